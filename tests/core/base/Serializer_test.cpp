@@ -116,7 +116,7 @@ TEST(Serializer, StringReadGrowsScratchForLongerUTF8)
 
 TEST(Serializer, SecondStringReadReusesScratch)
 {
-    std::string a = "first", b = "second";
+    std::string a = "second", b = "two";
     Bytes bytes = writeMemory([&](Serializer& w) {
         TUKSTATUS s = w.write(mutableText(a));
         return s ? s : w.write(mutableText(b));
@@ -128,7 +128,7 @@ TEST(Serializer, SecondStringReadReusesScratch)
     ASSERT_EQ(reader.read(one), TUK_OK);
     ASSERT_EQ(reader.read(two), TUK_OK);
     EXPECT_EQ(one, two) << "one scratch buffer serves every read";
-    EXPECT_STREQ(one, "second");
+    EXPECT_STREQ(one, "two") << "the first pointer now shows the second text";
 }
 
 TEST(Serializer, FixedWidthLayout)
@@ -441,7 +441,9 @@ protected:
     {
         std::FILE* f = std::fopen(mPath.c_str(), "wb");
         ASSERT_NE(f, nullptr);
-        ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), f), bytes.size());
+        if (!bytes.empty()) {
+            ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), f), bytes.size());
+        }
         std::fclose(f);
     }
     std::string mFolder;
