@@ -1,6 +1,7 @@
 // Picture operations of the core on caller-owned grey buffers; see TukGrayOps for the building blocks.
 #include "core/image/TukImageProcessor.h"
 
+#include "core/files/FileManager.h"
 #include "core/image/TukBmpReader.h"
 #include "core/image/TukDecoTables.h"
 #include "core/image/TukGrayOps.h"
@@ -9,7 +10,6 @@
 #include <cmath>
 #include <cstring>
 #include <new>
-#include <sys/stat.h>
 
 using namespace TukGrayOps;
 
@@ -27,12 +27,6 @@ int levelIndex(short level)
 bool knownLayout(PICTURECOLOR color)
 {
     return color >= PICTURECOLOR_GRAY && color <= PICTURECOLOR_BGR;
-}
-
-bool isFile(char const* path)
-{
-    struct stat st {};
-    return ::stat(path, &st) == 0 && S_ISREG(st.st_mode);
 }
 
 TUKSTATUS resizeNearest(unsigned char* dst, RegionGeometry const& d, unsigned char const* src,
@@ -227,7 +221,7 @@ TUKSTATUS TukImageProcessor::getImageBMP(char const* const& path, std::shared_pt
 {
     if (!path)
         return TUK_ERR_BADARG;
-    if (!isFile(path))
+    if (!FileManager::fileExists(path, true))
         return TUK_ERR_NOTFOUND;
     std::unique_ptr<unsigned char[]> pixels;
     std::uint32_t width = 0;
