@@ -56,12 +56,35 @@ TUKSTATUS resizeNearest(unsigned char* dst, RegionGeometry const& d, unsigned ch
 }
 
 // Single precision throughout; the source has at least two rows and two columns.
-void resizeBilinear(unsigned char* dst, RegionGeometry const& d, unsigned char const* src, RegionGeometry const& s)
+TUKSTATUS resizeBilinear(unsigned char* dst, RegionGeometry const& d, unsigned char const* src,
+                         RegionGeometry const& s)
 {
+    // Column positions and weights are the same on every row: work them out once.
+    struct Column {
+        std::size_t x0, x1;
+        float w0, w1;
+    };
+    std::unique_ptr<Column[]> columns(new (std::nothrow) Column[d.width]);
+    if (!columns)
+        return TUK_ERR_MEMORY;
     float const sx = static_cast<float>(d.width) / static_cast<float>(s.width);
     float const sy = static_cast<float>(d.height) / static_cast<float>(s.height);
     std::int64_t const sw = static_cast<std::int64_t>(s.width);
     std::int64_t const sh = static_cast<std::int64_t>(s.height);
+    for (std::size_t j = 0; j < d.width; ++j) {
+        float fx = static_cast<float>(j) / sx;
+        if (!(fx < static_cast<float>(sw)))
+            fx = static_cast<float>(sw - 1);
+        std::int64_t x0 = static_cast<std::int64_t>(fx);
+        std::int64_t x1 = x0 + 1;
+        if (x1 >= sw) {
+            x1 = sw - 1;
+            x0 = sw - 2;
+            fx = static_cast<float>(sw - 1);
+        }
+        columns[j] = {static_cast<std::size_t>(x0), static_cast<std::size_t>(x1), fx - static_cast<float>(x0),
+                      static_cast<float>(x1) - fx};
+    }
     for (std::size_t i = 0; i < d.height; ++i) {
         float fy = static_cast<float>(i) / sy;
         std::int64_t y0 = static_cast<std::int64_t>(fy);
@@ -77,24 +100,14 @@ void resizeBilinear(unsigned char* dst, RegionGeometry const& d, unsigned char c
         float const wy0 = fy - static_cast<float>(y0);
         unsigned char* out = dst + i * d.width;
         for (std::size_t j = 0; j < d.width; ++j) {
-            float fx = static_cast<float>(j) / sx;
-            if (!(fx < static_cast<float>(sw)))
-                fx = static_cast<float>(sw - 1);
-            std::int64_t x0 = static_cast<std::int64_t>(fx);
-            std::int64_t x1 = x0 + 1;
-            if (x1 >= sw) {
-                x1 = sw - 1;
-                x0 = sw - 2;
-                fx = static_cast<float>(sw - 1);
-            }
-            float const wx1 = static_cast<float>(x1) - fx;
-            float const wx0 = fx - static_cast<float>(x0);
-            float const top = wx1 * static_cast<float>(row0[x0]) + wx0 * static_cast<float>(row0[x1]);
-            float const bottom = wx1 * static_cast<float>(row1[x0]) + wx0 * static_cast<float>(row1[x1]);
+            Column const& c = columns[j];
+            float const top = c.w1 * static_cast<float>(row0[c.x0]) + c.w0 * static_cast<float>(row0[c.x1]);
+            float const bottom = c.w1 * static_cast<float>(row1[c.x0]) + c.w0 * static_cast<float>(row1[c.x1]);
             float const v = std::trunc(wy1 * top + wy0 * bottom);
             out[j] = static_cast<unsigned char>(std::clamp(v, 0.0f, 255.0f));
         }
     }
+    return TUK_OK;
 }
 
 std::shared_ptr<tagTUKGrayImageData> newGrayRecord(std::uint64_t width, std::uint64_t height)
@@ -213,8 +226,7 @@ TUKSTATUS TukImageProcessor::resizeImage(unsigned char* dst, tagTUKRect const& d
     // Bilinear needs two rows and two columns to blend; a one-pixel side takes the nearest pixel.
     if (method == IMAGERESIZE_NEAREST || s.width < 2 || s.height < 2)
         return resizeNearest(dst, d, src, s);
-    resizeBilinear(dst, d, src, s);
-    return TUK_OK;
+    return resizeBilinear(dst, d, src, s);
 }
 
 TUKSTATUS TukImageProcessor::getImageBMP(char const* const& path, std::shared_ptr<tagTUKGrayImageData>& image)
