@@ -191,8 +191,8 @@ unsigned char TukDecoImage::setOutRect(tagTUKRect const& rect)
 
 bool TukDecoImage::isEmpty() const
 {
-    return mParts.empty() || mFrameType == DECOFRAMETYPE_NONE || mOutRect.right - mOutRect.left <= 0 ||
-           mOutRect.bottom - mOutRect.top <= 0;
+    return mParts.empty() || mFrameType == DECOFRAMETYPE_NONE || std::int64_t{mOutRect.right} - mOutRect.left <= 0 ||
+           std::int64_t{mOutRect.bottom} - mOutRect.top <= 0;
 }
 
 unsigned char TukDecoImage::getDecoAdjustedImage(std::vector<std::shared_ptr<tagTUKGrayImageData>>& out,

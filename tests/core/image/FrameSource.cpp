@@ -5,6 +5,7 @@
 #include "core/files/WorkFolder.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 

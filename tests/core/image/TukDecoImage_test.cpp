@@ -170,6 +170,9 @@ TEST(TukDecoImageTest, OutRectAndEmptiness)
     EXPECT_EQ(deco.setOutRect(tagTUKRect{0, 50, INT32_MIN + 5, INT32_MAX}), 0) << "inverted, width overflows";
     EXPECT_EQ(deco.setOutRect(rect(5, 5, 10, 10)), 1);
     EXPECT_FALSE(deco.isEmpty());
+    ASSERT_EQ(deco.setOutRect(tagTUKRect{0, 50, INT32_MAX, INT32_MIN}), 1) << "a width beyond 32 bits is stored";
+    EXPECT_FALSE(deco.isEmpty());
+    EXPECT_EQ(deco.getDecoAdjustedImage(strips, 1), 0) << "but its strips are too big to make";
 
     EXPECT_EQ(deco.setDecoImage(nullptr, DECOFRAMETYPE_BUILTIN_1, 1), 0);
     EXPECT_EQ(deco.setDecoImage(src.data(), static_cast<DECOFRAMETYPE>(4), 1), 0) << "not a built-in type";
