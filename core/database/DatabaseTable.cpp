@@ -80,6 +80,11 @@ TableRecord* DatabaseTable::getRecord(int const& position)
     return validPosition(position) ? &mRecords[static_cast<std::size_t>(position)] : nullptr;
 }
 
+const TableRecord* DatabaseTable::getRecord(int const& position) const
+{
+    return validPosition(position) ? &mRecords[static_cast<std::size_t>(position)] : nullptr;
+}
+
 void DatabaseTable::setRecords(const std::vector<TableRecord>& records) { mRecords = records; }
 
 int DatabaseTable::appendRecord(const TableRecord& record)

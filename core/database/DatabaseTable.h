@@ -27,6 +27,7 @@ public:
     unsigned int recordCount() const { return static_cast<unsigned int>(mRecords.size()); }
     // Null for a position outside the table. Valid until records are inserted, replaced or removed.
     TableRecord* getRecord(int const& position);
+    const TableRecord* getRecord(int const& position) const;
     std::vector<TableRecord> getRecords() const { return mRecords; }
     void setRecords(const std::vector<TableRecord>& records);
     int appendRecord(const TableRecord& record);
