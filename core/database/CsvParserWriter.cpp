@@ -1,6 +1,8 @@
 // CSV and text reading and writing of record data.
 #include "core/database/CsvParserWriter.h"
 
+#include "core/base/MemoryManager.h"
+
 #include "core/database/CsvBodyWriter.h"
 #include "core/database/CsvSplit.h"
 #include "core/database/Database.h"
@@ -98,9 +100,10 @@ void walkRecords(const std::string& text, const std::vector<csvsplit::Line>& lin
             }
             continue;
         }
-        for (; blankRun > 0; --blankRun)
+        for (; blankRun > 0; --blankRun, ++cellsInRecord)
             sink.emptyCell();
         sink.cell(i);
+        ++cellsInRecord;  // counts toward a later fixed directive
     }
     sink.endText();
 }
@@ -200,8 +203,8 @@ TUKSTATUS CsvParserWriter::parse(const char* path, CsvRowList& rows, tagTUKFileH
         v = dbstring::dup(file.version.data(), file.version.size());
         nm = dbstring::dup(file.name.data(), file.name.size());
         if (v == nullptr || nm == nullptr) {
-            std::free(v);
-            std::free(nm);
+            MemoryManager::free(v);
+            MemoryManager::free(nm);
             return TUK_ERR_MEMORY;
         }
     }
@@ -213,11 +216,11 @@ TUKSTATUS CsvParserWriter::parse(const char* path, CsvRowList& rows, tagTUKFileH
     if (version != nullptr)
         *version = v;
     else
-        std::free(v);
+        MemoryManager::free(v);
     if (name != nullptr)
         *name = nm;
     else
-        std::free(nm);
+        MemoryManager::free(nm);
     if (type != nullptr && header != nullptr)
         *type = file.type;
     return TUK_OK;
@@ -226,7 +229,7 @@ TUKSTATUS CsvParserWriter::parse(const char* path, CsvRowList& rows, tagTUKFileH
 TUKSTATUS CsvParserWriter::parse(const char* path, CHARCODE* code, CsvRowList& rows, HUXLANGUAGEID language)
 {
     std::string text;
-    CHARCODE used = code != nullptr ? *code : static_cast<CHARCODE>(0);
+    CHARCODE used = code != nullptr ? *code : CHARCODE_DEFAULT;
     TUKSTATUS st = readImportText(path, &used, language, text);
     if (st != TUK_OK)
         return st;
@@ -240,7 +243,7 @@ TUKSTATUS CsvParserWriter::parseToCell(const char* path, CHARCODE* code, std::ve
                                        HUXLANGUAGEID language)
 {
     std::string text;
-    CHARCODE used = code != nullptr ? *code : static_cast<CHARCODE>(0);
+    CHARCODE used = code != nullptr ? *code : CHARCODE_DEFAULT;
     TUKSTATUS st = readImportText(path, &used, language, text);
     if (st != TUK_OK)
         return st;
@@ -278,15 +281,15 @@ TUKSTATUS CsvParserWriter::parseToCell(const char* path, CHARCODE* code, std::ve
     if (sink.failed || cells == nullptr) {
         for (auto& r : sink.records)
             for (char* c : r)
-                std::free(c);
+                MemoryManager::free(c);
         for (char* c : sink.current)
-            std::free(c);
+            MemoryManager::free(c);
         return sink.failed ? TUK_ERR_MEMORY : TUK_OK;
     }
     cells->swap(sink.records);
     for (auto& r : sink.records)  // what the caller's vector held before
         for (char* c : r)
-            std::free(c);
+            MemoryManager::free(c);
     if (code != nullptr)
         *code = used;
     return TUK_OK;
@@ -296,7 +299,7 @@ TUKSTATUS CsvParserWriter::parseToText(const char* path, CHARCODE* code, std::ve
                                        HUXLANGUAGEID language)
 {
     std::string text;
-    CHARCODE used = code != nullptr ? *code : static_cast<CHARCODE>(0);
+    CHARCODE used = code != nullptr ? *code : CHARCODE_DEFAULT;
     TUKSTATUS st = readImportText(path, &used, language, text);
     if (st != TUK_OK)
         return st;
@@ -369,12 +372,12 @@ TUKSTATUS CsvParserWriter::parseToText(const char* path, CHARCODE* code, std::ve
         push(start, text.size());
     if (failed || texts == nullptr) {
         for (char* c : records)
-            std::free(c);
+            MemoryManager::free(c);
         return failed ? TUK_ERR_MEMORY : TUK_OK;
     }
     texts->swap(records);
     for (char* c : records)
-        std::free(c);
+        MemoryManager::free(c);
     if (code != nullptr)
         *code = used;
     return TUK_OK;

@@ -46,16 +46,16 @@ public:
                     char** name, DBCONNECTTYPE* type);
     // CSV import; *code in and out as for the import decoding. 0x1006, 0x1002, 0x1001.
     TUKSTATUS parse(const char* path, CHARCODE* code, CsvRowList& rows,
-                    HUXLANGUAGEID language = getLanguageID());
+                    HUXLANGUAGEID language = dbencoding::defaultLanguage());
     // Splits UTF-8 text into rows (cleared first). Returns 0.
     unsigned int dataParse(const char* text, unsigned int const& length, CsvRowList& rows);
     // Text import: one cell per line, records split by blank lines or "[break=N]"/"[fixed=N]".
     // Each cell is malloc'd; the caller frees them.
     TUKSTATUS parseToCell(const char* path, CHARCODE* code, std::vector<std::vector<char*>>* cells,
-                          HUXLANGUAGEID language = getLanguageID());
+                          HUXLANGUAGEID language = dbencoding::defaultLanguage());
     // The same records, each handed out as one malloc'd text with its line breaks.
     TUKSTATUS parseToText(const char* path, CHARCODE* code, std::vector<char*>* texts,
-                          HUXLANGUAGEID language = getLanguageID());
+                          HUXLANGUAGEID language = dbencoding::defaultLanguage());
     // The checked records of table 0 as UTF-8 CSV with a byte-order mark; titleFlag 1 writes the
     // field names first. 0x1002, 0x1001, 0x1004.
     TUKSTATUS exportDBforUTF8(const char* path, const Database* database, unsigned short const& titleFlag);

@@ -1,6 +1,8 @@
 // Current database, database files, imports and exports.
 #include "core/database/DatabaseManager.h"
 
+#include "core/base/MemoryManager.h"
+
 #include "core/database/CsvBodyWriter.h"
 #include "core/database/CsvParserWriter.h"
 #include "core/database/CsvSplit.h"
@@ -342,7 +344,7 @@ TUKSTATUS DatabaseManager::importDB(const char* path, DATABASEEXTTYPE const& dia
         if (dialect == DATABASEEXTTYPE_COMMA) {
             // The same rows the CSV reader gives, turned into records without a second copy.
             std::string text;
-            CHARCODE used = code != nullptr ? *code : static_cast<CHARCODE>(0);
+            CHARCODE used = code != nullptr ? *code : CHARCODE_DEFAULT;
             TUKSTATUS st = CsvParserWriter::readImportText(path, &used, language, text);
             if (st != TUK_OK)
                 return st;
@@ -364,7 +366,7 @@ TUKSTATUS DatabaseManager::importDB(const char* path, DATABASEEXTTYPE const& dia
                     if (i < TableRecord::kFieldCount)
                         record.adoptCellAtFieldIndex(row[i], static_cast<unsigned int>(i + 1));
                     else
-                        std::free(row[i]);
+                        MemoryManager::free(row[i]);
                 }
                 table.appendRecord(std::move(record));
             }

@@ -55,7 +55,7 @@ public:
 
     // CSV (dialect 1) or text file (dialect 2) into table 0 of the target. *code in and out.
     TUKSTATUS importDB(const char* path, DATABASEEXTTYPE const& dialect, CHARCODE* code, Database* target,
-                       HUXLANGUAGEID language = getLanguageID());
+                       HUXLANGUAGEID language = dbencoding::defaultLanguage());
     // Headerless UTF-16LE body rows into a new current database (the flag is not changed).
     TUKSTATUS importDB(const char* path, DATABASEEXTTYPE dialect);
     // Headerless UTF-16LE body rows into the given database, whose path becomes the file's.

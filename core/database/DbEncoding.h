@@ -3,18 +3,8 @@
 
 #include "core/base/TukStatus.h"
 
-#if __has_include("core/text/StringEncode.h")
+#include "core/base/LanguageID.h"
 #include "core/text/StringEncode.h"
-#else
-#include <cstdint>
-using CHARCODE = std::uint32_t;
-#endif
-#if __has_include("core/settings/LanguageID.h")
-#include "core/settings/LanguageID.h"
-#else
-enum HUXLANGUAGEID : std::int32_t { HUXLANGUAGEID_NONE = 0 };
-inline HUXLANGUAGEID getLanguageID() { return HUXLANGUAGEID_NONE; }
-#endif
 
 #include <string>
 
@@ -26,7 +16,8 @@ namespace dbencoding {
 // detection *code holds the encoding used. 0x1001 when the bytes are not text in that encoding.
 TUKSTATUS decode(std::string& text, CHARCODE* code, HUXLANGUAGEID language);
 
-// The code page of an interface language (the same table as the text encoder).
-CHARCODE codePageOf(HUXLANGUAGEID language);
+// The interface language the importers use unless told otherwise.
+// TODO(lead): switch to getLanguageID() once the interface language lookup is in main.
+inline HUXLANGUAGEID defaultLanguage() { return HUXLANGUAGEID_NONE; }
 
 }  // namespace dbencoding

@@ -62,36 +62,22 @@ TUKSTATUS readWholeFile(const char* path, std::string& out)
 
 }  // namespace dbfile
 
-DbFileWriter::~DbFileWriter() { abandon(); }
-
-void DbFileWriter::abandon()
-{
-    if (mFd >= 0) {
-        ::close(mFd);
-        ::unlink(mTemp.c_str());
-        mFd = -1;
-    }
-}
+DbFileWriter::~DbFileWriter() = default;
 
 TUKSTATUS DbFileWriter::open(const char* path)
 {
-    abandon();
+    mFile.reset();
     mFailed = false;
     mBuffer.clear();
     if (path == nullptr || *path == '\0')
         return TUK_ERR_FILEOPEN;
-    mTarget = path;
     struct stat st {};
     if (::stat(path, &st) == 0 && !S_ISREG(st.st_mode))
         return TUK_ERR_FILEOPEN;
-    mTemp = mTarget + ".XXXXXX";
-    mFd = ::mkostemp(mTemp.data(), O_CLOEXEC);
-    if (mFd < 0)
+    auto file = std::make_unique<AtomicFile>(path);
+    if (file->open() != TUK_OK)
         return TUK_ERR_FILEOPEN;
-    // mkstemp makes 0600; a saved file gets the umask's mode like any other new file.
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(mFd, 0666 & ~mask);
+    mFile = std::move(file);
     mBuffer.reserve(kChunk + 4096);
     return TUK_OK;
 }
@@ -104,32 +90,22 @@ void DbFileWriter::write(const void* data, std::size_t length)
 
 void DbFileWriter::flush()
 {
-    const char* p = mBuffer.data();
-    std::size_t left = mBuffer.size();
-    while (!mFailed && left > 0) {
-        ssize_t n = ::write(mFd, p, left);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            mFailed = true;
-            break;
-        }
-        p += n;
-        left -= static_cast<std::size_t>(n);
-    }
+    if (!mFailed && !mBuffer.empty() && (mFile == nullptr || mFile->write(mBuffer.data(), mBuffer.size()) != TUK_OK))
+        mFailed = true;
     mBuffer.clear();
 }
 
 TUKSTATUS DbFileWriter::commit()
 {
-    if (mFd < 0)
+    if (mFile == nullptr)
         return TUK_ERR_WRITE;
     flush();
-    bool ok = !mFailed && ::fsync(mFd) == 0;
-    ok = (::close(mFd) == 0) && ok;
-    mFd = -1;
-    if (ok && ::rename(mTemp.c_str(), mTarget.c_str()) == 0)
-        return TUK_OK;
-    ::unlink(mTemp.c_str());
-    return TUK_ERR_WRITE;
+    if (mFailed) {
+        mFile->abort();
+        mFile.reset();
+        return TUK_ERR_WRITE;
+    }
+    TUKSTATUS st = mFile->commit();
+    mFile.reset();
+    return st == TUK_OK ? TUK_OK : TUK_ERR_WRITE;
 }

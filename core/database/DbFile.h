@@ -3,8 +3,10 @@
 #pragma once
 
 #include "core/base/TukStatus.h"
+#include "core/files/AtomicFile.h"
 
 #include <cstddef>
+#include <memory>
 #include <string>
 
 namespace dbfile {
@@ -15,8 +17,8 @@ TUKSTATUS readWholeFile(const char* path, std::string& out);
 
 }  // namespace dbfile
 
-// Writes a file through a temporary file in the target folder; commit() renames it over the
-// target. Dropping the writer without commit() leaves the old file as it was.
+// Buffered writer over AtomicFile: commit() renames the finished file over the target; dropping
+// the writer without commit(), or any failed write, leaves the old file as it was.
 class DbFileWriter {
 public:
     DbFileWriter() = default;
@@ -41,11 +43,8 @@ public:
 private:
     static constexpr std::size_t kChunk = 1 << 20;
     void flush();
-    void abandon();
 
     std::string mBuffer;
-    std::string mTarget;
-    std::string mTemp;
-    int mFd = -1;
+    std::unique_ptr<AtomicFile> mFile;
     bool mFailed = false;
 };

@@ -1,14 +1,15 @@
 // Owned strings of the database records.
 #include "core/database/DbString.h"
 
-#include <cstdlib>
+#include "core/base/MemoryManager.h"
+
 #include <cstring>
 
 namespace dbstring {
 
 char* dup(const char* src, std::size_t n)
 {
-    char* s = static_cast<char*>(std::malloc(n + 1));
+    char* s = static_cast<char*>(MemoryManager::malloc(n + 1));
     if (s == nullptr)
         return nullptr;
     if (n != 0)
@@ -21,13 +22,13 @@ void copy(char*& dst, const char* src)
 {
     // Copy first so that src may alias dst.
     char* fresh = src != nullptr ? dup(src, std::strlen(src)) : nullptr;
-    std::free(dst);
+    MemoryManager::free(dst);
     dst = fresh;
 }
 
 void release(char*& s)
 {
-    std::free(s);
+    MemoryManager::free(s);
     s = nullptr;
 }
 

@@ -1,4 +1,5 @@
-// Owned zero-terminated UTF-8 strings of the database records: copy-on-set, freed with free().
+// Owned zero-terminated UTF-8 strings of the database records: copy-on-set, allocated and
+// freed through MemoryManager.
 #pragma once
 
 #include <cstddef>

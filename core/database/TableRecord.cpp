@@ -3,7 +3,8 @@
 
 #include "core/database/DbString.h"
 
-#include <cstdlib>
+#include "core/base/MemoryManager.h"
+
 #include <utility>
 
 TableRecord::TableRecord() : mCells(kFieldCount, nullptr) {}
@@ -80,11 +81,11 @@ void TableRecord::setCellAtFieldIndex(const char* text, unsigned int const& fiel
 void TableRecord::adoptCellAtFieldIndex(char* text, unsigned int fieldIndex)
 {
     if (fieldIndex < 1 || fieldIndex > kFieldCount) {
-        std::free(text);
+        MemoryManager::free(text);
         return;
     }
     if (mCells.size() != kFieldCount)
         mCells.assign(kFieldCount, nullptr);
-    std::free(mCells[fieldIndex - 1]);
+    MemoryManager::free(mCells[fieldIndex - 1]);
     mCells[fieldIndex - 1] = text;
 }

@@ -22,7 +22,7 @@ public:
     // Field index 1 to 22; null for an empty cell or an index outside 1 to 22.
     char* getCellAtFieldIndex(unsigned int const& fieldIndex) const;
     void setCellAtFieldIndex(const char* text, unsigned int const& fieldIndex);
-    // Takes ownership of a string allocated with malloc (readers avoid a second copy).
+    // Takes ownership of a string allocated with MemoryManager (readers avoid a second copy).
     void adoptCellAtFieldIndex(char* text, unsigned int fieldIndex);
 
     unsigned char getChecked() const { return mChecked; }
