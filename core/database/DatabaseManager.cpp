@@ -2,12 +2,14 @@
 #include "core/database/DatabaseManager.h"
 
 #include "core/base/MemoryManager.h"
+#include "core/base/ObjectID.h"
 
 #include "core/database/CsvBodyWriter.h"
 #include "core/database/CsvParserWriter.h"
 #include "core/database/CsvSplit.h"
 #include "core/database/DbFile.h"
 #include "core/database/DbString.h"
+#include "core/files/FileManager.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -328,6 +330,20 @@ TUKSTATUS DatabaseManager::saveTemplateAt(const char* templateName, const char* 
         return TUK_ERR_NODATABASE;
     mDatabase->setDbName(templateName);
     return save(templatePath, "1.0.0", DATABASEEXTTYPE_COMMA, HUXFILETYPE_DATABASE_TEMPLATE);
+}
+
+TUKSTATUS DatabaseManager::saveTemplate(const char* templateName, std::string* outPath)
+{
+    // A name that is not listed yet gets a new file; an unknown folder leaves the path empty.
+    std::string path;
+    if (FileManager::getAppSettingDirectory(path))
+        path += "/Database/USER_" + objectIDToString(generateObjectID()) + ".vqdb";
+    else
+        path.clear();
+    TUKSTATUS st = saveTemplateAt(templateName, path.c_str());
+    if (st == TUK_OK && outPath != nullptr)
+        *outPath = path;
+    return st;
 }
 
 TUKSTATUS DatabaseManager::importDB(const char* path, DATABASEEXTTYPE const& dialect, CHARCODE* code,

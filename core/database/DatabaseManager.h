@@ -49,8 +49,11 @@ public:
     TUKSTATUS save(const char* path, const char* version, int const& position, DATABASEEXTTYPE const& dialect);
     // The given database as type 16 with every record.
     TUKSTATUS save(const char* path, const char* version, DATABASEEXTTYPE const& dialect, Database const& database);
-    // Writes the current database's layout as a database template at templatePath (type 17) and
-    // names the database after the template.
+    // Stores the current database's layout as a new database template "USER_<id>.vqdb" in the
+    // folder "Database" of the application-setting folder; the database takes the template's name.
+    // outPath, when given, receives the file's path on success.
+    TUKSTATUS saveTemplate(const char* templateName, std::string* outPath);
+    // The same, written over the template file at templatePath (a template already listed).
     TUKSTATUS saveTemplateAt(const char* templateName, const char* templatePath);
 
     // CSV (dialect 1) or text file (dialect 2) into table 0 of the target. *code in and out.
