@@ -1,16 +1,14 @@
 // Version comparison and the core's key=value defaults file, replaced atomically on every change.
 #include "core/base/TukUtilities.h"
 
-#include "core/base/ObjectID.h"
+#include "core/files/AtomicFile.h"
 
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <unistd.h>
 
 #ifndef VARNETTA_VERSION
 #error "VARNETTA_VERSION must be defined by the build"
@@ -106,47 +104,13 @@ std::map<std::string, std::string> loadStore(std::filesystem::path const& file)
     return entries;
 }
 
-bool writeAll(int fd, std::string const& data)
-{
-    std::size_t done = 0;
-    while (done < data.size()) {
-        ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-// Temporary file in the same folder, checked writes, fsync, checked close, rename over the target.
-bool saveStore(std::filesystem::path const& folder, std::filesystem::path const& file,
-               std::map<std::string, std::string> const& entries)
+// Through the atomic-write helper: the old store survives every failure.
+bool saveStore(std::filesystem::path const& file, std::map<std::string, std::string> const& entries)
 {
     std::string data;
     for (auto const& [key, value] : entries)
         data += escape(key, true) + "=" + escape(value, false) + "\n";
-
-    // A fresh unique name, created with 0666 so the file takes the umask's mode.
-    std::string temporary = (folder / (".core.conf." + objectIDToString(generateObjectID()))).string();
-    int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
-    if (fd < 0)
-        return false;
-    bool ok = writeAll(fd, data) && fsync(fd) == 0;
-    ok = (close(fd) == 0) && ok;
-    if (ok)
-        ok = std::rename(temporary.c_str(), file.c_str()) == 0;
-    if (!ok) {
-        unlink(temporary.c_str());
-        return false;
-    }
-    int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-    if (dir >= 0) {
-        fsync(dir);
-        close(dir);
-    }
-    return true;
+    return AtomicFile::writeWhole(file.c_str(), data.data(), data.size()) == TUK_OK;
 }
 
 } // namespace
@@ -202,5 +166,5 @@ void setRegistoryValue(std::string key, std::string value)
     std::filesystem::path file = folder / "core.conf";
     auto entries = loadStore(file);
     entries[key] = value;
-    saveStore(folder, file, entries);
+    saveStore(file, entries);
 }

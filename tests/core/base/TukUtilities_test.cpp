@@ -1,6 +1,8 @@
 // Version comparison and the core's defaults file.
 #include "core/base/TukUtilities.h"
 
+#include "core/files/FaultInjection.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -8,7 +10,6 @@
 #include <fstream>
 #include <optional>
 #include <string>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -143,13 +144,12 @@ TEST_F(RegistoryValues, FallsBackToHomeConfigFolder)
 TEST_F(RegistoryValues, FailedWriteKeepsOldStore)
 {
     setRegistoryValue("PrevLaunchVersion", "1.0.0");
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root ignores folder permissions";
-    std::string folder = mFolder + "/config/Varnetta";
-    ASSERT_EQ(chmod(folder.c_str(), 0500), 0);
-    setRegistoryValue("PrevLaunchVersion", "9.9.9");
-    chmod(folder.c_str(), 0700);
-    EXPECT_EQ(getRegistoryValue("PrevLaunchVersion"), "1.0.0");
+    for (auto point : {FaultInjection::Write, FaultInjection::Fsync, FaultInjection::Rename}) {
+        FaultInjection::failAt(point, 1);
+        setRegistoryValue("PrevLaunchVersion", "9.9.9");
+        FaultInjection::reset();
+        EXPECT_EQ(getRegistoryValue("PrevLaunchVersion"), "1.0.0") << "fault point " << point;
+    }
 }
 
 } // namespace
