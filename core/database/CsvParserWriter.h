@@ -40,7 +40,7 @@ public:
                        DBCONNECTTYPE type);
 
     // Database form. With a header buffer: the file must begin with "TUK0" (else 0x1200); the
-    // version and name are handed out as malloc'd strings. Without one, the whole file is
+    // version and name are handed out as strings allocated with MemoryManager. Without one, the whole file is
     // headerless UTF-16LE rows. 0x1006, 0x1002, 0x1001 (memory or bad UTF-16LE), 0x1200.
     TUKSTATUS parse(const char* path, CsvRowList& rows, tagTUKFileHeader* header, char** version,
                     char** name, DBCONNECTTYPE* type);
@@ -50,10 +50,10 @@ public:
     // Splits UTF-8 text into rows (cleared first). Returns 0.
     unsigned int dataParse(const char* text, unsigned int const& length, CsvRowList& rows);
     // Text import: one cell per line, records split by blank lines or "[break=N]"/"[fixed=N]".
-    // Each cell is malloc'd; the caller frees them.
+    // Each cell is allocated with MemoryManager; the caller frees them.
     TUKSTATUS parseToCell(const char* path, CHARCODE* code, std::vector<std::vector<char*>>* cells,
                           HUXLANGUAGEID language = dbencoding::defaultLanguage());
-    // The same records, each handed out as one malloc'd text with its line breaks.
+    // The same records, each handed out as one text allocated with MemoryManager with its line breaks.
     TUKSTATUS parseToText(const char* path, CHARCODE* code, std::vector<char*>* texts,
                           HUXLANGUAGEID language = dbencoding::defaultLanguage());
     // The checked records of table 0 as UTF-8 CSV with a byte-order mark; titleFlag 1 writes the

@@ -17,7 +17,7 @@ namespace dbencoding {
 TUKSTATUS decode(std::string& text, CHARCODE* code, HUXLANGUAGEID language);
 
 // The interface language the importers use unless told otherwise.
-// TODO(lead): switch to getLanguageID() once the interface language lookup is in main.
+// TODO: return getLanguageID() once the interface language lookup is part of the core.
 inline HUXLANGUAGEID defaultLanguage() { return HUXLANGUAGEID_NONE; }
 
 }  // namespace dbencoding
