@@ -1,5 +1,5 @@
 // Fuzzes reading a label file: the input is a ".vq" container read selectively into a fresh folder;
-// nothing but "Database.vqdb" may appear there.
+// nothing but its two entries may appear there.
 #include "core/files/AtomicFile.h"
 #include "core/files/WorkFolder.h"
 #include "core/label/LabelFile.h"
@@ -19,12 +19,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string out = work.path() + "/out";
     if (AtomicFile::writeWhole(path.c_str(), data, size) != TUK_OK || !std::filesystem::create_directory(out))
         __builtin_trap();
-    std::vector<unsigned char> label;
+    std::string label;
     std::string database;
     (void)LabelFile::read(path.c_str(), out, label, database);
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(out, ec))
-        if (entry.path().filename() != LabelFile::kDatabaseEntry)
-            __builtin_trap(); // only the database entry is ever extracted
+        if (entry.path().filename() != LabelFile::kDatabaseEntry && entry.path().filename() != LabelFile::kLabelEntry)
+            __builtin_trap(); // only the two entries are ever extracted
     return 0;
 }

@@ -112,10 +112,10 @@ TUKSTATUS LabelFile::write(const std::string& contentsFolder, const char* path, 
     return ZipPackage::pack(contentsFolder.c_str(), path, comment);
 }
 
-TUKSTATUS LabelFile::read(const char* path, const std::string& folder, std::vector<unsigned char>& labelBin,
+TUKSTATUS LabelFile::read(const char* path, const std::string& folder, std::string& labelPath,
     std::string& databasePath, const LabelFileLimits& limits)
 {
-    labelBin.clear();
+    labelPath.clear();
     databasePath.clear();
     if (!isRegularFile(path))
         return TUK_ERR_FILEOPEN;
@@ -176,11 +176,10 @@ TUKSTATUS LabelFile::read(const char* path, const std::string& folder, std::vect
                 status = TUK_ERR_GENERAL;
                 break;
             }
-            labelBin.reserve(static_cast<std::size_t>(fi.uncompressed_size));
-            status = readEntry(uf, fi.uncompressed_size, limits.maxLabelSize, [&labelBin](const unsigned char* data, std::size_t size) {
-                labelBin.insert(labelBin.end(), data, data + size);
-                return TUK_OK;
-            });
+            std::string target = folder + "/" + kLabelEntry;
+            status = extractTo(uf, target, fi.uncompressed_size, limits.maxLabelSize);
+            if (status == TUK_OK)
+                labelPath = target;
         } else if (!isFolder && parts.size() == 2 && parts[1] == kDatabaseEntry) {
             if (haveDatabase) {
                 status = TUK_ERR_FILEOPEN;
@@ -205,8 +204,7 @@ TUKSTATUS LabelFile::read(const char* path, const std::string& folder, std::vect
         status = TUK_ERR_GENERAL;
     unzClose(uf);
     if (status != TUK_OK) {
-        labelBin.clear();
-        labelBin.shrink_to_fit();
+        labelPath.clear();
         databasePath.clear();
     }
     return status;

@@ -11,7 +11,6 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 struct LabelFileLimits {
     std::size_t maxEntries = 64;
@@ -31,12 +30,12 @@ public:
     // path and renamed over it only when complete, so an old file survives any failure.
     static TUKSTATUS write(const std::string& contentsFolder, const char* path, bool linked);
 
-    // Reads "Label.bin" into labelBin and extracts "Database.vqdb", when present, into folder as a file of
-    // that name (databasePath receives its path, else it is emptied). Nothing else is extracted.
+    // Extracts "Label.bin" and, when present, "Database.vqdb" into folder as files of those names; labelPath
+    // and databasePath receive their paths (emptied when absent or on failure). Nothing else is extracted.
     // TUK_ERR_FILEOPEN when path is no regular file or no readable ZIP, or an entry name is refused
     // (absolute, "..", more than one top-level item, a duplicate); TUK_ERR_GENERAL when "Label.bin" is
     // missing or an entry passes the limits; TUK_ERR_READ for a damaged entry.
-    static TUKSTATUS read(const char* path, const std::string& folder, std::vector<unsigned char>& labelBin,
+    static TUKSTATUS read(const char* path, const std::string& folder, std::string& labelPath,
         std::string& databasePath, const LabelFileLimits& limits = LabelFileLimits());
 
     // The linked flag of the comment: the byte after "VQ.", 0 for anything else.

@@ -49,12 +49,15 @@ protected:
     {
         std::filesystem::remove_all(path("out"));
         std::filesystem::create_directories(path("out"));
-        return LabelFile::read(file.c_str(), path("out"), bin_, db_, limits);
+        TUKSTATUS s = LabelFile::read(file.c_str(), path("out"), labelPath_, db_, limits);
+        bin_ = labelPath_.empty() ? std::string() : readText(labelPath_);
+        return s;
     }
 
     std::string label_ = std::string("HUX0\x01\0\0\0\x40\0\0\0\0\0\0\0", 16) + std::string(3000, 'L');
     std::string database_ = std::string("TUK0\x10\0\0\0\x01\0\0\0\0\0\0\0", 16) + "rows";
-    std::vector<unsigned char> bin_;
+    std::string labelPath_;
+    std::string bin_;
     std::string db_;
 };
 
@@ -66,7 +69,8 @@ TEST_F(LabelFileTest, UnlinkedFileHasOneEntryAndThreeByteComment)
     EXPECT_EQ(LabelFile::readLinkedFlag(path("a.vq").c_str()), 0);
 
     ASSERT_EQ(read(path("a.vq")), TUK_OK);
-    EXPECT_EQ(std::string(bin_.begin(), bin_.end()), label_);
+    EXPECT_EQ(bin_, label_);
+    EXPECT_EQ(labelPath_, path("out/Label.bin"));
     EXPECT_EQ(db_, "");
 }
 
@@ -78,7 +82,7 @@ TEST_F(LabelFileTest, LinkedFileHasBothEntriesAndFlaggedComment)
     EXPECT_EQ(LabelFile::readLinkedFlag(path("b.vq").c_str()), 1);
 
     ASSERT_EQ(read(path("b.vq")), TUK_OK);
-    EXPECT_EQ(std::string(bin_.begin(), bin_.end()), label_);
+    EXPECT_EQ(bin_, label_);
     EXPECT_EQ(db_, path("out/Database.vqdb"));
     EXPECT_EQ(readText(db_), database_);
 }
@@ -100,9 +104,12 @@ TEST_F(LabelFileTest, TopFolderOfAnyNameAndOtherEntriesAreIgnored)
     makeZip(path("d.vq"), {{"Other/Label.bin", "abc"}, {"Other/", ""}, {"Other/notes.txt", "not taken"},
                               {"Other/Sub/Label.bin", "deeper"}});
     ASSERT_EQ(read(path("d.vq")), TUK_OK);
-    EXPECT_EQ(std::string(bin_.begin(), bin_.end()), "abc");
-    // nothing but the database entry is ever extracted
-    EXPECT_TRUE(std::filesystem::is_empty(path("out")));
+    EXPECT_EQ(bin_, "abc");
+    // nothing but the two entries is ever extracted
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(path("out")))
+        names.push_back(e.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"Label.bin"});
 }
 
 TEST_F(LabelFileTest, HostileOrDamagedArchivesFail)
@@ -131,7 +138,7 @@ TEST_F(LabelFileTest, HostileOrDamagedArchivesFail)
         std::filesystem::remove(path("h.vq"));
         makeZip(path("h.vq"), c.entries, "VQ.");
         EXPECT_EQ(read(path("h.vq")), c.expected) << c.why;
-        EXPECT_TRUE(bin_.empty()) << c.why;
+        EXPECT_EQ(labelPath_, "") << c.why;
         EXPECT_EQ(db_, "") << c.why;
         EXPECT_FALSE(std::filesystem::exists(path("Database.vqdb"))) << c.why;
     }
@@ -176,7 +183,7 @@ TEST_F(LabelFileTest, LyingSizesAndFlippedBytesFail)
         if (cut < endRecord + 4) {
             EXPECT_NE(s, TUK_OK) << cut;
         } else if (s == TUK_OK) {
-            EXPECT_EQ(std::string(bin_.begin(), bin_.end()), label_) << cut;
+            EXPECT_EQ(bin_, label_) << cut;
         }
     }
     // A flipped byte anywhere fails cleanly, or (for bytes the reader ignores) reads the right label.
@@ -186,7 +193,7 @@ TEST_F(LabelFileTest, LyingSizesAndFlippedBytesFail)
         writeText(path("flip.vq"), flipped);
         TUKSTATUS s = read(path("flip.vq"));
         if (s == TUK_OK) { // only bytes that do not matter to the reader may change
-            EXPECT_EQ(std::string(bin_.begin(), bin_.end()), label_) << at;
+            EXPECT_EQ(bin_, label_) << at;
         }
     }
 }
