@@ -2,7 +2,8 @@
 # Builds everything and runs every test. Installs what the machine lacks when run as root.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-if [ "$(id -u)" -eq 0 ]; then ./scripts/install-deps.sh; fi
+if [ "$(id -u)" -eq 0 ]; then ./scripts/install-deps.sh
+elif command -v sudo >/dev/null; then sudo ./scripts/install-deps.sh; fi
 build=${VARNETTA_BUILD_DIR:-build}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARNETTA_WERROR=ON >/dev/null
 cmake --build "$build" --parallel
