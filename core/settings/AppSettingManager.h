@@ -9,6 +9,7 @@
 #include "core/settings/TukNavigationToolbar.h"
 #include "core/settings/TukRecentInfo.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -79,22 +80,22 @@ public:
 
     // Default property records of new objects and labels (user) and their installed copies (factory).
     // All sixteen are present once the object preferences were loaded.
-    TextProperty* getTextPropertyUserSetting() { return mTextUser; }
-    PictureProperty* getPicturePropertyUserSetting() { return mPictureUser; }
-    IllustProperty* getIllustPropertyUserSetting() { return mIllustUser; }
-    BarcodeProperty* getBarcodePropertyUserSetting() { return mBarcodeUser; }
-    DecoProperty* getFramePropertyUserSetting() { return mDecoUser; }
-    DateTimeProperty* getDateTimePropertyUserSetting() { return mDateTimeUser; }
-    AddressProperty* getAddressPropertyUserSetting() { return mAddressUser; }
-    LabelProperty* getLabelPropertyUserSetting() { return mLabelUser; }
-    TextProperty* getTextPropertyFactory() const { return mTextFactory; }
-    PictureProperty* getPicturePropertyFactory() const { return mPictureFactory; }
-    IllustProperty* getIllustPropertyFactory() const { return mIllustFactory; }
-    BarcodeProperty* getBarcodePropertyFactory() const { return mBarcodeFactory; }
-    DecoProperty* getFramePropertyFactory() const { return mDecoFactory; }
-    DateTimeProperty* getDateTimePropertyFactory() const { return mDateTimeFactory; }
-    AddressProperty* getAddressPropertyFactory() const { return mAddressFactory; }
-    LabelProperty* getLabelPropertyFactory() const { return mLabelFactory; }
+    TextProperty* getTextPropertyUserSetting() { return mTextUser.get(); }
+    PictureProperty* getPicturePropertyUserSetting() { return mPictureUser.get(); }
+    IllustProperty* getIllustPropertyUserSetting() { return mIllustUser.get(); }
+    BarcodeProperty* getBarcodePropertyUserSetting() { return mBarcodeUser.get(); }
+    DecoProperty* getFramePropertyUserSetting() { return mDecoUser.get(); }
+    DateTimeProperty* getDateTimePropertyUserSetting() { return mDateTimeUser.get(); }
+    AddressProperty* getAddressPropertyUserSetting() { return mAddressUser.get(); }
+    LabelProperty* getLabelPropertyUserSetting() { return mLabelUser.get(); }
+    TextProperty* getTextPropertyFactory() const { return mTextFactory.get(); }
+    PictureProperty* getPicturePropertyFactory() const { return mPictureFactory.get(); }
+    IllustProperty* getIllustPropertyFactory() const { return mIllustFactory.get(); }
+    BarcodeProperty* getBarcodePropertyFactory() const { return mBarcodeFactory.get(); }
+    DecoProperty* getFramePropertyFactory() const { return mDecoFactory.get(); }
+    DateTimeProperty* getDateTimePropertyFactory() const { return mDateTimeFactory.get(); }
+    AddressProperty* getAddressPropertyFactory() const { return mAddressFactory.get(); }
+    LabelProperty* getLabelPropertyFactory() const { return mLabelFactory.get(); }
 
     // Return addresses; an index outside the list gives 0x1000 and changes nothing.
     TUKSTATUS addReturnAddress(ReturnAddress const& address);
@@ -122,7 +123,6 @@ private:
 
     struct ApplPrefSection; // one section of the application preferences as read from a file
     static TUKSTATUS readApplPref(const std::string& path, ApplPrefSection& factory, ApplPrefSection& user);
-    void deleteObjectPref();
     void resetObjectPref();
 
     static AppSettingManager* sInstance;
@@ -154,22 +154,22 @@ private:
     unsigned char mDontShowBarcodeMsgInFuture = 0;
     UNITOFDISPLAY mUnitOfDisplay = UNITOFDISPLAY_MM;
 
-    TextProperty* mTextUser = nullptr;
-    PictureProperty* mPictureUser = nullptr;
-    IllustProperty* mIllustUser = nullptr;
-    BarcodeProperty* mBarcodeUser = nullptr;
-    DecoProperty* mDecoUser = nullptr;
-    DateTimeProperty* mDateTimeUser = nullptr;
-    AddressProperty* mAddressUser = nullptr;
-    LabelProperty* mLabelUser = nullptr;
-    TextProperty* mTextFactory = nullptr;
-    PictureProperty* mPictureFactory = nullptr;
-    IllustProperty* mIllustFactory = nullptr;
-    BarcodeProperty* mBarcodeFactory = nullptr;
-    DecoProperty* mDecoFactory = nullptr;
-    DateTimeProperty* mDateTimeFactory = nullptr;
-    AddressProperty* mAddressFactory = nullptr;
-    LabelProperty* mLabelFactory = nullptr;
+    std::unique_ptr<TextProperty> mTextUser;
+    std::unique_ptr<PictureProperty> mPictureUser;
+    std::unique_ptr<IllustProperty> mIllustUser;
+    std::unique_ptr<BarcodeProperty> mBarcodeUser;
+    std::unique_ptr<DecoProperty> mDecoUser;
+    std::unique_ptr<DateTimeProperty> mDateTimeUser;
+    std::unique_ptr<AddressProperty> mAddressUser;
+    std::unique_ptr<LabelProperty> mLabelUser;
+    std::unique_ptr<TextProperty> mTextFactory;
+    std::unique_ptr<PictureProperty> mPictureFactory;
+    std::unique_ptr<IllustProperty> mIllustFactory;
+    std::unique_ptr<BarcodeProperty> mBarcodeFactory;
+    std::unique_ptr<DecoProperty> mDecoFactory;
+    std::unique_ptr<DateTimeProperty> mDateTimeFactory;
+    std::unique_ptr<AddressProperty> mAddressFactory;
+    std::unique_ptr<LabelProperty> mLabelFactory;
 
     HUXLANGUAGEID mLanguage = HUXLANGUAGEID_NONE;
 };
