@@ -11,6 +11,7 @@
 // Recent lists "Recent/HUXRecent{Label,Format,Type}.vqps" (types 32, 33, 34): u32 n, n entries.
 #include "core/settings/AppSettingManager.h"
 
+#include "core/base/CoreFileHeader.h"
 #include "core/base/MemoryManager.h"
 #include "core/base/Serializer.h"
 #include "core/label/TukProperty.h"
@@ -195,7 +196,7 @@ TUKSTATUS AppSettingManager::readApplPref(const std::string& path, ApplPrefSecti
     if (file.handle() == nullptr)
         return TUK_ERR_FILEOPEN;
     Serializer serializer(file.handle(), 0);
-    SettingsFile::readHeader(serializer);
+    readHuxFileHeader(serializer);
 
     bool first = true;
     for (ApplPrefSection* section : {&factory, &user}) {
@@ -378,7 +379,7 @@ TUKSTATUS AppSettingManager::loadObjectPref()
     ok = ok && file.handle() != nullptr;
     if (ok) {
         Serializer s(file.handle(), 0);
-        SettingsFile::readHeader(s);
+        readHuxFileHeader(s);
         skipMark(s);
         ok = readRecord(s, mLabelFactory) && readRecord(s, mTextFactory) && readRecord(s, mPictureFactory)
              && readRecord(s, mBarcodeFactory) && readRecord(s, mIllustFactory) && readRecord(s, mDecoFactory)
@@ -458,7 +459,7 @@ TUKSTATUS loadList(const char* relative, std::vector<Entry>& held)
     if (file.handle() == nullptr)
         return TUK_ERR_FILEOPEN;
     Serializer serializer(file.handle(), 0);
-    SettingsFile::readHeader(serializer);
+    readHuxFileHeader(serializer);
     unsigned int count = 0;
     TUKSTATUS status = serializer.read(count);
     if (status != TUK_OK)

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "core/base/TukStatus.h"
-#include "core/settings/LanguageID.h"
+#include "core/settings/InterfaceLanguage.h"
 #include "core/settings/SettingTypes.h"
 #include "core/settings/TukNavigationToolbar.h"
 #include "core/settings/TukRecentInfo.h"

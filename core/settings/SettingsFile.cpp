@@ -1,16 +1,12 @@
-// Path, header and atomic writing of the settings files.
+// Paths, atomic writing and reading of the settings files.
 #include "core/settings/SettingsFile.h"
 
+#include "core/base/CoreFileHeader.h"
 #include "core/base/Serializer.h"
 #include "core/files/AtomicFile.h"
 #include "core/files/FileManager.h"
 
 namespace SettingsFile {
-
-namespace {
-constexpr unsigned char kMagic[4] = {'H', 'U', 'X', '0'};
-constexpr unsigned char kVersion[4] = {1, 0, 0, 0};
-} // namespace
 
 bool path(const char* relative, std::string& out)
 {
@@ -21,35 +17,16 @@ bool path(const char* relative, std::string& out)
     return true;
 }
 
-TUKSTATUS writeHeader(Serializer& serializer, HUXFILETYPE type)
-{
-    const unsigned int fileType = type;
-    const unsigned int zero = 0;
-    TUKSTATUS status = serializer.write(const_cast<unsigned char*>(kMagic), 4, 0);
-    if (status == TUK_OK)
-        status = serializer.write(const_cast<unsigned char*>(kVersion), 4, 0);
-    if (status == TUK_OK)
-        status = serializer.write(fileType);
-    if (status == TUK_OK)
-        status = serializer.write(zero);
-    return status;
-}
-
-TUKSTATUS readHeader(Serializer& serializer)
-{
-    unsigned char header[16];
-    return serializer.read(static_cast<void*>(header), 16);
-}
-
 TUKSTATUS write(const std::string& path, HUXFILETYPE type, const std::function<TUKSTATUS(Serializer&)>& body)
 {
-    AtomicFile file;
-    if (file.open(path.c_str()) != TUK_OK)
+    AtomicFile file(path);
+    if (file.open() != TUK_OK)
         return TUK_ERR_FILEOPEN;
     TUKSTATUS status = TUK_OK;
     {
-        Serializer serializer(file.handle(), 1);
-        status = writeHeader(serializer, type);
+        void* handle = file.file();
+        Serializer serializer(handle, 1);
+        status = writeHuxFileHeader(serializer, type);
         if (status == TUK_OK)
             status = body(serializer);
     }

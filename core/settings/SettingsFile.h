@@ -1,6 +1,5 @@
-// Shared steps of every settings and recent-list file: its path, its 16-byte header, and safe writing.
-//
-// Header (16 bytes): "HUX0" | bytes 1 0 0 0 | u32 file type | u32 0. Readers read it without testing it.
+// Shared steps of every settings and recent-list file: its path, safe writing, and a reader that knows its size.
+// Each file opens with the "HUX0" header of CoreFileHeader.h, which readers read without testing.
 #pragma once
 
 #include "core/base/TukStatus.h"
@@ -23,10 +22,6 @@ inline constexpr const char* kRecentType = "Recent/HUXRecentType.vqps";
 
 // The application-setting folder + "/" + relative; false when there is no home folder.
 bool path(const char* relative, std::string& out);
-
-TUKSTATUS writeHeader(Serializer& serializer, HUXFILETYPE type);
-// Reads the 16 header bytes; nothing in them is tested.
-TUKSTATUS readHeader(Serializer& serializer);
 
 // Writes header and body to a temporary file beside path and renames it over path only when every
 // step succeeded, so the old file survives any failure. Returns the body's first failing status,

@@ -1,5 +1,5 @@
 // The interface language: the tag table and the reading of the locale environment.
-#include "core/settings/LanguageID.h"
+#include "core/settings/InterfaceLanguage.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@ struct ListCase {
     const char* why;
 };
 
-TEST(LanguageID, TagTable)
+TEST(InterfaceLanguage, TagTable)
 {
     const ListCase cases[] = {
         {{"en"}, HUXLANGUAGEID_ENGLISH, "plain English"},
@@ -38,7 +38,7 @@ TEST(LanguageID, TagTable)
         EXPECT_EQ(getLanguageIDFromList(c.tags), c.expected) << c.why;
 }
 
-TEST(LanguageID, LocaleToTag)
+TEST(InterfaceLanguage, LocaleToTag)
 {
     const struct {
         const char* locale;
@@ -68,7 +68,7 @@ struct EnvCase {
     const char* why;
 };
 
-TEST(LanguageID, Environment)
+TEST(InterfaceLanguage, Environment)
 {
     const EnvCase cases[] = {
         {nullptr, nullptr, nullptr, "de_DE.UTF-8", HUXLANGUAGEID_GERMAN, "LANG alone"},

@@ -1,5 +1,5 @@
 // Finds the interface language: locale environment -> language tags -> HUXLANGUAGEID.
-#include "core/settings/LanguageID.h"
+#include "core/settings/InterfaceLanguage.h"
 
 #include <cstdlib>
 #include <string_view>
