@@ -2,6 +2,7 @@
 #include "core/settings/AppSettingManager.h"
 
 #include "SettingsTestHome.h"
+#include "core/files/FaultInjection.h"
 #include "core/label/TukProperty.h"
 
 #include <filesystem>
@@ -454,6 +455,48 @@ TEST_F(AppSettingManagerTest, FailedSavesKeepTheOldFile)
 
     m->setZoom(55);
     EXPECT_EQ(readBytes(pathOf(SettingsFile::kApplPref)), before);
+}
+
+// Every save fails cleanly wherever the write, close, fsync or rename fails: the old file stays whole.
+TEST_F(AppSettingManagerTest, InjectedWriteFaultsKeepEveryOldFile)
+{
+    AppSettingManager* m = AppSettingManager::GetInstance();
+    ReturnAddress address;
+    address.setReturnAddress(text("Home"));
+    m->addReturnAddress(address);
+    RecentLabel label;
+    label.setLabelName(text("a"));
+    m->getRecentLabelRef()->push_back(label);
+
+    using Save = TUKSTATUS (AppSettingManager::*)();
+    const struct {
+        Save save;
+        const char* file;
+    } saves[] = {
+        {&AppSettingManager::saveApplPref, SettingsFile::kApplPref},
+        {&AppSettingManager::saveObjectPref, SettingsFile::kObjectPref},
+        {&AppSettingManager::saveReturnAddress, SettingsFile::kReturnAddress},
+        {&AppSettingManager::saveRecentLabel, SettingsFile::kRecentLabel},
+        {&AppSettingManager::saveRecentFormat, SettingsFile::kRecentFormat},
+        {&AppSettingManager::saveRecentType, SettingsFile::kRecentType},
+    };
+    for (const auto& save : saves) {
+        ASSERT_EQ((m->*save.save)(), TUK_OK) << save.file;
+        const Bytes before = readBytes(pathOf(save.file));
+        m->setZoom(static_cast<short>(m->getZoom() + 1)); // something new to write
+        m->getReturnAddressRef()->push_back(address);
+        m->getRecentLabelRef()->push_back(label);
+        for (auto point : {FaultInjection::Write, FaultInjection::Close, FaultInjection::Fsync,
+                           FaultInjection::Rename}) {
+            FaultInjection::failAt(point, 1);
+            EXPECT_NE((m->*save.save)(), TUK_OK) << save.file << " point " << point;
+            FaultInjection::reset();
+            EXPECT_EQ(readBytes(pathOf(save.file)), before) << save.file << " point " << point;
+        }
+    }
+    for (const char* sub : {"Default", "Database", "Recent"})
+        for (const std::string& name : folderEntries(sub))
+            EXPECT_EQ(name.find("HUX"), 0u) << "temporary file left: " << name;
 }
 
 TEST_F(AppSettingManagerTest, LanguageIsTakenAtConstruction)
