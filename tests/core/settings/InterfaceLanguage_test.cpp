@@ -59,6 +59,30 @@ TEST(InterfaceLanguage, LocaleToTag)
         EXPECT_EQ(languageTagFromLocale(c.locale), c.tag) << c.locale;
 }
 
+// What a user's LANG typically holds, and the interface language it gives.
+TEST(InterfaceLanguage, LocaleStrings)
+{
+    const struct {
+        const char* lang;
+        HUXLANGUAGEID expected;
+    } cases[] = {
+        {"en_US.UTF-8", HUXLANGUAGEID_ENGLISH},     {"en_GB.ISO-8859-1", HUXLANGUAGEID_ENGLISH},
+        {"ja_JP.eucJP", HUXLANGUAGEID_JAPANESE},    {"de_CH.UTF-8", HUXLANGUAGEID_GERMAN},
+        {"fr_BE@euro", HUXLANGUAGEID_FRENCH},       {"it_IT.UTF-8", HUXLANGUAGEID_ITALIAN},
+        {"nl_NL.UTF-8", HUXLANGUAGEID_DUTCH},       {"es_AR.UTF-8", HUXLANGUAGEID_SPANISH},
+        {"pt_BR.UTF-8", HUXLANGUAGEID_PORTUGUESE},  {"pt_PT@euro", HUXLANGUAGEID_PORTUGUESE},
+        {"zh_CN.GB18030", HUXLANGUAGEID_CHINESE_SIMPLIFIED}, {"zh_SG.UTF-8", HUXLANGUAGEID_CHINESE_SIMPLIFIED},
+        {"zh_TW.Big5", HUXLANGUAGEID_NONE},         {"zh_HK.UTF-8", HUXLANGUAGEID_NONE},
+        {"pl_PL.UTF-8", HUXLANGUAGEID_POLISH},      {"ru_RU.KOI8-R", HUXLANGUAGEID_RUSSIAN},
+        {"ko_KR.UTF-8", HUXLANGUAGEID_NONE},        {"C.UTF-8", HUXLANGUAGEID_NONE},
+        {"POSIX", HUXLANGUAGEID_NONE},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(getLanguageIDFromList(preferredLanguagesFromEnvironment(nullptr, nullptr, nullptr, c.lang)),
+                  c.expected)
+            << c.lang;
+}
+
 struct EnvCase {
     const char* language;
     const char* lcAll;
