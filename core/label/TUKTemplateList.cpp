@@ -2,6 +2,11 @@
 #include "core/label/TUKTemplateList.h"
 
 #include "core/base/Serializer.h"
+#include "core/database/DatabaseManager.h"
+#include "core/files/FileManager.h"
+#include "core/label/Label.h"
+#include "core/label/LabelDocumentSettings.h"
+#include "core/label/LabelManager.h"
 
 #include <new>
 
@@ -111,4 +116,63 @@ TUKTemplateList* TUKTemplateList::deserialize(Serializer& reader)
         return nullptr;
     }
     return entry;
+}
+
+TUKSTATUS TUKTemplateList::templateNameExists(char* const& name, HUXFILETYPE const& type, std::string* outPath)
+{
+    LabelDocumentSettings* settings = LabelDocumentSettings::GetInstance();
+    if (!settings || (type != HUXFILETYPE_LABEL_TEMPLATE && type != HUXFILETYPE_DATABASE_TEMPLATE))
+        return TUK_ERR_GENERAL;
+    std::vector<TUKTemplateList>* list =
+        type == HUXFILETYPE_LABEL_TEMPLATE ? settings->getTemplateLabelListRef() : settings->getDBTemplateListRef();
+    if (list && name) {
+        for (auto const& entry : *list) {
+            if (entry.mTemplateName == name) {
+                if (outPath)
+                    *outPath = entry.mFilePath;
+                return TUK_ERR_EXISTS;
+            }
+        }
+    }
+    if (outPath)
+        outPath->clear();
+    return TUK_ERR_NOTFOUND;
+}
+
+TUKSTATUS TUKTemplateList::readTemplateFile(char* const& path, HUXFILETYPE const& type)
+{
+    clear();
+    if (!path || !*path || (type != HUXFILETYPE_DATABASE_TEMPLATE && type != HUXFILETYPE_LABEL_TEMPLATE))
+        return TUK_ERR_BADARG;
+    if (!FileManager::fileExists(path, true))
+        return TUK_ERR_NOTFOUND;
+
+    if (type == HUXFILETYPE_DATABASE_TEMPLATE) {
+        DatabaseManager* databases = DatabaseManager::GetInstance();
+        if (!databases)
+            return TUK_ERR_GENERAL;
+        Database* scratch = nullptr;
+        if (databases->create(nullptr, &scratch) == TUK_OK && scratch) {
+            // An unreadable file still gives an entry, without a name.
+            if (databases->load(path, scratch) == TUK_OK && scratch->getDbName())
+                mTemplateName = scratch->getDbName();
+            delete scratch;
+        }
+    } else {
+        LabelManager* labels = LabelManager::GetInstance();
+        if (!labels)
+            return TUK_ERR_GENERAL;
+        Label* label = labels->openLabel(path, 0, nullptr, nullptr);
+        if (!label)
+            return TUK_ERR_FILEOPEN;
+        if (label->getTemplateName())
+            mTemplateName = label->getTemplateName();
+        if (label->getTemplateImagePath())
+            mTemplateImagePath = label->getTemplateImagePath();
+        LabelManager::closeLabel(&label);
+    }
+    mFilePath = path;
+    mFileTime = FileManager::fileMTime(path);
+    mType = type;
+    return TUK_OK;
 }

@@ -36,7 +36,14 @@ inline TextLabelObject* addText(Label& label, const char* text, bool mergeField,
     if (mergeField)
         content += "\xEF\x82\xA0"; // U+F0A0, field 1
     char* chars = content.data();
-    object->getAttributeTextRef()->initialize(chars, nullptr);
+    TUKString* string = object->getAttributeTextRef();
+    string->initialize(chars, nullptr);
+    if (mergeField) {
+        int last = string->getAttributeCount() - 1;
+        TUKStringAttribute attribute = string->getAtteibute(last, nullptr);
+        attribute.setIsCharactor(1);
+        string->setAtteibute(last, 1, attribute);
+    }
     return object;
 }
 
