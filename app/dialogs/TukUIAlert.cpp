@@ -15,8 +15,8 @@ TukUIAlert::Responder& responder()
     return r;
 }
 
-const char* const kOkCancel[] = {"STR_OK", "STR_CANCEL"};
-const char* const kYesNo[] = {"YES_TITLE", "NO_TITLE"};
+const char* const kOkCancel[] = {TUK_KEY("STR_OK"), TUK_KEY("STR_CANCEL")};
+const char* const kYesNo[] = {TUK_KEY("YES_TITLE"), TUK_KEY("NO_TITLE")};
 
 QString text(const TukBundle* bundle, const char* key)
 {
@@ -132,6 +132,6 @@ int TukUIAlert::showInfoAlertFromKey3(const TukBundle* bundle, const char* strKe
     r.textKey = QString::fromUtf8(strSubKey != nullptr ? strSubKey : "");
     r.title = text(bundle, strKey);
     r.text = text(bundle, strSubKey);
-    r.buttons << text(bundle, "YES_TITLE") << text(bundle, "STR_CANCEL") << text(bundle, "NO_TITLE");
+    r.buttons << text(bundle, kYesNo[0]) << text(bundle, kOkCancel[1]) << text(bundle, kYesNo[1]);
     return run(r);
 }

@@ -28,7 +28,12 @@ SingleInstance::~SingleInstance()
 
 QString SingleInstance::runtimeFolder()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    // Without a runtime folder, the user's cache folder: never a fixed name in a shared temporary folder.
+    const QString run = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!run.isEmpty() && QFileInfo(run).isDir())
+        return run;
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    return cache.isEmpty() ? QString() : QDir(cache).filePath(QStringLiteral("Varnetta"));
 }
 
 SingleInstance::Role SingleInstance::start(const QString& document)

@@ -1,4 +1,5 @@
-// One running copy per user: a lock file and a local socket in the user's runtime folder.
+// One running copy per user: a lock file and a local socket in the user's runtime folder
+// ($XDG_RUNTIME_DIR, else the user's cache folder).
 // A second start sends its document path (UTF-8, ended by a zero byte, which no path holds) to the first and ends.
 #pragma once
 

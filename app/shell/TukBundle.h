@@ -37,5 +37,9 @@ private:
     QString mShare;
 };
 
+// Marks a key literal that reaches a localisation call indirectly (tables, button sets), so that the
+// check of the tables finds it.
+#define TUK_KEY(key) key
+
 // Text of a localisation key from the main bundle.
 QString TukLocalizedString(const char* key);

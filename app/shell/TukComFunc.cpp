@@ -4,18 +4,19 @@
 #include "app/shell/MainUIController.h"
 #include "app/shell/TukBundle.h"
 #include "app/shell/tukAppDelegate.h"
+#include "core/files/FileManager.h"
 
 #include <QDir>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSettings>
-#include <QStandardPaths>
 #include <QUndoStack>
 #include <QWidget>
 
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <string>
 
 namespace {
 
@@ -27,22 +28,22 @@ QSettings& userDefaults()
     return *settings;
 }
 
-// The folder rules of the core's file manager: application support below $XDG_DATA_HOME,
-// labels below the XDG documents folder.
+// The core's folders; no object when the home folder cannot be found.
 QString appSettingDirectory()
 {
-    QString data = qEnvironmentVariable("XDG_DATA_HOME");
-    if (data.isEmpty())
-        data = QDir::homePath() + QStringLiteral("/.local/share");
-    return QDir(data).filePath(QStringLiteral("Varnetta/.Varnetta"));
+    std::string path;
+    return FileManager::getAppSettingDirectory(path) ? QString::fromStdString(path) : QString();
 }
 
 QString labelDirectory()
 {
-    QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (docs.isEmpty())
-        docs = QDir::homePath() + QStringLiteral("/Documents");
-    return QDir(docs).filePath(QStringLiteral("Varnetta"));
+    std::string path;
+    return FileManager::getLabelDirectory(path) ? QString::fromStdString(path) : QString();
+}
+
+QString joined(const QString& folder, const char* relative)
+{
+    return folder.isEmpty() ? QString() : QDir(folder).filePath(QString::fromLatin1(relative));
 }
 
 // Leading whitespace, an optional sign and digits; 0 when there are none; saturates.
@@ -145,12 +146,12 @@ void TukComFunc::setUserDefaultBOOL(bool value, const QString& key)
 
 QString TukComFunc::getDefaultGeneralDBPath()
 {
-    return QDir(appSettingDirectory()).filePath(QStringLiteral("Database/HUXDefaultGeneral.vqdb"));
+    return joined(appSettingDirectory(), "Database/HUXDefaultGeneral.vqdb");
 }
 
 QString TukComFunc::getDefaultAddressDBPath()
 {
-    return QDir(appSettingDirectory()).filePath(QStringLiteral("Database/HUXDefaultAddress.vqdb"));
+    return joined(appSettingDirectory(), "Database/HUXDefaultAddress.vqdb");
 }
 
 QString TukComFunc::getLabelDirectoryPath()

@@ -61,12 +61,12 @@ void tukAppDelegate::startUp()
         mDeviceScale_ = deviceScaleFor(screen->geometry().width(), screen->physicalSize().width());
 
     if (!mCore.createDatabaseManager()) {
-        failStartUp("MESS_ERR_APPSETTINGFILE");
+        failStartUp(TUK_KEY("MESS_ERR_APPSETTINGFILE"));
         return;
     }
     mDBManage_ = mCore.databaseManager();
     if (!mCore.createLabelManager() || !mCore.createSettingManager()) {
-        failStartUp("MESS_ERR_APPSETTINGFILE");
+        failStartUp(TUK_KEY("MESS_ERR_APPSETTINGFILE"));
         return;
     }
     mLabelManage_ = mCore.labelManager();
@@ -84,7 +84,7 @@ void tukAppDelegate::startUp()
         TukUIAlert::showCriticalAlertFromKey(&TukBundle::mainBundle(), "MESS_CHECK", "MESS_ERR_FILEOPEN", 0);
 
     if (!mCore.hasLabelTypes()) {
-        failStartUp("MESS_ERR_APPSETTINGFILE");
+        failStartUp(TUK_KEY("MESS_ERR_APPSETTINGFILE"));
         return;
     }
 
