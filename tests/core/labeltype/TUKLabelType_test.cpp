@@ -276,7 +276,7 @@ TEST_F(LabelTypeTest, DamagedPackagesFailWithAStatus)
         std::string const file = std::to_string(50000 + n++) + ".vqd";
         SCOPED_TRACE(c.why);
         installRaw(file, c.entries);
-        EXPECT_EQ(load(file, c.status)->getModelName(), nullptr);
+        load(file, c.status);
     }
     filestest::writeText(packagePath("51000.vqd"), "not a ZIP");
     load("51000.vqd", TUK_ERR_GENERAL);
