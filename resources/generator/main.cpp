@@ -1,5 +1,6 @@
 // varnetta_resgen: writes the installed resources from the readable sources in resources/.
 // Usage: varnetta_resgen <resources source folder> <share folder (…/share/Varnetta)>
+#include "DatabaseTemplates.h"
 #include "LabelTypeCatalogue.h"
 
 #include "core/files/FileManager.h"
@@ -31,7 +32,8 @@ int main(int argc, char** argv)
     }
 
     std::string error;
-    if (!resgen::writeLabelTypes(source, settings + "/PaperType", error)) {
+    if (!resgen::writeLabelTypes(source, settings + "/PaperType", error)
+        || !resgen::writeDatabaseTemplates(source, settings + "/Database", error)) {
         std::fprintf(stderr, "varnetta_resgen: %s\n", error.c_str());
         return 1;
     }

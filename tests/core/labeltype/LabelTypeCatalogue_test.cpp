@@ -1,6 +1,9 @@
 // The generated catalogue of installed label types: every package passes the installation check, loads in
-// every language, has a usable density table and pictures, and the set covers every category once loaded.
+// every language, has a usable density table and pictures, and the set covers every category once loaded;
+// the two built-in database templates hold their field names.
 #include "LabelTypeTestSupport.h"
+
+#include "core/database/DatabaseManager.h"
 
 using namespace labeltypetest;
 
@@ -69,4 +72,43 @@ TEST_F(LabelTypeTest, GeneratedCatalogueLoadsWhole)
         EXPECT_FALSE(out.empty()) << category;
     }
     source.list.clear();
+}
+
+TEST(GeneratedDatabases, BuiltInTemplatesHoldTheirFieldNames)
+{
+    struct Case {
+        char const* name;
+        char const* field1;
+        char const* field5;
+        char const* field22;
+    } const cases[] = {
+        {"DefaultGeneral", "項目01", "項目05", "項目22"},
+        {"DefaultAddress", "称号", "職業", "その他6"},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string const path =
+            std::string(VARNETTA_BUILD_SHARE_DIR) + "/.Varnetta/Database/HUX" + c.name + ".vqdb";
+        std::string const bytes = filestest::readText(path);
+        ASSERT_GE(bytes.size(), 16u);
+        EXPECT_EQ(bytes.substr(0, 8), std::string("TUK0\x11\0\0\0", 8)) << "a database template";
+
+        DatabaseManager* manager = DatabaseManager::GetInstance();
+        ASSERT_NE(manager, nullptr);
+        Database* database = nullptr;
+        ASSERT_EQ(manager->create(nullptr, &database), TUK_OK);
+        std::unique_ptr<Database> owned(database);
+        ASSERT_EQ(manager->load(path.c_str(), database), TUK_OK);
+        EXPECT_STREQ(database->getDbName(), c.name);
+        DatabaseTable* table = database->getDatabaseTableAtIndex(0);
+        ASSERT_NE(table, nullptr);
+        EXPECT_EQ(table->recordCount(), 0u);
+        ASSERT_NE(table->getField(), nullptr);
+        EXPECT_STREQ(table->getField()->getFieldNameAtFieldIndex(1), c.field1);
+        EXPECT_STREQ(table->getField()->getFieldNameAtFieldIndex(5), c.field5);
+        EXPECT_STREQ(table->getField()->getFieldNameAtFieldIndex(22), c.field22);
+        for (unsigned int i = 1; i <= 22; ++i)
+            EXPECT_EQ(table->getField()->getDisplayFlagAtFieldIndex(i), 1) << i;
+    }
+    DatabaseManager::DeleteInstance();
 }
