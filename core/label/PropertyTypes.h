@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/image/TukImageTypes.h"
+#include "core/labeltype/LabelCategory.h"
 
 #include <cstdint>
 
