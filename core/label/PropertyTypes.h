@@ -88,4 +88,3 @@ enum LABELOBJECTORDER : std::int32_t {
 };
 
 // Category codes of the label types; the record only stores them.
-enum LABELCATEGORY : std::int32_t {};
