@@ -87,4 +87,3 @@ enum LABELOBJECTORDER : std::int32_t {
     LABELOBJECTORDER_FORWARD = 1, LABELOBJECTORDER_BACKWARD = 2, LABELOBJECTORDER_FRONT = 3, LABELOBJECTORDER_BACK = 4,
 };
 
-// Category codes of the label types; the record only stores them.
