@@ -6,6 +6,8 @@
 #include "core/database/DatabaseManager.h"
 #include "core/files/FaultInjection.h"
 #include "core/files/FileManager.h"
+#include "core/label/LabelDocumentSettings.h"
+#include "core/label/TUKTemplateList.h"
 #include "core/labeltype/LabelTypeSource.h"
 #include "core/labeltype/TUKLabelType.h"
 
@@ -535,6 +537,111 @@ TEST_F(LabelManagerTest, DeleteAndExistence)
     EXPECT_EQ(manager->deleteLabel(none), TUK_ERR_NOTFOUND);
     EXPECT_EQ(manager->deleteLabel(name), TUK_OK);
     EXPECT_FALSE(manager->isLabelExists(name));
+}
+
+// The settings' template lists, as the name lookup sees them.
+class FakeSettings : public LabelDocumentSettings {
+public:
+    FakeSettings() { setInstance(this); }
+    ~FakeSettings() override { setInstance(nullptr); }
+    std::vector<TUKTemplateList>* getTemplateLabelListRef() override { return &labels; }
+    std::vector<TUKTemplateList>* getDBTemplateListRef() override { return &databases; }
+    Database* getDefaultGeneralRef() override { return nullptr; }
+
+    std::vector<TUKTemplateList> labels;
+    std::vector<TUKTemplateList> databases;
+};
+
+class TemplateTest : public LabelManagerTest {
+protected:
+    void SetUp() override
+    {
+        LabelManagerTest::SetUp();
+        ASSERT_TRUE(FileManager::getAppSettingDirectory(folder));
+        folder += "/Template";
+        std::filesystem::create_directories(folder);
+    }
+    TUKSTATUS saveTemplate(const char* name, std::string* out)
+    {
+        char* text = const_cast<char*>(name);
+        return manager->saveTemplateLabel(text, out);
+    }
+    TUKTemplateList entryOf(const std::string& file, HUXFILETYPE type, TUKSTATUS expected = TUK_OK)
+    {
+        TUKTemplateList entry;
+        char* path = const_cast<char*>(file.c_str());
+        EXPECT_EQ(entry.readTemplateFile(path, type), expected) << file;
+        return entry;
+    }
+
+    FakeSettings settings;
+    std::string folder;
+};
+
+TEST_F(TemplateTest, SavedTemplateIsListedAndSavedOverByName)
+{
+    Label* label = makeLabel();
+    char dbPath[] = "/db/People.vqdb";
+    label->setConnectDBPath(dbPath);
+    char image[] = "/t/preview.png";
+    label->setTemplateImagePath(image);
+    std::string first;
+    ASSERT_EQ(saveTemplate("Shipping", &first), TUK_OK);
+    EXPECT_EQ(first.substr(0, folder.size() + 6), folder + "/USER_");
+    EXPECT_EQ(first.size(), folder.size() + 6 + 36 + 3);
+    EXPECT_EQ(first.substr(first.size() - 3), ".vq");
+    EXPECT_STREQ(label->getConnectDBPath(), "/db/People.vqdb"); // put back after the save
+    EXPECT_STREQ(label->getTemplateName(), "Shipping");
+    EXPECT_EQ(label->getLabelType(), LABELTYPE_TEMPLATE);
+
+    TUKTemplateList entry = entryOf(first, HUXFILETYPE_LABEL_TEMPLATE);
+    EXPECT_STREQ(entry.getTemplateName(), "Shipping");
+    EXPECT_STREQ(entry.getTemplateImagePath(), "/t/preview.png");
+    EXPECT_STREQ(entry.getFilePath(), first.c_str());
+    EXPECT_GT(entry.getFileTimestamp(), 0);
+    settings.labels.push_back(entry);
+
+    std::string found;
+    char name[] = "Shipping";
+    EXPECT_EQ(TUKTemplateList::templateNameExists(name, HUXFILETYPE_LABEL_TEMPLATE, &found), TUK_ERR_EXISTS);
+    EXPECT_EQ(found, first);
+    char other[] = "shipping";
+    EXPECT_EQ(TUKTemplateList::templateNameExists(other, HUXFILETYPE_LABEL_TEMPLATE, &found), TUK_ERR_NOTFOUND);
+    EXPECT_EQ(found, "");
+    found = "kept";
+    EXPECT_EQ(TUKTemplateList::templateNameExists(name, HUXFILETYPE_DATABASE, &found), TUK_ERR_GENERAL);
+    EXPECT_EQ(found, "kept");
+
+    // The same name again writes over the listed file.
+    std::string second;
+    ASSERT_EQ(saveTemplate("Shipping", &second), TUK_OK);
+    EXPECT_EQ(second, first);
+    std::size_t files = 0;
+    for (auto const& e : std::filesystem::directory_iterator(folder)) {
+        (void)e;
+        ++files;
+    }
+    EXPECT_EQ(files, 1u);
+}
+
+TEST_F(TemplateTest, ReadingTemplateFiles)
+{
+    writeText(path("broken.vqdb"), "not a database");
+    TUKTemplateList entry = entryOf(path("broken.vqdb"), HUXFILETYPE_DATABASE_TEMPLATE);
+    EXPECT_STREQ(entry.getTemplateName(), ""); // unreadable, still an entry
+    EXPECT_EQ(entry.getType(), HUXFILETYPE_DATABASE_TEMPLATE);
+    EXPECT_EQ(entry.getTemplateImagePath(), nullptr);
+
+    entryOf(path("broken.vqdb"), HUXFILETYPE_LABEL_TEMPLATE, TUK_ERR_FILEOPEN);
+    entryOf(path("missing.vq"), HUXFILETYPE_LABEL_TEMPLATE, TUK_ERR_NOTFOUND);
+    entryOf(path("broken.vqdb"), HUXFILETYPE_LABEL, TUK_ERR_BADARG);
+    entryOf("", HUXFILETYPE_LABEL_TEMPLATE, TUK_ERR_BADARG);
+    TUKTemplateList failed = entryOf(home.root(), HUXFILETYPE_LABEL_TEMPLATE, TUK_ERR_NOTFOUND);
+    EXPECT_STREQ(failed.getFilePath(), "");
+
+    LabelDocumentSettings::setInstance(nullptr);
+    char name[] = "x";
+    EXPECT_EQ(TUKTemplateList::templateNameExists(name, HUXFILETYPE_LABEL_TEMPLATE, nullptr), TUK_ERR_GENERAL);
 }
 
 } // namespace
