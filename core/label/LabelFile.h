@@ -8,14 +8,16 @@
 #pragma once
 
 #include "core/base/TukStatus.h"
+#include "core/files/ZipPackage.h"
 
 #include <cstdint>
 #include <string>
 
+// The size caps match what the packer writes, so every label file written can be read back.
 struct LabelFileLimits {
     std::size_t maxEntries = 64;
-    std::uint64_t maxLabelSize = 64ull << 20;
-    std::uint64_t maxDatabaseSize = 64ull << 20;
+    std::uint64_t maxLabelSize = ZipLimits().maxEntrySize;
+    std::uint64_t maxDatabaseSize = ZipLimits().maxEntrySize;
 };
 
 class LabelFile {

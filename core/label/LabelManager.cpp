@@ -5,7 +5,6 @@
 #include "core/base/ObjectID.h"
 #include "core/base/Serializer.h"
 #include "core/database/DatabaseManager.h"
-#include "core/files/AtomicFile.h"
 #include "core/files/FileManager.h"
 #include "core/files/WorkFolder.h"
 #include "core/label/Label.h"
@@ -14,6 +13,7 @@
 #include "core/label/TUKTemplateList.h"
 #include "core/labeltype/TUKLabelType.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -148,8 +148,22 @@ TUKSTATUS LabelManager::writeContents(std::string const& contents, LABELTYPE kin
     status = mLabel->serialize(writer);
     if (status != TUK_OK)
         return status;
+    // A scratch file of the private work folder: checked writes and close; the archive itself is the
+    // file that is synced and renamed into place.
     std::string file = contents + "/" + LabelFile::kLabelEntry;
-    return AtomicFile::writeWhole(file.c_str(), bytes.data(), bytes.size());
+    void* out = FileManager::openFile(file.c_str(), true);
+    if (!out)
+        return TUK_ERR_GENERAL;
+    std::size_t done = 0;
+    while (done < bytes.size() && status == TUK_OK) {
+        int piece = static_cast<int>(std::min<std::size_t>(bytes.size() - done, 1u << 30));
+        if (FileManager::writeFile(out, bytes.data() + done, piece) != piece)
+            status = TUK_ERR_WRITE;
+        done += static_cast<std::size_t>(piece);
+    }
+    if (FileManager::closeFile(out) != 0 && status == TUK_OK)
+        status = TUK_ERR_WRITE;
+    return status;
 }
 
 TUKSTATUS LabelManager::saveLabel(char* const& path, unsigned char const& overwrite, LABELTYPE kind)

@@ -261,14 +261,14 @@ TEST_F(LabelManagerTest, FailedSaveKeepsOldFileAndPath)
     label->setLabelFilePath(before);
     const std::string file = path("keep.vq");
     writeText(file, "old bytes");
-    for (auto point : {FaultInjection::Write, FaultInjection::Fsync, FaultInjection::Rename}) {
-        for (long n : {1L, 2L}) {
-            FaultInjection::failAt(point, n);
-            EXPECT_NE(save(file, 1), TUK_OK) << point << " " << n;
-            FaultInjection::reset();
-            EXPECT_EQ(readText(file), "old bytes") << point << " " << n;
-            EXPECT_STREQ(label->getLabelFilePath(), "/labels/before.vq");
-        }
+    const std::pair<FaultInjection::Point, long> faults[] = {{FaultInjection::Write, 1}, {FaultInjection::Write, 2},
+        {FaultInjection::Close, 1}, {FaultInjection::Fsync, 1}, {FaultInjection::Rename, 1}};
+    for (auto [point, n] : faults) {
+        FaultInjection::failAt(point, n);
+        EXPECT_NE(save(file, 1), TUK_OK) << point << " " << n;
+        FaultInjection::reset();
+        EXPECT_EQ(readText(file), "old bytes") << point << " " << n;
+        EXPECT_STREQ(label->getLabelFilePath(), "/labels/before.vq");
     }
     std::vector<std::string> left;
     for (const auto& e : std::filesystem::directory_iterator(home.root()))
