@@ -216,3 +216,16 @@ std::vector<RecentLabel>* CoreDocumentLink::recentLabels()
     AppSettingManager* settings = AppSettingManager::GetInstance();
     return settings != nullptr ? settings->getRecentLabelRef() : nullptr;
 }
+
+DocPrintSettings CoreDocumentLink::printSettings() const
+{
+    DocPrintSettings p;
+    if (const AppSettingManager* settings = AppSettingManager::GetInstance()) {
+        p.printer = text(settings->getPrinterInfo());
+        p.labelMade = static_cast<int>(settings->getLabelMade());
+        p.copies = settings->getCopies();
+        p.margin = settings->getPrintMargin();
+        p.density = settings->getDensity();
+    }
+    return p;
+}

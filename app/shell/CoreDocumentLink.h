@@ -47,4 +47,5 @@ public:
 
     std::optional<DocLabelType> labelType(unsigned int id) const override;
     std::vector<RecentLabel>* recentLabels() override;
+    DocPrintSettings printSettings() const override;
 };

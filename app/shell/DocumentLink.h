@@ -24,6 +24,15 @@ struct DocLabelType {
     tagTUKMargin margin{};
 };
 
+// The stored print settings that a print notification carries.
+struct DocPrintSettings {
+    QString printer;
+    int labelMade = 0;
+    int copies = 1;
+    int margin = 0;
+    int density = 0;
+};
+
 // A top-level object's kind (OBJECTTYPE), position read at scale 1.0 and size.
 struct DocObjectGeometry {
     int kind = 0;
@@ -96,4 +105,5 @@ public:
     virtual std::optional<DocLabelType> labelType(unsigned int id) const = 0;
     // The recent-label list, kept by the settings; null without settings.
     virtual std::vector<RecentLabel>* recentLabels() = 0;
+    virtual DocPrintSettings printSettings() const = 0;
 };
