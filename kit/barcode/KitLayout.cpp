@@ -92,6 +92,8 @@ ERRCODE layout(const Settings& s, const Encoded& e, const BCRect* rect, Layout& 
     const double wantW = rect ? toDots(rect->right, rect->left, dpi) : 0;
     const double wantH = rect ? toDots(rect->top, rect->bottom, dpi) : 0;
     const bool minimal = s.sizeMode == BCSIZE_MINIMAL;
+    // A size handed back in whole micrometres may fall just short of the size it came from.
+    const double slack = 2.0 * dpi / 25400.0;
     if (wantW > kMaxSideDots || wantH > kMaxSideDots)
         return BCERR_TOOLARGE;
 
@@ -103,7 +105,7 @@ ERRCODE layout(const Settings& s, const Encoded& e, const BCRect* rect, Layout& 
     if (e.shape == Shape::Linear) {
         sx = (minimal || wantW <= 0) ? 1.0 : wantW / widthModules;
         if (sx >= 1)
-            sx = std::floor(sx);
+            sx = std::floor((wantW + slack) / widthModules);
         if (minimal || wantH <= 0) {
             barH = heightModules * sx;
         } else {
@@ -118,7 +120,7 @@ ERRCODE layout(const Settings& s, const Encoded& e, const BCRect* rect, Layout& 
     } else {
         sx = (minimal || wantH <= 0) ? 1.0 : wantH / heightModules;
         if (sx >= 1)
-            sx = std::floor(sx);
+            sx = std::floor((wantH + slack) / heightModules);
         sy = sx;
         barH = heightModules * sy;
     }
