@@ -54,6 +54,13 @@ double toDots(int64_t a, int64_t b, int dpi)
     return std::fabs(static_cast<double>(a) - static_cast<double>(b)) * dpi / 25400.0;
 }
 
+// Dots per module: whole dots when there is room for at least one, so that bars sit on pixels.
+double wholeDots(double want, double slack, double modules)
+{
+    const double exact = want / modules;
+    return exact >= 1 ? std::floor((want + slack) / modules) : exact;
+}
+
 } // namespace
 
 void hexagonCorners(const Hexagon& h, double c[12])
@@ -103,9 +110,7 @@ ERRCODE layout(const Settings& s, const Encoded& e, const BCRect* rect, Layout& 
 
     double sx = 1, sy = 1, barH = 0;
     if (e.shape == Shape::Linear) {
-        sx = (minimal || wantW <= 0) ? 1.0 : wantW / widthModules;
-        if (sx >= 1)
-            sx = std::floor((wantW + slack) / widthModules);
+        sx = (minimal || wantW <= 0) ? 1.0 : wholeDots(wantW, slack, widthModules);
         if (minimal || wantH <= 0) {
             barH = heightModules * sx;
         } else {
@@ -118,9 +123,7 @@ ERRCODE layout(const Settings& s, const Encoded& e, const BCRect* rect, Layout& 
         }
         sy = barH / heightModules;
     } else {
-        sx = (minimal || wantH <= 0) ? 1.0 : wantH / heightModules;
-        if (sx >= 1)
-            sx = std::floor((wantH + slack) / heightModules);
+        sx = (minimal || wantH <= 0) ? 1.0 : wholeDots(wantH, slack, heightModules);
         sy = sx;
         barH = heightModules * sy;
     }
