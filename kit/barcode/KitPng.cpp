@@ -2,8 +2,9 @@
 // a dark shape) and written as an 8-bit grey PNG with its resolution.
 //
 // PNG layout: 8-byte signature, then chunks (length u32 BE, type, data, CRC-32 BE): IHDR (width,
-// height u32 BE, depth 8, colour type 0, deflate, filter 0, no interlace), pHYs (pixels per metre
-// x and y u32 BE, unit 1), one IDAT (zlib stream of rows, each row a filter byte 0 and the pixels), IEND.
+// height u32 BE, depth 1, colour type 0, deflate, filter 0, no interlace), pHYs (pixels per metre
+// x and y u32 BE, unit 1), one IDAT (zlib stream of rows, each row a filter byte 0 and the pixels
+// packed eight to a byte, leftmost in the high bit, 1 white), IEND.
 #include "kit/barcode/KitWriters.h"
 
 #include <zlib.h>
@@ -160,25 +161,35 @@ ERRCODE rasterise(const Layout& l, Raster& out)
 
 ERRCODE writePng(const Raster& r, int dpi, std::string& out)
 {
-    std::string rows;
-    rows.reserve(static_cast<std::size_t>(r.width + 1) * r.height);
+    // The picture is black and white, so one bit per pixel; run-length deflate suits bars.
+    const std::size_t rowBytes = (static_cast<std::size_t>(r.width) + 7) / 8 + 1;
+    std::string rows(rowBytes * r.height, '\0');
     for (int y = 0; y < r.height; ++y) {
-        rows += '\0';
-        rows.append(reinterpret_cast<const char*>(r.pixels.data()) + static_cast<std::size_t>(y) * r.width,
-                    static_cast<std::size_t>(r.width));
+        const std::uint8_t* src = r.pixels.data() + static_cast<std::size_t>(y) * r.width;
+        char* dst = rows.data() + static_cast<std::size_t>(y) * rowBytes + 1;
+        for (int x = 0; x < r.width; ++x)
+            if (src[x] >= 128)
+                dst[x / 8] = static_cast<char>(dst[x / 8] | (0x80 >> (x % 8)));
     }
-    uLongf packedSize = compressBound(static_cast<uLong>(rows.size()));
-    std::string packed(packedSize, '\0');
-    if (compress2(reinterpret_cast<Bytef*>(packed.data()), &packedSize, reinterpret_cast<const Bytef*>(rows.data()),
-                  static_cast<uLong>(rows.size()), 6) != Z_OK)
+    z_stream zs{};
+    if (deflateInit2(&zs, 6, Z_DEFLATED, 15, 8, Z_RLE) != Z_OK)
         return BCERR_MEMORY;
-    packed.resize(packedSize);
+    std::string packed(deflateBound(&zs, static_cast<uLong>(rows.size())), '\0');
+    zs.next_in = reinterpret_cast<Bytef*>(rows.data());
+    zs.avail_in = static_cast<uInt>(rows.size());
+    zs.next_out = reinterpret_cast<Bytef*>(packed.data());
+    zs.avail_out = static_cast<uInt>(packed.size());
+    const int done = deflate(&zs, Z_FINISH);
+    packed.resize(zs.total_out);
+    deflateEnd(&zs);
+    if (done != Z_STREAM_END)
+        return BCERR_MEMORY;
 
     out.assign("\x89PNG\r\n\x1a\n", 8);
     std::string header;
     put32(header, static_cast<std::uint32_t>(r.width));
     put32(header, static_cast<std::uint32_t>(r.height));
-    header += std::string("\x08\x00\x00\x00\x00", 5);
+    header += std::string("\x01\x00\x00\x00\x00", 5);
     chunk(out, "IHDR", header);
     std::string phys;
     const auto perMetre = static_cast<std::uint32_t>(std::lround(dpi / 0.0254));

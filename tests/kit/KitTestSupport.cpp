@@ -79,6 +79,7 @@ bool readPng(const std::string& s, Image& out, std::string& why)
         return false;
     }
     std::size_t at = 8;
+    int depth = 0;
     std::string idat;
     bool header = false, end = false;
     while (at + 12 <= s.size() && !end) {
@@ -97,8 +98,9 @@ bool readPng(const std::string& s, Image& out, std::string& why)
         if (type == "IHDR") {
             out.width = static_cast<int>(be32(s, at + 8));
             out.height = static_cast<int>(be32(s, at + 12));
-            if (s[at + 16] != 8 || s[at + 17] != 0 || s[at + 20] != 0) {
-                why = "not 8-bit grey";
+            depth = s[at + 16];
+            if ((depth != 8 && depth != 1) || s[at + 17] != 0 || s[at + 20] != 0) {
+                why = "not 1- or 8-bit grey";
                 return false;
             }
             header = true;
@@ -113,7 +115,8 @@ bool readPng(const std::string& s, Image& out, std::string& why)
         why = "missing IHDR or IEND, or bytes after IEND";
         return false;
     }
-    std::string raw(static_cast<std::size_t>(out.width + 1) * out.height, '\0');
+    const std::size_t rowBytes = (depth == 8 ? static_cast<std::size_t>(out.width) : (static_cast<std::size_t>(out.width) + 7) / 8) + 1;
+    std::string raw(rowBytes * out.height, '\0');
     uLongf rawSize = raw.size();
     if (uncompress(reinterpret_cast<Bytef*>(raw.data()), &rawSize, reinterpret_cast<const Bytef*>(idat.data()), idat.size()) != Z_OK ||
         rawSize != raw.size()) {
@@ -122,13 +125,15 @@ bool readPng(const std::string& s, Image& out, std::string& why)
     }
     out.pixels.clear();
     for (int y = 0; y < out.height; ++y) {
-        const std::size_t row = static_cast<std::size_t>(y) * (out.width + 1);
+        const std::size_t row = static_cast<std::size_t>(y) * rowBytes;
         if (raw[row] != 0) {
             why = "unexpected filter";
             return false;
         }
-        out.pixels.insert(out.pixels.end(), raw.begin() + static_cast<std::ptrdiff_t>(row) + 1,
-                          raw.begin() + static_cast<std::ptrdiff_t>(row) + 1 + out.width);
+        for (int x = 0; x < out.width; ++x) {
+            const auto byte = static_cast<unsigned char>(raw[row + 1 + (depth == 8 ? x : x / 8)]);
+            out.pixels.push_back(depth == 8 ? byte : ((byte >> (7 - x % 8)) & 1) ? 255 : 0);
+        }
     }
     return true;
 }

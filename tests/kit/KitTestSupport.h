@@ -19,7 +19,7 @@ struct Image {
     bool dark(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x] < 128; }
 };
 
-// Reads an 8-bit grey, non-interlaced PNG with unfiltered rows; checks signature, chunk CRCs and sizes.
+// Reads a 1- or 8-bit grey, non-interlaced PNG with unfiltered rows; checks signature, chunk CRCs and sizes.
 bool readPng(const std::string& bytes, Image& out, std::string& why);
 
 // Draws the rects, paths, circles of an SVG picture at one pixel per viewBox unit (text is skipped).
