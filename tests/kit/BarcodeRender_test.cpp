@@ -28,6 +28,11 @@ struct Case {
     bool matrix;
 };
 
+void PrintTo(const Case& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 // Bars of linear symbols are generous so that 72 dpi still gives whole dots per module.
 const Case kCases[] = {
     {"Codabar", 18, "40156", "1:2.5:1:2.5", 0, 0, BarcodeFormat::Codabar, "40156", 120, 20, false},
