@@ -1,6 +1,9 @@
 # Warnings for our own targets; third-party headers come in as system includes.
 function(varnetta_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wshadow=local -Wno-unused-parameter)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -Wshadow=local)
+  endif()
   if(VARNETTA_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()

@@ -1,8 +1,13 @@
-// Program entry. The application shell is not built yet: say so and stop.
-#include <cstdio>
+// Program entry: the Qt application object, the core binding and the run.
+#include "app/shell/ApplicationMain.h"
+#include "app/shell/DefaultCoreLink.h"
 
-int main()
+#include <QApplication>
+
+int main(int argc, char** argv)
 {
-    std::fprintf(stderr, "Varnetta: the application window is not available in this build yet.\n");
-    return 1;
+    QApplication app(argc, argv);
+    setUpApplication(app);
+    DefaultCoreLink core;
+    return runApplication(app, QApplication::arguments().mid(1), core);
 }

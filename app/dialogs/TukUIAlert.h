@@ -1,0 +1,42 @@
+// Modal alerts from a title key and a message key with fixed button sets.
+// Answers: 1 default button, 0 alternate button, -1 other button.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class TukBundle;
+
+struct TukAlertRequest {
+    enum Style { Critical, Warning, Informational };
+    Style style = Warning;
+    QString title;
+    QString text;
+    QString titleKey; // empty when the texts came already localised
+    QString textKey;
+    QStringList buttons; // default, alternate, other; as many as shown
+};
+
+class TukUIAlert {
+public:
+    static int showAlert(const TukBundle* bundle, const QString& title, const QString& text, int supportCancel);
+    static int showAlertFromKey(const TukBundle* bundle, const char* strKey, const char* strSubKey, int supportCancel);
+    static int showAlertFromKey2(const TukBundle* bundle, const char* strKey, const char* strSubKey, int supportCancel);
+    static int showCriticalAlertFromKey(const TukBundle* bundle, const char* strKey, const char* strSubKey,
+        int supportCancel);
+    static int showCriticalAlertFromKey2(const TukBundle* bundle, const char* strKey, const char* strSubKey,
+        int supportCancel);
+    static int showInfoAlertFromKey(const TukBundle* bundle, const char* strKey, const char* strSubKey,
+        int supportCancel);
+    static int showInfoAlertFromKey2(const TukBundle* bundle, const char* strKey, const char* strSubKey,
+        int supportCancel);
+    static int showInfoAlertFromKey3(const TukBundle* bundle, const char* strKey, const char* strSubKey);
+
+    // Answers alerts without showing them (scripted runs and tests); an empty handler restores the dialogs.
+    using Responder = std::function<int(const TukAlertRequest&)>;
+    static void setResponder(Responder responder);
+
+    static int run(const TukAlertRequest& request);
+};

@@ -1,0 +1,55 @@
+// What the shell asks of the core and of the document manager at start-up, for the window title and at quit.
+// One place to bind them, so start-up and quit can run against a stand-in core in tests.
+#pragma once
+
+#include "core/base/TukStatus.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+class AppSettingManager;
+class DatabaseManager;
+class LabelManager;
+class UILabelManager;
+
+class CoreLink {
+public:
+    virtual ~CoreLink() = default;
+
+    // The singletons in creation order; each answers false when it cannot be created.
+    virtual bool createDatabaseManager() = 0;
+    virtual bool createLabelManager() = 0;
+    virtual bool createSettingManager() = 0;
+    virtual DatabaseManager* databaseManager() const { return nullptr; }
+    virtual LabelManager* labelManager() const { return nullptr; }
+    virtual AppSettingManager* settingManager() const { return nullptr; }
+    virtual UILabelManager* uiLabelManager() const { return nullptr; }
+
+    // Settings read at start: display unit (1 mm, 2 inch), interface language (1 English), label-made region.
+    virtual int unitOnDisplay() const = 0;
+    virtual int langID() const = 0;
+    virtual int labelMade() const = 0;
+    virtual void setLabelMade(int region) = 0;
+
+    virtual TUKSTATUS loadGeneralDatabase(const QByteArray& path) = 0;
+
+    // Whether at least one label type is installed.
+    virtual bool hasLabelTypes() const = 0;
+    // The untitled label of the user's default label type (or the first installed one), named `name`.
+    virtual void makeUntitledLabel(const QString& name) = 0;
+    virtual void initBarcodeLibrary() = 0;
+
+    // The current label's name; nothing when there is no label.
+    virtual std::optional<QString> currentLabelName() const = 0;
+    // The save check of the current label and database; true to go on.
+    virtual bool checkAndSaveLabelAndDB() = 0;
+
+    // Quit steps, called in this order.
+    virtual void deleteSettingManager() = 0;
+    virtual void deleteDatabaseManager() = 0;
+    virtual void deleteLabelManager() = 0;
+    virtual void deInitBarcodeLibrary() = 0;
+    virtual void terminateUILabelManager() = 0;
+};

@@ -1,0 +1,84 @@
+// Each call goes to the core singleton that owns it; a part this build does not hold answers "absent".
+#include "app/shell/DefaultCoreLink.h"
+
+bool DefaultCoreLink::createDatabaseManager()
+{
+    return false;
+}
+
+bool DefaultCoreLink::createLabelManager()
+{
+    return false;
+}
+
+bool DefaultCoreLink::createSettingManager()
+{
+    return false;
+}
+
+int DefaultCoreLink::unitOnDisplay() const
+{
+    return 0;
+}
+
+int DefaultCoreLink::langID() const
+{
+    return 1;
+}
+
+int DefaultCoreLink::labelMade() const
+{
+    return 0xFFFF;
+}
+
+void DefaultCoreLink::setLabelMade(int /*region*/)
+{
+}
+
+TUKSTATUS DefaultCoreLink::loadGeneralDatabase(const QByteArray& /*path*/)
+{
+    return TUK_ERR_NODATABASE;
+}
+
+bool DefaultCoreLink::hasLabelTypes() const
+{
+    return false;
+}
+
+void DefaultCoreLink::makeUntitledLabel(const QString& /*name*/)
+{
+}
+
+void DefaultCoreLink::initBarcodeLibrary()
+{
+}
+
+std::optional<QString> DefaultCoreLink::currentLabelName() const
+{
+    return std::nullopt;
+}
+
+bool DefaultCoreLink::checkAndSaveLabelAndDB()
+{
+    return true;
+}
+
+void DefaultCoreLink::deleteSettingManager()
+{
+}
+
+void DefaultCoreLink::deleteDatabaseManager()
+{
+}
+
+void DefaultCoreLink::deleteLabelManager()
+{
+}
+
+void DefaultCoreLink::deInitBarcodeLibrary()
+{
+}
+
+void DefaultCoreLink::terminateUILabelManager()
+{
+}

@@ -1,0 +1,30 @@
+// The shell's binding to the program's own core singletons and document manager.
+#pragma once
+
+#include "app/shell/CoreLink.h"
+
+class DefaultCoreLink : public CoreLink {
+public:
+    bool createDatabaseManager() override;
+    bool createLabelManager() override;
+    bool createSettingManager() override;
+
+    int unitOnDisplay() const override;
+    int langID() const override;
+    int labelMade() const override;
+    void setLabelMade(int region) override;
+
+    TUKSTATUS loadGeneralDatabase(const QByteArray& path) override;
+    bool hasLabelTypes() const override;
+    void makeUntitledLabel(const QString& name) override;
+    void initBarcodeLibrary() override;
+
+    std::optional<QString> currentLabelName() const override;
+    bool checkAndSaveLabelAndDB() override;
+
+    void deleteSettingManager() override;
+    void deleteDatabaseManager() override;
+    void deleteLabelManager() override;
+    void deInitBarcodeLibrary() override;
+    void terminateUILabelManager() override;
+};

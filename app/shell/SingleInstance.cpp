@@ -1,0 +1,101 @@
+// The lock decides who is first; the socket only carries the hand-over, so a stale socket file is harmless.
+#include "app/shell/SingleInstance.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QStandardPaths>
+#include <QThread>
+
+namespace {
+constexpr qsizetype kMaxMessage = 64 * 1024; // a path, never more
+constexpr int kConnectAttempts = 25;         // the first copy may still be setting up its socket
+constexpr int kWaitMs = 100;
+} // namespace
+
+SingleInstance::SingleInstance(const QString& folder, QObject* parent)
+    : QObject(parent)
+    , mFolder(folder.isEmpty() ? runtimeFolder() : folder)
+{
+}
+
+SingleInstance::~SingleInstance()
+{
+    if (mServer != nullptr)
+        mServer->close();
+}
+
+QString SingleInstance::runtimeFolder()
+{
+    // Without a runtime folder, the user's cache folder: never a fixed name in a shared temporary folder.
+    const QString run = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!run.isEmpty() && QFileInfo(run).isDir())
+        return run;
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    return cache.isEmpty() ? QString() : QDir(cache).filePath(QStringLiteral("Varnetta"));
+}
+
+SingleInstance::Role SingleInstance::start(const QString& document)
+{
+    if (mFolder.isEmpty() || !QDir().mkpath(mFolder))
+        return Role::Alone;
+    const QString base = QDir(mFolder).filePath(QStringLiteral("Varnetta"));
+    mLock = std::make_unique<QLockFile>(base + QStringLiteral(".lock"));
+    mLock->setStaleLockTime(0); // stale only when its process is gone
+    if (!mLock->tryLock(0)) {
+        if (mLock->error() != QLockFile::LockFailedError)
+            return Role::Alone;
+        handOver(document);
+        return Role::HandedOver;
+    }
+    const QString socketPath = base + QStringLiteral(".socket");
+    QLocalServer::removeServer(socketPath);
+    mServer = new QLocalServer(this);
+    mServer->setSocketOptions(QLocalServer::UserAccessOption);
+    if (!mServer->listen(socketPath))
+        return Role::First; // still the only copy; later starts just cannot hand over
+    connect(mServer, &QLocalServer::newConnection, this, &SingleInstance::acceptConnections);
+    return Role::First;
+}
+
+void SingleInstance::acceptConnections()
+{
+    while (QLocalSocket* socket = mServer->nextPendingConnection()) {
+        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
+            if (socket->property("done").toBool())
+                return;
+            QByteArray buffer = socket->property("buffer").toByteArray() + socket->readAll();
+            const qsizetype end = buffer.indexOf('\0');
+            if (end < 0 && buffer.size() <= kMaxMessage) {
+                socket->setProperty("buffer", buffer);
+                return;
+            }
+            socket->setProperty("done", true);
+            socket->disconnectFromServer();
+            if (end >= 0)
+                emit documentReceived(QString::fromUtf8(buffer.left(end)));
+        });
+    }
+}
+
+bool SingleInstance::handOver(const QString& document)
+{
+    const QString path = document.isEmpty() ? QString() : QFileInfo(document).absoluteFilePath();
+    const QString socketPath = QDir(mFolder).filePath(QStringLiteral("Varnetta.socket"));
+    for (int attempt = 0; attempt < kConnectAttempts; ++attempt) {
+        QLocalSocket socket;
+        socket.connectToServer(socketPath);
+        if (socket.waitForConnected(kWaitMs)) {
+            socket.write(path.toUtf8() + '\0');
+            const bool sent = socket.waitForBytesWritten(1000);
+            socket.disconnectFromServer();
+            if (socket.state() != QLocalSocket::UnconnectedState)
+                socket.waitForDisconnected(1000);
+            return sent;
+        }
+        QThread::msleep(kWaitMs);
+    }
+    return false;
+}

@@ -1,0 +1,183 @@
+// Start-up order, launch, open-document request and quit order of the program.
+#include "app/shell/tukAppDelegate.h"
+
+#include "app/dialogs/TukUIAlert.h"
+#include "app/shell/CoreLink.h"
+#include "app/shell/MainUIController.h"
+#include "app/shell/SplashWindow.h"
+#include "app/shell/TukBundle.h"
+#include "app/shell/TukComFunc.h"
+
+#include <QGuiApplication>
+#include <QMainWindow>
+#include <QScreen>
+
+namespace {
+tukAppDelegate* gDelegate = nullptr;
+}
+
+tukAppDelegate::tukAppDelegate(CoreLink& core, QObject* parent)
+    : QObject(parent)
+    , mCore(core)
+{
+    gDelegate = this;
+    startUp();
+}
+
+tukAppDelegate::~tukAppDelegate()
+{
+    if (gDelegate == this)
+        gDelegate = nullptr;
+}
+
+tukAppDelegate* tukAppDelegate::instance()
+{
+    return gDelegate;
+}
+
+std::int32_t tukAppDelegate::unitRule(int storedUnit, int langID)
+{
+    if (storedUnit == 2 || (storedUnit != 1 && langID == 1))
+        return 2;
+    return 1;
+}
+
+double tukAppDelegate::deviceScaleFor(double deviceWidth, double physicalWidthMM)
+{
+    if (physicalWidthMM > 0 && deviceWidth > 0)
+        return deviceWidth / physicalWidthMM * static_cast<double>(25.4f) / 72.0;
+    return 1.0;
+}
+
+void tukAppDelegate::failStartUp(const char* messageKey)
+{
+    mLoadSuccess_ = false;
+    TukUIAlert::showCriticalAlertFromKey(&TukBundle::mainBundle(), "MESS_CHECK", messageKey, 0);
+}
+
+void tukAppDelegate::startUp()
+{
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        mDeviceScale_ = deviceScaleFor(screen->geometry().width(), screen->physicalSize().width());
+
+    if (!mCore.createDatabaseManager()) {
+        failStartUp(TUK_KEY("MESS_ERR_APPSETTINGFILE"));
+        return;
+    }
+    mDBManage_ = mCore.databaseManager();
+    if (!mCore.createLabelManager() || !mCore.createSettingManager()) {
+        failStartUp(TUK_KEY("MESS_ERR_APPSETTINGFILE"));
+        return;
+    }
+    mLabelManage_ = mCore.labelManager();
+    mSettingManage_ = mCore.settingManager();
+
+    mUnit_ = unitRule(mCore.unitOnDisplay(), mCore.langID());
+
+    if (mCore.labelMade() == 0xFFFF) {
+        const QString country = TukBundle::mainBundle().objectForInfoDictionaryKey(QStringLiteral("CountrySelection"));
+        mCore.setLabelMade(country.toInt()); // 0 when missing or not a number
+    }
+
+    const QByteArray generalDB = TukComFunc::getLPTSTRFromNSString(TukComFunc::getDefaultGeneralDBPath());
+    if (mCore.loadGeneralDatabase(generalDB) != TUK_OK)
+        TukUIAlert::showCriticalAlertFromKey(&TukBundle::mainBundle(), "MESS_CHECK", "MESS_ERR_FILEOPEN", 0);
+
+    if (!mCore.hasLabelTypes()) {
+        failStartUp(TUK_KEY("MESS_ERR_APPSETTINGFILE"));
+        return;
+    }
+
+    mUILabelManage_ = mCore.uiLabelManager();
+    mCore.makeUntitledLabel(TukLocalizedString("STR_LABEL_UNTITLE"));
+    mCore.initBarcodeLibrary();
+}
+
+void tukAppDelegate::applicationDidFinishLaunching()
+{
+    if (mLoadSuccess_ && !mAppLaunched_)
+        launchMainUI();
+    TukComFunc::allRemoveUndo();
+}
+
+void tukAppDelegate::launchMainUI()
+{
+    if (mLaunching_ || mAppLaunched_)
+        return;
+    mLaunching_ = true;
+    {
+        SplashWindow splash(SplashWindow::loadImage(TukBundle::mainBundle().resourcePath(
+            QStringLiteral("icons/HUX_Splash.svg"))));
+        splash.run();
+    }
+    if (mainUI_ != nullptr)
+        mainUI_->showMainUI();
+    mAppLaunched_ = true;
+    mLaunching_ = false;
+}
+
+bool tukAppDelegate::openFile(const QString& path)
+{
+    // A request that arrives while the splash is up is refused rather than launching a second time.
+    if (!mLoadSuccess_ || mAppLaunched_ || mLaunching_)
+        return false;
+    launchMainUI();
+    if (!path.toUpper().endsWith(QStringLiteral("VQ")))
+        return false;
+    return mainUI_ != nullptr && mainUI_->openLabelFromPath(path);
+}
+
+void tukAppDelegate::activateFromOtherInstance(const QString& path)
+{
+    if (mainUI_ != nullptr && mainUI_->window() != nullptr && mAppLaunched_) {
+        QMainWindow* w = mainUI_->window();
+        w->show();
+        w->raise();
+        w->activateWindow();
+    }
+    if (!path.isEmpty())
+        openFile(path);
+}
+
+void tukAppDelegate::endTextEditing()
+{
+    // The canvas ends in-place text editing here once it exists.
+}
+
+bool tukAppDelegate::applicationShouldTerminate()
+{
+    endTextEditing();
+    if (mLoadSuccess_ && mDoSaveCheck_)
+        return mCore.checkAndSaveLabelAndDB();
+    return true;
+}
+
+bool tukAppDelegate::applicationShouldTerminateAfterLastWindowClosed()
+{
+    endTextEditing();
+    if (mLoadSuccess_ && mDoSaveCheck_ && !mCore.checkAndSaveLabelAndDB())
+        return false;
+    mDoSaveCheck_ = false;
+    return true;
+}
+
+void tukAppDelegate::applicationWillTerminate()
+{
+    terminate();
+}
+
+void tukAppDelegate::terminate()
+{
+    // Runs only after a completed start-up: a failed one leaves nothing to end.
+    if (!mLoadSuccess_ || mTerminated_)
+        return;
+    mTerminated_ = true;
+    mAppLaunched_ = false;
+    if (mainUI_ != nullptr)
+        mainUI_->terminateMainUI();
+    mCore.deleteSettingManager();
+    mCore.deleteDatabaseManager();
+    mCore.deleteLabelManager();
+    mCore.deInitBarcodeLibrary();
+    mCore.terminateUILabelManager();
+}

@@ -1,0 +1,117 @@
+// The application delegate: start-up, launch of the main window, the open-document request and quit;
+// the hub through which interface classes reach the core singletons and the view state.
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <cstdint>
+
+class AppSettingManager;
+class CoreLink;
+class DatabaseManager;
+class LabelManager;
+class MainUIController;
+class TUKLabelViewController;
+class UILabelManager;
+
+class tukAppDelegate : public QObject {
+    Q_OBJECT
+
+public:
+    // Runs the start-up; mLoadSuccess() tells whether it completed.
+    explicit tukAppDelegate(CoreLink& core, QObject* parent = nullptr);
+    ~tukAppDelegate() override;
+
+    // The delegate of the running program; null before start-up and after it is gone.
+    static tukAppDelegate* instance();
+
+    CoreLink& core() const { return mCore; }
+
+    void applicationDidFinishLaunching();
+    // A document handed over by the desktop or a second start; acts only while launching.
+    bool openFile(const QString& path);
+    bool applicationShouldTerminate();
+    bool applicationShouldTerminateAfterLastWindowClosed();
+    void applicationWillTerminate();
+
+    void launchMainUI();
+    void terminate();
+
+    // A second start wants this copy in front, possibly with a document.
+    void activateFromOtherInstance(const QString& path);
+
+    bool mLoadSuccess() const { return mLoadSuccess_; }
+    bool mAppLaunched() const { return mAppLaunched_; }
+
+    DatabaseManager* mDBManage() const { return mDBManage_; }
+    void setMDBManage(DatabaseManager* v) { mDBManage_ = v; }
+    LabelManager* mLabelManage() const { return mLabelManage_; }
+    void setMLabelManage(LabelManager* v) { mLabelManage_ = v; }
+    AppSettingManager* mSettingManage() const { return mSettingManage_; }
+    void setMSettingManage(AppSettingManager* v) { mSettingManage_ = v; }
+    UILabelManager* mUILabelManage() const { return mUILabelManage_; }
+    void setMUILabelManage(UILabelManager* v) { mUILabelManage_ = v; }
+    MainUIController* mainUI() const { return mainUI_; }
+    void setMainUI(MainUIController* v) { mainUI_ = v; }
+    TUKLabelViewController* mLabelViewController() const { return mLabelViewController_; }
+    void setMLabelViewController(TUKLabelViewController* v) { mLabelViewController_ = v; }
+    QString mZoom() const { return mZoom_; }
+    void setMZoom(const QString& v) { mZoom_ = v; }
+    std::int32_t mUnit() const { return mUnit_; }
+    void setMUnit(std::int32_t v) { mUnit_ = v; }
+    std::int64_t mSelectRecordIndex() const { return mSelectRecordIndex_; }
+    void setMSelectRecordIndex(std::int64_t v) { mSelectRecordIndex_ = v; }
+    double mDeviceScale() const { return mDeviceScale_; }
+    void setMDeviceScale(double v) { mDeviceScale_ = v; }
+    bool mDoSaveCheck() const { return mDoSaveCheck_; }
+    void setMDoSaveCheck(bool v) { mDoSaveCheck_ = v; }
+    bool mShowOutline() const { return mShowOutline_; }
+    void setMShowOutline(bool v) { mShowOutline_ = v; }
+    bool mShowRuler() const { return mShowRuler_; }
+    void setMShowRuler(bool v) { mShowRuler_ = v; }
+    bool mShowDatabasePane() const { return mShowDatabasePane_; }
+    void setMShowDatabasePane(bool v) { mShowDatabasePane_ = v; }
+    bool mShowSidePane() const { return mShowSidePane_; }
+    void setMShowSidePane(bool v) { mShowSidePane_ = v; }
+    bool mShowNavigationPane() const { return mShowNavigationPane_; }
+    void setMShowNavigationPane(bool v) { mShowNavigationPane_ = v; }
+    bool mShowFormatToolBar() const { return mShowFormatToolBar_; }
+    void setMShowFormatToolBar(bool v) { mShowFormatToolBar_ = v; }
+    bool mShowLabelToolBar() const { return mShowLabelToolBar_; }
+    void setMShowLabelToolBar(bool v) { mShowLabelToolBar_ = v; }
+
+    // Display unit from the stored unit and the interface language: 2 inches, 1 millimetres.
+    static std::int32_t unitRule(int storedUnit, int langID);
+    // Screen scale for 100 % zoom from the device width (points) and the physical width (millimetres).
+    static double deviceScaleFor(double deviceWidth, double physicalWidthMM);
+
+private:
+    void startUp();
+    void failStartUp(const char* messageKey);
+    void endTextEditing();
+
+    CoreLink& mCore;
+    DatabaseManager* mDBManage_ = nullptr;
+    LabelManager* mLabelManage_ = nullptr;
+    AppSettingManager* mSettingManage_ = nullptr;
+    UILabelManager* mUILabelManage_ = nullptr;
+    MainUIController* mainUI_ = nullptr;
+    TUKLabelViewController* mLabelViewController_ = nullptr;
+    bool mAppLaunched_ = false;
+    bool mLoadSuccess_ = true;
+    bool mDoSaveCheck_ = true;
+    std::int32_t mUnit_ = 1;
+    QString mZoom_ = QStringLiteral("Auto");
+    bool mShowLabelToolBar_ = true;
+    bool mShowFormatToolBar_ = true;
+    bool mShowNavigationPane_ = true;
+    bool mShowSidePane_ = true;
+    bool mShowDatabasePane_ = true;
+    bool mShowRuler_ = true;
+    bool mShowOutline_ = true;
+    std::int64_t mSelectRecordIndex_ = -1;
+    double mDeviceScale_ = 1.0;
+    bool mTerminated_ = false;
+    bool mLaunching_ = false; // inside launchMainUI: the splash's own loop may deliver requests
+};

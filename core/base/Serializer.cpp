@@ -1,0 +1,431 @@
+// Serializer: bounds-checked primitives. Every length read from the input is checked against the bytes
+// that remain before anything is allocated.
+#include "core/base/Serializer.h"
+
+#include "core/base/MemoryManager.h"
+#include "core/text/StringEncode.h"
+
+#include <bit>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <sys/stat.h>
+
+namespace {
+
+std::FILE* asFile(void* file)
+{
+    return static_cast<std::FILE*>(file);
+}
+
+template <typename U>
+U loadLE(unsigned char const* p)
+{
+    U v = 0;
+    for (unsigned i = 0; i < sizeof(U); ++i)
+        v |= static_cast<U>(static_cast<U>(p[i]) << (8 * i));
+    return v;
+}
+
+template <typename U>
+void storeLE(unsigned char* p, U v)
+{
+    for (unsigned i = 0; i < sizeof(U); ++i)
+        p[i] = static_cast<unsigned char>(v >> (8 * i));
+}
+
+} // namespace
+
+Serializer::Serializer(void* const& buffer, unsigned long const& size, unsigned char const& writing)
+    : mWriting(writing != 0 ? 1 : 0)
+    , mBuffer(static_cast<unsigned char*>(buffer))
+{
+    // A null buffer holds nothing, whatever size is claimed.
+    if (buffer != nullptr)
+        mRemaining = size > std::numeric_limits<unsigned int>::max() ? std::numeric_limits<unsigned int>::max()
+                                                                      : static_cast<unsigned int>(size);
+}
+
+Serializer::Serializer(void* const& file, unsigned char const& writing)
+    : mWriting(writing != 0 ? 1 : 0)
+    , mIsFile(1)
+    , mFile(file)
+{
+}
+
+Serializer::Serializer() = default;
+
+Serializer::Serializer(Serializer const& /*other*/)
+    : Serializer()
+{
+}
+
+Serializer::~Serializer()
+{
+    MemoryManager::free(mScratch);
+}
+
+TUKSTATUS Serializer::getPosition(unsigned int& out)
+{
+    out = mPosition;
+    return TUK_OK;
+}
+
+unsigned char Serializer::isTargetFile()
+{
+    return mIsFile;
+}
+
+TUKSTATUS Serializer::movePosition(int delta)
+{
+    if (delta == 0)
+        return TUK_OK;
+    long long target = static_cast<long long>(mPosition) + delta;
+    if (mIsFile) {
+        if (mFile == nullptr || target < 0 || target > std::numeric_limits<unsigned int>::max())
+            return TUK_ERR_READ;
+        if (fseeko(asFile(mFile), static_cast<off_t>(target), SEEK_SET) != 0 || ftello(asFile(mFile)) != target)
+            return TUK_ERR_READ;
+        mPosition = static_cast<unsigned int>(target);
+        return TUK_OK;
+    }
+    if (delta > 0 ? mRemaining < static_cast<unsigned int>(delta) : target < 0)
+        return TUK_ERR_MEMORY;
+    mPosition = static_cast<unsigned int>(target);
+    mRemaining = static_cast<unsigned int>(static_cast<long long>(mRemaining) - delta);
+    return TUK_OK;
+}
+
+TUKSTATUS Serializer::setPosition(unsigned int position)
+{
+    if (mIsFile) {
+        // A seek that fails is reported rather than leaving the position out of step with the file.
+        if (mFile == nullptr || fseeko(asFile(mFile), static_cast<off_t>(position), SEEK_SET) != 0)
+            return TUK_ERR_READ;
+        mPosition = position;
+        return TUK_OK;
+    }
+    // A position past the end of the buffer would let later reads and writes leave it.
+    unsigned long long size = static_cast<unsigned long long>(mPosition) + mRemaining;
+    if (position > size)
+        return TUK_ERR_MEMORY;
+    mRemaining = static_cast<unsigned int>(size - position);
+    mPosition = position;
+    return TUK_OK;
+}
+
+TUKSTATUS Serializer::readBytes(void* destination, unsigned int k)
+{
+    if (k == 0)
+        return TUK_OK;
+    if (mIsFile) {
+        if (mFile == nullptr || std::fread(destination, 1, k, asFile(mFile)) != k)
+            return TUK_ERR_READ;
+        mPosition += k;
+        return TUK_OK;
+    }
+    if (mRemaining < k)
+        return TUK_ERR_MEMORY;
+    std::memcpy(destination, mBuffer + mPosition, k);
+    mPosition += k;
+    mRemaining -= k;
+    return TUK_OK;
+}
+
+TUKSTATUS Serializer::writeBytes(void const* source, unsigned int k)
+{
+    if (k == 0)
+        return TUK_OK;
+    if (mIsFile) {
+        if (mFile == nullptr || std::fwrite(source, 1, k, asFile(mFile)) != k)
+            return TUK_ERR_WRITE;
+        mPosition += k;
+        return TUK_OK;
+    }
+    if (mRemaining < k)
+        return TUK_ERR_MEMORY;
+    std::memcpy(mBuffer + mPosition, source, k);
+    mPosition += k;
+    mRemaining -= k;
+    return TUK_OK;
+}
+
+TUKSTATUS Serializer::checkAvailable(unsigned int length)
+{
+    if (!mIsFile)
+        return length > mRemaining ? TUK_ERR_MEMORY : TUK_OK;
+    if (mFile == nullptr)
+        return TUK_ERR_READ;
+    struct stat info {};
+    if (fstat(fileno(asFile(mFile)), &info) != 0)
+        return TUK_ERR_READ;
+    if (!S_ISREG(info.st_mode))
+        return TUK_OK; // size unknown: the read itself finds the end
+    off_t at = ftello(asFile(mFile));
+    if (at < 0 || at > info.st_size || static_cast<unsigned long long>(length) > static_cast<unsigned long long>(info.st_size - at))
+        return TUK_ERR_READ;
+    return TUK_OK;
+}
+
+TUKSTATUS Serializer::reserveScratch(unsigned long long size)
+{
+    if (size > std::numeric_limits<unsigned int>::max()) {
+        MemoryManager::free(mScratch);
+        mScratch = nullptr;
+        mScratchCapacity = 0;
+        return TUK_ERR_MEMORY;
+    }
+    if (mScratchCapacity < size) {
+        void* grown = MemoryManager::realloc(mScratch, size);
+        if (grown == nullptr) {
+            MemoryManager::free(mScratch);
+            mScratch = nullptr;
+            mScratchCapacity = 0;
+            return TUK_ERR_MEMORY;
+        }
+        mScratch = static_cast<unsigned char*>(grown);
+        mScratchCapacity = static_cast<unsigned int>(size);
+    }
+    MemoryManager::memset(mScratch, 0, mScratchCapacity);
+    return TUK_OK;
+}
+
+#define SERIALIZER_FIXED_READ(Type, Unsigned)                                                   \
+    TUKSTATUS Serializer::read(Type& value)                                                     \
+    {                                                                                           \
+        if (mWriting)                                                                           \
+            return TUK_OK;                                                                      \
+        unsigned char bytes[sizeof(Unsigned)];                                                  \
+        TUKSTATUS status = readBytes(bytes, sizeof bytes);                                      \
+        if (status == TUK_OK)                                                                   \
+            value = static_cast<Type>(loadLE<Unsigned>(bytes));                                 \
+        return status;                                                                          \
+    }
+
+#define SERIALIZER_FIXED_WRITE(Type, Unsigned)                                                  \
+    TUKSTATUS Serializer::write(Type const& value)                                              \
+    {                                                                                           \
+        if (!mWriting)                                                                          \
+            return TUK_OK;                                                                      \
+        unsigned char bytes[sizeof(Unsigned)];                                                  \
+        storeLE<Unsigned>(bytes, static_cast<Unsigned>(value));                                 \
+        return writeBytes(bytes, sizeof bytes);                                                 \
+    }
+
+SERIALIZER_FIXED_READ(long long, std::uint64_t)
+SERIALIZER_FIXED_READ(int, std::uint32_t)
+SERIALIZER_FIXED_READ(unsigned int, std::uint32_t)
+SERIALIZER_FIXED_READ(short, std::uint16_t)
+SERIALIZER_FIXED_READ(unsigned short, std::uint16_t)
+SERIALIZER_FIXED_READ(char, std::uint8_t)
+SERIALIZER_FIXED_READ(unsigned char, std::uint8_t)
+SERIALIZER_FIXED_WRITE(long long, std::uint64_t)
+SERIALIZER_FIXED_WRITE(int, std::uint32_t)
+SERIALIZER_FIXED_WRITE(unsigned int, std::uint32_t)
+SERIALIZER_FIXED_WRITE(short, std::uint16_t)
+SERIALIZER_FIXED_WRITE(unsigned short, std::uint16_t)
+SERIALIZER_FIXED_WRITE(char, std::uint8_t)
+SERIALIZER_FIXED_WRITE(unsigned char, std::uint8_t)
+
+#undef SERIALIZER_FIXED_READ
+#undef SERIALIZER_FIXED_WRITE
+
+TUKSTATUS Serializer::read(float& value)
+{
+    if (mWriting)
+        return TUK_OK;
+    unsigned char bytes[4];
+    TUKSTATUS status = readBytes(bytes, sizeof bytes);
+    if (status == TUK_OK)
+        value = std::bit_cast<float>(loadLE<std::uint32_t>(bytes));
+    return status;
+}
+
+TUKSTATUS Serializer::write(float const& value)
+{
+    if (!mWriting)
+        return TUK_OK;
+    unsigned char bytes[4];
+    storeLE<std::uint32_t>(bytes, std::bit_cast<std::uint32_t>(value));
+    return writeBytes(bytes, sizeof bytes);
+}
+
+TUKSTATUS Serializer::read(tagTUKObjectID& value)
+{
+    if (mWriting)
+        return TUK_OK;
+    tagTUKObjectID id;
+    TUKSTATUS status = readBytes(id.bytes, sizeof id.bytes);
+    if (status == TUK_OK)
+        value = id;
+    return status;
+}
+
+TUKSTATUS Serializer::write(tagTUKObjectID const& value)
+{
+    if (!mWriting)
+        return TUK_OK;
+    return writeBytes(value.bytes, sizeof value.bytes);
+}
+
+TUKSTATUS Serializer::read(void* const& destination, unsigned int const& n)
+{
+    if (mWriting || n == 0)
+        return TUK_OK;
+    if (destination == nullptr)
+        return TUK_ERR_GENERAL;
+    return readBytes(destination, n);
+}
+
+TUKSTATUS Serializer::read(void*& data, unsigned int& n)
+{
+    data = nullptr;
+    n = 0;
+    if (mWriting)
+        return TUK_OK;
+    unsigned int length = 0;
+    TUKSTATUS status = read(length);
+    if (status != TUK_OK || length == 0)
+        return status;
+    if ((status = checkAvailable(length)) != TUK_OK)
+        return status;
+    if ((status = reserveScratch(length)) != TUK_OK)
+        return status;
+    if ((status = readBytes(mScratch, length)) != TUK_OK)
+        return status;
+    data = mScratch;
+    n = length;
+    return TUK_OK;
+}
+
+TUKSTATUS Serializer::read(char*& text)
+{
+    text = nullptr;
+    if (mWriting)
+        return TUK_OK;
+    unsigned int length = 0;
+    TUKSTATUS status = read(length);
+    if (status != TUK_OK || length == 0)
+        return status;
+    if ((status = checkAvailable(length)) != TUK_OK)
+        return status;
+    if ((status = reserveScratch(static_cast<unsigned long long>(length) + 2)) != TUK_OK)
+        return status;
+
+    // Memory mode decodes in place; file mode needs the bytes in hand first.
+    unsigned char* temporary = nullptr;
+    unsigned char const* source = nullptr;
+    if (mIsFile) {
+        temporary = static_cast<unsigned char*>(MemoryManager::malloc(length));
+        if (temporary == nullptr)
+            return TUK_ERR_MEMORY;
+        if ((status = readBytes(temporary, length)) != TUK_OK) {
+            MemoryManager::free(temporary);
+            return status;
+        }
+        source = temporary;
+    } else {
+        source = mBuffer + mPosition;
+        mPosition += length;
+        mRemaining -= length;
+    }
+
+    StringEncode decoded(const_cast<unsigned char*>(source), length, CHARCODE_UTF16LE);
+    MemoryManager::free(temporary);
+    unsigned int utf8Length = 0;
+    char* utf8 = decoded.getStringUTF8(utf8Length, 0);
+    if (utf8 != nullptr && utf8Length != 0) {
+        if (mScratchCapacity < static_cast<unsigned long long>(utf8Length) + 1 &&
+            (status = reserveScratch(static_cast<unsigned long long>(utf8Length) + 1)) != TUK_OK)
+            return status;
+        std::memcpy(mScratch, utf8, utf8Length);
+        mScratch[utf8Length] = 0;
+    }
+    text = reinterpret_cast<char*>(mScratch);
+    return TUK_OK;
+}
+
+TUKSTATUS Serializer::write(void* const& data, unsigned int const& n, unsigned char const& withLength)
+{
+    if (!mWriting)
+        return TUK_OK;
+    unsigned int length = data != nullptr ? n : 0;
+    if (withLength) {
+        TUKSTATUS status = write(length);
+        if (status != TUK_OK)
+            return status;
+    }
+    return writeBytes(data, length);
+}
+
+namespace {
+
+// The UTF-16LE form of a zero-terminated UTF-8 text; null with n = 0 for null, empty or invalid text.
+char* utf16Form(StringEncode& encoder, unsigned int& n)
+{
+    n = 0;
+    char* wide = encoder.getStringUTF16LE(n, 0);
+    if (wide == nullptr)
+        n = 0;
+    return wide;
+}
+
+unsigned int textLength(char const* text)
+{
+    std::size_t length = std::strlen(text);
+    return length > std::numeric_limits<unsigned int>::max() ? 0 : static_cast<unsigned int>(length);
+}
+
+} // namespace
+
+TUKSTATUS Serializer::write(char* const& text)
+{
+    if (!mWriting)
+        return TUK_OK;
+    unsigned int n = 0;
+    if (text == nullptr || text[0] == 0)
+        return write(n);
+    StringEncode encoder(text, textLength(text), CHARCODE_UTF8);
+    char* wide = utf16Form(encoder, n);
+    TUKSTATUS status = write(n);
+    if (status != TUK_OK || n == 0)
+        return status;
+    return writeBytes(wide, n);
+}
+
+unsigned int Serializer::getStringBytes(char* const& text)
+{
+    if (text == nullptr || text[0] == 0)
+        return 0;
+    StringEncode encoder(text, textLength(text), CHARCODE_UTF8);
+    unsigned int n = 0;
+    utf16Form(encoder, n);
+    return n;
+}
+
+TUKSTATUS Serializer::getObjectType(OBJECTTYPE& type)
+{
+    if (mWriting)
+        return TUK_OK;
+    int value = 0;
+    TUKSTATUS status = read(value);
+    if (status != TUK_OK)
+        return status;
+    if (mIsFile) {
+        if (fseeko(asFile(mFile), -4, SEEK_CUR) != 0)
+            return TUK_ERR_READ;
+        mPosition -= 4;
+    } else {
+        mPosition -= 4;
+        mRemaining += 4;
+    }
+    type = static_cast<OBJECTTYPE>(value);
+    return TUK_OK;
+}
+
+TUKSTATUS Serializer::getObjectType(void* const& buffer, unsigned long const& size, OBJECTTYPE& type)
+{
+    Serializer reader(buffer, size, 0);
+    return reader.getObjectType(type);
+}

@@ -1,0 +1,170 @@
+// Version comparison and the core's key=value defaults file, replaced atomically on every change.
+#include "core/base/TukUtilities.h"
+
+#include "core/files/AtomicFile.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+#ifndef VARNETTA_VERSION
+#error "VARNETTA_VERSION must be defined by the build"
+#endif
+
+namespace {
+
+// Reads up to four numbers the way "%d.%d.%d.%d" does: each needs the "." before it.
+void parseVersion(std::string const& text, long (&parts)[4])
+{
+    char const* p = text.c_str();
+    for (int i = 0; i < 4; ++i) {
+        parts[i] = 0;
+    }
+    for (int i = 0; i < 4; ++i) {
+        if (i > 0) {
+            if (*p != '.')
+                return;
+            ++p;
+        }
+        char* end = nullptr;
+        errno = 0;
+        long value = std::strtol(p, &end, 10);
+        if (end == p)
+            return;
+        if (value > INT_MAX)
+            value = INT_MAX;
+        if (value < INT_MIN)
+            value = INT_MIN;
+        parts[i] = value;
+        p = end;
+    }
+}
+
+std::filesystem::path storeFolder()
+{
+    char const* config = std::getenv("XDG_CONFIG_HOME");
+    if (config != nullptr && config[0] == '/')
+        return std::filesystem::path(config) / "Varnetta";
+    char const* home = std::getenv("HOME");
+    if (home != nullptr && home[0] == '/')
+        return std::filesystem::path(home) / ".config" / "Varnetta";
+    return {};
+}
+
+std::string escape(std::string const& text, bool isKey)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        switch (c) {
+        case '\\': out += "\\\\"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '=':
+            out += isKey ? "\\=" : "=";
+            break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+// Splits one stored line at its first unescaped "="; false for a line without one.
+bool parseLine(std::string const& line, std::string& key, std::string& value)
+{
+    key.clear();
+    value.clear();
+    std::string* target = &key;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        char c = line[i];
+        if (c == '\\' && i + 1 < line.size()) {
+            char n = line[++i];
+            *target += n == 'n' ? '\n' : n == 'r' ? '\r' : n;
+        } else if (c == '=' && target == &key) {
+            target = &value;
+        } else {
+            *target += c;
+        }
+    }
+    return target == &value;
+}
+
+std::map<std::string, std::string> loadStore(std::filesystem::path const& file)
+{
+    std::map<std::string, std::string> entries;
+    std::ifstream in(file, std::ios::binary);
+    std::string line, key, value;
+    while (std::getline(in, line)) {
+        if (parseLine(line, key, value) && !key.empty())
+            entries[key] = value;
+    }
+    return entries;
+}
+
+// Through the atomic-write helper: the old store survives every failure.
+bool saveStore(std::filesystem::path const& file, std::map<std::string, std::string> const& entries)
+{
+    std::string data;
+    for (auto const& [key, value] : entries)
+        data += escape(key, true) + "=" + escape(value, false) + "\n";
+    return AtomicFile::writeWhole(file.c_str(), data.data(), data.size()) == TUK_OK;
+}
+
+} // namespace
+
+int compareVersion(std::string a, std::string b)
+{
+    if (a.empty() || b.empty())
+        return -1;
+    long pa[4], pb[4];
+    parseVersion(a, pa);
+    parseVersion(b, pb);
+    for (int i = 0; i < 4; ++i) {
+        if (pa[i] > pb[i])
+            return 1;
+        if (pa[i] < pb[i])
+            return -1;
+    }
+    return 0;
+}
+
+std::string getCurrentAppVersion()
+{
+    return VARNETTA_VERSION;
+}
+
+std::string getRegistoryValue(std::string key, unsigned long* length)
+{
+    if (key.empty())
+        return {};
+    std::filesystem::path folder = storeFolder();
+    if (folder.empty())
+        return {};
+    auto entries = loadStore(folder / "core.conf");
+    auto found = entries.find(key);
+    if (found == entries.end() || found->second.empty())
+        return {};
+    if (length != nullptr)
+        *length = found->second.size();
+    return found->second;
+}
+
+void setRegistoryValue(std::string key, std::string value)
+{
+    if (key.empty() || value.empty())
+        return;
+    std::filesystem::path folder = storeFolder();
+    if (folder.empty())
+        return;
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (ec)
+        return;
+    std::filesystem::path file = folder / "core.conf";
+    auto entries = loadStore(file);
+    entries[key] = value;
+    saveStore(file, entries);
+}

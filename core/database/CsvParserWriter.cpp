@@ -1,0 +1,465 @@
+// CSV and text reading and writing of record data.
+#include "core/database/CsvParserWriter.h"
+
+#include "core/base/MemoryManager.h"
+
+#include "core/database/CsvBodyWriter.h"
+#include "core/database/CsvSplit.h"
+#include "core/database/Database.h"
+#include "core/database/DbFile.h"
+#include "core/database/DbString.h"
+#include "core/database/DbText.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+namespace {
+
+struct RowListSink {
+    CsvRowList& rows;
+    CsvRow row;
+    void cell(const char* s, std::size_t n) { row.emplace_back(s, n); }
+    void endRow()
+    {
+        rows.push_back(std::move(row));
+        row.clear();
+    }
+};
+
+// atoi of the number after "=", wrapping instead of overflowing.
+unsigned int directiveNumber(const char* s)
+{
+    while (*s == ' ' || (*s >= '\t' && *s <= '\r'))
+        ++s;
+    bool negative = false;
+    if (*s == '+' || *s == '-')
+        negative = *s++ == '-';
+    unsigned int n = 0;
+    while (*s >= '0' && *s <= '9')
+        n = n * 10u + static_cast<unsigned int>(*s++ - '0');
+    return negative ? 0u - n : n;
+}
+
+unsigned char directive(const char* line, const char* prefix, unsigned int* count, unsigned int otherwise)
+{
+    if (line != nullptr && std::strncmp(line, prefix, 7) == 0) {
+        if (count != nullptr)
+            *count = directiveNumber(line + 7);
+        return 1;
+    }
+    if (count != nullptr)
+        *count = otherwise;
+    return 0;
+}
+
+// Walks the lines of a text file by the record-break rules. Sink:
+//   void cell(size_t lineIndex); void endRecord(); void directive(size_t lineIndex);
+//   void endText();
+// Break mode: a run of N blank lines ends a record; a shorter run gives one empty cell per line.
+// Fixed mode: every N lines make a record. N = 0: every later line belongs to one record.
+template <class Sink>
+void walkRecords(const std::string& text, const std::vector<csvsplit::Line>& lines, Sink& sink)
+{
+    bool fixed = false;
+    unsigned int n = 1;
+    unsigned int blankRun = 0;
+    unsigned int cellsInRecord = 0;
+    std::string scratch;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const csvsplit::Line& l = lines[i];
+        if (n == 0) {
+            sink.cell(i);
+            continue;
+        }
+        bool blank = l.contentEnd == l.start;
+        if (l.terminated && !blank && text[l.start] == '[') {
+            scratch.assign(text, l.start, l.contentEnd - l.start);
+            unsigned int count = 0;
+            if (isBreak(scratch.c_str(), &count) || isFixed(scratch.c_str(), &count)) {
+                fixed = scratch[1] == 'f';
+                n = count;
+                blankRun = 0;
+                sink.directive(i);
+                continue;
+            }
+        }
+        if (fixed) {
+            sink.cell(i);
+            if (++cellsInRecord >= n) {
+                sink.endRecord();
+                cellsInRecord = 0;
+            }
+            continue;
+        }
+        if (blank) {
+            if (++blankRun == n) {
+                sink.endRecord();
+                blankRun = 0;
+                cellsInRecord = 0;
+            }
+            continue;
+        }
+        for (; blankRun > 0; --blankRun, ++cellsInRecord)
+            sink.emptyCell();
+        sink.cell(i);
+        ++cellsInRecord;  // counts toward a later fixed directive
+    }
+    sink.endText();
+}
+
+}  // namespace
+
+TUKSTATUS CsvParserWriter::readImportText(const char* path, CHARCODE* code, HUXLANGUAGEID language, std::string& text)
+{
+    try {
+        std::string bytes;
+        TUKSTATUS st = dbfile::readWholeFile(path, bytes);
+        if (st == TUK_OK)
+            st = dbencoding::decode(bytes, code, language);
+        if (st == TUK_OK)
+            text.swap(bytes);
+        return st;
+    } catch (const std::bad_alloc&) {
+        return TUK_ERR_MEMORY;
+    }
+}
+
+unsigned char isBreak(const char* line, unsigned int* count) { return directive(line, "[break=", count, 1); }
+
+unsigned char isFixed(const char* line, unsigned int* count) { return directive(line, "[fixed=", count, 0); }
+
+unsigned int CsvParserWriter::dataParse(const char* text, unsigned int const& length, CsvRowList& rows)
+{
+    rows.clear();
+    if (text == nullptr)
+        return 0;
+    RowListSink sink{rows, {}};
+    csvsplit::split(text, length, sink);
+    return 0;
+}
+
+TUKSTATUS CsvParserWriter::readDatabaseFile(const char* path, bool withHeader, DatabaseFileText& out)
+{
+    std::string bytes;
+    TUKSTATUS st = dbfile::readWholeFile(path, bytes);
+    if (st != TUK_OK)
+        return st;
+    std::size_t offset = 0;
+    if (withHeader) {
+        if (bytes.size() < 16 || std::memcmp(bytes.data(), "TUK0", 4) != 0)
+            return TUK_ERR_NODATABASE;
+        std::memcpy(out.header.bytes, bytes.data(), 16);
+        offset = 16;
+    }
+    try {
+        if (!dbtext::decodeUTF16LE(reinterpret_cast<const unsigned char*>(bytes.data()) + offset,
+                                   bytes.size() - offset, out.text))
+            return TUK_ERR_MEMORY;
+    } catch (const std::bad_alloc&) {
+        return TUK_ERR_MEMORY;
+    }
+    std::string().swap(bytes);
+    if (out.text.size() >= 3 && std::memcmp(out.text.data(), "\xEF\xBB\xBF", 3) == 0)
+        out.text.erase(0, 3);
+    out.rowsStart = 0;
+    if (!withHeader)
+        return TUK_OK;
+    // Three text lines: version, name, connect type (its first character as one digit).
+    const char* t = out.text.data();
+    const std::size_t n = out.text.size();
+    std::size_t i = 0;
+    std::size_t lineStart[3], lineEnd[3];
+    for (int k = 0; k < 3; ++k) {
+        if (i >= n)
+            return TUK_ERR_NODATABASE;  // fewer than three text lines: not a database body
+        lineStart[k] = i;
+        while (i < n && !csvsplit::isLineEnd(t[i]))
+            ++i;
+        lineEnd[k] = i;
+        if (i < n)
+            i = csvsplit::skipLineEnd(t, n, i);
+        else if (k < 2)
+            return TUK_ERR_NODATABASE;
+    }
+    out.version.assign(t + lineStart[0], lineEnd[0] - lineStart[0]);
+    out.name.assign(t + lineStart[1], lineEnd[1] - lineStart[1]);
+    char c = lineEnd[2] > lineStart[2] ? t[lineStart[2]] : '\0';
+    out.type = static_cast<DBCONNECTTYPE>(c >= '0' && c <= '9' ? c - '0' : 0);
+    out.rowsStart = i;
+    return TUK_OK;
+}
+
+TUKSTATUS CsvParserWriter::parse(const char* path, CsvRowList& rows, tagTUKFileHeader* header, char** version,
+                                 char** name, DBCONNECTTYPE* type)
+{
+    DatabaseFileText file;
+    TUKSTATUS st = readDatabaseFile(path, header != nullptr, file);
+    if (st != TUK_OK)
+        return st;
+    char* v = nullptr;
+    char* nm = nullptr;
+    if (header != nullptr) {
+        v = dbstring::dup(file.version.data(), file.version.size());
+        nm = dbstring::dup(file.name.data(), file.name.size());
+        if (v == nullptr || nm == nullptr) {
+            MemoryManager::free(v);
+            MemoryManager::free(nm);
+            return TUK_ERR_MEMORY;
+        }
+    }
+    CsvRowList parsed;
+    dataParse(file.text.data() + file.rowsStart, static_cast<unsigned int>(file.text.size() - file.rowsStart), parsed);
+    rows.swap(parsed);
+    if (header != nullptr)
+        *header = file.header;
+    if (version != nullptr)
+        *version = v;
+    else
+        MemoryManager::free(v);
+    if (name != nullptr)
+        *name = nm;
+    else
+        MemoryManager::free(nm);
+    if (type != nullptr && header != nullptr)
+        *type = file.type;
+    return TUK_OK;
+}
+
+TUKSTATUS CsvParserWriter::parse(const char* path, CHARCODE* code, CsvRowList& rows, HUXLANGUAGEID language)
+{
+    std::string text;
+    CHARCODE used = code != nullptr ? *code : CHARCODE_DEFAULT;
+    TUKSTATUS st = readImportText(path, &used, language, text);
+    if (st != TUK_OK)
+        return st;
+    dataParse(text.data(), static_cast<unsigned int>(text.size()), rows);
+    if (code != nullptr)
+        *code = used;
+    return TUK_OK;
+}
+
+TUKSTATUS CsvParserWriter::parseToCell(const char* path, CHARCODE* code, std::vector<std::vector<char*>>* cells,
+                                       HUXLANGUAGEID language)
+{
+    std::string text;
+    CHARCODE used = code != nullptr ? *code : CHARCODE_DEFAULT;
+    TUKSTATUS st = readImportText(path, &used, language, text);
+    if (st != TUK_OK)
+        return st;
+    std::vector<csvsplit::Line> lines = csvsplit::lines(text.data(), text.size());
+
+    struct Sink {
+        const std::string& text;
+        const std::vector<csvsplit::Line>& lines;
+        std::vector<std::vector<char*>> records{};
+        std::vector<char*> current{};
+        bool failed = false;
+        void add(const char* s, std::size_t n)
+        {
+            char* c = dbstring::dup(s, n);
+            if (c == nullptr)
+                failed = true;
+            else
+                current.push_back(c);
+        }
+        void cell(std::size_t i) { add(text.data() + lines[i].start, lines[i].contentEnd - lines[i].start); }
+        void emptyCell() { add("", 0); }
+        void endRecord()
+        {
+            records.push_back(std::move(current));
+            current.clear();
+        }
+        void directive(std::size_t) {}
+        void endText()
+        {
+            if (!current.empty())
+                endRecord();
+        }
+    } sink{text, lines};
+    walkRecords(text, lines, sink);
+    if (sink.failed || cells == nullptr) {
+        for (auto& r : sink.records)
+            for (char* c : r)
+                MemoryManager::free(c);
+        for (char* c : sink.current)
+            MemoryManager::free(c);
+        return sink.failed ? TUK_ERR_MEMORY : TUK_OK;
+    }
+    cells->swap(sink.records);
+    for (auto& r : sink.records)  // what the caller's vector held before
+        for (char* c : r)
+            MemoryManager::free(c);
+    if (code != nullptr)
+        *code = used;
+    return TUK_OK;
+}
+
+TUKSTATUS CsvParserWriter::parseToText(const char* path, CHARCODE* code, std::vector<char*>* texts,
+                                       HUXLANGUAGEID language)
+{
+    std::string text;
+    CHARCODE used = code != nullptr ? *code : CHARCODE_DEFAULT;
+    TUKSTATUS st = readImportText(path, &used, language, text);
+    if (st != TUK_OK)
+        return st;
+    const std::vector<csvsplit::Line> lines = csvsplit::lines(text.data(), text.size());
+
+    // A record is the text from its start to the end of its last line; blank lines of a run
+    // shorter than N stay inside it.
+    std::vector<char*> records;
+    bool failed = false;
+    auto push = [&](std::size_t from, std::size_t to) {
+        char* c = dbstring::dup(text.data() + from, to - from);
+        if (c == nullptr)
+            failed = true;
+        else
+            records.push_back(c);
+    };
+    bool fixed = false;
+    unsigned int n = 1;
+    unsigned int blankRun = 0;
+    unsigned int linesInRecord = 0;
+    std::size_t start = 0;
+    std::size_t end = 0;
+    bool hasLines = false;
+    std::string scratch;
+    for (const csvsplit::Line& l : lines) {
+        if (n == 0)
+            break;  // the rest of the text is one record
+        const bool blank = l.contentEnd == l.start;
+        if (l.terminated && !blank && text[l.start] == '[') {
+            scratch.assign(text, l.start, l.contentEnd - l.start);
+            unsigned int count = 0;
+            if (isBreak(scratch.c_str(), &count) || isFixed(scratch.c_str(), &count)) {
+                fixed = scratch[1] == 'f';
+                n = count;
+                start = l.end;
+                hasLines = false;
+                blankRun = 0;
+                linesInRecord = 0;
+                continue;
+            }
+        }
+        if (fixed) {
+            hasLines = true;
+            end = l.contentEnd;
+            if (++linesInRecord >= n) {
+                push(start, end);
+                start = l.end;
+                hasLines = false;
+                linesInRecord = 0;
+            }
+            continue;
+        }
+        if (blank) {
+            if (++blankRun == n) {
+                if (hasLines)
+                    push(start, end);
+                else
+                    push(0, 0);
+                start = l.end;
+                hasLines = false;
+                blankRun = 0;
+            }
+            continue;
+        }
+        blankRun = 0;
+        hasLines = true;
+        end = l.contentEnd;
+    }
+    if (start < text.size())
+        push(start, text.size());
+    if (failed || texts == nullptr) {
+        for (char* c : records)
+            MemoryManager::free(c);
+        return failed ? TUK_ERR_MEMORY : TUK_OK;
+    }
+    texts->swap(records);
+    for (char* c : records)
+        MemoryManager::free(c);
+    if (code != nullptr)
+        *code = used;
+    return TUK_OK;
+}
+
+TUKSTATUS CsvParserWriter::writeCsv(DATABASEEXTTYPE dialect, const char* path, const CsvRowList& rows,
+                                    const tagTUKFileHeader* header, const char* version, const char* name,
+                                    DBCONNECTTYPE type)
+{
+    DbFileWriter file;
+    TUKSTATUS st = file.open(path);
+    if (st != TUK_OK)
+        return st;
+    if (header != nullptr)
+        file.write(header->bytes, sizeof header->bytes);
+    CsvBodyWriter body(file, dialect);
+    if (version != nullptr && name != nullptr)
+        body.textLines(version, name, type);
+    for (const CsvRow& row : rows) {
+        body.beginRow();
+        for (const std::string& c : row)
+            body.cell(c.c_str());
+    }
+    return file.commit();
+}
+
+namespace {
+
+// Appends a quoted UTF-8 cell with inner quotation marks doubled.
+void appendQuotedUTF8(std::string& out, const char* s)
+{
+    out.push_back('"');
+    if (s != nullptr) {
+        for (const char* p = s; *p != '\0'; ++p) {
+            out.push_back(*p);
+            if (*p == '"')
+                out.push_back('"');
+        }
+    }
+    out.push_back('"');
+}
+
+}  // namespace
+
+TUKSTATUS CsvParserWriter::exportDBforUTF8(const char* path, const Database* database, unsigned short const& titleFlag)
+{
+    if (database == nullptr)
+        return TUK_ERR_BADARG;
+    DbFileWriter file;
+    TUKSTATUS st = file.open(path);
+    if (st != TUK_OK)
+        return st;
+    const DatabaseTable* table = database->getDatabaseTableAtIndex(0);
+    std::string& out = file.buffer();
+    const char* const kMark = "\xEF\xBB\xBF";
+    if (titleFlag == 1) {
+        out.append(kMark);
+        const TableField* field = table != nullptr ? table->getField() : nullptr;
+        for (unsigned int f = 1; f <= TableField::kFieldCount; ++f) {
+            if (f > 1)
+                out.push_back(',');
+            appendQuotedUTF8(out, field != nullptr ? field->getFieldNameAtFieldIndex(f) : nullptr);
+        }
+        out.append("\r\n");  // also when no record follows
+    }
+    bool anyRecord = false;
+    const unsigned int count = table != nullptr ? table->recordCount() : 0;
+    for (unsigned int r = 0; r < count; ++r) {
+        const TableRecord* rec = table->getRecord(static_cast<int>(r));
+        if (rec->getChecked() != 1)
+            continue;
+        if (anyRecord)
+            out.append("\r\n");
+        else if (titleFlag != 1)
+            out.append(kMark);
+        anyRecord = true;
+        for (unsigned int f = 1; f <= TableRecord::kFieldCount; ++f) {
+            if (f > 1)
+                out.push_back(',');
+            appendQuotedUTF8(out, rec->getCellAtFieldIndex(f));
+        }
+        file.flushIfFull();
+    }
+    return file.commit();
+}

@@ -1,0 +1,72 @@
+// Reader and writer of every text form of record data: the database file body, CSV and text
+// import, the text split for printing, and the UTF-8 CSV export. Stateless.
+//
+// Database file body (behind the 16-byte header, UTF-16LE, no byte-order mark): the version text,
+// CR LF, the name, CR LF, the connect type in decimal, CR LF, then the rows separated by CR LF
+// (none after the last). Each cell is quoted with inner quotation marks doubled; cells are
+// separated by a comma (dialect 1) or a tab (dialect 2).
+#pragma once
+
+#include "core/base/TukStatus.h"
+#include "core/database/DatabaseTypes.h"
+#include "core/database/DbEncoding.h"
+
+#include <list>
+#include <string>
+#include <vector>
+
+class Database;
+
+using CsvRow = std::list<std::string>;
+using CsvRowList = std::list<CsvRow>;
+
+// The decoded database file: header, the three text lines and where the rows begin in text.
+struct DatabaseFileText {
+    tagTUKFileHeader header;
+    std::string text;  // UTF-8, whole body
+    std::string version;
+    std::string name;
+    DBCONNECTTYPE type = static_cast<DBCONNECTTYPE>(0);
+    std::size_t rowsStart = 0;
+};
+
+class CsvParserWriter {
+public:
+    // Writes header (when given), the three text lines (when version and name are given) and the
+    // rows. 0x1002 when the file cannot be created, 0x1004 when it was not written whole (the
+    // old file then stays as it was).
+    TUKSTATUS writeCsv(DATABASEEXTTYPE dialect, const char* path, const CsvRowList& rows,
+                       const tagTUKFileHeader* header, const char* version, const char* name,
+                       DBCONNECTTYPE type);
+
+    // Database form. With a header buffer: the file must begin with "TUK0" (else 0x1200); the
+    // version and name are handed out as strings allocated with MemoryManager. Without one, the whole file is
+    // headerless UTF-16LE rows. 0x1006, 0x1002, 0x1001 (memory or bad UTF-16LE), 0x1200.
+    TUKSTATUS parse(const char* path, CsvRowList& rows, tagTUKFileHeader* header, char** version,
+                    char** name, DBCONNECTTYPE* type);
+    // CSV import; *code in and out as for the import decoding. 0x1006, 0x1002, 0x1001.
+    TUKSTATUS parse(const char* path, CHARCODE* code, CsvRowList& rows,
+                    HUXLANGUAGEID language = dbencoding::defaultLanguage());
+    // Splits UTF-8 text into rows (cleared first). Returns 0.
+    unsigned int dataParse(const char* text, unsigned int const& length, CsvRowList& rows);
+    // Text import: one cell per line, records split by blank lines or "[break=N]"/"[fixed=N]".
+    // Each cell is allocated with MemoryManager; the caller frees them.
+    TUKSTATUS parseToCell(const char* path, CHARCODE* code, std::vector<std::vector<char*>>* cells,
+                          HUXLANGUAGEID language = dbencoding::defaultLanguage());
+    // The same records, each handed out as one text allocated with MemoryManager with its line breaks.
+    TUKSTATUS parseToText(const char* path, CHARCODE* code, std::vector<char*>* texts,
+                          HUXLANGUAGEID language = dbencoding::defaultLanguage());
+    // The checked records of table 0 as UTF-8 CSV with a byte-order mark; titleFlag 1 writes the
+    // field names first. 0x1002, 0x1001, 0x1004.
+    TUKSTATUS exportDBforUTF8(const char* path, const Database* database, unsigned short const& titleFlag);
+
+    // Reads and decodes a database file (with header) or a headerless body. Used by the loader.
+    static TUKSTATUS readDatabaseFile(const char* path, bool withHeader, DatabaseFileText& out);
+    // Reads and decodes a file to be imported (*code in and out, as for parse).
+    static TUKSTATUS readImportText(const char* path, CHARCODE* code, HUXLANGUAGEID language, std::string& text);
+};
+
+// 1 with N in *count for a "[break=N" line; else 0 with *count = 1.
+unsigned char isBreak(const char* line, unsigned int* count);
+// 1 with N in *count for a "[fixed=N" line; else 0 with *count = 0.
+unsigned char isFixed(const char* line, unsigned int* count);

@@ -1,0 +1,67 @@
+// Import decoding: UTF-8 is checked in place; legacy code pages go through the text encoder.
+#include "core/database/DbEncoding.h"
+
+#include "core/database/DbText.h"
+
+#include <cstring>
+
+
+namespace dbencoding {
+
+namespace {
+
+constexpr CHARCODE kUTF8 = CHARCODE_UTF8;
+
+void stripMark(std::string& text)
+{
+    if (text.size() >= 3 && static_cast<unsigned char>(text[0]) == 0xEF &&
+        static_cast<unsigned char>(text[1]) == 0xBB && static_cast<unsigned char>(text[2]) == 0xBF)
+        text.erase(0, 3);
+}
+
+bool decodeCodePage(const std::string& bytes, CHARCODE code, std::string& out)
+{
+    StringEncode enc(const_cast<char*>(bytes.data()), static_cast<unsigned int>(bytes.size()), code);
+    unsigned int length = 0;
+    const char* utf8 = enc.getStringUTF8(length, 0);
+    if (utf8 == nullptr || length == 0)
+        return false;
+    out.assign(utf8, length);
+    return true;
+}
+
+}  // namespace
+
+TUKSTATUS decode(std::string& text, CHARCODE* code, HUXLANGUAGEID language)
+{
+    const CHARCODE asked = code != nullptr ? *code : CHARCODE_DEFAULT;
+    bool utf8 = false;
+    if (asked == CHARCODE_DEFAULT || asked == kUTF8) {
+        std::size_t skip = 0;
+        if (text.size() >= 3 && std::memcmp(text.data(), "\xEF\xBB\xBF", 3) == 0)
+            skip = 3;
+        utf8 = dbtext::isValidUTF8(text.data() + skip, text.size() - skip);
+        if (!utf8 && asked == kUTF8)
+            return TUK_ERR_MEMORY;
+    }
+    if (utf8) {
+        stripMark(text);
+        if (code != nullptr && asked == CHARCODE_DEFAULT)
+            *code = kUTF8;
+        return TUK_OK;
+    }
+    CHARCODE page = StringEncode::getANSICode(language);
+    std::string out;
+    if (!decodeCodePage(text, page, out))
+        return TUK_ERR_MEMORY;
+    // A zero would cut a cell string short: such bytes are not text.
+    if (out.find('\0') != std::string::npos)
+        return TUK_ERR_MEMORY;
+    stripMark(out);
+    text.swap(out);
+    if (code != nullptr && asked == CHARCODE_DEFAULT)
+        *code = page;
+    return TUK_OK;
+}
+
+}  // namespace dbencoding

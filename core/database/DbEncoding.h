@@ -1,0 +1,23 @@
+// Choosing and applying the encoding of an imported CSV or text file.
+#pragma once
+
+#include "core/base/TukStatus.h"
+
+#include "core/base/LanguageID.h"
+#include "core/text/StringEncode.h"
+
+#include <string>
+
+namespace dbencoding {
+
+// Turns the file's bytes into UTF-8 text without a leading byte-order mark.
+// *code on entry: 0 detect (valid UTF-8, with or without mark, is UTF-8; otherwise the code page
+// of the language), 1 UTF-8, any other value the code page of the language. On return from
+// detection *code holds the encoding used. 0x1001 when the bytes are not text in that encoding.
+TUKSTATUS decode(std::string& text, CHARCODE* code, HUXLANGUAGEID language);
+
+// The interface language the importers use unless told otherwise.
+// TODO: return getLanguageID() once the interface language lookup is part of the core.
+inline HUXLANGUAGEID defaultLanguage() { return HUXLANGUAGEID_NONE; }
+
+}  // namespace dbencoding

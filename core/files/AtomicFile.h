@@ -1,0 +1,51 @@
+// Atomic replacement of a file: everything is written to a temporary file beside the target,
+// which is flushed, fsync'ed and renamed over the target only by commit(). Until then, and
+// after any failure, the old target is untouched. New files get the mode the umask allows.
+#pragma once
+
+#include "core/base/TukStatus.h"
+
+#include <cstddef>
+#include <cstdio>
+#include <string>
+#include <sys/types.h>
+
+class AtomicFile {
+public:
+    explicit AtomicFile(std::string targetPath);
+    ~AtomicFile(); // aborts when not committed
+    AtomicFile(const AtomicFile&) = delete;
+    AtomicFile& operator=(const AtomicFile&) = delete;
+
+    // Creates the temporary file; TUK_ERR_FILEOPEN when the folder does not take it.
+    TUKSTATUS open();
+    // A read/write stdio stream on the temporary file (null before open and after commit/abort).
+    FILE* file() const { return file_; }
+    // The temporary file's descriptor, for metadata calls such as futimens; -1 when closed.
+    int fd() const { return fd_; }
+    const std::string& targetPath() const { return target_; }
+    const std::string& tempPath() const { return temp_; }
+
+    // Checked write of a buffer through the stream; TUK_ERR_WRITE when short.
+    TUKSTATUS write(const void* data, std::size_t size);
+    // Flush, close, fsync and rename over the target; on failure the temporary file is removed,
+    // the target keeps its old content and TUK_ERR_WRITE is returned.
+    TUKSTATUS commit();
+    // Drops the temporary file; the target is untouched.
+    void abort();
+
+    // Replaces the file at path with the bytes given.
+    static TUKSTATUS writeWhole(const char* path, const void* data, std::size_t size);
+
+private:
+    static ssize_t cookieRead(void* cookie, char* buffer, std::size_t size);
+    static ssize_t cookieWrite(void* cookie, const char* buffer, std::size_t size);
+    static int cookieSeek(void* cookie, off64_t* offset, int whence);
+    static int cookieClose(void* cookie);
+
+    std::string target_;
+    std::string temp_;
+    int fd_ = -1;
+    FILE* file_ = nullptr;
+    bool writeFailed_ = false;
+};

@@ -1,0 +1,493 @@
+// File-system operations of the core over POSIX and std::filesystem; see FileManager.h.
+#include "core/files/FileManager.h"
+
+#include "core/files/AtomicFile.h"
+#include "core/files/WorkFolder.h"
+#include "core/files/ZipPackage.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <iconv.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// ---- text encodings of listed names ----
+
+bool convert(const std::string& in, const char* from, const char* to, std::string& out)
+{
+    iconv_t cd = ::iconv_open(to, from);
+    if (cd == reinterpret_cast<iconv_t>(-1))
+        return false;
+    std::string result;
+    std::vector<char> chunk(4 * in.size() + 16);
+    char* src = const_cast<char*>(in.data());
+    std::size_t srcLeft = in.size();
+    bool ok = true;
+    while (srcLeft > 0) {
+        char* dst = chunk.data();
+        std::size_t dstLeft = chunk.size();
+        std::size_t r = ::iconv(cd, &src, &srcLeft, &dst, &dstLeft);
+        result.append(chunk.data(), chunk.size() - dstLeft);
+        if (r == static_cast<std::size_t>(-1) && errno != E2BIG) {
+            ok = false;
+            break;
+        }
+    }
+    if (ok) { // flush a stateful encoding's shift sequence
+        char* dst = chunk.data();
+        std::size_t dstLeft = chunk.size();
+        ok = ::iconv(cd, nullptr, nullptr, &dst, &dstLeft) != static_cast<std::size_t>(-1);
+        result.append(chunk.data(), chunk.size() - dstLeft);
+    }
+    ::iconv_close(cd);
+    if (ok)
+        out = std::move(result);
+    return ok;
+}
+
+bool isAscii(const std::string& s)
+{
+    for (unsigned char c : s)
+        if (c >= 0x80)
+            return false;
+    return true;
+}
+
+bool decodes(const std::string& bytes, const char* encoding)
+{
+    if (std::strcmp(encoding, "ASCII") == 0)
+        return isAscii(bytes);
+    std::string ignored;
+    return convert(bytes, encoding, "UTF-8", ignored);
+}
+
+// The name as written in the encoding the probe picks: the encodings are tried on the name's
+// Shift-JIS bytes, so ASCII and names Shift-JIS cannot write stay UTF-8, Japanese names come
+// out as Shift-JIS bytes.
+std::string probeName(const std::string& utf8)
+{
+    static const char* const kProbe[] = {"UTF-8", "ASCII", "CP932", "EUC-JP", "MACINTOSH", "CP1251", "CP1252",
+        "CP1253", "CP1254", "CP1250", "ISO-8859-1", "UTF-16"};
+    std::string sjis;
+    if (!decodes(utf8, "UTF-8") || !convert(utf8, "UTF-8", "CP932", sjis))
+        return utf8;
+    const char* chosen = nullptr;
+    if (sjis.find('\x1b') != std::string::npos && decodes(sjis, "ISO-2022-JP"))
+        chosen = "ISO-2022-JP";
+    for (std::size_t i = 0; !chosen && i < sizeof kProbe / sizeof kProbe[0]; ++i)
+        if (decodes(sjis, kProbe[i]))
+            chosen = kProbe[i];
+    if (!chosen || std::strcmp(chosen, "UTF-8") == 0 || std::strcmp(chosen, "ASCII") == 0)
+        return utf8;
+    std::string out;
+    return convert(utf8, "UTF-8", chosen, out) ? out : utf8;
+}
+
+// ---- folders of the user ----
+
+std::string homeFolder()
+{
+    const char* home = std::getenv("HOME");
+    if (home && home[0] == '/')
+        return home;
+    struct passwd pw {};
+    struct passwd* found = nullptr;
+    std::vector<char> buffer(16384);
+    if (::getpwuid_r(::getuid(), &pw, buffer.data(), buffer.size(), &found) == 0 && found && pw.pw_dir &&
+        pw.pw_dir[0] == '/')
+        return pw.pw_dir;
+    return std::string();
+}
+
+// A folder of the XDG user-dirs file (e.g. "XDG_DOCUMENTS_DIR"), else home + fallback.
+std::string userDir(const std::string& home, const char* key, const char* fallback)
+{
+    const char* configHome = std::getenv("XDG_CONFIG_HOME");
+    std::string config = configHome && configHome[0] == '/' ? std::string(configHome) : home + "/.config";
+    std::ifstream in(config + "/user-dirs.dirs");
+    std::string line;
+    const std::string prefix = std::string(key) + "=\"";
+    while (std::getline(in, line)) {
+        if (line.compare(0, prefix.size(), prefix) != 0 || line.size() < prefix.size() + 1 || line.back() != '"')
+            continue;
+        std::string value = line.substr(prefix.size(), line.size() - prefix.size() - 1);
+        if (value.compare(0, 6, "$HOME/") == 0 && value.size() > 6)
+            return home + value.substr(5);
+        if (!value.empty() && value[0] == '/')
+            return value;
+    }
+    return home + "/" + fallback;
+}
+
+// ---- copying ----
+
+bool copyRegular(const char* source, const char* destination)
+{
+    int in = ::open(source, O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return false;
+    struct stat st {};
+    bool ok = ::fstat(in, &st) == 0 && S_ISREG(st.st_mode);
+    AtomicFile out(destination);
+    ok = ok && out.open() == TUK_OK;
+    std::vector<char> buffer(64 * 1024);
+    while (ok) {
+        ssize_t n = ::read(in, buffer.data(), buffer.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        ok = out.write(buffer.data(), static_cast<std::size_t>(n)) == TUK_OK;
+    }
+    ::close(in);
+    if (!ok || std::fflush(out.file()) != 0)
+        return false;
+    // keep the source's mode and times, as a copy of the system does
+    const struct timespec times[2] = {st.st_atim, st.st_mtim};
+    ::futimens(out.fd(), times);
+    ::fchmod(out.fd(), st.st_mode & 0777);
+    return out.commit() == TUK_OK;
+}
+
+bool copyTree(const std::string& source, const std::string& destination)
+{
+    struct stat st {};
+    if (::lstat(source.c_str(), &st) != 0)
+        return false;
+    if (S_ISLNK(st.st_mode)) {
+        std::vector<char> target(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 4095) + 1);
+        ssize_t n = ::readlink(source.c_str(), target.data(), target.size());
+        if (n < 0 || static_cast<std::size_t>(n) >= target.size())
+            return false;
+        target[static_cast<std::size_t>(n)] = '\0';
+        return ::symlink(target.data(), destination.c_str()) == 0;
+    }
+    if (S_ISREG(st.st_mode))
+        return copyRegular(source.c_str(), destination.c_str());
+    if (!S_ISDIR(st.st_mode))
+        return false;
+    if (::mkdir(destination.c_str(), (st.st_mode & 0777) | 0700) != 0)
+        return false;
+    DIR* dir = ::opendir(source.c_str());
+    if (!dir)
+        return false;
+    std::vector<std::string> names;
+    while (dirent* e = ::readdir(dir)) {
+        if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
+            names.emplace_back(e->d_name);
+    }
+    ::closedir(dir);
+    for (const std::string& name : names)
+        if (!copyTree(source + "/" + name, destination + "/" + name))
+            return false;
+    return true;
+}
+
+bool existsNoFollow(const char* path)
+{
+    struct stat st {};
+    return ::lstat(path, &st) == 0;
+}
+
+} // namespace
+
+// ---- files ----
+
+bool FileManager::fileExists(const char* path, bool noFolder)
+{
+    if (!path || !*path)
+        return false;
+    struct stat st {};
+    if (::stat(path, &st) != 0)
+        return !(errno == ENOENT || errno == ENOTDIR || errno == ENAMETOOLONG || errno == ELOOP);
+    return !noFolder || !S_ISDIR(st.st_mode);
+}
+
+bool FileManager::isDirectory(const char* path)
+{
+    struct stat st {};
+    return path && ::stat(path, &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool FileManager::writable(const char* path)
+{
+    return path && *path && ::access(path, W_OK) == 0;
+}
+
+long FileManager::getFileSize(const char* path)
+{
+    struct stat st {};
+    if (!path || ::stat(path, &st) != 0)
+        return 0;
+    return static_cast<long>(st.st_size);
+}
+
+long FileManager::fileMTime(const char* path)
+{
+    struct stat st {};
+    if (!path || ::stat(path, &st) != 0)
+        return 0;
+    return static_cast<long>(st.st_mtime);
+}
+
+bool FileManager::copyFile(const char* source, const char* destination)
+{
+    if (!source || !destination || source == destination || !existsNoFollow(source) || existsNoFollow(destination))
+        return false;
+    std::string src = source;
+    std::string dst = destination;
+    while (src.size() > 1 && src.back() == '/')
+        src.pop_back();
+    if (dst.compare(0, src.size() + 1, src + "/") == 0)
+        return false; // a folder copied into itself would never end
+    if (copyTree(src, dst))
+        return true;
+    std::error_code ec; // nothing was at the destination before: remove the partial copy
+    std::filesystem::remove_all(dst, ec);
+    return false;
+}
+
+bool FileManager::CopyDirectory(const char* source, const char* destination)
+{
+    return copyFile(source, destination);
+}
+
+bool FileManager::moveFile(const char* source, const char* destination)
+{
+    if (!source || !destination)
+        return false;
+    if (std::rename(source, destination) == 0)
+        return true;
+    if (!writable(source) || !copyFile(source, destination))
+        return false;
+    if (deleteFile(source))
+        return true;
+    deleteFile(destination);
+    return false;
+}
+
+bool FileManager::updateFile(const char* source, const char* destination)
+{
+    if (!source || !destination || source == destination)
+        return false;
+    long sourceTime = fileMTime(source);
+    long destinationTime = fileMTime(destination);
+    if (destinationTime != 0 && destinationTime >= sourceTime)
+        return true;
+    if (destinationTime != 0) {
+        // replace a file in one step so that the old one survives a failed copy
+        struct stat s {};
+        struct stat d {};
+        if (::stat(source, &s) == 0 && S_ISREG(s.st_mode) && ::lstat(destination, &d) == 0 && S_ISREG(d.st_mode))
+            return copyRegular(source, destination);
+        deleteFile(destination);
+    }
+    return copyFile(source, destination);
+}
+
+bool FileManager::deleteFile(const char* path)
+{
+    if (!path || !*path || !existsNoFollow(path))
+        return false;
+    std::error_code ec;
+    std::filesystem::remove_all(path, ec);
+    return !ec;
+}
+
+bool FileManager::createDirectory(const char* path, unsigned char withParents)
+{
+    if (!path || !*path)
+        return false;
+    if (withParents) {
+        std::error_code ec;
+        std::filesystem::create_directories(path, ec);
+        return !ec && isDirectory(path);
+    }
+    return ::mkdir(path, 0777) == 0;
+}
+
+// ---- stdio handles ----
+
+void* FileManager::openFile(const char* path, bool forWriting)
+{
+    if (!path)
+        return nullptr;
+    return std::fopen(path, forWriting ? "w+e" : "re");
+}
+
+long FileManager::readFile(void* file, void* buffer, int count)
+{
+    if (!file || !buffer || count <= 0)
+        return 0;
+    return static_cast<long>(std::fread(buffer, 1, static_cast<std::size_t>(count), static_cast<FILE*>(file)));
+}
+
+long FileManager::writeFile(void* file, const void* data, int count)
+{
+    if (!file || !data || count <= 0)
+        return 0;
+    return static_cast<long>(std::fwrite(data, 1, static_cast<std::size_t>(count), static_cast<FILE*>(file)));
+}
+
+int FileManager::closeFile(void* file)
+{
+    if (!file)
+        return EOF;
+    return std::fclose(static_cast<FILE*>(file));
+}
+
+void FileManager::fileFlush(void* file)
+{
+    if (file)
+        std::fflush(static_cast<FILE*>(file));
+}
+
+long FileManager::getFilePosition(void* file)
+{
+    if (!file)
+        return -1;
+    return static_cast<long>(::ftello(static_cast<FILE*>(file)));
+}
+
+long FileManager::setFilePosition(void* file, long long offset)
+{
+    if (!file)
+        return -1;
+    if (::fseeko(static_cast<FILE*>(file), static_cast<off_t>(offset), SEEK_SET) != 0)
+        return -1;
+    return static_cast<long>(::ftello(static_cast<FILE*>(file)));
+}
+
+// ---- the application's folders ----
+
+bool FileManager::getDesktopDirectory(std::string& path)
+{
+    std::string home = homeFolder();
+    if (home.empty())
+        return false;
+    path = userDir(home, "XDG_DESKTOP_DIR", "Desktop");
+    return true;
+}
+
+bool FileManager::getLabelDirectory(std::string& path)
+{
+    std::string home = homeFolder();
+    if (home.empty())
+        return false;
+    path = userDir(home, "XDG_DOCUMENTS_DIR", "Documents");
+    stringByAppendingPathComponent(path, "Varnetta", true);
+    return true;
+}
+
+bool FileManager::getAppSettingDirectory(std::string& path)
+{
+    const char* dataHome = std::getenv("XDG_DATA_HOME");
+    std::string base;
+    if (dataHome && dataHome[0] == '/') {
+        base = dataHome;
+    } else {
+        base = homeFolder();
+        if (base.empty())
+            return false;
+        stringByAppendingPathComponent(base, ".local/share", true);
+    }
+    stringByAppendingPathComponent(base, "Varnetta/.Varnetta", true);
+    path = base;
+    return true;
+}
+
+bool FileManager::getTempDirectory(std::string& path, int kind)
+{
+    if (kind == 0) {
+        path = WorkFolder::systemTempFolder();
+        return true;
+    }
+    return WorkFolder::rootPath(path) == TUK_OK;
+}
+
+// ---- paths and listings ----
+
+void FileManager::stringByAppendingPathComponent(std::string& path, std::string component, bool asPathComponent)
+{
+    if (!asPathComponent) {
+        path += component;
+        return;
+    }
+    std::string result = path;
+    while (result.size() > 1 && result.back() == '/')
+        result.pop_back();
+    std::size_t skip = component.find_first_not_of('/');
+    component.erase(0, skip == std::string::npos ? component.size() : skip);
+    if (!component.empty()) {
+        if (!result.empty() && result.back() != '/')
+            result += '/';
+        result += component;
+    }
+    while (result.size() > 1 && result.back() == '/')
+        result.pop_back();
+    path = std::move(result);
+}
+
+std::string FileManager::getFileName(const char* path)
+{
+    if (!path)
+        return std::string();
+    const std::string all = path;
+    const char separator = all.empty() || all[0] != '/' ? '\\' : '/';
+    std::string last;
+    std::size_t start = 0;
+    while (start <= all.size()) {
+        std::size_t end = all.find(separator, start);
+        if (end == std::string::npos)
+            end = all.size();
+        if (end > start)
+            last = all.substr(start, end - start);
+        start = end + 1;
+    }
+    return last.empty() ? all : last;
+}
+
+std::vector<std::string> FileManager::contentsOfDirectoryAtPath(const char* path)
+{
+    std::vector<std::string> names;
+    if (!path)
+        return names;
+    DIR* dir = ::opendir(path);
+    if (!dir)
+        return names;
+    while (dirent* e = ::readdir(dir)) {
+        if (e->d_name[0] != '.')
+            names.push_back(probeName(e->d_name));
+    }
+    ::closedir(dir);
+    return names;
+}
+
+// ---- ZIP ----
+
+bool FileManager::zip(const char* folder, const char* zipPath, const char* comment)
+{
+    return ZipPackage::pack(folder, zipPath, comment) == TUK_OK;
+}
+
+bool FileManager::unzip(const char* zipPath, const char* destination)
+{
+    return ZipPackage::unpack(zipPath, destination) == TUK_OK;
+}
+
+bool FileManager::getZipComment(const char* zipPath, char* buffer, int size)
+{
+    return ZipPackage::readComment(zipPath, buffer, size) == TUK_OK;
+}

@@ -1,0 +1,53 @@
+// Every file-system operation of the core: file tests and times, copy/move/delete, folders,
+// stdio handles, the application's folders, folder listings and ZIP packaging.
+// Paths are zero-terminated UTF-8; failure is reported by the result only.
+#pragma once
+
+#include <string>
+#include <vector>
+
+class FileManager {
+public:
+    // ---- files ----
+    // With noFolder, only something that is not a folder counts; an unreadable status counts as existing.
+    static bool fileExists(const char* path, bool noFolder);
+    static bool isDirectory(const char* path);
+    static bool writable(const char* path);
+    static long getFileSize(const char* path);
+    static long fileMTime(const char* path);
+    // Copies a file or a folder with its content; an existing destination makes it fail.
+    static bool copyFile(const char* source, const char* destination);
+    static bool CopyDirectory(const char* source, const char* destination);
+    static bool moveFile(const char* source, const char* destination);
+    // Copies source over destination unless the destination is at least as new.
+    static bool updateFile(const char* source, const char* destination);
+    // Removes a file, or a folder with its whole content.
+    static bool deleteFile(const char* path);
+    static bool createDirectory(const char* path, unsigned char withParents);
+
+    // ---- stdio handles, passed around as void* ----
+    static void* openFile(const char* path, bool forWriting);
+    static long readFile(void* file, void* buffer, int count);
+    static long writeFile(void* file, const void* data, int count);
+    static int closeFile(void* file);
+    static void fileFlush(void* file);
+    static long getFilePosition(void* file);
+    static long setFilePosition(void* file, long long offset);
+
+    // ---- the application's folders ----
+    static bool getDesktopDirectory(std::string& path);
+    static bool getLabelDirectory(std::string& path);
+    static bool getAppSettingDirectory(std::string& path);
+    // kind 0: the system temporary folder; 1: the private work folder of this user and process.
+    static bool getTempDirectory(std::string& path, int kind);
+
+    // ---- paths and listings ----
+    static void stringByAppendingPathComponent(std::string& path, std::string component, bool asPathComponent);
+    static std::string getFileName(const char* path);
+    static std::vector<std::string> contentsOfDirectoryAtPath(const char* path);
+
+    // ---- ZIP ----
+    static bool zip(const char* folder, const char* zipPath, const char* comment);
+    static bool unzip(const char* zipPath, const char* destination);
+    static bool getZipComment(const char* zipPath, char* buffer, int size);
+};

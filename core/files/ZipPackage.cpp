@@ -1,0 +1,413 @@
+// ZIP packing and unpacking over minizip; see ZipPackage.h.
+#include "core/files/ZipPackage.h"
+
+#include "core/files/AtomicFile.h"
+
+#include <minizip/unzip.h>
+#include <minizip/zip.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <filesystem>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr std::size_t kPiece = 4096;
+
+struct Fd {
+    int fd = -1;
+    explicit Fd(int f = -1) : fd(f) {}
+    ~Fd()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int release() { return std::exchange(fd, -1); }
+};
+
+// ---- packing ----
+
+struct PackItem {
+    std::string entryName; // prefix + "/" + relative path
+    std::string path;      // on disk
+};
+
+TUKSTATUS collect(const std::string& folder, const std::string& prefix, std::size_t depth, const ZipLimits& limits,
+    std::vector<PackItem>& items)
+{
+    if (depth > limits.maxDepth)
+        return TUK_ERR_GENERAL;
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir)
+        return TUK_ERR_READ;
+    std::vector<std::string> names;
+    while (dirent* e = ::readdir(dir)) {
+        if (e->d_name[0] != '.')
+            names.emplace_back(e->d_name);
+    }
+    ::closedir(dir);
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names) {
+        std::string path = folder + "/" + name;
+        std::string entry = prefix + "/" + name;
+        struct stat st {};
+        if (::stat(path.c_str(), &st) != 0)
+            return TUK_ERR_READ;
+        if (S_ISDIR(st.st_mode)) {
+            TUKSTATUS s = collect(path, entry, depth + 1, limits, items);
+            if (s != TUK_OK)
+                return s;
+        } else if (S_ISREG(st.st_mode)) {
+            if (items.size() >= limits.maxEntries || entry.size() > limits.maxNameLength)
+                return TUK_ERR_GENERAL;
+            items.push_back({std::move(entry), std::move(path)});
+        } else {
+            return TUK_ERR_READ; // a device or pipe has no content to keep
+        }
+    }
+    return TUK_OK;
+}
+
+// minizip writes through these onto the AtomicFile's stream.
+voidpf ZCALLBACK streamOpen(voidpf opaque, const void*, int)
+{
+    return opaque;
+}
+
+uLong ZCALLBACK streamRead(voidpf, voidpf stream, void* buf, uLong size)
+{
+    return static_cast<uLong>(std::fread(buf, 1, size, static_cast<FILE*>(stream)));
+}
+
+uLong ZCALLBACK streamWrite(voidpf, voidpf stream, const void* buf, uLong size)
+{
+    return static_cast<uLong>(std::fwrite(buf, 1, size, static_cast<FILE*>(stream)));
+}
+
+ZPOS64_T ZCALLBACK streamTell(voidpf, voidpf stream)
+{
+    off_t pos = ::ftello(static_cast<FILE*>(stream));
+    return pos < 0 ? static_cast<ZPOS64_T>(-1) : static_cast<ZPOS64_T>(pos);
+}
+
+long ZCALLBACK streamSeek(voidpf, voidpf stream, ZPOS64_T offset, int origin)
+{
+    int whence = origin == ZLIB_FILEFUNC_SEEK_CUR ? SEEK_CUR : origin == ZLIB_FILEFUNC_SEEK_END ? SEEK_END : SEEK_SET;
+    return ::fseeko(static_cast<FILE*>(stream), static_cast<off_t>(offset), whence) == 0 ? 0 : -1;
+}
+
+int ZCALLBACK streamClose(voidpf, voidpf stream)
+{
+    return std::fflush(static_cast<FILE*>(stream)) == 0 ? 0 : -1; // AtomicFile closes it
+}
+
+int ZCALLBACK streamError(voidpf, voidpf stream)
+{
+    return std::ferror(static_cast<FILE*>(stream));
+}
+
+TUKSTATUS addFile(zipFile zf, const PackItem& item, const ZipLimits& limits, std::uint64_t& total)
+{
+    Fd in(::open(item.path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (in.fd < 0)
+        return TUK_ERR_READ;
+    zip_fileinfo info {}; // date and attributes stay zero
+    if (zipOpenNewFileInZip(zf, item.entryName.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+            Z_DEFAULT_COMPRESSION) != ZIP_OK)
+        return TUK_ERR_WRITE;
+    TUKSTATUS status = TUK_OK;
+    std::uint64_t size = 0;
+    std::vector<char> buffer(64 * 1024);
+    for (;;) {
+        ssize_t n = ::read(in.fd, buffer.data(), buffer.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            status = TUK_ERR_READ;
+            break;
+        }
+        if (n == 0)
+            break;
+        size += static_cast<std::uint64_t>(n);
+        total += static_cast<std::uint64_t>(n);
+        if (size > limits.maxEntrySize || total > limits.maxTotalSize) {
+            status = TUK_ERR_GENERAL;
+            break;
+        }
+        if (zipWriteInFileInZip(zf, buffer.data(), static_cast<unsigned>(n)) != ZIP_OK) {
+            status = TUK_ERR_WRITE;
+            break;
+        }
+    }
+    if (zipCloseFileInZip(zf) != ZIP_OK && status == TUK_OK)
+        status = TUK_ERR_WRITE;
+    return status;
+}
+
+// ---- unpacking ----
+
+// Splits an entry name into folder components; false for a name that must not be unpacked.
+bool splitName(const std::string& raw, const ZipLimits& limits, std::vector<std::string>& parts, bool& isFolder)
+{
+    if (raw.empty() || raw.size() > limits.maxNameLength)
+        return false;
+    std::string name = raw;
+    std::replace(name.begin(), name.end(), '\\', '/');
+    isFolder = name.back() == '/';
+    if (name.front() == '/')
+        return false; // absolute
+    parts.clear();
+    std::size_t start = 0;
+    while (start <= name.size()) {
+        std::size_t end = name.find('/', start);
+        if (end == std::string::npos)
+            end = name.size();
+        std::string part = name.substr(start, end - start);
+        if (part == "..")
+            return false;
+        if (!part.empty() && part != ".")
+            parts.push_back(std::move(part));
+        start = end + 1;
+    }
+    if (parts.size() > limits.maxDepth)
+        return false;
+    return isFolder || !parts.empty();
+}
+
+// Opens the folder chain parts[0..count) below base, making missing folders, never following a
+// symlink. Returns a descriptor or -1.
+int openChain(int base, const std::vector<std::string>& parts, std::size_t count)
+{
+    Fd fd(::dup(base));
+    if (fd.fd < 0)
+        return -1;
+    for (std::size_t i = 0; i < count; ++i) {
+        const char* part = parts[i].c_str();
+        const int flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+        int next = ::openat(fd.fd, part, flags);
+        if (next < 0 && errno == ENOENT) {
+            if (::mkdirat(fd.fd, part, 0777) != 0 && errno != EEXIST)
+                return -1;
+            next = ::openat(fd.fd, part, flags);
+        }
+        if (next < 0)
+            return -1;
+        ::close(fd.release());
+        fd.fd = next;
+    }
+    return fd.release();
+}
+
+bool writeAll(int fd, const char* data, std::size_t size)
+{
+    while (size > 0) {
+        ssize_t n = ::write(fd, data, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// Copies the open entry into the file; status of the first fault.
+TUKSTATUS extractEntry(unzFile uf, int folder, const std::string& leaf, const ZipLimits& limits, std::uint64_t& total)
+{
+    Fd out(::openat(folder, leaf.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666));
+    if (out.fd < 0)
+        return TUK_ERR_WRITE;
+    struct stat st {};
+    if (::fstat(out.fd, &st) != 0 || !S_ISREG(st.st_mode))
+        return TUK_ERR_WRITE;
+    char buffer[kPiece];
+    std::uint64_t size = 0;
+    TUKSTATUS status = TUK_OK;
+    for (;;) {
+        int n = unzReadCurrentFile(uf, buffer, sizeof buffer);
+        if (n < 0) {
+            status = TUK_ERR_READ;
+            break;
+        }
+        if (n == 0)
+            break;
+        size += static_cast<std::uint64_t>(n);
+        total += static_cast<std::uint64_t>(n);
+        if (size > limits.maxEntrySize || total > limits.maxTotalSize)
+            return TUK_ERR_GENERAL;
+        if (!writeAll(out.fd, buffer, static_cast<std::size_t>(n)))
+            return TUK_ERR_WRITE;
+    }
+    if (::close(out.release()) != 0)
+        return TUK_ERR_WRITE;
+    return status;
+}
+
+} // namespace
+
+TUKSTATUS ZipPackage::pack(const char* folder, const char* zipPath, const char* comment, const ZipLimits& limits)
+{
+    if (!folder || !zipPath || !*folder || !*zipPath)
+        return TUK_ERR_BADARG;
+    std::string root = folder;
+    while (root.size() > 1 && root.back() == '/')
+        root.pop_back();
+    struct stat st {};
+    if (::stat(root.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return TUK_ERR_NOTFOUND;
+    std::size_t slash = root.find_last_of('/');
+    std::string prefix = slash == std::string::npos ? root : root.substr(slash + 1);
+    if (prefix.empty() || prefix == "." || prefix == "..")
+        return TUK_ERR_BADARG;
+
+    std::vector<PackItem> items;
+    TUKSTATUS status = collect(root, prefix, 1, limits, items);
+    if (status != TUK_OK)
+        return status;
+    std::sort(items.begin(), items.end(),
+        [](const PackItem& a, const PackItem& b) { return a.entryName < b.entryName; });
+
+    AtomicFile out(zipPath);
+    status = out.open();
+    if (status != TUK_OK)
+        return status;
+    zlib_filefunc64_def io {};
+    io.zopen64_file = streamOpen;
+    io.zread_file = streamRead;
+    io.zwrite_file = streamWrite;
+    io.ztell64_file = streamTell;
+    io.zseek64_file = streamSeek;
+    io.zclose_file = streamClose;
+    io.zerror_file = streamError;
+    io.opaque = out.file();
+    zipFile zf = zipOpen2_64(zipPath, APPEND_STATUS_CREATE, nullptr, &io);
+    if (!zf)
+        return TUK_ERR_WRITE;
+    std::uint64_t total = 0;
+    for (const PackItem& item : items) {
+        status = addFile(zf, item, limits, total);
+        if (status != TUK_OK)
+            break;
+    }
+    if (zipClose(zf, comment) != ZIP_OK && status == TUK_OK)
+        status = TUK_ERR_WRITE;
+    if (status != TUK_OK)
+        return status; // out's destructor drops the temporary file
+    return out.commit();
+}
+
+TUKSTATUS ZipPackage::unpack(const char* zipPath, const char* destination, const ZipLimits& limits)
+{
+    if (!zipPath || !destination || !*destination)
+        return TUK_ERR_BADARG;
+    unzFile uf = unzOpen64(zipPath);
+    if (!uf)
+        return TUK_ERR_FILEOPEN;
+    unz_global_info64 gi {};
+    if (unzGetGlobalInfo64(uf, &gi) != UNZ_OK) {
+        unzClose(uf);
+        return TUK_ERR_FILEOPEN;
+    }
+    if (gi.number_entry == 0 || gi.number_entry > limits.maxEntries) {
+        unzClose(uf);
+        return TUK_ERR_GENERAL;
+    }
+    Fd dest(::open(destination, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dest.fd < 0 && errno == ENOENT) {
+        std::error_code ec; // the caller chose this path: make it with its parents
+        std::filesystem::create_directories(destination, ec);
+        dest.fd = ::open(destination, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    }
+    if (dest.fd < 0) {
+        unzClose(uf);
+        return TUK_ERR_WRITE;
+    }
+
+    TUKSTATUS status = TUK_OK;
+    std::uint64_t total = 0;
+    std::size_t count = 0;
+    std::vector<std::string> parts;
+    int err = unzGoToFirstFile(uf);
+    if (err != UNZ_OK)
+        status = TUK_ERR_GENERAL;
+    while (err == UNZ_OK) {
+        if (++count > limits.maxEntries) {
+            status = TUK_ERR_GENERAL;
+            break;
+        }
+        unz_file_info64 fi {};
+        if (unzGetCurrentFileInfo64(uf, &fi, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) {
+            status = TUK_ERR_READ;
+            break;
+        }
+        if (fi.size_filename == 0 || fi.size_filename > limits.maxNameLength) {
+            status = TUK_ERR_GENERAL;
+            break;
+        }
+        std::string name(fi.size_filename + 1, '\0');
+        if (unzGetCurrentFileInfo64(uf, &fi, name.data(), name.size(), nullptr, 0, nullptr, 0) != UNZ_OK) {
+            status = TUK_ERR_READ;
+            break;
+        }
+        name.resize(fi.size_filename);
+        bool isFolder = false;
+        if (std::strlen(name.c_str()) != name.size() || !splitName(name, limits, parts, isFolder)) {
+            status = TUK_ERR_GENERAL;
+            break;
+        }
+        if (fi.uncompressed_size > limits.maxEntrySize) {
+            status = TUK_ERR_GENERAL;
+            break;
+        }
+        if (unzOpenCurrentFile(uf) != UNZ_OK) {
+            status = TUK_ERR_READ;
+            break;
+        }
+        TUKSTATUS entry = TUK_OK;
+        int folder = openChain(dest.fd, parts, isFolder ? parts.size() : parts.size() - 1);
+        if (folder < 0) {
+            entry = TUK_ERR_WRITE;
+        } else {
+            if (!isFolder)
+                entry = extractEntry(uf, folder, parts.back(), limits, total);
+            ::close(folder);
+        }
+        int closed = unzCloseCurrentFile(uf); // reports a CRC mismatch
+        if (entry == TUK_OK && closed != UNZ_OK && !isFolder)
+            entry = TUK_ERR_READ;
+        if (entry == TUK_ERR_READ) {
+            status = TUK_ERR_READ; // a damaged entry; the others still come out
+        } else if (entry != TUK_OK) {
+            status = entry;
+            break;
+        }
+        err = unzGoToNextFile(uf);
+    }
+    if (status == TUK_OK && err != UNZ_END_OF_LIST_OF_FILE)
+        status = TUK_ERR_READ;
+    unzClose(uf);
+    return status;
+}
+
+TUKSTATUS ZipPackage::readComment(const char* zipPath, char* buffer, int size)
+{
+    if (!zipPath || !buffer || size < 0)
+        return TUK_ERR_BADARG;
+    unzFile uf = unzOpen64(zipPath);
+    if (!uf)
+        return TUK_ERR_FILEOPEN;
+    int n = unzGetGlobalComment(uf, buffer, static_cast<uLong>(size));
+    unzClose(uf);
+    return n < 0 ? TUK_ERR_READ : TUK_OK;
+}

@@ -1,0 +1,37 @@
+// Packing a folder into a ZIP file with an archive comment, unpacking it, reading the comment.
+// Names are "/"-separated UTF-8 and begin with the packed folder's own name; no entries for
+// folders. Unpacking refuses absolute names and ".." components, never writes through a
+// symlink, and caps the entry count and the real decompressed sizes.
+#pragma once
+
+#include "core/base/TukStatus.h"
+
+#include <cstddef>
+#include <cstdint>
+
+struct ZipLimits {
+    std::size_t maxEntries = 4096;
+    std::uint64_t maxEntrySize = 256ull << 20;
+    std::uint64_t maxTotalSize = 1ull << 30;
+    std::size_t maxNameLength = 1024;
+    std::size_t maxDepth = 64; // folder levels of a name
+};
+
+class ZipPackage {
+public:
+    // Packs every file below folder (names beginning with "." left out) in sorted name order.
+    // The ZIP is built in a temporary file beside zipPath and renamed over it only when complete:
+    // on failure an old file at zipPath survives. TUK_ERR_NOTFOUND when folder is no folder,
+    // TUK_ERR_READ when a file cannot be read, TUK_ERR_WRITE when the ZIP cannot be written,
+    // TUK_ERR_GENERAL when the limits are exceeded.
+    static TUKSTATUS pack(const char* folder, const char* zipPath, const char* comment,
+        const ZipLimits& limits = ZipLimits());
+
+    // Unpacks every entry below destination (made with its parents when missing). Stops at the
+    // first refused name (TUK_ERR_GENERAL) or write failure (TUK_ERR_WRITE); a damaged entry makes
+    // the result TUK_ERR_READ and unpacking goes on. An archive without entries is TUK_ERR_GENERAL.
+    static TUKSTATUS unpack(const char* zipPath, const char* destination, const ZipLimits& limits = ZipLimits());
+
+    // Reads the archive comment into buffer (at most size bytes, zero-terminated when shorter).
+    static TUKSTATUS readComment(const char* zipPath, char* buffer, int size);
+};

@@ -1,0 +1,46 @@
+// CommonProperty: value semantics and record form of the common part.
+#include "core/label/CommonProperty.h"
+
+#include "core/label/RecordIO.h"
+
+CommonProperty::CommonProperty(CommonProperty const& other)
+{
+    CommonProperty::copyMember(other);
+}
+
+void CommonProperty::copyMember(CommonProperty const& other)
+{
+    mPositionX = other.mPositionX;
+    mPositionY = other.mPositionY;
+    mObjectRotate = other.mObjectRotate;
+}
+
+CommonProperty& CommonProperty::operator=(CommonProperty const& other)
+{
+    if (this != &other)
+        copyMember(other);
+    return *this;
+}
+
+TUKSTATUS CommonProperty::serialize(Serializer& w)
+{
+    TUK_TRY(w.write(mPositionX));
+    TUK_TRY(w.write(mPositionY));
+    return RecordIO::writeCode(w, mObjectRotate);
+}
+
+TUKSTATUS CommonProperty::serialize(void* const& buffer, unsigned long& size)
+{
+    if (!buffer) {
+        size = kSerializedSize;
+        return TUK_OK;
+    }
+    return RecordIO::writeToBuffer(*this, buffer, size);
+}
+
+TUKSTATUS CommonProperty::loadSerializeData(Serializer& r)
+{
+    TUK_TRY(r.read(mPositionX));
+    TUK_TRY(r.read(mPositionY));
+    return RecordIO::readCode(r, mObjectRotate);
+}

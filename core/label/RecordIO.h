@@ -1,0 +1,60 @@
+// Small helpers shared by the record writers and readers: stop at the first non-zero status, move
+// 32-bit codes through their integer form, and read strings into owned fields.
+#pragma once
+
+#include "core/base/OwnedString.h"
+#include "core/base/Serializer.h"
+#include "core/base/TukStatus.h"
+
+#include <cstdint>
+
+#define TUK_TRY(expr)                                                                                        \
+    do {                                                                                                     \
+        if (TUKSTATUS tukTryStatus_ = (expr); tukTryStatus_ != TUK_OK)                                       \
+            return tukTryStatus_;                                                                            \
+    } while (0)
+
+namespace RecordIO {
+
+template <class E> inline TUKSTATUS writeCode(Serializer& s, E value)
+{
+    int v = static_cast<int>(value);
+    return s.write(v);
+}
+
+template <class E> inline TUKSTATUS readCode(Serializer& s, E& value)
+{
+    int v = 0;
+    TUK_TRY(s.read(v));
+    value = static_cast<E>(v);
+    return TUK_OK;
+}
+
+// A string read replaces the owned field; a zero-length string leaves it null.
+inline TUKSTATUS readOwned(Serializer& s, char*& field)
+{
+    char* text = nullptr;
+    TUK_TRY(s.read(text));
+    copyLPTSTR(field, text);
+    return TUK_OK;
+}
+
+inline TUKSTATUS writeOwned(Serializer& s, char* const& field)
+{
+    return s.write(field);
+}
+
+// Bytes that Serializer::write(char* const&) puts out for the text: the count and the UTF-16LE bytes.
+inline unsigned long stringSize(char* const& text)
+{
+    return 4ul + (text ? Serializer::getStringBytes(text) : 0u);
+}
+
+// Runs a record's writer over a caller's buffer of capacity size.
+template <class R> inline TUKSTATUS writeToBuffer(R& record, void* const& buffer, unsigned long const& size)
+{
+    Serializer writer(buffer, size, 1);
+    return record.serialize(writer);
+}
+
+} // namespace RecordIO

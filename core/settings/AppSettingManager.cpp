@@ -1,0 +1,535 @@
+// The settings singleton: life, return-address list, and the settings files it reads at start and writes at quit.
+//
+// Application preferences "Default/HUXApplPref.vqdf" (type 48), after the header, two sections:
+//   "fact" | string printer | i16 print margin | i32 label-made region | i16 zoom | i32 selected recent button
+//          | u32 n | n navigation-button records | 5 u8 option flags
+//          | u8 web-site message flag | u8 barcode message flag | i32 display unit   (these three in "fact" only)
+//   "user" | the same fields up to and including the option flags
+// Object preferences "Default/HUXObjectPref.vqdf" (type 49): "fact", then the records label, text, picture,
+//   barcode, shape, frame, date-and-time, return address; "user" and the same eight records.
+// Return addresses "Database/HUXReturnAddress.vqra" (type 20): u32 n, n address records.
+// Recent lists "Recent/HUXRecent{Label,Format,Type}.vqps" (types 32, 33, 34): u32 n, n entries.
+#include "core/settings/AppSettingManager.h"
+
+#include "core/base/CoreFileHeader.h"
+#include "core/base/MemoryManager.h"
+#include "core/base/Serializer.h"
+#include "core/label/TukProperty.h"
+#include "core/settings/SettingsFile.h"
+
+#include <new>
+
+AppSettingManager* AppSettingManager::sInstance = nullptr;
+
+AppSettingManager* AppSettingManager::GetInstance()
+{
+    if (sInstance == nullptr) {
+        try {
+            sInstance = new AppSettingManager;
+        } catch (const std::bad_alloc&) {
+            sInstance = nullptr;
+        }
+    }
+    return sInstance;
+}
+
+void AppSettingManager::DeleteInstance()
+{
+    delete sInstance;
+    sInstance = nullptr;
+}
+
+AppSettingManager::AppSettingManager()
+{
+    loadReturnAddress();
+    loadRecentLabel();
+    loadRecentFormat();
+    loadRecentType();
+    loadApplPref();
+    loadObjectPref();
+    mLanguage = getLanguageID();
+}
+
+AppSettingManager::~AppSettingManager()
+{
+    saveReturnAddress();
+    saveRecentLabel();
+    saveRecentFormat();
+    saveRecentType();
+    saveApplPref();
+    saveObjectPref();
+    MemoryManager::free(mPrinter);
+    MemoryManager::free(mPrinterFactory);
+}
+
+void AppSettingManager::setPrinterInfo(char* const& printer)
+{
+    copyLPTSTR(mPrinter, printer);
+}
+
+TUKSTATUS AppSettingManager::addReturnAddress(ReturnAddress const& address)
+{
+    mReturnAddress.push_back(address);
+    return TUK_OK;
+}
+
+TUKSTATUS AppSettingManager::removeReturnAddress(short const& index)
+{
+    if (index < 0 || static_cast<std::size_t>(index) >= mReturnAddress.size())
+        return TUK_ERR_GENERAL;
+    mReturnAddress.erase(mReturnAddress.begin() + index);
+    return TUK_OK;
+}
+
+TUKSTATUS AppSettingManager::updateReturnAddress(ReturnAddress const& address, short const& index)
+{
+    if (index < 0 || static_cast<std::size_t>(index) >= mReturnAddress.size())
+        return TUK_ERR_GENERAL;
+    // Assignment, not erase + insert: the address may be the very entry being replaced.
+    mReturnAddress[static_cast<std::size_t>(index)] = address;
+    return TUK_OK;
+}
+
+// ---- Application preferences ----
+
+struct AppSettingManager::ApplPrefSection {
+    char* printer = nullptr;
+    short printMargin = 0;
+    int labelMade = 0;
+    short zoom = 0;
+    int recentButton = 0;
+    std::vector<TUKNavigationToolbar> buttons;
+    tagTUKSettingDialogInfo flags;
+    // Kept in the first section only.
+    unsigned char dontShowMsg = 0;
+    unsigned char dontShowBarcodeMsg = 0;
+    int unit = 0;
+
+    ApplPrefSection() = default;
+    ApplPrefSection(const ApplPrefSection&) = delete;
+    ApplPrefSection& operator=(const ApplPrefSection&) = delete;
+    ~ApplPrefSection() { MemoryManager::free(printer); }
+};
+
+namespace {
+
+constexpr char kFactoryMark[4] = {'f', 'a', 'c', 't'};
+constexpr char kUserMark[4] = {'u', 's', 'e', 'r'};
+
+TUKSTATUS writeMark(Serializer& serializer, const char (&mark)[4])
+{
+    return serializer.write(static_cast<void*>(const_cast<char*>(mark)), 4, 0);
+}
+
+void skipMark(Serializer& serializer)
+{
+    char mark[4];
+    serializer.read(static_cast<void*>(mark), 4);
+}
+
+// A short file leaves 8- and 16-bit fields as they were ...
+template <typename T>
+void readKeep(Serializer& serializer, T& field)
+{
+    T value{};
+    if (serializer.read(value) == TUK_OK)
+        field = value;
+}
+
+// ... and turns a missing 32-bit field into 0.
+int readOrZero(Serializer& serializer)
+{
+    int value = 0;
+    if (serializer.read(value) != TUK_OK)
+        value = 0;
+    return value;
+}
+
+// A record that does not read is left out and the next one is read from where it stopped; once a
+// failure has used up the file, the remaining records cannot read either and the loop ends.
+void readButtons(Serializer& serializer, const SettingsFile::Reader& file, std::vector<TUKNavigationToolbar>& buttons)
+{
+    buttons.clear();
+    unsigned int count = 0;
+    if (serializer.read(count) != TUK_OK)
+        return;
+    for (unsigned int i = 0; i < count; ++i) {
+        const long before = file.position();
+        TUKNavigationToolbar* record = TUKNavigationToolbar::deserialize(serializer);
+        if (record != nullptr) {
+            buttons.push_back(*record);
+            delete record;
+        } else if (file.exhausted(before)) {
+            break;
+        }
+    }
+}
+
+void readFlags(Serializer& serializer, tagTUKSettingDialogInfo& flags)
+{
+    readKeep(serializer, flags.isEnableFitAlertMsg);
+    readKeep(serializer, flags.isEnableFitAlertSound);
+    readKeep(serializer, flags.isEnableDBConnectDlg);
+    readKeep(serializer, flags.isEnable5POSTNETAlert);
+    readKeep(serializer, flags.isEnableAllow5POSTNET);
+}
+
+TUKSTATUS writeFlags(Serializer& serializer, const tagTUKSettingDialogInfo& flags)
+{
+    TUKSTATUS status = serializer.write(flags.isEnableFitAlertMsg);
+    if (status == TUK_OK)
+        status = serializer.write(flags.isEnableFitAlertSound);
+    if (status == TUK_OK)
+        status = serializer.write(flags.isEnableDBConnectDlg);
+    if (status == TUK_OK)
+        status = serializer.write(flags.isEnable5POSTNETAlert);
+    if (status == TUK_OK)
+        status = serializer.write(flags.isEnableAllow5POSTNET);
+    return status;
+}
+
+} // namespace
+
+TUKSTATUS AppSettingManager::readApplPref(const std::string& path, ApplPrefSection& factory, ApplPrefSection& user)
+{
+    SettingsFile::Reader file(path);
+    if (file.handle() == nullptr)
+        return TUK_ERR_FILEOPEN;
+    Serializer serializer(file.handle(), 0);
+    readHuxFileHeader(serializer);
+
+    bool first = true;
+    for (ApplPrefSection* section : {&factory, &user}) {
+        skipMark(serializer);
+        char* printer = nullptr;
+        serializer.read(printer); // null when its bytes are missing
+        copyLPTSTR(section->printer, printer);
+        readKeep(serializer, section->printMargin);
+        section->labelMade = readOrZero(serializer);
+        readKeep(serializer, section->zoom);
+        section->recentButton = readOrZero(serializer);
+        readButtons(serializer, file, section->buttons);
+        readFlags(serializer, section->flags);
+        if (first) {
+            readKeep(serializer, section->dontShowMsg);
+            readKeep(serializer, section->dontShowBarcodeMsg);
+            section->unit = readOrZero(serializer);
+            first = false;
+        }
+    }
+    return TUK_OK;
+}
+
+TUKSTATUS AppSettingManager::loadApplPref()
+{
+    std::string path;
+    if (!SettingsFile::path(SettingsFile::kApplPref, path))
+        return TUK_ERR_FILEOPEN;
+    ApplPrefSection factory;
+    factory.printMargin = mPrintMarginFactory;
+    factory.zoom = mZoomFactory;
+    factory.flags = mSettingDialogInfoFactory;
+    factory.dontShowMsg = mDontShowMsgInFuture;
+    factory.dontShowBarcodeMsg = mDontShowBarcodeMsgInFuture;
+    ApplPrefSection user;
+    user.printMargin = mPrintMargin;
+    user.zoom = mZoom;
+    user.flags = mSettingDialogInfo;
+    const TUKSTATUS status = readApplPref(path, factory, user);
+    if (status != TUK_OK)
+        return status;
+
+    copyLPTSTR(mPrinterFactory, factory.printer);
+    mPrintMarginFactory = factory.printMargin;
+    mLabelMadeFactory = static_cast<LABELMADE>(factory.labelMade);
+    mZoomFactory = factory.zoom;
+    mSelectedRecentlyButtonFactory = static_cast<RECENTLYBUTTON>(factory.recentButton);
+    mNavigationToolbarFactory.swap(factory.buttons);
+    mSettingDialogInfoFactory = factory.flags;
+    mDontShowMsgInFuture = factory.dontShowMsg;
+    mDontShowBarcodeMsgInFuture = factory.dontShowBarcodeMsg;
+    mUnitOfDisplay = static_cast<UNITOFDISPLAY>(factory.unit);
+
+    copyLPTSTR(mPrinter, user.printer);
+    mPrintMargin = user.printMargin;
+    mLabelMade = static_cast<LABELMADE>(user.labelMade);
+    mZoom = user.zoom;
+    mSelectedRecentlyButton = static_cast<RECENTLYBUTTON>(user.recentButton);
+    mNavigationToolbar.swap(user.buttons);
+    mSettingDialogInfo = user.flags;
+    return TUK_OK;
+}
+
+TUKSTATUS AppSettingManager::restoreApplPref(char* const& path)
+{
+    if (path == nullptr)
+        return TUK_ERR_FILEOPEN;
+    ApplPrefSection factory;
+    factory.flags = mSettingDialogInfoFactory;
+    ApplPrefSection user;
+    user.printMargin = mPrintMargin;
+    user.flags = mSettingDialogInfo;
+    const TUKSTATUS status = readApplPref(path, factory, user);
+    if (status != TUK_OK)
+        return status;
+    // Only the option flags and the user print margin come from a backup.
+    mSettingDialogInfoFactory = factory.flags;
+    mPrintMargin = user.printMargin;
+    mSettingDialogInfo = user.flags;
+    return TUK_OK;
+}
+
+TUKSTATUS AppSettingManager::saveApplPref()
+{
+    std::string path;
+    if (!SettingsFile::path(SettingsFile::kApplPref, path))
+        return TUK_ERR_FILEOPEN;
+    auto writeSection = [](Serializer& s, const char (&mark)[4], char* printer, short margin, LABELMADE region,
+                           short zoom, RECENTLYBUTTON button, const std::vector<TUKNavigationToolbar>& buttons,
+                           const tagTUKSettingDialogInfo& flags) {
+        const int regionCode = region;
+        const int buttonCode = button;
+        const auto count = static_cast<unsigned int>(buttons.size());
+        TUKSTATUS status = writeMark(s, mark);
+        if (status == TUK_OK)
+            status = s.write(printer);
+        if (status == TUK_OK)
+            status = s.write(margin);
+        if (status == TUK_OK)
+            status = s.write(regionCode);
+        if (status == TUK_OK)
+            status = s.write(zoom);
+        if (status == TUK_OK)
+            status = s.write(buttonCode);
+        if (status == TUK_OK)
+            status = s.write(count);
+        for (const TUKNavigationToolbar& record : buttons)
+            if (status == TUK_OK)
+                status = record.serialize(s);
+        if (status == TUK_OK)
+            status = writeFlags(s, flags);
+        return status;
+    };
+    return SettingsFile::write(path, HUXFILETYPE_APPL_PREF, [&](Serializer& s) {
+        TUKSTATUS status = writeSection(s, kFactoryMark, mPrinterFactory, mPrintMarginFactory, mLabelMadeFactory,
+                                        mZoomFactory, mSelectedRecentlyButtonFactory, mNavigationToolbarFactory,
+                                        mSettingDialogInfoFactory);
+        const int unit = mUnitOfDisplay;
+        if (status == TUK_OK)
+            status = s.write(mDontShowMsgInFuture);
+        if (status == TUK_OK)
+            status = s.write(mDontShowBarcodeMsgInFuture);
+        if (status == TUK_OK)
+            status = s.write(unit);
+        if (status == TUK_OK)
+            status = writeSection(s, kUserMark, mPrinter, mPrintMargin, mLabelMade, mZoom, mSelectedRecentlyButton,
+                                  mNavigationToolbar, mSettingDialogInfo);
+        return status == TUK_OK ? TUK_OK : TUK_ERR_WRITE;
+    });
+}
+
+// ---- Object preferences ----
+
+namespace {
+
+// Replaces the held record by one read from the file; false when it does not read.
+template <typename Record>
+bool readRecord(Serializer& serializer, std::unique_ptr<Record>& held)
+{
+    Record* record = Record::deserialize(serializer);
+    if (record == nullptr)
+        return false;
+    held.reset(record);
+    return true;
+}
+
+template <typename Record>
+TUKSTATUS writeRecord(Serializer& serializer, const std::unique_ptr<Record>& record)
+{
+    return record ? record->serialize(serializer) : TUK_ERR_GENERAL;
+}
+
+} // namespace
+
+void AppSettingManager::resetObjectPref()
+{
+    mLabelFactory = std::make_unique<LabelProperty>();
+    mTextFactory = std::make_unique<TextProperty>();
+    mPictureFactory = std::make_unique<PictureProperty>();
+    mBarcodeFactory = std::make_unique<BarcodeProperty>();
+    mIllustFactory = std::make_unique<IllustProperty>();
+    mDecoFactory = std::make_unique<DecoProperty>();
+    mDateTimeFactory = std::make_unique<DateTimeProperty>();
+    mAddressFactory = std::make_unique<AddressProperty>();
+    mLabelUser = std::make_unique<LabelProperty>();
+    mTextUser = std::make_unique<TextProperty>();
+    mPictureUser = std::make_unique<PictureProperty>();
+    mBarcodeUser = std::make_unique<BarcodeProperty>();
+    mIllustUser = std::make_unique<IllustProperty>();
+    mDecoUser = std::make_unique<DecoProperty>();
+    mDateTimeUser = std::make_unique<DateTimeProperty>();
+    mAddressUser = std::make_unique<AddressProperty>();
+}
+
+TUKSTATUS AppSettingManager::loadObjectPref()
+{
+    std::string path;
+    bool ok = SettingsFile::path(SettingsFile::kObjectPref, path);
+    SettingsFile::Reader file(ok ? path : std::string());
+    ok = ok && file.handle() != nullptr;
+    if (ok) {
+        Serializer s(file.handle(), 0);
+        readHuxFileHeader(s);
+        skipMark(s);
+        ok = readRecord(s, mLabelFactory) && readRecord(s, mTextFactory) && readRecord(s, mPictureFactory)
+             && readRecord(s, mBarcodeFactory) && readRecord(s, mIllustFactory) && readRecord(s, mDecoFactory)
+             && readRecord(s, mDateTimeFactory) && readRecord(s, mAddressFactory);
+        if (ok) {
+            skipMark(s);
+            ok = readRecord(s, mLabelUser) && readRecord(s, mTextUser) && readRecord(s, mPictureUser)
+                 && readRecord(s, mBarcodeUser) && readRecord(s, mIllustUser) && readRecord(s, mDecoUser)
+                 && readRecord(s, mDateTimeUser) && readRecord(s, mAddressUser);
+        }
+    }
+    if (!ok) {
+        // Taken whole or not at all: the records read before the failure go too.
+        resetObjectPref();
+        return TUK_ERR_FILEOPEN;
+    }
+    return TUK_OK;
+}
+
+TUKSTATUS AppSettingManager::saveObjectPref()
+{
+    std::string path;
+    if (!SettingsFile::path(SettingsFile::kObjectPref, path))
+        return TUK_ERR_FILEOPEN;
+    return SettingsFile::write(path, HUXFILETYPE_OBJECT_PREF, [&](Serializer& s) {
+        TUKSTATUS status = writeMark(s, kFactoryMark);
+        if (status == TUK_OK)
+            status = writeRecord(s, mLabelFactory);
+        if (status == TUK_OK)
+            status = writeRecord(s, mTextFactory);
+        if (status == TUK_OK)
+            status = writeRecord(s, mPictureFactory);
+        if (status == TUK_OK)
+            status = writeRecord(s, mBarcodeFactory);
+        if (status == TUK_OK)
+            status = writeRecord(s, mIllustFactory);
+        if (status == TUK_OK)
+            status = writeRecord(s, mDecoFactory);
+        if (status == TUK_OK)
+            status = writeRecord(s, mDateTimeFactory);
+        if (status == TUK_OK)
+            status = writeRecord(s, mAddressFactory);
+        if (status == TUK_OK)
+            status = writeMark(s, kUserMark);
+        if (status == TUK_OK)
+            status = writeRecord(s, mLabelUser);
+        if (status == TUK_OK)
+            status = writeRecord(s, mTextUser);
+        if (status == TUK_OK)
+            status = writeRecord(s, mPictureUser);
+        if (status == TUK_OK)
+            status = writeRecord(s, mBarcodeUser);
+        if (status == TUK_OK)
+            status = writeRecord(s, mIllustUser);
+        if (status == TUK_OK)
+            status = writeRecord(s, mDecoUser);
+        if (status == TUK_OK)
+            status = writeRecord(s, mDateTimeUser);
+        if (status == TUK_OK)
+            status = writeRecord(s, mAddressUser);
+        return status == TUK_OK ? TUK_OK : TUK_ERR_WRITE;
+    });
+}
+
+// ---- Lists: return addresses and the recent lists ----
+
+namespace {
+
+// Reads a count and that many records; the held list is replaced only when every record read.
+template <typename Entry>
+TUKSTATUS loadList(const char* relative, std::vector<Entry>& held)
+{
+    std::string path;
+    if (!SettingsFile::path(relative, path))
+        return TUK_ERR_FILEOPEN;
+    SettingsFile::Reader file(path);
+    if (file.handle() == nullptr)
+        return TUK_ERR_FILEOPEN;
+    Serializer serializer(file.handle(), 0);
+    readHuxFileHeader(serializer);
+    unsigned int count = 0;
+    TUKSTATUS status = serializer.read(count);
+    if (status != TUK_OK)
+        return status;
+    // No reserve: the count is untrusted. Each record that reads uses up file bytes, so the loop is bounded.
+    std::vector<Entry> list;
+    for (unsigned int i = 0; i < count; ++i) {
+        Entry entry;
+        if ((status = entry.loadSerializeData(serializer)) != TUK_OK)
+            return status;
+        list.push_back(entry);
+    }
+    held.swap(list);
+    return TUK_OK;
+}
+
+template <typename Entry>
+TUKSTATUS saveList(const char* relative, HUXFILETYPE type, std::vector<Entry>& list)
+{
+    std::string path;
+    if (!SettingsFile::path(relative, path))
+        return TUK_ERR_FILEOPEN;
+    return SettingsFile::write(path, type, [&](Serializer& s) {
+        const auto count = static_cast<unsigned int>(list.size());
+        TUKSTATUS status = s.write(count);
+        for (Entry& entry : list)
+            if (status == TUK_OK)
+                status = entry.serialize(s);
+        return status;
+    });
+}
+
+} // namespace
+
+TUKSTATUS AppSettingManager::loadReturnAddress()
+{
+    return loadList(SettingsFile::kReturnAddress, mReturnAddress);
+}
+
+TUKSTATUS AppSettingManager::saveReturnAddress()
+{
+    return saveList(SettingsFile::kReturnAddress, HUXFILETYPE_RETURN_ADDRESS, mReturnAddress);
+}
+
+TUKSTATUS AppSettingManager::loadRecentLabel()
+{
+    return loadList(SettingsFile::kRecentLabel, mRecentLabel);
+}
+
+TUKSTATUS AppSettingManager::saveRecentLabel()
+{
+    return saveList(SettingsFile::kRecentLabel, HUXFILETYPE_RECENT_LABELS, mRecentLabel);
+}
+
+TUKSTATUS AppSettingManager::loadRecentFormat()
+{
+    return loadList(SettingsFile::kRecentFormat, mRecentFormat);
+}
+
+TUKSTATUS AppSettingManager::saveRecentFormat()
+{
+    return saveList(SettingsFile::kRecentFormat, HUXFILETYPE_RECENT_FORMATS, mRecentFormat);
+}
+
+TUKSTATUS AppSettingManager::loadRecentType()
+{
+    return loadList(SettingsFile::kRecentType, mRecentType);
+}
+
+TUKSTATUS AppSettingManager::saveRecentType()
+{
+    return saveList(SettingsFile::kRecentType, HUXFILETYPE_RECENT_LABELTYPES, mRecentType);
+}

@@ -1,0 +1,175 @@
+// The process-wide application settings: print settings, region, zoom, display unit, navigation buttons,
+// option flags, default object properties (user and factory), return addresses and the recent lists.
+// Created on first use, loaded from the settings files then, written back when deleted.
+#pragma once
+
+#include "core/base/TukStatus.h"
+#include "core/settings/InterfaceLanguage.h"
+#include "core/settings/SettingTypes.h"
+#include "core/settings/TukNavigationToolbar.h"
+#include "core/settings/TukRecentInfo.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class Serializer;
+class TextProperty;
+class PictureProperty;
+class IllustProperty;
+class BarcodeProperty;
+class DecoProperty;
+class DateTimeProperty;
+class AddressProperty;
+class LabelProperty;
+class ReturnAddress;
+
+class AppSettingManager {
+public:
+    // The singleton, made (and loaded) on the first call; null when it cannot be made.
+    static AppSettingManager* GetInstance();
+    // Writes the settings files and destroys the singleton; nothing when there is none.
+    static void DeleteInstance();
+
+    AppSettingManager(const AppSettingManager&) = delete;
+    AppSettingManager& operator=(const AppSettingManager&) = delete;
+
+    // Print settings. Density and copies last for the run only.
+    char* getPrinterInfo() const { return mPrinter; }
+    void setPrinterInfo(char* const& printer);
+    short getDensity() const { return mDensity; }
+    void setDensity(short const& density) { mDensity = density; }
+    short getPrintMargin() const { return mPrintMargin; }
+    void setPrintMargin(short const& margin) { mPrintMargin = margin; }
+    unsigned short getCopies() const { return mCopies; }
+    void setCopies(unsigned short const& copies) { mCopies = copies; }
+
+    LABELMADE getLabelMade() const { return mLabelMade; }
+    void setLabelMade(LABELMADE const& region) { mLabelMade = region; }
+    short getZoom() const { return mZoom; }
+    void setZoom(short const& zoom) { mZoom = zoom; }
+    RECENTLYBUTTON getSelectedRecentlyButton() const { return mSelectedRecentlyButton; }
+    void setSelectedRecentlyButton(RECENTLYBUTTON const& button) { mSelectedRecentlyButton = button; }
+    tagTUKSettingDialogInfo* getSettingDialogInfo() { return &mSettingDialogInfo; }
+    void setSettingDialogInfo(tagTUKSettingDialogInfo const& info) { mSettingDialogInfo = info; }
+    unsigned char getDontShowMsgInFutureFlg() const { return mDontShowMsgInFuture; }
+    void setDontShowMsgInFutureFlg(unsigned char const& flag) { mDontShowMsgInFuture = flag; }
+    unsigned char getDontShowBarcodeMsgInFutureFlg() const { return mDontShowBarcodeMsgInFuture; }
+    void setDontShowBarcodeMsgInFutureFlg(unsigned char const& flag) { mDontShowBarcodeMsgInFuture = flag; }
+    UNITOFDISPLAY getUnitOnDislpay() const { return mUnitOfDisplay; }
+    void setUnitOnDislpay(UNITOFDISPLAY const& unit) { mUnitOfDisplay = unit; }
+    HUXLANGUAGEID getLangID() const { return mLanguage; }
+
+    // Factory values, read from the "fact" section of the application preferences.
+    char* getPrinterInfoFactory() const { return mPrinterFactory; }
+    short getPrintMarginFactory() const { return mPrintMarginFactory; }
+    LABELMADE getLabelMadeFactory() const { return mLabelMadeFactory; }
+    short getZoomFactory() const { return mZoomFactory; }
+    RECENTLYBUTTON getSelectedRecentlyButtonFactory() const { return mSelectedRecentlyButtonFactory; }
+    const tagTUKSettingDialogInfo* getSettingDialogInfoFactory() const { return &mSettingDialogInfoFactory; }
+
+    // Navigation buttons: the user list may be rewritten in place.
+    std::vector<TUKNavigationToolbar>* getNavigationToolbarRef() { return &mNavigationToolbar; }
+    std::vector<TUKNavigationToolbar> getNavigationToolbarFactory() const { return mNavigationToolbarFactory; }
+
+    // Lists changed in place by their users; pointers stay valid while the singleton lives.
+    std::vector<ReturnAddress>* getReturnAddressRef() { return &mReturnAddress; }
+    std::vector<RecentLabel>* getRecentLabelRef() { return &mRecentLabel; }
+    std::vector<RecentFormat>* getRecentFormatRef() { return &mRecentFormat; }
+    std::vector<RecentType>* getRecentTypeRef() { return &mRecentType; }
+
+    // Default property records of new objects and labels (user) and their installed copies (factory).
+    // All sixteen are present once the object preferences were loaded.
+    TextProperty* getTextPropertyUserSetting() { return mTextUser.get(); }
+    PictureProperty* getPicturePropertyUserSetting() { return mPictureUser.get(); }
+    IllustProperty* getIllustPropertyUserSetting() { return mIllustUser.get(); }
+    BarcodeProperty* getBarcodePropertyUserSetting() { return mBarcodeUser.get(); }
+    DecoProperty* getFramePropertyUserSetting() { return mDecoUser.get(); }
+    DateTimeProperty* getDateTimePropertyUserSetting() { return mDateTimeUser.get(); }
+    AddressProperty* getAddressPropertyUserSetting() { return mAddressUser.get(); }
+    LabelProperty* getLabelPropertyUserSetting() { return mLabelUser.get(); }
+    TextProperty* getTextPropertyFactory() const { return mTextFactory.get(); }
+    PictureProperty* getPicturePropertyFactory() const { return mPictureFactory.get(); }
+    IllustProperty* getIllustPropertyFactory() const { return mIllustFactory.get(); }
+    BarcodeProperty* getBarcodePropertyFactory() const { return mBarcodeFactory.get(); }
+    DecoProperty* getFramePropertyFactory() const { return mDecoFactory.get(); }
+    DateTimeProperty* getDateTimePropertyFactory() const { return mDateTimeFactory.get(); }
+    AddressProperty* getAddressPropertyFactory() const { return mAddressFactory.get(); }
+    LabelProperty* getLabelPropertyFactory() const { return mLabelFactory.get(); }
+
+    // Return addresses; an index outside the list gives 0x1000 and changes nothing.
+    TUKSTATUS addReturnAddress(ReturnAddress const& address);
+    TUKSTATUS removeReturnAddress(short const& index);
+    TUKSTATUS updateReturnAddress(ReturnAddress const& address, short const& index);
+
+    // Settings files of the application-setting folder.
+    TUKSTATUS loadApplPref();
+    TUKSTATUS saveApplPref();
+    TUKSTATUS restoreApplPref(char* const& path);
+    TUKSTATUS loadObjectPref();
+    TUKSTATUS saveObjectPref();
+    TUKSTATUS loadReturnAddress();
+    TUKSTATUS saveReturnAddress();
+    TUKSTATUS loadRecentLabel();
+    TUKSTATUS saveRecentLabel();
+    TUKSTATUS loadRecentFormat();
+    TUKSTATUS saveRecentFormat();
+    TUKSTATUS loadRecentType();
+    TUKSTATUS saveRecentType();
+
+private:
+    AppSettingManager();
+    ~AppSettingManager();
+
+    struct ApplPrefSection; // one section of the application preferences as read from a file
+    static TUKSTATUS readApplPref(const std::string& path, ApplPrefSection& factory, ApplPrefSection& user);
+    void resetObjectPref();
+
+    static AppSettingManager* sInstance;
+
+    std::vector<ReturnAddress> mReturnAddress;
+    std::vector<RecentLabel> mRecentLabel;
+    std::vector<RecentFormat> mRecentFormat;
+    std::vector<RecentType> mRecentType;
+
+    char* mPrinter = nullptr;
+    short mDensity = 0;
+    short mPrintMargin = 0;
+    unsigned short mCopies = 1;
+    LABELMADE mLabelMade = LABELMADE_NONE;
+    short mZoom = 100;
+    RECENTLYBUTTON mSelectedRecentlyButton = RECENTLYBUTTON_LABEL;
+    std::vector<TUKNavigationToolbar> mNavigationToolbar;
+    tagTUKSettingDialogInfo mSettingDialogInfo;
+
+    char* mPrinterFactory = nullptr;
+    short mPrintMarginFactory = 0;
+    LABELMADE mLabelMadeFactory = LABELMADE_NONE;
+    short mZoomFactory = 100;
+    RECENTLYBUTTON mSelectedRecentlyButtonFactory = RECENTLYBUTTON_LABEL;
+    std::vector<TUKNavigationToolbar> mNavigationToolbarFactory;
+    tagTUKSettingDialogInfo mSettingDialogInfoFactory;
+
+    unsigned char mDontShowMsgInFuture = 0;
+    unsigned char mDontShowBarcodeMsgInFuture = 0;
+    UNITOFDISPLAY mUnitOfDisplay = UNITOFDISPLAY_MM;
+
+    std::unique_ptr<TextProperty> mTextUser;
+    std::unique_ptr<PictureProperty> mPictureUser;
+    std::unique_ptr<IllustProperty> mIllustUser;
+    std::unique_ptr<BarcodeProperty> mBarcodeUser;
+    std::unique_ptr<DecoProperty> mDecoUser;
+    std::unique_ptr<DateTimeProperty> mDateTimeUser;
+    std::unique_ptr<AddressProperty> mAddressUser;
+    std::unique_ptr<LabelProperty> mLabelUser;
+    std::unique_ptr<TextProperty> mTextFactory;
+    std::unique_ptr<PictureProperty> mPictureFactory;
+    std::unique_ptr<IllustProperty> mIllustFactory;
+    std::unique_ptr<BarcodeProperty> mBarcodeFactory;
+    std::unique_ptr<DecoProperty> mDecoFactory;
+    std::unique_ptr<DateTimeProperty> mDateTimeFactory;
+    std::unique_ptr<AddressProperty> mAddressFactory;
+    std::unique_ptr<LabelProperty> mLabelFactory;
+
+    HUXLANGUAGEID mLanguage = HUXLANGUAGEID_NONE;
+};

@@ -1,0 +1,64 @@
+// Paths, atomic writing and reading of the settings files.
+#include "core/settings/SettingsFile.h"
+
+#include "core/base/CoreFileHeader.h"
+#include "core/base/Serializer.h"
+#include "core/files/AtomicFile.h"
+#include "core/files/FileManager.h"
+
+namespace SettingsFile {
+
+bool path(const char* relative, std::string& out)
+{
+    std::string folder;
+    if (!FileManager::getAppSettingDirectory(folder))
+        return false;
+    out = folder + "/" + relative;
+    return true;
+}
+
+TUKSTATUS write(const std::string& path, HUXFILETYPE type, const std::function<TUKSTATUS(Serializer&)>& body)
+{
+    AtomicFile file(path);
+    if (file.open() != TUK_OK)
+        return TUK_ERR_FILEOPEN;
+    TUKSTATUS status = TUK_OK;
+    {
+        void* handle = file.file();
+        Serializer serializer(handle, 1);
+        status = writeHuxFileHeader(serializer, type);
+        if (status == TUK_OK)
+            status = body(serializer);
+    }
+    if (status != TUK_OK) {
+        file.abort();
+        return status;
+    }
+    return file.commit() == TUK_OK ? TUK_OK : TUK_ERR_WRITE;
+}
+
+Reader::Reader(const std::string& path)
+{
+    mFile = FileManager::openFile(path.c_str(), false);
+    if (mFile)
+        mSize = FileManager::getFileSize(path.c_str());
+}
+
+Reader::~Reader()
+{
+    if (mFile)
+        FileManager::closeFile(mFile);
+}
+
+long Reader::position() const
+{
+    return FileManager::getFilePosition(mFile);
+}
+
+bool Reader::exhausted(long positionBefore) const
+{
+    const long now = position();
+    return now < 0 || now <= positionBefore || now >= mSize;
+}
+
+} // namespace SettingsFile

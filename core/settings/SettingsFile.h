@@ -1,0 +1,49 @@
+// Shared steps of every settings and recent-list file: its path, safe writing, and a reader that knows its size.
+// Each file opens with the "HUX0" header of CoreFileHeader.h, which readers read without testing.
+#pragma once
+
+#include "core/base/TukStatus.h"
+#include "core/base/TukTypes.h"
+
+#include <functional>
+#include <string>
+
+class Serializer;
+
+namespace SettingsFile {
+
+// Relative paths below the application-setting folder.
+inline constexpr const char* kApplPref = "Default/HUXApplPref.vqdf";
+inline constexpr const char* kObjectPref = "Default/HUXObjectPref.vqdf";
+inline constexpr const char* kReturnAddress = "Database/HUXReturnAddress.vqra";
+inline constexpr const char* kRecentLabel = "Recent/HUXRecentLabel.vqps";
+inline constexpr const char* kRecentFormat = "Recent/HUXRecentFormat.vqps";
+inline constexpr const char* kRecentType = "Recent/HUXRecentType.vqps";
+
+// The application-setting folder + "/" + relative; false when there is no home folder.
+bool path(const char* relative, std::string& out);
+
+// Writes header and body to a temporary file beside path and renames it over path only when every
+// step succeeded, so the old file survives any failure. Returns the body's first failing status,
+// 0x1002 when the file cannot be created, 0x1004 when finishing it fails.
+TUKSTATUS write(const std::string& path, HUXFILETYPE type, const std::function<TUKSTATUS(Serializer&)>& body);
+
+// An open file for reading, closed when this goes away; handle() is null when the file did not open.
+class Reader {
+public:
+    explicit Reader(const std::string& path);
+    ~Reader();
+    Reader(const Reader&) = delete;
+    Reader& operator=(const Reader&) = delete;
+
+    void* handle() const { return mFile; }
+    // True when a failed read has used up what the file holds: nothing after it can read either.
+    bool exhausted(long positionBefore) const;
+    long position() const;
+
+private:
+    void* mFile = nullptr;
+    long mSize = 0;
+};
+
+} // namespace SettingsFile

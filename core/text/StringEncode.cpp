@@ -1,0 +1,539 @@
+// StringEncode: strict UTF-8/16/32 codecs of our own, iconv for the Windows code pages.
+#include "core/text/StringEncode.h"
+
+#include "core/base/MemoryManager.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <iconv.h>
+#include <limits>
+
+namespace {
+
+bool isMultiByteCode(CHARCODE code)
+{
+    return (code >= CHARCODE_UTF8 && code <= CHARCODE_CP950) || (code >= CHARCODE_CP1250 && code <= CHARCODE_CP1257);
+}
+
+bool isOutputCode(CHARCODE code)
+{
+    return code >= CHARCODE_UTF8 && code <= CHARCODE_UTF32BE;
+}
+
+unsigned terminatorWidth(CHARCODE code)
+{
+    if (code == CHARCODE_UTF16LE || code == CHARCODE_UTF16BE)
+        return 2;
+    if (code == CHARCODE_UTF32LE || code == CHARCODE_UTF32BE)
+        return 4;
+    return 1;
+}
+
+// The iconv name of a code page; null for the Unicode codes.
+char const* codePageName(CHARCODE code)
+{
+    switch (code) {
+    case CHARCODE_CP874: return "CP874";
+    case CHARCODE_CP932: return "CP932";
+    case CHARCODE_CP936: return "CP936";
+    case CHARCODE_CP949: return "CP949";
+    case CHARCODE_CP950: return "CP950";
+    case CHARCODE_CP1250: return "CP1250";
+    case CHARCODE_CP1251: return "CP1251";
+    case CHARCODE_CP1252: return "CP1252";
+    case CHARCODE_CP1253: return "CP1253";
+    case CHARCODE_CP1254: return "CP1254";
+    case CHARCODE_CP1255: return "CP1255";
+    case CHARCODE_CP1256: return "CP1256";
+    case CHARCODE_CP1257: return "CP1257";
+    default: return nullptr;
+    }
+}
+
+bool isScalar(char32_t c)
+{
+    return c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF);
+}
+
+bool decodeUTF8(unsigned char const* p, std::size_t n, std::u32string& out)
+{
+    out.reserve(n);
+    std::size_t i = 0;
+    while (i < n) {
+        unsigned char b = p[i];
+        if (b < 0x80) {
+            out.push_back(b);
+            ++i;
+            continue;
+        }
+        int extra;
+        char32_t c;
+        unsigned char lo = 0x80, hi = 0xBF; // bounds of the second byte (no overlongs, no surrogates)
+        if (b >= 0xC2 && b <= 0xDF) {
+            extra = 1;
+            c = b & 0x1F;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            extra = 2;
+            c = b & 0x0F;
+            if (b == 0xE0)
+                lo = 0xA0;
+            else if (b == 0xED)
+                hi = 0x9F;
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            extra = 3;
+            c = b & 0x07;
+            if (b == 0xF0)
+                lo = 0x90;
+            else if (b == 0xF4)
+                hi = 0x8F;
+        } else {
+            return false;
+        }
+        if (n - i <= static_cast<std::size_t>(extra))
+            return false;
+        for (int k = 1; k <= extra; ++k) {
+            unsigned char t = p[i + k];
+            if (k == 1 ? (t < lo || t > hi) : (t < 0x80 || t > 0xBF))
+                return false;
+            c = (c << 6) | (t & 0x3F);
+        }
+        out.push_back(c);
+        i += extra + 1;
+    }
+    return true;
+}
+
+bool decodeUTF16(unsigned char const* p, std::size_t n, bool little, std::u32string& out)
+{
+    if (n % 2 != 0)
+        return false;
+    out.reserve(n / 2);
+    auto unit = [&](std::size_t i) -> char32_t {
+        return little ? (p[i] | (p[i + 1] << 8)) : ((p[i] << 8) | p[i + 1]);
+    };
+    for (std::size_t i = 0; i < n; i += 2) {
+        char32_t u = unit(i);
+        if (u >= 0xD800 && u <= 0xDBFF) {
+            if (i + 2 >= n)
+                return false;
+            char32_t v = unit(i + 2);
+            if (v < 0xDC00 || v > 0xDFFF)
+                return false;
+            out.push_back(0x10000 + ((u - 0xD800) << 10) + (v - 0xDC00));
+            i += 2;
+        } else if (u >= 0xDC00 && u <= 0xDFFF) {
+            return false;
+        } else {
+            out.push_back(u);
+        }
+    }
+    return true;
+}
+
+bool decodeUTF32(unsigned char const* p, std::size_t n, bool little, std::u32string& out)
+{
+    if (n % 4 != 0)
+        return false;
+    out.reserve(n / 4);
+    for (std::size_t i = 0; i < n; i += 4) {
+        char32_t c = little ? (char32_t(p[i]) | char32_t(p[i + 1]) << 8 | char32_t(p[i + 2]) << 16 | char32_t(p[i + 3]) << 24)
+                            : (char32_t(p[i]) << 24 | char32_t(p[i + 1]) << 16 | char32_t(p[i + 2]) << 8 | char32_t(p[i + 3]));
+        if (!isScalar(c))
+            return false;
+        out.push_back(c);
+    }
+    return true;
+}
+
+class Iconv {
+public:
+    Iconv(char const* to, char const* from) : mHandle(iconv_open(to, from)) {}
+    ~Iconv()
+    {
+        if (ok())
+            iconv_close(mHandle);
+    }
+    Iconv(Iconv const&) = delete;
+    Iconv& operator=(Iconv const&) = delete;
+    bool ok() const { return mHandle != reinterpret_cast<iconv_t>(-1); }
+
+    // Converts the whole input; false on an invalid or unrepresentable sequence.
+    bool run(char const* in, std::size_t n, std::string& out)
+    {
+        out.clear();
+        char* src = const_cast<char*>(in);
+        std::size_t left = n;
+        char chunk[4096];
+        while (left > 0) {
+            char* dst = chunk;
+            std::size_t room = sizeof chunk;
+            std::size_t r = iconv(mHandle, &src, &left, &dst, &room);
+            out.append(chunk, sizeof chunk - room);
+            if (r == static_cast<std::size_t>(-1) && errno != E2BIG)
+                return false;
+        }
+        char* dst = chunk;
+        std::size_t room = sizeof chunk;
+        if (iconv(mHandle, nullptr, nullptr, &dst, &room) == static_cast<std::size_t>(-1))
+            return false;
+        out.append(chunk, sizeof chunk - room);
+        return true;
+    }
+
+private:
+    iconv_t mHandle;
+};
+
+void putUTF16(std::string& out, char32_t u, bool little)
+{
+    if (little) {
+        out.push_back(static_cast<char>(u & 0xFF));
+        out.push_back(static_cast<char>(u >> 8));
+    } else {
+        out.push_back(static_cast<char>(u >> 8));
+        out.push_back(static_cast<char>(u & 0xFF));
+    }
+}
+
+void putUTF32(std::string& out, char32_t c, bool little)
+{
+    for (int k = 0; k < 4; ++k) {
+        int shift = little ? 8 * k : 8 * (3 - k);
+        out.push_back(static_cast<char>((c >> shift) & 0xFF));
+    }
+}
+
+void appendUTF32LE(std::u32string const& text, std::string& out)
+{
+    out.reserve(text.size() * 4);
+    for (char32_t c : text)
+        putUTF32(out, c, true);
+}
+
+} // namespace
+
+bool StringEncode::decode(void const* bytes, std::size_t length, CHARCODE code, std::u32string& out)
+{
+    out.clear();
+    auto const* p = static_cast<unsigned char const*>(bytes);
+    switch (code) {
+    case CHARCODE_DEFAULT:
+    case CHARCODE_UTF8: return decodeUTF8(p, length, out);
+    case CHARCODE_UTF16LE: return decodeUTF16(p, length, true, out);
+    case CHARCODE_UTF16BE: return decodeUTF16(p, length, false, out);
+    case CHARCODE_UTF32LE: return decodeUTF32(p, length, true, out);
+    case CHARCODE_UTF32BE: return decodeUTF32(p, length, false, out);
+    default: break;
+    }
+    char const* name = codePageName(code);
+    if (name == nullptr)
+        return false;
+    Iconv cv("UTF-32LE", name);
+    std::string wide;
+    if (!cv.ok() || !cv.run(reinterpret_cast<char const*>(p), length, wide))
+        return false;
+    return decodeUTF32(reinterpret_cast<unsigned char const*>(wide.data()), wide.size(), true, out);
+}
+
+bool StringEncode::encode(std::u32string const& text, CHARCODE code, std::string& out)
+{
+    out.clear();
+    switch (code) {
+    case CHARCODE_UTF8:
+        out.reserve(text.size());
+        for (char32_t c : text) {
+            if (c < 0x80) {
+                out.push_back(static_cast<char>(c));
+            } else if (c < 0x800) {
+                out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+                out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+            } else if (c < 0x10000) {
+                out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+                out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+                out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+            } else {
+                out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+                out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+                out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+                out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+            }
+        }
+        return true;
+    case CHARCODE_UTF16LE:
+    case CHARCODE_UTF16BE: {
+        bool little = code == CHARCODE_UTF16LE;
+        out.reserve(text.size() * 2);
+        for (char32_t c : text) {
+            if (c >= 0x10000) {
+                putUTF16(out, 0xD800 + ((c - 0x10000) >> 10), little);
+                putUTF16(out, 0xDC00 + ((c - 0x10000) & 0x3FF), little);
+            } else {
+                putUTF16(out, c, little);
+            }
+        }
+        return true;
+    }
+    case CHARCODE_UTF32LE:
+    case CHARCODE_UTF32BE:
+        out.reserve(text.size() * 4);
+        for (char32_t c : text)
+            putUTF32(out, c, code == CHARCODE_UTF32LE);
+        return true;
+    default: break;
+    }
+    char const* name = codePageName(code);
+    if (name == nullptr)
+        return false;
+    Iconv cv(name, "UTF-32LE");
+    if (!cv.ok())
+        return false;
+    std::string wide;
+    appendUTF32LE(text, wide);
+    return cv.run(wide.data(), wide.size(), out);
+}
+
+StringEncode::StringEncode(void* bytes, unsigned int const& length, CHARCODE const& code)
+{
+    if (bytes == nullptr)
+        return;
+    auto text = std::make_unique<std::u32string>();
+    if (decode(bytes, length, code, *text))
+        mSource = std::move(text);
+}
+
+StringEncode::~StringEncode()
+{
+    MemoryManager::free(mBuffer);
+}
+
+char* StringEncode::convert(unsigned int& length, CHARCODE code, unsigned char withMark)
+{
+    unsigned char mark = withMark != 0 ? 1 : 0;
+    if (mCachedCode == code && mCachedMark == mark) {
+        length = mCachedLength;
+        return mBuffer;
+    }
+    std::string encoded;
+    if (!mSource || mSource->empty() || !encode(*mSource, code, encoded) || encoded.empty()) {
+        length = 0;
+        return nullptr;
+    }
+
+    static constexpr unsigned char markUTF8[] = {0xEF, 0xBB, 0xBF};
+    static constexpr unsigned char markUTF16LE[] = {0xFF, 0xFE};
+    static constexpr unsigned char markUTF16BE[] = {0xFE, 0xFF};
+    static constexpr unsigned char markUTF32LE[] = {0xFF, 0xFE, 0x00, 0x00};
+    static constexpr unsigned char markUTF32BE[] = {0x00, 0x00, 0xFE, 0xFF};
+    unsigned char const* markBytes = nullptr;
+    std::size_t markSize = 0;
+    if (mark) {
+        switch (code) {
+        case CHARCODE_UTF8: markBytes = markUTF8; markSize = 3; break;
+        case CHARCODE_UTF16LE: markBytes = markUTF16LE; markSize = 2; break;
+        case CHARCODE_UTF16BE: markBytes = markUTF16BE; markSize = 2; break;
+        case CHARCODE_UTF32LE: markBytes = markUTF32LE; markSize = 4; break;
+        case CHARCODE_UTF32BE: markBytes = markUTF32BE; markSize = 4; break;
+        default: break; // the code pages never carry a mark
+        }
+    }
+
+    std::size_t outLength = markSize + encoded.size();
+    std::size_t needed = outLength + terminatorWidth(code);
+    if (needed > std::numeric_limits<unsigned int>::max()) {
+        length = 0;
+        return nullptr;
+    }
+    if (mCapacity < needed) {
+        void* grown = MemoryManager::realloc(mBuffer, needed);
+        if (grown == nullptr) {
+            length = 0;
+            return nullptr;
+        }
+        mBuffer = static_cast<char*>(grown);
+        mCapacity = static_cast<unsigned int>(needed);
+    }
+    if (markSize != 0)
+        std::memcpy(mBuffer, markBytes, markSize);
+    std::memcpy(mBuffer + markSize, encoded.data(), encoded.size());
+    std::memset(mBuffer + outLength, 0, terminatorWidth(code));
+
+    mCachedCode = code;
+    mCachedLength = static_cast<unsigned int>(outLength);
+    mCachedMark = mark;
+    length = mCachedLength;
+    return mBuffer;
+}
+
+char* StringEncode::getString(unsigned int& length, CHARCODE const& code, unsigned char const& withMark)
+{
+    if (isMultiByteCode(code))
+        return getMultiByteString(length, code, withMark);
+    if (code == CHARCODE_UTF16LE || code == CHARCODE_UTF16BE)
+        return getStringUTF16(length, code == CHARCODE_UTF16LE, withMark);
+    if (code == CHARCODE_UTF32LE || code == CHARCODE_UTF32BE)
+        return getStringUTF32(length, code == CHARCODE_UTF32LE, withMark);
+    return nullptr;
+}
+
+char* StringEncode::getMultiByteString(unsigned int& length, CHARCODE const& code, unsigned char const& withMark)
+{
+    if (!isMultiByteCode(code))
+        return nullptr;
+    return convert(length, code, withMark);
+}
+
+char* StringEncode::getStringUTF16(unsigned int& length, unsigned char const& littleEndian, unsigned char const& withMark)
+{
+    return convert(length, littleEndian ? CHARCODE_UTF16LE : CHARCODE_UTF16BE, withMark);
+}
+
+char* StringEncode::getStringUTF32(unsigned int& length, unsigned char const& littleEndian, unsigned char const& withMark)
+{
+    return convert(length, littleEndian ? CHARCODE_UTF32LE : CHARCODE_UTF32BE, withMark);
+}
+
+char* StringEncode::getStringUTF8(unsigned int& length, unsigned char const& withMark)
+{
+    return getMultiByteString(length, CHARCODE_UTF8, withMark);
+}
+
+char* StringEncode::getStringUTF8(unsigned char const& withMark)
+{
+    unsigned int length = 0;
+    return getStringUTF8(length, withMark);
+}
+
+char* StringEncode::getStringShiftJIS(unsigned int& length)
+{
+    return getMultiByteString(length, CHARCODE_CP932, 0);
+}
+
+char* StringEncode::getStringShiftJIS()
+{
+    unsigned int length = 0;
+    return getStringShiftJIS(length);
+}
+
+char* StringEncode::getStringUTF16LE(unsigned int& length, unsigned char const& withMark)
+{
+    return getStringUTF16(length, 1, withMark);
+}
+
+char* StringEncode::getStringUTF16BE(unsigned int& length, unsigned char const& withMark)
+{
+    return getStringUTF16(length, 0, withMark);
+}
+
+char* StringEncode::getStringUTF32LE(unsigned int& length, unsigned char const& withMark)
+{
+    return getStringUTF32(length, 1, withMark);
+}
+
+char* StringEncode::getStringUTF32BE(unsigned int& length, unsigned char const& withMark)
+{
+    return getStringUTF32(length, 0, withMark);
+}
+
+char* StringEncode::getStringUTF32LE(unsigned char const& withMark)
+{
+    unsigned int length = 0;
+    return getStringUTF32LE(length, withMark);
+}
+
+std::u32string const* StringEncode::getSrcString() const
+{
+    return mSource.get();
+}
+
+bool StringEncode::writeFileString(void* const& file, CHARCODE const& code, unsigned char const& withMark)
+{
+    if (file == nullptr)
+        return false;
+    unsigned int length = 0;
+    char* text = getString(length, code, withMark);
+    if (text == nullptr || length == 0)
+        return false;
+    return std::fwrite(text, 1, length, static_cast<std::FILE*>(file)) == length;
+}
+
+bool StringEncode::isUTF8_BOM(void* data, unsigned int const& length)
+{
+    if (data == nullptr || length <= 3)
+        return false;
+    auto const* p = static_cast<unsigned char const*>(data);
+    return p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF;
+}
+
+CHARCODE StringEncode::getANSICode(HUXLANGUAGEID language)
+{
+    switch (language) {
+    case HUXLANGUAGEID_JAPANESE: return CHARCODE_CP932;
+    case HUXLANGUAGEID_CHINESE_SIMPLIFIED: return CHARCODE_CP936;
+    case HUXLANGUAGEID_POLISH: return CHARCODE_CP1250;
+    case HUXLANGUAGEID_RUSSIAN: return CHARCODE_CP1251;
+    default: return CHARCODE_CP1252;
+    }
+}
+
+std::vector<std::shared_ptr<char>> StringEncode::getlines(char const* path, CHARCODE const& inCode,
+                                                          CHARCODE const& outCode)
+{
+    std::vector<std::shared_ptr<char>> lines;
+    if (path == nullptr || !isOutputCode(outCode))
+        return lines;
+    std::error_code ec;
+    std::uintmax_t size = std::filesystem::file_size(path, ec);
+    if (ec || size == 0 || size > std::numeric_limits<unsigned int>::max())
+        return lines;
+
+    void* data = MemoryManager::malloc(size);
+    if (data == nullptr)
+        return lines;
+    std::FILE* file = std::fopen(path, "rb");
+    if (file == nullptr) {
+        MemoryManager::free(data);
+        return lines;
+    }
+    std::size_t got = std::fread(data, 1, size, file);
+    std::fclose(file);
+    if (got != size) {
+        MemoryManager::free(data);
+        return lines;
+    }
+    StringEncode source(data, static_cast<unsigned int>(size), inCode);
+    MemoryManager::free(data);
+    std::u32string const* text = source.getSrcString();
+    if (text == nullptr)
+        return lines;
+
+    unsigned width = terminatorWidth(outCode);
+    std::string encoded;
+    std::size_t start = 0;
+    std::size_t const n = text->size();
+    while (start < n) {
+        std::size_t end = start;
+        while (end < n) {
+            char32_t c = (*text)[end];
+            if (c == U'\n' || c == U'\r' || c == 0x2028 || c == 0x2029)
+                break;
+            ++end;
+        }
+        std::size_t next = end;
+        if (next < n)
+            next += ((*text)[end] == U'\r' && end + 1 < n && (*text)[end + 1] == U'\n') ? 2 : 1;
+
+        if (end > start && encode(text->substr(start, end - start), outCode, encoded) && !encoded.empty()) {
+            auto* buffer = static_cast<char*>(MemoryManager::calloc(encoded.size() + width, 1));
+            if (buffer == nullptr) {
+                lines.clear();
+                return lines;
+            }
+            std::memcpy(buffer, encoded.data(), encoded.size());
+            lines.emplace_back(buffer, MemoryManager::free);
+        }
+        start = next;
+    }
+    return lines;
+}

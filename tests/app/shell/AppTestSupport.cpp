@@ -1,0 +1,76 @@
+// Sets HOME and the XDG folders to a fresh mkdtemp folder before any Qt object reads them.
+#include "AppTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+std::string gHome;
+int gArgc = 1;
+char gArg0[] = "varnetta_app_tests";
+char* gArgv[] = {gArg0, nullptr};
+
+class ShellTestEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        std::string pattern = (std::getenv("TMPDIR") != nullptr ? std::getenv("TMPDIR") : "/tmp");
+        pattern += "/varnetta-shell-XXXXXX";
+        char* made = mkdtemp(pattern.data());
+        ASSERT_NE(made, nullptr);
+        gHome = made;
+        for (const char* sub : {"/config", "/data", "/cache", "/run", "/Documents"})
+            QDir().mkpath(QString::fromStdString(gHome + sub));
+        QFile::setPermissions(QString::fromStdString(gHome + "/run"),
+            QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        setenv("HOME", gHome.c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (gHome + "/config").c_str(), 1);
+        setenv("XDG_DATA_HOME", (gHome + "/data").c_str(), 1);
+        setenv("XDG_CACHE_HOME", (gHome + "/cache").c_str(), 1);
+        setenv("XDG_RUNTIME_DIR", (gHome + "/run").c_str(), 1);
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        if (QCoreApplication::instance() == nullptr)
+            mApp = new QApplication(gArgc, gArgv);
+    }
+
+    void TearDown() override
+    {
+        delete mApp;
+        mApp = nullptr;
+        if (!gHome.empty())
+            QDir(QString::fromStdString(gHome)).removeRecursively();
+    }
+
+private:
+    QApplication* mApp = nullptr;
+};
+
+[[maybe_unused]] ::testing::Environment* const gEnvironment =
+    ::testing::AddGlobalTestEnvironment(new ShellTestEnvironment);
+
+} // namespace
+
+namespace apptest {
+
+QString homeFolder()
+{
+    return QString::fromStdString(gHome);
+}
+
+QString freshFolder(const char* name)
+{
+    static int counter = 0;
+    const QString path = homeFolder() + QStringLiteral("/%1-%2").arg(QString::fromLatin1(name)).arg(++counter);
+    QDir(path).removeRecursively();
+    QDir().mkpath(path);
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return path;
+}
+
+} // namespace apptest

@@ -1,0 +1,124 @@
+// One copy per user: a later start hands its document to the first and ends, in-process and as a real process.
+#include "AppTestSupport.h"
+
+#include "app/shell/SingleInstance.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStringList>
+#include <QThread>
+
+#include <signal.h>
+
+namespace {
+
+// Documents received by a first copy.
+struct Received {
+    explicit Received(SingleInstance& instance)
+    {
+        QObject::connect(&instance, &SingleInstance::documentReceived, &context,
+            [this](const QString& path) { paths << path; });
+    }
+    QObject context;
+    QStringList paths;
+};
+
+// Runs the event loop until something was received or time is up.
+bool waitFor(Received& received, int ms = 5000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (received.paths.isEmpty() && t.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    return !received.paths.isEmpty();
+}
+
+TEST(SingleInstance, SecondStartHandsOverItsDocument)
+{
+    const QString folder = apptest::freshFolder("single");
+    SingleInstance first(folder);
+    ASSERT_EQ(first.start(QString()), SingleInstance::Role::First);
+    Received received(first);
+
+    const struct {
+        QString document;
+        QString expected;
+        const char* why;
+    } cases[] = {
+        {"/tmp/some label.vq", "/tmp/some label.vq", "an absolute path with a space"},
+        {"relative.vq", QDir::current().absoluteFilePath("relative.vq"), "made absolute: the first copy's folder differs"},
+        {QString(), QString(), "no document: only brought to the front"},
+        {QString::fromUtf8("/tmp/Étiquette\n2.vq"), QString::fromUtf8("/tmp/Étiquette\n2.vq"), "a newline in the name"},
+    };
+    for (const auto& c : cases) {
+        received.paths.clear();
+        SingleInstance second(folder);
+        EXPECT_EQ(second.start(c.document), SingleInstance::Role::HandedOver) << c.why;
+        ASSERT_TRUE(waitFor(received)) << c.why;
+        EXPECT_EQ(received.paths.first(), c.expected) << c.why;
+    }
+}
+
+TEST(SingleInstance, LockOfAFinishedCopyDoesNotBlock)
+{
+    const QString folder = apptest::freshFolder("single");
+    QByteArray content;
+    {
+        SingleInstance gone(folder);
+        ASSERT_EQ(gone.start(QString()), SingleInstance::Role::First);
+        QFile lock(folder + "/Varnetta.lock");
+        ASSERT_TRUE(lock.open(QIODevice::ReadOnly));
+        content = lock.readAll();
+    }
+    // The same lock file, left by a process that has ended without removing it.
+    qint64 deadPid = 0;
+    ASSERT_TRUE(QProcess::startDetached("true", {}, QString(), &deadPid));
+    QElapsedTimer t;
+    t.start();
+    while (::kill(static_cast<pid_t>(deadPid), 0) == 0 && t.elapsed() < 5000)
+        QThread::msleep(10);
+    content = QByteArray::number(deadPid) + content.mid(content.indexOf('\n'));
+    QFile stale(folder + "/Varnetta.lock");
+    ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+    stale.write(content);
+    stale.close();
+    SingleInstance next(folder);
+    EXPECT_EQ(next.start(QString()), SingleInstance::Role::First);
+}
+
+TEST(SingleInstance, SecondProgramEndsWithZeroAndTheFirstReceivesItsFile)
+{
+    const QString program = QCoreApplication::applicationDirPath() + "/../app/varnetta";
+    if (!QFileInfo(program).isExecutable())
+        GTEST_SKIP() << "program not built beside the tests";
+    const QString runtime = apptest::freshFolder("runtime");
+    SingleInstance first(runtime);
+    ASSERT_EQ(first.start(QString()), SingleInstance::Role::First);
+    Received received(first);
+
+    QProcess second;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_RUNTIME_DIR", runtime);
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    second.setProcessEnvironment(env);
+    const QString document = apptest::homeFolder() + "/Documents/Card.vq";
+    second.start(program, {document});
+    ASSERT_TRUE(second.waitForStarted(5000));
+    QElapsedTimer t;
+    t.start();
+    while (second.state() != QProcess::NotRunning && t.elapsed() < 15000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    ASSERT_EQ(second.state(), QProcess::NotRunning) << "the second copy must end on its own";
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0);
+    ASSERT_TRUE(waitFor(received));
+    EXPECT_EQ(received.paths.first(), document);
+}
+
+} // namespace
