@@ -2,6 +2,8 @@
 // unchanged: the records store whatever they read.
 #pragma once
 
+#include "core/image/TukImageTypes.h"
+
 #include <cstdint>
 
 using ISCHARACTOR = std::int32_t; // 1: a merge-field character
@@ -84,7 +86,5 @@ enum LABELOBJECTORDER : std::int32_t {
     LABELOBJECTORDER_FORWARD = 1, LABELOBJECTORDER_BACKWARD = 2, LABELOBJECTORDER_FRONT = 3, LABELOBJECTORDER_BACK = 4,
 };
 
-// TEMP-MERGE: the picture processing and label-type headers own these.
-enum PICTURECOLOR : std::int32_t { PICTURECOLOR_GRAY = 1, PICTURECOLOR_RGBA = 2, PICTURECOLOR_RGB = 3, PICTURECOLOR_BGR = 4 };
-enum DITHERTYPE : std::int32_t { DITHERTYPE_NONE = 0xFFFF, DITHERTYPE_THRESHOLD = 0, DITHERTYPE_FLOYD_STEINBERG = 1, DITHERTYPE_BURKES = 2, DITHERTYPE_BAYER = 3 };
+// TEMP-MERGE: the label-type header owns this.
 enum LABELCATEGORY : std::int32_t {};

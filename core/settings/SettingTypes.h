@@ -1,6 +1,8 @@
 // Small codes and records of the application settings, shared by the settings files and the interface.
 #pragma once
 
+#include "core/image/TukImageTypes.h"
+
 #include <cstdint>
 
 // Which recent list a navigation button (or the pane) shows.
@@ -28,13 +30,6 @@ enum UNITOFDISPLAY : std::int32_t {
     UNITOFDISPLAY_INCH = 2,
 };
 
-// Pixel layout of a picture buffer.
-enum PICTURECOLOR : std::int32_t {
-    PICTURECOLOR_GRAY = 1, // 8-bit grey
-    PICTURECOLOR_RGBA = 2, // 4 bytes: red, green, blue, alpha
-    PICTURECOLOR_RGB = 3,
-    PICTURECOLOR_BGR = 4,
-};
 
 // Option flags of the settings dialog, 1 = on. Stored as five bytes in this order.
 struct tagTUKSettingDialogInfo {
