@@ -1,7 +1,14 @@
 // The creator's calls into the barcode kit, recorded by a stand-in kit: order, values, the
 // two-dimensional settings, the Japanese postal format, the size query and freeing on every path.
+#include "core/database/DatabaseTable.h"
 #include "core/label/BarcodeCreator.h"
 #include "core/label/BarcodeKitApi.h"
+#include "core/label/BarcodeLabelObject.h"
+#include "core/label/LabelObjectCreator.h"
+#include "core/label/LabelResolution.h"
+#include "core/label/TextLabelObject.h"
+
+#include "LabelTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -341,6 +348,127 @@ TEST(BarcodeCreatorTables, CodesMapAsTheProgramUsesThem)
     wchar_t* nul = nullptr;
     c.setText(nul);
     EXPECT_EQ(c.getText(), nullptr);
+}
+
+// Barcode images of objects: what the objects hand the creator, seen at the stand-in kit.
+int gLabelResolution = 0;
+
+bool labelResolution(int& r)
+{
+    r = gLabelResolution;
+    return true;
+}
+
+class ObjectImageTest : public BarcodeCreatorTest {
+protected:
+    void TearDown() override
+    {
+        setLabelResolutionSource(nullptr);
+        BarcodeCreatorTest::TearDown();
+    }
+    template <class K> K* make(OBJECTTYPE type, float w, float h)
+    {
+        auto* o = static_cast<K*>(LabelObjectCreator::objectCreate({}, {w, h}, nullptr, nullptr, type));
+        o->setSize({w, h}, 1);
+        return o;
+    }
+    PrivateHome home;
+};
+
+TEST_F(ObjectImageTest, BarcodeObjectSettingsAndRectangle)
+{
+    struct Row {
+        BARCODETYPE type;
+        int resolution; // 0: no label manager
+        OBJECTROTATE rotation;
+        unsigned char readable;
+        std::vector<std::string> calls;
+        const char* why;
+    } rows[] = {
+        {BARCODETYPE_CODE128, 300, OBJECTROTATE_0, 1,
+         {"BCSetTextW(AB7,3)", "BCSetBCType(20)", "BCSetRatioW(1:2:1:2)", "BCSetTextAlignment(2)", "BCSetFontHeight(20)",
+          "BCSetPrintText(1,0)", "BCSetDPI(300,300)", "BCSetBarWidthReduction(2,0.10)",
+          // H = 40*2 + 20 = 100, B = 100*300/72 = 416 dots: 35221 um; L = 200 dots: 16933 um.
+          "BCGetBarcodeSize(0,35221,16933,0,2)"},
+         "linear: bar height plus text at the label's resolution"},
+        {BARCODETYPE_MAXICODE, 96, OBJECTROTATE_0, 1,
+         {"BCSetTextW(AB7,3)", "BCSetBCType(57)", "BCSetRatioW(1:2:1:2)", "BCSet_Maxi_Mode(4)", "BCSetTextAlignment(2)",
+          "BCSetFontHeight(20)", "BCSetPrintText(0,0)", "BCSetDPI(300,300)", "BCSetBarWidthReduction(2,0.10)",
+          // H = object height 100, B = 100*96/72 = 133 dots: 35189 um; L = 200 at 96: 52916 um.
+          "BCGetBarcodeSize(0,35189,52916,0,2)"},
+         "MaxiCode drawn at 300 dpi, rectangle still at the label's resolution"},
+        {BARCODETYPE_QRCODE, 72, OBJECTROTATE_90, 1,
+         {"BCSetTextW(AB7,3)", "BCSetBCType(58)", "BCSetRatioW(1:2:1:2)", "BCSet_QR_KanjiChineseCompaction(-1)",
+          "BCSet_QR_ECLevel(1)", "BCSetTextAlignment(2)", "BCSetFontHeight(20)", "BCSetPrintText(0,0)", "BCSetDPI(72,72)",
+          "BCSetBarWidthReduction(2,0.10)",
+          // Rotated: height from the width (200), length from the height (100).
+          "BCGetBarcodeSize(0,70555,35277,0,2)"},
+         "a QR Code rotated by 90 takes its height from the width"},
+        {BARCODETYPE_DATABAR_STACKED, 0, OBJECTROTATE_0, 1,
+         {"BCSetTextW(AB7,3)", "BCSetBCType(79)", "BCSetRatioW(1:2:1:2)", "BCSet2DCompositeComponent(4)",
+          "BCSetTextAlignment(2)", "BCSetFontHeight(20)", "BCSetPrintText(0,0)", "BCSetDPI(0,0)",
+          "BCSetBarWidthReduction(2,0.10)", "BCGetBarcodeSize(0,35277,70555,0,2)"},
+         "no label manager: 72 and the creator's resolution untouched; stacked DataBar shows no text"},
+    };
+    for (const Row& r : rows) {
+        rec.calls.clear();
+        if (r.resolution) {
+            gLabelResolution = r.resolution;
+            setLabelResolutionSource(labelResolution);
+        } else {
+            setLabelResolutionSource(nullptr);
+        }
+        auto* o = make<BarcodeLabelObject>(OBJECTTYPE_BARCODE, 100, 50);
+        BarcodeProperty* p = o->getProperty();
+        p->setBarcodeType(r.type);
+        p->setText(const_cast<char*>("AB7"));
+        p->setBarHeight(40);
+        p->setBarWidthRatio(BARCODERATIO_2);
+        p->setReadableText(r.readable);
+        p->setFontSize(10);
+        p->setPlacementH(FONTPLACE_H_RIGHT);
+        p->setFullFontName(nullptr);
+        p->setObjectRotate(r.rotation);
+        p->setBarcodeMode(4);
+        p->setBarcodeSecurity(0);
+        unsigned long size = 0;
+        EXPECT_EQ(o->image(0, nullptr, size, 2.0f, 0.1f), 0u) << r.why;
+        EXPECT_EQ(size, 1234u);
+        EXPECT_EQ(only({"BCSetTextW", "BCSetBCType", "BCSetRatioW", "BCSet_", "BCSet2D", "BCSetTextAlignment",
+                        "BCSetFontHeight", "BCSetPrintText", "BCSetDPI", "BCSetBarWidthReduction", "BCGetBarcodeSize"}),
+                  r.calls)
+            << r.why;
+        LabelObjectCreator::objectDelete(o);
+    }
+}
+
+TEST_F(ObjectImageTest, PostalBarcodeOfAText)
+{
+    gLabelResolution = 72;
+    setLabelResolutionSource(labelResolution);
+    auto* t = make<TextLabelObject>(OBJECTTYPE_TEXT, 150, 20);
+    TextProperty* p = t->getProperty();
+    p->setBarcodeCountry(BARCODECOUNTRY_US_POSTNET9);
+    p->setFontSize(12);
+    unsigned long size = 0;
+    EXPECT_EQ(t->image(1, const_cast<char*>("12345-6789"), nullptr, size, 1.5f, 0.0f), 0u);
+    // B = trunc(28 * 1.5) = 42 dots: 14816 um; L = 225 dots: 79375 um.
+    EXPECT_EQ(only({"BCSetTextW", "BCSetBCType", "BCSetFontHeight", "BCSetPrintText", "BCSetFormatA",
+                    "BCSetTranslateEsc", "BCGetBarcodeSize", "BCPostscriptToMemoryExt"}),
+              (std::vector<std::string>{"BCSetTextW(123456789,9)", "BCSetBCType(42)", "BCSetFontHeight(18)",
+                                        "BCSetPrintText(0,0)", "BCSetTranslateEsc(1)",
+                                        "BCGetBarcodeSize(0,14816,79375,0,2)",
+                                        "BCPostscriptToMemoryExt(1,0,7891,12345,0,1)"}));
+
+    // With a table: no postal-code value for the record gives -1 and no kit call.
+    rec.calls.clear();
+    p->setPostalCodeFieldID(const_cast<char*>("FLD03"));
+    DatabaseTable table;
+    DatabaseTable* tp = &table;
+    unsigned int record = 0;
+    EXPECT_EQ(t->image(0, tp, record, nullptr, size, 1.0f, 0.0f), static_cast<TUKSTATUS>(-1));
+    EXPECT_TRUE(rec.calls.empty());
+    LabelObjectCreator::objectDelete(t);
 }
 
 } // namespace
