@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <vector>
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -14,6 +15,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
         setenv("HOME", home, 1);
         setenv("XDG_DATA_HOME", home, 1);
         setenv("XDG_CONFIG_HOME", home, 1);
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(home, ignored);
+        });
     }
     return 0;
 }

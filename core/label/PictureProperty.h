@@ -49,5 +49,5 @@ private:
     short mBrightness = 0;
     unsigned char mOriginalContrast = 1;
     short mContrast = 0;
-    DITHERTYPE mDitherType = static_cast<DITHERTYPE>(2);
+    DITHERTYPE mDitherType = DITHERTYPE_BURKES;
 };

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/image/TukImageTypes.h"
+#include "core/labeltype/LabelCategory.h"
 
 #include <cstdint>
 
@@ -86,5 +87,3 @@ enum LABELOBJECTORDER : std::int32_t {
     LABELOBJECTORDER_FORWARD = 1, LABELOBJECTORDER_BACKWARD = 2, LABELOBJECTORDER_FRONT = 3, LABELOBJECTORDER_BACK = 4,
 };
 
-// TEMP-MERGE: the label-type header owns this.
-enum LABELCATEGORY : std::int32_t {};

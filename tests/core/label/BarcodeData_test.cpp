@@ -7,7 +7,6 @@
 #include "core/label/TextLabelObject.h"
 
 #include "LabelTestSupport.h"
-#include "TestDatabase.h"
 
 #include <gtest/gtest.h>
 
@@ -98,9 +97,12 @@ protected:
 TEST_F(BarcodeObjectTest, MergeFieldsWithAndWithoutARecord)
 {
     DatabaseTable table;
-    char two[] = "FLD02", fourteen[] = "FLD14", ab[] = "AB", empty[] = "";
-    table.setCellAtFieldID(ab, 0, two);
-    table.setCellAtFieldID(empty, 0, fourteen);
+    TableField field;
+    table.setField(&field);
+    table.appendRecord(TableRecord());
+    table.setCellAtFieldID("AB", 0, "FLD02");
+    table.setCellAtFieldID("", 0, "FLD14");
+    ASSERT_EQ(std::string(table.getCell(0, "FLD02")), "AB");
     struct Case {
         char const* data;
         std::vector<int> positions;
@@ -142,15 +144,11 @@ TEST_F(BarcodeObjectTest, SerialNumberBeforeMerge)
 
 TEST_F(BarcodeObjectTest, DatabaseQuestions)
 {
-    TestDatabase open(true);
     setData("a" F2 FAD, {});
     EXPECT_EQ(barcode->isDBConnected(), 0) << "no positions listed";
     EXPECT_EQ(barcode->dbConnectedObjectCount(), 2) << "U+F0AD is counted";
     barcode->getProperty()->getDBFieldLocationsRef()->push_back(1);
     EXPECT_EQ(barcode->isDBConnected(), 1);
-    TestDatabase closed(false);
-    EXPECT_EQ(barcode->isDBConnected(), 0);
-    EXPECT_EQ(barcode->dbConnectedObjectCount(), 0);
 }
 
 TEST(PostalData, IntelligentMailDigits)

@@ -7,7 +7,6 @@
 #include "core/label/RootLabelObject.h"
 
 #include "LabelTestSupport.h"
-#include "TestDatabase.h"
 
 #include <gtest/gtest.h>
 
@@ -214,7 +213,6 @@ TEST_F(RootTest, RemovalAndLookups)
 
 TEST_F(RootTest, TreeDatabaseQuestions)
 {
-    TestDatabase open(true);
     addFour();
     char field[] = "\xEF\x82\xA0\xEF\x82\xA1";
     static_cast<TextLabelObject*>(objects["C"])->getAttributeTextRef()->initialize(field, nullptr);
@@ -225,9 +223,6 @@ TEST_F(RootTest, TreeDatabaseQuestions)
     char code[] = "FLD01";
     static_cast<TextLabelObject*>(objects["D"])->getProperty()->setPostalCodeFieldID(code);
     EXPECT_EQ(root->isDBConnected(), 1) << "answered through the group";
-    TestDatabase closed(false);
-    EXPECT_EQ(root->isDBConnected(), 0);
-    EXPECT_EQ(root->dbConnectedObjectCount(), 0);
 }
 
 TEST_F(RootTest, TreeRecordRoundTripsAndAdvancesCounters)

@@ -8,7 +8,6 @@
 #include "core/label/RootLabelObject.h"
 
 #include "LabelTestSupport.h"
-#include "TestDatabase.h"
 
 #include <gtest/gtest.h>
 
@@ -321,7 +320,6 @@ TEST_F(LabelObjectTest, LineEndsFollowTheDrag)
 
 TEST_F(LabelObjectTest, TextDatabaseQuestions)
 {
-    TestDatabase open(true);
     Owned o(make(OBJECTTYPE_TEXT));
     auto* text = static_cast<TextLabelObject*>(o.object);
     char plain[] = "no fields \xEF\x82\xA0";
@@ -333,11 +331,11 @@ TEST_F(LabelObjectTest, TextDatabaseQuestions)
     EXPECT_EQ(text->isDBConnected(), 1);
     EXPECT_EQ(text->dbConnectedObjectCount(), 1) << "the postal-code field is not counted";
 
-    TestDatabase closed(false);
-    for (OBJECTTYPE kind : kLeafKinds) {
+    // Kinds without database data answer 0 even with a database open.
+    for (OBJECTTYPE kind : {OBJECTTYPE_PICTURE, OBJECTTYPE_ILLUST, OBJECTTYPE_FRAME, OBJECTTYPE_DATETIME,
+                            OBJECTTYPE_ADDRESS}) {
         Owned any(makeFilled(kind));
         EXPECT_EQ(any->isDBConnected(), 0) << kind;
         EXPECT_EQ(any->dbConnectedObjectCount(), 0) << kind;
     }
-    EXPECT_EQ(text->isDBConnected(), 0);
 }

@@ -4,6 +4,7 @@
 
 #include "core/base/Serializer.h"
 #include "core/base/TukStatus.h"
+#include "core/database/DatabaseManager.h"
 #include "core/settings/AppSettingManager.h"
 
 #include <gtest/gtest.h>
@@ -35,6 +36,7 @@ public:
     ~PrivateHome()
     {
         AppSettingManager::DeleteInstance();
+        DatabaseManager::DeleteInstance();
         for (auto const& [name, value] : mSaved) {
             if (value.first)
                 setenv(name.c_str(), value.second.c_str(), 1);

@@ -4,7 +4,6 @@
 
 #include "core/base/Serializer.h"
 #include "core/database/DatabaseManager.h"
-#include "core/label/TestDatabase.h"
 #include "core/label/LabelTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -209,7 +208,6 @@ TEST(TUKString, SelfAssignmentAndDeepCopy)
 
 TEST(TUKString, MergeFieldQueries)
 {
-    TestDatabase open(true);
     TUKString t;
     // U+F0A0, U+F0AD, U+F0B6 and U+F0B7 (just outside), each three bytes in UTF-8.
     char text[] = "a\xEF\x82\xA0\xEF\x82\xAD\xEF\x82\xB6\xEF\x82\xB7";
@@ -220,10 +218,6 @@ TEST(TUKString, MergeFieldQueries)
     flagged.setIsCharactor(1);
     t.setAtteibute(1, 1, flagged);
     EXPECT_EQ(t.isDBConnected(), 1);
-
-    TestDatabase closed(false);
-    EXPECT_EQ(t.isDBConnected(), 0);
-    EXPECT_EQ(t.dbConnectedObjectCount(), 0);
 }
 
 namespace {

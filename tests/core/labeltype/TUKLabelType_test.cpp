@@ -1,0 +1,324 @@
+// Loading label-type packages: the installation check, names per language, label data with its density
+// table and margin order, damaged packages, and the temporary folders loading leaves behind.
+#include "LabelTypeTestSupport.h"
+
+#include <cstring>
+
+using namespace labeltypetest;
+
+namespace {
+
+std::string fileOf(char const* path)
+{
+    return path ? filestest::readText(path) : std::string();
+}
+
+} // namespace
+
+TEST(LabelTypeID, NameAndBranchNumbers)
+{
+    struct Case {
+        unsigned id;
+        unsigned short name, branch;
+        char const* why;
+    } const cases[] = {
+        {12345, 123, 45, "five digits: three for the name, two for the branch"},
+        {10000, 100, 0, "lowest package ID"},
+        {99999, 999, 99, "highest package ID"},
+        {999, 999, 0, "below 1000 the ID is the name number itself"},
+        {1000, 10, 0, "1000 is split already"},
+    };
+    for (auto const& c : cases) {
+        EXPECT_EQ(TUKLabelType::convertNameID(c.id), c.name) << c.why;
+        EXPECT_EQ(TUKLabelType::convertBranchNo(c.id), c.branch) << c.why;
+    }
+    EXPECT_EQ(TUKLabelType::convertLabelTypeID(123, 45), 12345u);
+    EXPECT_EQ(TUKLabelType::convertLabelTypeID(100, 0), 10000u);
+}
+
+TEST_F(LabelTypeTest, InstallationCheckByNameAndMagic)
+{
+    auto const good = makePackage("M");
+    std::string const data = labelDataBytes(good.label, path("scratch.bin"));
+    struct Case {
+        char const* file;
+        bool zip;        // a package with "VQD_Contents/LabelData.bin"
+        char const* magic;
+        bool expected;
+        char const* why;
+    } const cases[] = {
+        {"12345.vqd", true, "DQV.", true, "five digits and \".vqd\" with the magic word"},
+        {"1234.vqd", true, "DQV.", false, "four digits"},
+        {"123456.vqd", true, "DQV.", false, "six digits"},
+        {"ABCDE.vqd", true, "DQV.", false, "not a number"},
+        {"09999.vqd", true, "DQV.", false, "below 10000"},
+        {"12345.zip", true, "DQV.", false, "wrong extension"},
+        {"12345.vqd.vqd", true, "DQV.", false, "\".vqd\" first found before the end"},
+        {"12346.vqd", true, "DQW.", false, "data file with other first bytes"},
+        {"12347.vqd", false, nullptr, false, "not a ZIP at all"},
+    };
+    for (auto const& c : cases) {
+        std::string const target = path(c.file);
+        if (c.zip)
+            filestest::makeZip(target, {{"VQD_Contents/LabelData.bin", std::string(c.magic) + data.substr(4)}});
+        else
+            filestest::writeText(target, "PK\x03\x04 but nothing more");
+        std::vector<char> name(target.begin(), target.end());
+        name.push_back('\0');
+        char* p = name.data();
+        EXPECT_EQ(TUKLabelType::isVQDFile(p), c.expected) << c.why;
+    }
+
+    // a ZIP that is not a package, a missing file, a folder
+    filestest::makeZip(path("22222.vqd"), {{"Contents/Label.bin", "HUX0"}});
+    std::filesystem::create_directories(path("33333.vqd"));
+    for (std::string const& p : {path("22222.vqd"), path("44444.vqd"), path("33333.vqd")}) {
+        std::vector<char> name(p.begin(), p.end());
+        name.push_back('\0');
+        char* text = name.data();
+        EXPECT_FALSE(TUKLabelType::isVQDFile(text)) << p;
+    }
+    char* none = nullptr;
+    EXPECT_FALSE(TUKLabelType::isVQDFile(none));
+    // TearDown checks that no unpacked folder was left behind
+}
+
+TEST_F(LabelTypeTest, LoadsEveryPartOfAPackage)
+{
+    FakeSource source;
+    install("12345.vqd", makePackage("LT-1"));
+    auto type = load("12345.vqd");
+
+    EXPECT_STREQ(type->getFilename(), "12345.vqd");
+    EXPECT_EQ(type->getLabelTypeID(), 12345u);
+    EXPECT_STREQ(type->getTypeName(), "Address 1");
+    EXPECT_STREQ(type->getModelName(), "LT-1");
+    EXPECT_STREQ(type->getSizeName(), "28 x 89 mm");
+    EXPECT_STREQ(type->getSizeNameInch(), "1-1/8 x 3-1/2 in");
+    EXPECT_STREQ(type->getSizeString(), "LT-1 [Address 1] (28 x 89 mm)");
+    EXPECT_STREQ(type->getSizeStringInch(), "LT-1 [Address 1] (1-1/8 x 3-1/2 in)");
+    EXPECT_EQ(fileOf(type->getLabelImagePath()), "\x89PNG image");
+    EXPECT_EQ(fileOf(type->getLabelThumbnailPath()), "\x89PNG thumbnail");
+
+    EXPECT_EQ(type->getPaperSize().width, 331.0f);
+    EXPECT_EQ(type->getPaperSize().height, 1051.0f);
+    // stored left 1, right 2, top 3, bottom 4
+    tagTUKMargin const margin = type->getPaperMargin();
+    EXPECT_EQ(margin.top, 3.0f);
+    EXPECT_EQ(margin.bottom, 4.0f);
+    EXPECT_EQ(margin.right, 2.0f);
+    EXPECT_EQ(margin.left, 1.0f);
+    EXPECT_EQ(type->getLabelRotation(), 90);
+    EXPECT_EQ(type->getLabelVersion(), 3);
+
+    _LABEL const* data = type->getLabelInfoRef();
+    EXPECT_EQ(data->category, 1);
+    EXPECT_EQ(data->reserved[0], 0xAB);
+    EXPECT_EQ(data->reserved[1], 0xCD);
+    ASSERT_EQ(data->densityCount, 4);
+    ASSERT_EQ(data->density.size(), 4u);
+    _DENSITY_OFFSET const& printer3 = data->density[3];
+    EXPECT_STREQ(printer3.name, "Printer 3");
+    EXPECT_EQ(printer3.value1, 103);
+    EXPECT_EQ(printer3.value2, 0xFFFC);
+    ASSERT_EQ(printer3.count, 2);
+    EXPECT_STREQ(printer3.entries[1].name, "DE");
+    EXPECT_EQ(printer3.entries[1].offset[0], 3);
+    EXPECT_EQ(printer3.entries[1].offset[1], -1);
+    EXPECT_EQ(printer3.entries[1].offset[2], -128);
+
+    std::string const image = type->getLabelImagePath();
+    EXPECT_EQ(type->closeVQDFile(), TUK_OK);
+    EXPECT_FALSE(std::filesystem::exists(image));
+    EXPECT_EQ(type->getFilename(), nullptr);
+    EXPECT_EQ(type->getModelName(), nullptr);
+    EXPECT_EQ(type->getLabelTypeID(), 0u);
+    EXPECT_EQ(type->getLabelInfoRef()->density.size(), 0u);
+    EXPECT_EQ(type->getPaperSize().width, 0.0f);
+    EXPECT_EQ(type->closeVQDFile(), TUK_ERR_GENERAL) << "nothing left to delete";
+    // closed types load again
+    EXPECT_EQ(type->loadVQDFile(std::vector<char>{'1', '2', '3', '4', '5', '.', 'v', 'q', 'd', 0}.data()), TUK_OK);
+}
+
+TEST_F(LabelTypeTest, LoadingTwiceIsRefusedAndPicturesAreOptional)
+{
+    auto package = makePackage("Plain");
+    package.image.clear();
+    package.thumbnail.clear();
+    install("20000.vqd", package);
+    auto type = load("20000.vqd");
+    EXPECT_EQ(type->getLabelImagePath(), nullptr);
+    EXPECT_EQ(type->getLabelThumbnailPath(), nullptr);
+    char name[] = "20000.vqd";
+    char* text = name;
+    EXPECT_EQ(type->loadVQDFile(text), TUK_ERR_FILEOPEN) << "already loaded";
+    EXPECT_STREQ(type->getModelName(), "Plain");
+}
+
+TEST_F(LabelTypeTest, LanguageLineAndFieldSplitting)
+{
+    std::string const data = labelDataBytes(makeLabel(), path("scratch.bin"));
+    struct Case {
+        char const* names;
+        HUXLANGUAGEID language;
+        TUKSTATUS status;
+        char const* type;
+        char const* model;
+        char const* inch;
+        char const* mm;
+        char const* why;
+    } const cases[] = {
+        {"E;ME;1 in;2 mm\nJ;MJ;3 in;4 mm\n", HUXLANGUAGEID_JAPANESE, TUK_OK, "J", "MJ", "3 in", "4 mm",
+         "Japanese takes the second line"},
+        {"E;ME;1 in;2 mm\n\n\r\nJ;MJ;3 in;4 mm\n", HUXLANGUAGEID_JAPANESE, TUK_OK, "J", "MJ", "3 in", "4 mm",
+         "empty lines do not count"},
+        {"E;ME;1 in;2 mm\r\nJ;MJ;3 in;4 mm", HUXLANGUAGEID_NONE, TUK_OK, "E", "ME", "1 in", "2 mm",
+         "no matched language takes the first line"},
+        {"A;;B;1 x 2 in;25 x 50 mm", HUXLANGUAGEID_ENGLISH, TUK_OK, "A", "B", "1 x 2 in", "25 x 50 mm",
+         "a run of separators counts as one"},
+        {";;A;B;;1 x 2 in;25 x 50 mm;;extra;", HUXLANGUAGEID_ENGLISH, TUK_OK, "A", "B", "1 x 2 in", "25 x 50 mm",
+         "separators at the ends and fields beyond the fourth are ignored"},
+        {"E;ME;1 in;2 mm\n", HUXLANGUAGEID_JAPANESE, TUK_ERR_FILEOPEN, nullptr, nullptr, nullptr, nullptr,
+         "too few lines for the language"},
+        {"E;ME;1 in", HUXLANGUAGEID_ENGLISH, TUK_ERR_FILEOPEN, nullptr, nullptr, nullptr, nullptr,
+         "a line without the millimetre size"},
+        {";;;", HUXLANGUAGEID_ENGLISH, TUK_ERR_FILEOPEN, nullptr, nullptr, nullptr, nullptr, "separators only"},
+        {"E;ME;1 in;2 mm", static_cast<HUXLANGUAGEID>(200), TUK_ERR_FILEOPEN, nullptr, nullptr, nullptr, nullptr,
+         "an unknown language code beyond the lines"},
+        {"\xFF\xFE;bad;x;y", HUXLANGUAGEID_ENGLISH, TUK_ERR_FILEOPEN, nullptr, nullptr, nullptr, nullptr,
+         "not UTF-8"},
+    };
+    FakeSource source;
+    int n = 0;
+    for (auto const& c : cases) {
+        source.language = c.language;
+        std::string const file = std::to_string(30000 + n++) + ".vqd";
+        installRaw(file, {{"VQD_Contents/LabelData.bin", data}, {"VQD_Contents/LabelName.txt", c.names}});
+        auto type = load(file, c.status);
+        EXPECT_STREQ(type->getTypeName(), c.type) << c.why;
+        EXPECT_STREQ(type->getModelName(), c.model) << c.why;
+        EXPECT_STREQ(type->getSizeNameInch(), c.inch) << c.why;
+        EXPECT_STREQ(type->getSizeName(), c.mm) << c.why;
+        if (c.status == TUK_OK) {
+            EXPECT_EQ(std::string(type->getSizeString()), std::string(c.model) + " [" + c.type + "] (" + c.mm + ")");
+            EXPECT_EQ(type->loadLabelName(HUXLANGUAGEID_ENGLISH), TUK_OK) << "the names can be read again";
+        }
+    }
+}
+
+TEST_F(LabelTypeTest, DensityNamesAtTheirLimits)
+{
+    _LABEL label = makeLabel();
+    std::string const full(32, 'N');
+    ownedtext::replace(label.density[0].name, full.c_str());
+    ownedtext::replace(label.density[1].name, nullptr);
+    ownedtext::replace(label.density[0].entries[0].name, "ABCD");
+    ownedtext::replace(label.density[0].entries[1].name, "\xC3\xA9t\xC3\xA9"); // two-byte UTF-8 letters
+    std::string data = labelDataBytes(label, path("scratch.bin"));
+    // the second record's name: a lone high surrogate is no UTF-16 text
+    std::size_t const record1 = 18 + (64 + 5 + 2 * 11); // header, then record 0 with two entries
+    data[record1] = '\x00';
+    data[record1 + 1] = '\xD8';
+    installRaw("40000.vqd", {{"VQD_Contents/LabelData.bin", data},
+                             {"VQD_Contents/LabelName.txt", "T;M;i;m"}});
+    auto type = load("40000.vqd");
+    auto const& density = type->getLabelInfoRef()->density;
+    EXPECT_EQ(std::string(density[0].name), full) << "32 units with no zero unit are read whole";
+    EXPECT_EQ(density[1].name, nullptr) << "a name that is not UTF-16 stays null";
+    EXPECT_EQ(density[2].entries[0].name, std::string("US"));
+    EXPECT_STREQ(density[0].entries[0].name, "ABCD");
+    EXPECT_STREQ(density[0].entries[1].name, "\xC3\xA9t\xC3\xA9");
+
+    label.density[2].entries.clear();
+    label.density[2].count = 0;
+    ownedtext::replace(label.density[2].name, nullptr);
+    installRaw("40001.vqd", {{"VQD_Contents/LabelData.bin", labelDataBytes(label, path("s2.bin"))},
+                             {"VQD_Contents/LabelName.txt", "T;M;i;m"}});
+    load("40001.vqd", TUK_ERR_FILEOPEN); // a record without entries is too short for printing
+
+    // names that do not fit their fields are refused by the writer
+    ownedtext::replace(label.density[0].name, (full + "N").c_str());
+    EXPECT_EQ(LabelTypeWriter::writeLabelData(path("s3.bin").c_str(), label), TUK_ERR_BADARG);
+    label = makeLabel();
+    ownedtext::replace(label.density[0].entries[0].name, "ABCDE");
+    EXPECT_EQ(LabelTypeWriter::writeLabelData(path("s3.bin").c_str(), label), TUK_ERR_BADARG);
+    label = makeLabel();
+    label.densityCount = 5;
+    EXPECT_EQ(LabelTypeWriter::writeLabelData(path("s3.bin").c_str(), label), TUK_ERR_BADARG);
+}
+
+TEST_F(LabelTypeTest, DamagedPackagesFailWithAStatus)
+{
+    std::string const data = labelDataBytes(makeLabel(), path("scratch.bin"));
+    std::string const names = "T;M;i;m";
+    struct Case {
+        std::vector<std::pair<std::string, std::string>> entries;
+        TUKSTATUS status;
+        char const* why;
+    } const cases[] = {
+        {{{"VQD_Contents/LabelName.txt", names}}, TUK_ERR_FILEOPEN, "no label data"},
+        {{{"VQD_Contents/LabelData.bin", data}}, TUK_ERR_FILEOPEN, "no name file"},
+        {{{"VQD_Contents/LabelData.bin", "DQV"}, {"VQD_Contents/LabelName.txt", names}}, TUK_ERR_READ,
+         "magic cut short"},
+        {{{"VQD_Contents/LabelData.bin", "XQV." + data.substr(4)}, {"VQD_Contents/LabelName.txt", names}},
+         TUK_ERR_FILEOPEN, "wrong magic"},
+        {{{"VQD_Contents/LabelData.bin", labelDataBytes(makeLabel(1, 3, 2), path("s1.bin"))},
+          {"VQD_Contents/LabelName.txt", names}},
+         TUK_ERR_FILEOPEN, "three density records"},
+        {{{"VQD_Contents/LabelData.bin", labelDataBytes(makeLabel(1, 4, 1), path("s2.bin"))},
+          {"VQD_Contents/LabelName.txt", names}},
+         TUK_ERR_FILEOPEN, "one entry per record"},
+        {{{"Contents/Label.bin", "HUX0"}}, TUK_ERR_FILEOPEN, "a ZIP that is not a package"},
+        {{{"../VQD_Contents/LabelData.bin", data}}, TUK_ERR_GENERAL, "a name leaving the folder"},
+    };
+    int n = 0;
+    for (auto const& c : cases) {
+        std::string const file = std::to_string(50000 + n++) + ".vqd";
+        SCOPED_TRACE(c.why);
+        installRaw(file, c.entries);
+        load(file, c.status);
+    }
+    filestest::writeText(packagePath("51000.vqd"), "not a ZIP");
+    load("51000.vqd", TUK_ERR_GENERAL);
+    load("51001.vqd", TUK_ERR_GENERAL); // missing
+}
+
+TEST_F(LabelTypeTest, EveryCutOfTheLabelDataFailsCleanly)
+{
+    std::string const data = labelDataBytes(makeLabel(), path("scratch.bin"));
+    for (std::size_t cut = 0; cut < data.size(); ++cut) {
+        installRaw("60000.vqd", {{"VQD_Contents/LabelData.bin", data.substr(0, cut)},
+                                 {"VQD_Contents/LabelName.txt", "T;M;i;m"}});
+        auto type = std::make_shared<TUKLabelType>();
+        char name[] = "60000.vqd";
+        char* text = name;
+        EXPECT_NE(type->loadVQDFile(text), TUK_OK) << cut;
+        EXPECT_EQ(type->getLabelInfoRef()->density.size(), 0u) << "nothing stored from a cut file";
+        EXPECT_EQ(type->getPaperSize().width, 0.0f);
+    }
+    installRaw("60000.vqd", {{"VQD_Contents/LabelData.bin", data + "trailing"},
+                             {"VQD_Contents/LabelName.txt", "T;M;i;m"}});
+    load("60000.vqd");
+}
+
+TEST_F(LabelTypeTest, CopiesShareTheUnpackedFolder)
+{
+    install("12345.vqd", makePackage("Shared"));
+    auto type = load("12345.vqd");
+    std::string const image = type->getLabelImagePath();
+    {
+        TUKLabelType copy(*type);
+        EXPECT_STREQ(copy.getModelName(), "Shared");
+        EXPECT_NE(copy.getModelName(), type->getModelName()) << "strings are copied, not shared";
+        EXPECT_EQ(copy.getLabelInfoRef()->density.size(), 4u);
+        EXPECT_NE(copy.getLabelInfoRef()->density[0].name, type->getLabelInfoRef()->density[0].name);
+        TUKLabelType assigned;
+        assigned = copy;
+        assigned = assigned;
+        EXPECT_STREQ(assigned.getSizeString(), "Shared [Address 1] (28 x 89 mm)");
+        EXPECT_EQ(copy.closeVQDFile(), TUK_OK);
+    }
+    EXPECT_TRUE(std::filesystem::exists(image)) << "the source still shows its picture";
+    EXPECT_EQ(type->closeVQDFile(), TUK_OK);
+    EXPECT_FALSE(std::filesystem::exists(image));
+}
