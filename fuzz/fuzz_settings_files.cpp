@@ -1,7 +1,8 @@
 // Fuzzes the readers of the settings and recent-list files. The first input byte picks the file, the rest
 // is its content, written into a private application-setting folder and read by the settings manager.
 #include "core/base/Serializer.h"
-#include "core/label/TukProperty.h"
+#include "core/label/AddressProperty.h"
+#include "core/label/TextProperty.h"
 #include "core/settings/AppSettingManager.h"
 #include "core/settings/SettingsFile.h"
 

@@ -2,6 +2,7 @@
 #include "app/shell/MainUIController.h"
 
 #include "app/shell/CoreLink.h"
+#include "app/shell/DocumentCommands.h"
 #include "app/shell/TukBundle.h"
 #include "app/shell/TukComFunc.h"
 #include "app/shell/TukNotificationCenter.h"
@@ -115,10 +116,9 @@ void MainUIController::terminateMainUI()
             TukComFunc::setUserDefaultBOOL((app->*f.get)(), QString::fromLatin1(f.key));
 }
 
-bool MainUIController::openLabelFromPath(const QString& /*path*/)
+bool MainUIController::openLabelFromPath(const QString& path)
 {
-    // Opening goes through the interface document manager, which this build does not hold yet.
-    return false;
+    return DocumentCommands::shared().openLabelFromPath(path);
 }
 
 void MainUIController::changeWindowTitle()

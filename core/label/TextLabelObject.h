@@ -8,6 +8,8 @@
 #include "core/label/TextProperty.h"
 #include "core/text/TUKString.h"
 
+class DatabaseTable;
+
 class TextLabelObject : public LabelObject {
 public:
     TextLabelObject();
@@ -39,6 +41,13 @@ public:
     // Null for empty data; the caller frees it with MemoryManager::free.
     static char* createIntelligentMailString(BARCODEID id, BARCODESTID service, unsigned int mailer,
                                              unsigned int serial, char* data);
+
+    // The postal barcode of the text for one record (its postal-code field's cell; -1 without field or
+    // value) or of the given data; a null buffer asks for the byte count in size (BarcodeImage.cpp).
+    TUKSTATUS image(unsigned char postScript, DatabaseTable*& table, unsigned int& record, void* const& buffer,
+                    unsigned long& size, float scale, float reduction);
+    TUKSTATUS image(unsigned char postScript, char* data, void* const& buffer, unsigned long& size, float scale,
+                    float reduction);
 
     static TextLabelObject* deserialize(Serializer& reader, unsigned char const& increment);
     static LabelObject* CreateObject(void* data);

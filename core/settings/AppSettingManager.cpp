@@ -13,8 +13,17 @@
 
 #include "core/base/CoreFileHeader.h"
 #include "core/base/MemoryManager.h"
+#include "core/base/OwnedString.h"
 #include "core/base/Serializer.h"
-#include "core/label/TukProperty.h"
+#include "core/label/AddressProperty.h"
+#include "core/label/BarcodeProperty.h"
+#include "core/label/DateTimeProperty.h"
+#include "core/label/DecoProperty.h"
+#include "core/label/IllustProperty.h"
+#include "core/label/LabelProperty.h"
+#include "core/label/PictureProperty.h"
+#include "core/label/ReturnAddress.h"
+#include "core/label/TextProperty.h"
 #include "core/settings/SettingsFile.h"
 
 #include <new>

@@ -30,7 +30,6 @@ enum UNITOFDISPLAY : std::int32_t {
     UNITOFDISPLAY_INCH = 2,
 };
 
-
 // Option flags of the settings dialog, 1 = on. Stored as five bytes in this order.
 struct tagTUKSettingDialogInfo {
     std::uint8_t isEnableFitAlertMsg = 0;

@@ -2,8 +2,8 @@
 #include "core/settings/TukNavigationToolbar.h"
 
 #include "core/base/MemoryManager.h"
+#include "core/base/OwnedString.h"
 #include "core/base/Serializer.h"
-#include "core/label/TukProperty.h"
 
 #include <new>
 

@@ -3,7 +3,11 @@
 
 #include "SettingsTestHome.h"
 #include "core/files/FaultInjection.h"
-#include "core/label/TukProperty.h"
+#include "core/label/AddressProperty.h"
+#include "core/label/IllustProperty.h"
+#include "core/label/LabelProperty.h"
+#include "core/label/ReturnAddress.h"
+#include "core/label/TextProperty.h"
 
 #include <filesystem>
 
