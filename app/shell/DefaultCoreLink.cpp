@@ -1,58 +1,157 @@
-// Each call goes to the core singleton that owns it; a part this build does not hold answers "absent".
+// Each call goes to the core singleton that owns it: DatabaseManager, LabelManager and AppSettingManager, the
+// installed label types through their registered source, and the barcode kit.
 #include "app/shell/DefaultCoreLink.h"
 
+#include "app/shell/CoreDocumentLink.h"
 #include "app/shell/UILabelManager.h"
+#include "core/database/DatabaseManager.h"
+#include "core/label/BarcodeCreator.h"
+#include "core/label/Label.h"
+#include "core/label/LabelManager.h"
+#include "core/label/LabelProperty.h"
+#include "core/label/LabelResolution.h"
+#include "core/labeltype/LabelTypeSource.h"
+#include "core/labeltype/TUKLabelType.h"
+#include "core/settings/AppSettingManager.h"
+
+namespace {
+
+// The barcode images ask the current label's base resolution here while the label manager exists.
+bool currentLabelBaseResolution(int& resolution)
+{
+    const LabelManager* manager = LabelManager::GetInstance();
+    const Label* label = manager != nullptr ? manager->getLabelRef() : nullptr;
+    if (label == nullptr)
+        return false;
+    resolution = static_cast<int>(label->getBaseResolution());
+    return true;
+}
+
+const std::vector<std::shared_ptr<TUKLabelType>>* installedLabelTypes()
+{
+    LabelTypeSource* source = LabelTypeSource::GetInstance();
+    return source != nullptr ? source->getTUKLabelTypeRef() : nullptr;
+}
+
+} // namespace
+
+DefaultCoreLink::~DefaultCoreLink()
+{
+    // A start-up that failed after the label manager was made leaves the source registered.
+    if (mResolutionSourceSet)
+        setLabelResolutionSource(nullptr);
+}
 
 bool DefaultCoreLink::createDatabaseManager()
 {
-    return false;
+    return DatabaseManager::GetInstance() != nullptr;
 }
 
 bool DefaultCoreLink::createLabelManager()
 {
-    return false;
+    if (LabelManager::GetInstance() == nullptr)
+        return false;
+    setLabelResolutionSource(&currentLabelBaseResolution);
+    mResolutionSourceSet = true;
+    return true;
 }
 
 bool DefaultCoreLink::createSettingManager()
 {
-    return false;
+    return AppSettingManager::GetInstance() != nullptr;
+}
+
+DatabaseManager* DefaultCoreLink::databaseManager() const
+{
+    return DatabaseManager::GetInstance();
+}
+
+LabelManager* DefaultCoreLink::labelManager() const
+{
+    return LabelManager::GetInstance();
+}
+
+AppSettingManager* DefaultCoreLink::settingManager() const
+{
+    return AppSettingManager::GetInstance();
 }
 
 int DefaultCoreLink::unitOnDisplay() const
 {
-    return 0;
+    const AppSettingManager* settings = AppSettingManager::GetInstance();
+    return settings != nullptr ? static_cast<int>(settings->getUnitOnDislpay()) : 0;
 }
 
 int DefaultCoreLink::langID() const
 {
-    return 1;
+    const AppSettingManager* settings = AppSettingManager::GetInstance();
+    return settings != nullptr ? static_cast<int>(settings->getLangID()) : 1;
 }
 
 int DefaultCoreLink::labelMade() const
 {
-    return 0xFFFF;
+    const AppSettingManager* settings = AppSettingManager::GetInstance();
+    return settings != nullptr ? static_cast<int>(settings->getLabelMade()) : LABELMADE_NONE;
 }
 
-void DefaultCoreLink::setLabelMade(int /*region*/)
+void DefaultCoreLink::setLabelMade(int region)
 {
+    if (AppSettingManager* settings = AppSettingManager::GetInstance())
+        settings->setLabelMade(static_cast<LABELMADE>(region));
 }
 
-TUKSTATUS DefaultCoreLink::loadGeneralDatabase(const QByteArray& /*path*/)
+TUKSTATUS DefaultCoreLink::loadGeneralDatabase(const QByteArray& path)
 {
-    return TUK_ERR_NODATABASE;
+    DatabaseManager* databases = DatabaseManager::GetInstance();
+    if (databases == nullptr)
+        return TUK_ERR_NODATABASE;
+    return databases->load(path.constData());
 }
 
 bool DefaultCoreLink::hasLabelTypes() const
 {
-    return false;
+    const auto* list = installedLabelTypes();
+    return list != nullptr && !list->empty();
 }
 
-void DefaultCoreLink::makeUntitledLabel(const QString& /*name*/)
+void DefaultCoreLink::makeUntitledLabel(const QString& name)
 {
+    const auto* list = installedLabelTypes();
+    if (list == nullptr || list->empty() || list->front() == nullptr)
+        return;
+    AppSettingManager* settings = AppSettingManager::GetInstance();
+    const LabelProperty* property = nullptr;
+    if (settings != nullptr) {
+        property = settings->getLabelPropertyUserSetting();
+        if (property == nullptr)
+            property = settings->getLabelPropertyFactory();
+    }
+    const LabelProperty fallback;
+    if (property == nullptr)
+        property = &fallback;
+
+    // The user's default label type, else the first installed one (and then the recent types stay as they are).
+    std::shared_ptr<TUKLabelType> type;
+    for (const auto& t : *list)
+        if (t != nullptr && t->getLabelTypeID() == property->getLabelTypeID()) {
+            type = t;
+            break;
+        }
+    const bool isDefault = type != nullptr;
+    if (!isDefault)
+        type = list->front();
+
+    UILabelManager* manager = UILabelManager::sharedManager();
+    manager->makeNewLabel(static_cast<int>(property->getCategory()), type->getLabelTypeID(), name,
+        CoreDocumentLink::describe(*type), static_cast<int>(property->getOrientation()),
+        static_cast<int>(property->getFolding()));
+    if (isDefault)
+        manager->setRecentType(CoreDocumentLink::describe(*type));
 }
 
 void DefaultCoreLink::initBarcodeLibrary()
 {
+    BarcodeCreator::initLibrary();
 }
 
 UILabelManager* DefaultCoreLink::uiLabelManager() const
@@ -73,18 +172,24 @@ bool DefaultCoreLink::checkAndSaveLabelAndDB()
 
 void DefaultCoreLink::deleteSettingManager()
 {
+    AppSettingManager::DeleteInstance();
 }
 
 void DefaultCoreLink::deleteDatabaseManager()
 {
+    DatabaseManager::DeleteInstance();
 }
 
 void DefaultCoreLink::deleteLabelManager()
 {
+    setLabelResolutionSource(nullptr);
+    mResolutionSourceSet = false;
+    LabelManager::DeleteInstance();
 }
 
 void DefaultCoreLink::deInitBarcodeLibrary()
 {
+    BarcodeCreator::deInitLibrary();
 }
 
 void DefaultCoreLink::terminateUILabelManager()

@@ -5,9 +5,17 @@
 
 class DefaultCoreLink : public CoreLink {
 public:
+    DefaultCoreLink() = default;
+    DefaultCoreLink(const DefaultCoreLink&) = delete;
+    DefaultCoreLink& operator=(const DefaultCoreLink&) = delete;
+    ~DefaultCoreLink() override;
+
     bool createDatabaseManager() override;
     bool createLabelManager() override;
     bool createSettingManager() override;
+    DatabaseManager* databaseManager() const override;
+    LabelManager* labelManager() const override;
+    AppSettingManager* settingManager() const override;
 
     int unitOnDisplay() const override;
     int langID() const override;
@@ -28,4 +36,7 @@ public:
     void deleteLabelManager() override;
     void deInitBarcodeLibrary() override;
     void terminateUILabelManager() override;
+
+private:
+    bool mResolutionSourceSet = false;
 };
