@@ -79,7 +79,7 @@ QSizeF TukComFunc::fitSize(QSizeF source, QSizeF box)
 {
     const double w = source.width(), h = source.height(), W = box.width(), H = box.height();
     if (w <= 0 || h <= 0)
-        return {};
+        return {0, 0};
     if (w > h) {
         if (h * W / w > H)
             return {w * H / h, H};
