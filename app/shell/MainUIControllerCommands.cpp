@@ -6,6 +6,7 @@
 #include "app/canvas/TUKLabelViewController.h"
 #include "app/panes/NavigationPane.h"
 #include "app/shell/CoreLink.h"
+#include "app/shell/DocumentCommands.h"
 #include "app/shell/MainMenuLayout.h"
 #include "app/shell/TukBundle.h"
 #include "app/shell/TukComFunc.h"
@@ -51,21 +52,21 @@ void MainUIController::postCreate(int objectType, int illustType)
 
 // Commands of the document, database, option and help roads.
 void MainUIController::showVersion() {}
-void MainUIController::labelNew() {}
-void MainUIController::requestNewLabel() {}
-void MainUIController::labelOpen() {}
-void MainUIController::requestOpenLabel() {}
-void MainUIController::labelSave() {}
-void MainUIController::requestSaveLabel() {}
-void MainUIController::labelSaveAs() {}
-void MainUIController::templateApply() {}
-void MainUIController::requestUseTemplate() {}
+void MainUIController::labelNew() { DocumentCommands::shared().requestNewLabel(); }
+void MainUIController::requestNewLabel() { DocumentCommands::shared().requestNewLabel(); }
+void MainUIController::labelOpen() { DocumentCommands::shared().requestOpenLabel(); }
+void MainUIController::requestOpenLabel() { DocumentCommands::shared().requestOpenLabel(); }
+void MainUIController::labelSave() { DocumentCommands::shared().labelSave(); }
+void MainUIController::requestSaveLabel() { DocumentCommands::shared().labelSave(); }
+void MainUIController::labelSaveAs() { DocumentCommands::shared().labelSaveAs(); }
+void MainUIController::templateApply() { DocumentCommands::shared().showUseTemplateDialog(); }
+void MainUIController::requestUseTemplate() { DocumentCommands::shared().showUseTemplateDialog(); }
 void MainUIController::templateSave() {}
 void MainUIController::templateDelete() {}
-void MainUIController::LabelProperty() {}
-void MainUIController::requestPropertyLabel() {}
-void MainUIController::LabelPrint() {}
-void MainUIController::requestPrint() {}
+void MainUIController::LabelProperty() { DocumentCommands::shared().showLabelPropertyDialog(); }
+void MainUIController::requestPropertyLabel() { DocumentCommands::shared().showLabelPropertyDialog(); }
+void MainUIController::LabelPrint() { DocumentCommands::shared().showPrintDialog({}); }
+void MainUIController::requestPrint() { DocumentCommands::shared().showPrintDialog({}); }
 void MainUIController::LabelPrintFiles() {}
 void MainUIController::showObjectProperty() {}
 void MainUIController::showDafaultSetting() {}
