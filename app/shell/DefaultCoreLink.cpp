@@ -6,10 +6,13 @@
 #include "app/shell/UILabelManager.h"
 #include "core/database/DatabaseManager.h"
 #include "core/label/BarcodeCreator.h"
+#include "core/label/CommonProperty.h"
 #include "core/label/Label.h"
 #include "core/label/LabelManager.h"
+#include "core/label/LabelObject.h"
 #include "core/label/LabelProperty.h"
 #include "core/label/LabelResolution.h"
+#include "core/label/RootLabelObject.h"
 #include "core/labeltype/LabelTypeSource.h"
 #include "core/labeltype/TUKLabelType.h"
 #include "core/settings/AppSettingManager.h"
@@ -31,6 +34,20 @@ const std::vector<std::shared_ptr<TUKLabelType>>* installedLabelTypes()
 {
     LabelTypeSource* source = LabelTypeSource::GetInstance();
     return source != nullptr ? source->getTUKLabelTypeRef() : nullptr;
+}
+
+// The current label's top-level objects, back to front; empty without a label.
+const std::vector<LabelObject*>* topLevelObjects()
+{
+    const LabelManager* manager = LabelManager::GetInstance();
+    const Label* label = manager != nullptr ? manager->getLabelRef() : nullptr;
+    RootLabelObject* root = label != nullptr ? label->getRootLabelObjectRef() : nullptr;
+    return root != nullptr ? root->getObjectsRef() : nullptr;
+}
+
+QByteArray idBytes(const tagTUKObjectID& id)
+{
+    return QByteArray(reinterpret_cast<const char*>(id.bytes), sizeof id.bytes);
 }
 
 } // namespace
@@ -168,6 +185,56 @@ std::optional<QString> DefaultCoreLink::currentLabelName() const
 bool DefaultCoreLink::checkAndSaveLabelAndDB()
 {
     return UILabelManager::sharedManager()->checkAndSaveLabelAndDB();
+}
+
+int DefaultCoreLink::getZoom() const
+{
+    const AppSettingManager* settings = AppSettingManager::GetInstance();
+    return settings != nullptr ? settings->getZoom() : 0;
+}
+
+void DefaultCoreLink::setZoom(int zoom)
+{
+    if (AppSettingManager* settings = AppSettingManager::GetInstance())
+        settings->setZoom(static_cast<short>(zoom));
+}
+
+void DefaultCoreLink::setUnitOnDisplay(int unit)
+{
+    if (AppSettingManager* settings = AppSettingManager::GetInstance())
+        settings->setUnitOnDislpay(static_cast<UNITOFDISPLAY>(unit));
+}
+
+unsigned DefaultCoreLink::databaseTableCount() const
+{
+    DatabaseManager* databases = DatabaseManager::GetInstance();
+    return databases != nullptr ? databases->getTableCount() : 0;
+}
+
+std::optional<CoreLink::ObjectInfo> DefaultCoreLink::objectFromUUID(const QByteArray& id) const
+{
+    const auto* objects = topLevelObjects();
+    if (objects == nullptr || id.size() != static_cast<qsizetype>(sizeof(tagTUKObjectID::bytes)))
+        return std::nullopt;
+    for (LabelObject* object : *objects)
+        if (object != nullptr && idBytes(object->getObjectID()) == id) {
+            ObjectInfo info;
+            info.kind = object->getType();
+            const CommonProperty* property = object->getProperty();
+            info.rotation = property != nullptr ? static_cast<int>(property->getObjectRotate()) : 0;
+            return info;
+        }
+    return std::nullopt;
+}
+
+QList<QByteArray> DefaultCoreLink::labelObjectIDs() const
+{
+    QList<QByteArray> ids;
+    if (const auto* objects = topLevelObjects())
+        for (const LabelObject* object : *objects)
+            if (object != nullptr)
+                ids << idBytes(object->getObjectID());
+    return ids;
 }
 
 void DefaultCoreLink::deleteSettingManager()

@@ -31,6 +31,13 @@ public:
     std::optional<QString> currentLabelName() const override;
     bool checkAndSaveLabelAndDB() override;
 
+    int getZoom() const override;
+    void setZoom(int zoom) override;
+    void setUnitOnDisplay(int unit) override;
+    unsigned databaseTableCount() const override;
+    std::optional<ObjectInfo> objectFromUUID(const QByteArray& id) const override;
+    QList<QByteArray> labelObjectIDs() const override;
+
     void deleteSettingManager() override;
     void deleteDatabaseManager() override;
     void deleteLabelManager() override;

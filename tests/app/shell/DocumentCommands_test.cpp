@@ -14,6 +14,9 @@
 #include "app/shell/TukNotificationNames.h"
 #include "app/shell/UILabelManager.h"
 #include "app/shell/tukAppDelegate.h"
+#include "core/database/DatabaseManager.h"
+#include "core/label/LabelManager.h"
+#include "core/settings/AppSettingManager.h"
 
 #include <gtest/gtest.h>
 
@@ -71,6 +74,10 @@ protected:
         app->setMainUI(nullptr);
         ui.reset();
         app.reset();
+        // The failed start-up made the real core managers; the next test starts without them.
+        AppSettingManager::DeleteInstance();
+        DatabaseManager::DeleteInstance();
+        LabelManager::DeleteInstance();
         TukUIAlert::setResponder({});
         TukFilePanel::setResponder({});
     }
