@@ -8,6 +8,7 @@
 #include "app/shell/CoreDocumentLink.h"
 #include "app/shell/DocumentCommands.h"
 #include "app/shell/TukComFunc.h"
+#include "app/shell/TukDocumentState.h"
 #include "app/shell/TukNotificationCenter.h"
 #include "app/shell/TukNotificationNames.h"
 #include "core/database/DatabaseManager.h"
@@ -21,6 +22,7 @@
 
 #include <QFileInfo>
 #include <QMainWindow>
+#include <QUndoStack>
 
 namespace {
 
@@ -111,6 +113,58 @@ TEST_F(RealCoreTest, SaveAsWritesALabelFileThatReopensWithIdenticalBytes)
     answerPanel(path);
     EXPECT_EQ(DocumentCommands::shared().labelSaveAs(), 1);
     EXPECT_EQ(labelBin(path), written);
+}
+
+// The close and quit prompt with the real label and database behind it.
+TEST_F(RealCoreTest, SavePromptAtCloseWritesOnlyWhatWasAnswered)
+{
+    class Edit : public QUndoCommand {
+    public:
+        void undo() override {}
+        void redo() override {}
+    };
+    const QString label = folder + "/Prompted.vq";
+    answerPanel(label);
+    ASSERT_EQ(manager->saveAsLabel(), 1);
+    const QString database = folder + "/People.vqdb";
+    const struct {
+        const char* why;
+        bool labelModified;
+        unsigned char dbUnsaved;
+        QList<int> answers;
+        bool close;
+        bool labelWritten;
+        bool databaseWritten;
+        unsigned char dbFlag;
+    } cases[] = {
+        {"Yes saves the label over its file", true, 0, {1}, true, true, false, 0},
+        {"Cancel writes nothing and keeps the window", true, 0, {0}, false, false, false, 0},
+        {"No drops the changes", true, 0, {-1}, true, false, false, 0},
+        {"database No leaves its flag set", false, 1, {-1}, true, false, false, 1},
+        {"database Yes asks for a file and writes it", false, 1, {1}, true, false, true, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        QFile::remove(label);
+        QFile::remove(database);
+        TukDocumentState::clearUndo();
+        if (c.labelModified)
+            ui->undoStack()->push(new Edit);
+        DatabaseManager::GetInstance()->getDatabase()->setDatabasePath(nullptr);
+        DatabaseManager::GetInstance()->setSaved(c.dbUnsaved);
+        answerPanel(database); // only the database's save panel is asked: the label has its file
+        alertAnswers = c.answers;
+        alerts.clear();
+        EXPECT_EQ(ui->windowShouldClose(), c.close);
+        EXPECT_EQ(alerts.size(), c.answers.size());
+        EXPECT_EQ(QFileInfo::exists(label), c.labelWritten);
+        EXPECT_EQ(QFileInfo::exists(database), c.databaseWritten);
+        if (c.databaseWritten) {
+            EXPECT_TRUE(LabelFile::isDatabaseFile(database.toUtf8().constData()));
+        }
+        EXPECT_EQ(DatabaseManager::GetInstance()->getSaved(), c.dbFlag);
+        app->setMDoSaveCheck(true);
+    }
 }
 
 TEST_F(RealCoreTest, FailedSaveKeepsTheOldNamePathAndFile)
