@@ -19,7 +19,7 @@ struct ProcessRun {
 };
 
 // Runs program with a fresh home whose XDG folders are inside it.
-ProcessRun runProgram(const QString& program, const QString& home)
+ProcessRun runProgram(const QString& program, const QString& home, const QString& shareDir = QString())
 {
     for (const char* sub : {"/config", "/data", "/cache", "/run"})
         QDir().mkpath(home + sub);
@@ -32,6 +32,10 @@ ProcessRun runProgram(const QString& program, const QString& home)
     env.insert("XDG_RUNTIME_DIR", home + "/run");
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert("VARNETTA_TEST_QUIT_AFTER_SHOW", "1");
+    if (!shareDir.isEmpty())
+        env.insert("VARNETTA_SHARE_DIR", shareDir);
+    else
+        env.remove("VARNETTA_SHARE_DIR");
     QProcess process;
     process.setProcessEnvironment(env);
     process.start(program, {});
@@ -51,13 +55,10 @@ ProcessRun runProgram(const QString& program, const QString& home)
 
 TEST(ProgramRun, WithoutInstalledLabelTypesTheProgramAlertsAndEndsNonZero)
 {
-    // The program beside an empty installed-resources tree finds no label type to install.
+    // The installed resources are an empty tree: there is no label type to install.
     const QString root = apptest::freshFolder("emptyinstall");
-    QDir().mkpath(root + "/bin");
     QDir().mkpath(root + "/share/Varnetta");
-    const QString program = root + "/bin/varnetta";
-    ASSERT_TRUE(QFile::copy(QStringLiteral(VARNETTA_APP_BINARY), program));
-    const ProcessRun run = runProgram(program, root + "/home");
+    const ProcessRun run = runProgram(QStringLiteral(VARNETTA_APP_BINARY), root + "/home", root + "/share/Varnetta");
     ASSERT_TRUE(run.finished) << run.err.toStdString();
     EXPECT_NE(run.status, 0);
     EXPECT_TRUE(run.err.contains("alert: MESS_CHECK/MESS_ERR_APPSETTINGFILE")) << run.err.toStdString();
