@@ -48,6 +48,8 @@ public:
     static AppSettingManager* GetInstance();
     // Writes the settings files and destroys the singleton; nothing when there is none.
     static void DeleteInstance();
+    // The singleton when it exists; never makes it.
+    static AppSettingManager* PeekInstance() { return sInstance; }
 
     AppSettingManager(const AppSettingManager&) = delete;
     AppSettingManager& operator=(const AppSettingManager&) = delete;
