@@ -95,8 +95,6 @@ AppSettingManager::~AppSettingManager()
     MemoryManager::free(mPrinterFactory);
     delete mDefaultGeneral;
     delete mDefaultAddress;
-    if (LabelTypeSource::GetInstance() == &mLabelTypeView)
-        LabelTypeSource::setInstance(nullptr);
 }
 
 TUKSTATUS AppSettingManager::writeFactoryPreferences(const std::string& folder, tagTUKSettingDialogInfo const& flags)

@@ -181,10 +181,18 @@ private:
     explicit AppSettingManager(DefaultsOnly);
     ~AppSettingManager();
 
-    // What the label-type lookups read, while this manager exists.
+    // What the label-type lookups read, while this manager exists; lets go of the registration when it goes,
+    // also when construction fails half-way.
     class LabelTypeView : public LabelTypeSource {
     public:
         explicit LabelTypeView(AppSettingManager& owner) : mOwner(owner) {}
+        ~LabelTypeView() override
+        {
+            if (GetInstance() == this)
+                setInstance(nullptr);
+        }
+        LabelTypeView(const LabelTypeView&) = delete;
+        LabelTypeView& operator=(const LabelTypeView&) = delete;
         std::vector<std::shared_ptr<TUKLabelType>>* getTUKLabelTypeRef() override { return mOwner.getTUKLabelTypeRef(); }
         int getUnitOnDislpay() const override { return mOwner.getUnitOnDislpay(); }
         HUXLANGUAGEID getLangID() const override { return mOwner.getLangID(); }
@@ -256,5 +264,5 @@ private:
     HUXLANGUAGEID mLanguage = HUXLANGUAGEID_NONE;
     int mLaunchState = LAUNCHSTATE_SAME;
     bool mStarted = false; // made by GetInstance: writes its files when deleted
-    LabelTypeView mLabelTypeView{*this};
+    LabelTypeView mLabelTypeView{*this}; // registered from the constructor's start to the destructor's end
 };
