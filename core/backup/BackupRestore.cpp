@@ -399,7 +399,8 @@ TUKSTATUS BackupRestore::loadRestoreFile(BACKUPRESTOREFLAGS flags)
     AppSettingManager* settings = AppSettingManager::PeekInstance();
     if (settings == nullptr)
         return TUK_OK;
-    // PENDING-TEMPLATE-LIST
+    if (has(flags, BACKUPRESTOREFLAGS_TEMPLATE))
+        settings->updateTemplateLabelList();
     if (has(flags, BACKUPRESTOREFLAGS_DATABASE)) {
         settings->loadDefaultGeneral();
         settings->loadDefaultAddress();

@@ -54,7 +54,8 @@ void AppSettingManager::DeleteInstance()
 AppSettingManager::AppSettingManager() : mStarted(true)
 {
     // Every step runs whatever the earlier ones gave: a missing file leaves its defaults.
-    LabelTypeSource::setInstance(&mLabelTypeView);
+    mLabelTypeView.attach();
+    mDocumentView.attach();
     initCheckLaunchVersionState();
     initCopySettingFiles();
     initCopyDocumentsFiles();
@@ -69,6 +70,8 @@ AppSettingManager::AppSettingManager() : mStarted(true)
     loadRecentType();
     loadApplPref();
     loadObjectPref();
+    mTemplateLabels.clear(); // built on first use
+    mTemplateDatabases.clear();
     mLanguage = getLanguageID();
     loadLabelTypeFiles();
 }

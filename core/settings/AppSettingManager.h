@@ -6,6 +6,8 @@
 #pragma once
 
 #include "core/base/TukStatus.h"
+#include "core/label/LabelDocumentSettings.h"
+#include "core/label/TUKTemplateList.h"
 #include "core/labeltype/LabelTypeSource.h"
 #include "core/settings/InterfaceLanguage.h"
 #include "core/settings/SettingTypes.h"
@@ -131,6 +133,13 @@ public:
     TUKSTATUS clearDecorationFileList();
     TUKSTATUS clearClipartFileList();
 
+    // Label templates (".vq" in "Template") and database templates (names holding ".vqdb" in "Database"),
+    // sorted by name; the getters rebuild a list while it is empty.
+    TUKSTATUS updateTemplateLabelList();
+    TUKSTATUS updateDBTemplateList();
+    std::vector<TUKTemplateList>* getTemplateLabelListRef();
+    std::vector<TUKTemplateList>* getDBTemplateListRef();
+
     // The built-in databases of "Database" (looked for in the label folder too); null when not loaded.
     TUKSTATUS loadDefaultGeneral();
     TUKSTATUS loadDefaultAddress();
@@ -181,8 +190,9 @@ private:
     explicit AppSettingManager(DefaultsOnly);
     ~AppSettingManager();
 
-    // What the label-type lookups read, while this manager exists; lets go of the registration when it goes,
-    // also when construction fails half-way.
+    // What the label-type lookups and the label documents read, while this manager exists. Each view
+    // registers itself unless a stand-in is registered already, and lets go of its registration when it
+    // goes, also when construction fails half-way.
     class LabelTypeView : public LabelTypeSource {
     public:
         explicit LabelTypeView(AppSettingManager& owner) : mOwner(owner) {}
@@ -193,9 +203,37 @@ private:
         }
         LabelTypeView(const LabelTypeView&) = delete;
         LabelTypeView& operator=(const LabelTypeView&) = delete;
+        void attach()
+        {
+            if (GetInstance() == nullptr)
+                setInstance(this);
+        }
         std::vector<std::shared_ptr<TUKLabelType>>* getTUKLabelTypeRef() override { return mOwner.getTUKLabelTypeRef(); }
         int getUnitOnDislpay() const override { return mOwner.getUnitOnDislpay(); }
         HUXLANGUAGEID getLangID() const override { return mOwner.getLangID(); }
+
+    private:
+        AppSettingManager& mOwner;
+    };
+
+    class DocumentView : public LabelDocumentSettings {
+    public:
+        explicit DocumentView(AppSettingManager& owner) : mOwner(owner) {}
+        ~DocumentView() override
+        {
+            if (GetInstance() == this)
+                setInstance(nullptr);
+        }
+        DocumentView(const DocumentView&) = delete;
+        DocumentView& operator=(const DocumentView&) = delete;
+        void attach()
+        {
+            if (GetInstance() == nullptr)
+                setInstance(this);
+        }
+        std::vector<TUKTemplateList>* getTemplateLabelListRef() override { return mOwner.getTemplateLabelListRef(); }
+        std::vector<TUKTemplateList>* getDBTemplateListRef() override { return mOwner.getDBTemplateListRef(); }
+        Database* getDefaultGeneralRef() override { return mOwner.getDefaultGeneralRef(); }
 
     private:
         AppSettingManager& mOwner;
@@ -213,6 +251,8 @@ private:
 
     std::vector<char*> mDecorationFiles;
     std::vector<char*> mClipartFiles;
+    std::vector<TUKTemplateList> mTemplateLabels;
+    std::vector<TUKTemplateList> mTemplateDatabases;
     Database* mDefaultAddress = nullptr;
     Database* mDefaultGeneral = nullptr;
 
@@ -264,5 +304,7 @@ private:
     HUXLANGUAGEID mLanguage = HUXLANGUAGEID_NONE;
     int mLaunchState = LAUNCHSTATE_SAME;
     bool mStarted = false; // made by GetInstance: writes its files when deleted
-    LabelTypeView mLabelTypeView{*this}; // registered from the constructor's start to the destructor's end
+    // Registered from the constructor's start to the destructor's end.
+    LabelTypeView mLabelTypeView{*this};
+    DocumentView mDocumentView{*this};
 };

@@ -269,6 +269,61 @@ TUKSTATUS AppSettingManager::clearClipartFileList()
     return TUK_OK;
 }
 
+// ---- Template lists ----
+
+namespace {
+
+// Reads every file of the folder whose name accept takes as a template entry of the type.
+template <typename Accept>
+void readTemplates(const char* sub, HUXFILETYPE type, bool keepFailures, std::vector<TUKTemplateList>& list,
+                   Accept accept)
+{
+    list.clear();
+    std::string folder;
+    if (!settingFolder(sub, folder))
+        return;
+    for (const std::string& name : FileManager::contentsOfDirectoryAtPath(folder.c_str())) {
+        if (!accept(name))
+            continue;
+        std::string path = childPath(folder, name);
+        TUKTemplateList entry;
+        char* file = path.data();
+        if (entry.readTemplateFile(file, type) == TUK_OK || keepFailures)
+            list.push_back(entry);
+    }
+    TUKTemplateList::sortTemplateList(list);
+}
+
+} // namespace
+
+TUKSTATUS AppSettingManager::updateTemplateLabelList()
+{
+    readTemplates("Template", HUXFILETYPE_LABEL_TEMPLATE, false, mTemplateLabels,
+                  [](const std::string& name) { return endsWithFirst(name, ".vq"); });
+    return TUK_OK;
+}
+
+TUKSTATUS AppSettingManager::updateDBTemplateList()
+{
+    readTemplates("Database", HUXFILETYPE_DATABASE_TEMPLATE, true, mTemplateDatabases,
+                  [](const std::string& name) { return name.find(".vqdb") != std::string::npos; });
+    return TUK_OK;
+}
+
+std::vector<TUKTemplateList>* AppSettingManager::getTemplateLabelListRef()
+{
+    if (mTemplateLabels.empty())
+        updateTemplateLabelList();
+    return &mTemplateLabels;
+}
+
+std::vector<TUKTemplateList>* AppSettingManager::getDBTemplateListRef()
+{
+    if (mTemplateDatabases.empty())
+        updateDBTemplateList();
+    return &mTemplateDatabases;
+}
+
 // ---- Built-in databases ----
 
 TUKSTATUS AppSettingManager::loadDefaultDatabase(const char* fileName, Database*& field)
