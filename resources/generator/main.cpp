@@ -5,6 +5,7 @@
 #include "FactoryPreferences.h"
 #include "Frames.h"
 #include "LabelTypeCatalogue.h"
+#include "SampleLabels.h"
 
 #include "core/files/FileManager.h"
 
@@ -40,7 +41,8 @@ int main(int argc, char** argv)
         || !resgen::writeDatabaseTemplates(source, settings + "/Database", error)
         || !resgen::writeFactoryPreferences(source, settings + "/Default", error)
         || !resgen::writeFrames(source, settings + "/Decoration", error)
-        || !resgen::writeClipart(source, settings + "/Clipart", error)) {
+        || !resgen::writeClipart(source, settings + "/Clipart", error)
+        || !resgen::writeSampleLabels(source, argv[2], error)) {
         std::fprintf(stderr, "varnetta_resgen: %s\n", error.c_str());
         return 1;
     }

@@ -47,6 +47,8 @@ protected:
         writeFile(mSettings / "Template/USER_b.vq", "template b");
         writeFile(mSettings / "Template/notes.txt", "not a template");
         writeFile(mSettings / "Template/USER_c.vq.old", "not a template either");
+        for (const auto& entry : fs::directory_iterator(mInstalled / "Template"))
+            mShippedTemplates.push_back("Contents/Template/" + entry.path().filename().string());
     }
 
     std::string packagePath(const char* name) const { return (mRoot / name).string(); }
@@ -73,6 +75,7 @@ protected:
     }
 
     AppSettingManager* mManager = nullptr;
+    std::vector<std::string> mShippedTemplates; // entries of the installed templates in a package
 };
 
 TEST_F(BackupRestoreTest, BackupOfTemplatesAndPreferencesHoldsOnlyThoseAndRestores)
@@ -85,9 +88,10 @@ TEST_F(BackupRestoreTest, BackupOfTemplatesAndPreferencesHoldsOnlyThoseAndRestor
 
     EXPECT_EQ(lastBytes(path, 7), (std::vector<unsigned char>{0x56, 0x51, 0x42, 0x4B, 0x2E, 0x09, 0x00}));
     EXPECT_EQ(lastBytes(path, 9)[0], 7) << "the end record counts 7 comment bytes";
-    EXPECT_EQ(filestest::zipNames(path),
-              (std::vector<std::string>{"Contents/Default/HUXApplPref.vqdf", "Contents/Default/HUXObjectPref.vqdf",
-                                        "Contents/Template/USER_a.vq", "Contents/Template/USER_b.vq"}));
+    std::vector<std::string> expected = {"Contents/Default/HUXApplPref.vqdf", "Contents/Default/HUXObjectPref.vqdf",
+                                         "Contents/Template/USER_a.vq", "Contents/Template/USER_b.vq"};
+    expected.insert(expected.end(), mShippedTemplates.begin(), mShippedTemplates.end());
+    EXPECT_EQ(filestest::zipNames(path), sorted(expected)) << "entries in sorted order";
     EXPECT_EQ(BackupRestore::getBackupFlags(path.data()), 9);
     EXPECT_EQ(BackupRestore::isBackupFlagON(text(path), BACKUPRESTOREFLAGS_PREFERENCES), 1);
     EXPECT_EQ(BackupRestore::isBackupFlagON(text(path), BACKUPRESTOREFLAGS_LABELTYPE), 0);
@@ -161,9 +165,8 @@ TEST_F(BackupRestoreTest, FlagsOnlyFromAPackageComment)
 // Every refusal is found before anything changes: the user's whole folder stays byte for byte.
 TEST_F(BackupRestoreTest, RestoreRefusalsLeaveTheUsersFilesUnchanged)
 {
-    for (int i = 0; i < 94; ++i)
+    for (int i = 0; std::distance(fs::directory_iterator(mSettings / "Template"), fs::directory_iterator()) < 98; ++i)
         writeFile(mSettings / "Template" / ("USER_" + std::to_string(i) + ".vq"), "t");
-    // 98 entries now, with USER_a, USER_b and the two other names.
     std::vector<std::pair<std::string, std::string>> manyDatabases;
     for (int i = 0; i < 99; ++i)
         manyDatabases.emplace_back("Database/USER_" + std::to_string(i) + ".vqdb", "d");

@@ -7,6 +7,7 @@
 #include "core/labeltype/LabelTypeSource.h"
 #include "core/labeltype/LabelTypeTestSupport.h"
 #include "core/labeltype/TUKLabelType.h"
+#include "core/label/TUKTemplateList.h"
 
 #include <set>
 
@@ -249,6 +250,41 @@ TEST_F(AppSettingStartupTest, FileListsTakeOnlyTheirExtensions)
     EXPECT_TRUE(m->getClipartFileList()->empty());
     writeFile(mSettings / "Clipart/late.jpg", "x");
     EXPECT_EQ(m->getClipartFileList()->size(), 1u);
+}
+
+TEST_F(AppSettingStartupTest, TemplateListsAndTheNamesTheyGiveDatabaseTemplates)
+{
+    AppSettingManager* m = AppSettingManager::GetInstance();
+    std::vector<std::string> labelNames;
+    for (TUKTemplateList& entry : *m->getTemplateLabelListRef())
+        labelNames.push_back(entry.getTemplateName());
+    EXPECT_EQ(labelNames, std::vector<std::string>{"Return Address"}) << "the installed label template";
+
+    writeFile(mSettings / "Template/broken.vq", "not a label");
+    writeFile(mSettings / "Database/x.vqdb.old", "not a database");
+    m->updateTemplateLabelList();
+    m->updateDBTemplateList();
+    EXPECT_EQ(m->getTemplateLabelListRef()->size(), 1u) << "a label template that does not read is left out";
+    std::vector<std::string> databaseFiles;
+    for (TUKTemplateList& entry : *m->getDBTemplateListRef())
+        databaseFiles.push_back(fs::path(entry.getFilePath()).filename().string());
+    std::sort(databaseFiles.begin(), databaseFiles.end());
+    EXPECT_EQ(databaseFiles, (std::vector<std::string>{"HUXDefaultAddress.vqdb", "HUXDefaultGeneral.vqdb", "x.vqdb.old"}))
+        << "every name holding .vqdb is listed, read or not";
+
+    // A database template saved under a listed name goes over that file; a new name makes a new one.
+    DatabaseManager* databases = DatabaseManager::GetInstance();
+    ASSERT_EQ(databases->load((mSettings / "Database/HUXDefaultAddress.vqdb").c_str()), TUK_OK);
+    std::string listed;
+    for (TUKTemplateList& entry : *m->getDBTemplateListRef())
+        if (fs::path(entry.getFilePath()).filename() == "HUXDefaultGeneral.vqdb")
+            listed = entry.getTemplateName();
+    ASSERT_FALSE(listed.empty());
+    std::string path;
+    ASSERT_EQ(databases->saveTemplate(listed.c_str(), &path), TUK_OK);
+    EXPECT_EQ(fs::path(path), mSettings / "Database/HUXDefaultGeneral.vqdb");
+    ASSERT_EQ(databases->saveTemplate("Brand New", &path), TUK_OK);
+    EXPECT_EQ(fs::path(path).filename().string().rfind("USER_", 0), 0u) << path;
 }
 
 TEST_F(AppSettingStartupTest, BuiltInDatabasesComeFromEitherFolder)
