@@ -132,6 +132,12 @@ TEST_F(BackupRestoreTest, BackupRefusalsKeepAnOldPackage)
     EXPECT_EQ(BackupRestore::getBackupFlags(path.data()), 16);
     for (const std::string& name : filestest::zipNames(path))
         EXPECT_EQ(name.rfind("Contents/PaperType/", 0), 0u) << name;
+
+    // Zero bytes of the comment survive: no part asked for is the flag byte 0.
+    std::string empty = packagePath("empty.vqbk");
+    ASSERT_EQ(BackupRestore::backupSettingsData(text(empty), BACKUPRESTOREFLAGS_NONE, 0), TUK_OK);
+    EXPECT_EQ(lastBytes(empty, 7), (std::vector<unsigned char>{0x56, 0x51, 0x42, 0x4B, 0x2E, 0x00, 0x00}));
+    EXPECT_EQ(BackupRestore::getBackupFlags(text(empty)), 0);
 }
 
 TEST_F(BackupRestoreTest, FlagsOnlyFromAPackageComment)
