@@ -53,6 +53,27 @@ ProcessRun runProgram(const QString& program, const QString& home, const QString
     return run;
 }
 
+TEST(ProgramRun, FirstRunShowsTheUntitledWindowAndWritesTheSettingsAtQuit)
+{
+    const QString home = apptest::freshFolder("firstrun");
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE(run == 1 ? "first launch" : "second launch");
+        const ProcessRun result = runProgram(QStringLiteral(VARNETTA_APP_BINARY), home);
+        ASSERT_TRUE(result.finished) << result.err.toStdString();
+        EXPECT_EQ(result.status, 0) << result.err.toStdString();
+        EXPECT_TRUE(result.out.contains("title: Untitled - Varnetta")) << result.out.toStdString();
+        EXPECT_FALSE(result.err.contains("alert:")) << result.err.toStdString();
+        // The per-user folders come from the installed resources; the settings files are written at quit.
+        const QString settings = home + "/data/Varnetta/.Varnetta";
+        EXPECT_FALSE(QDir(settings + "/PaperType").entryList({QStringLiteral("*.vqd")}).isEmpty());
+        EXPECT_TRUE(QFileInfo(settings + "/Database/HUXDefaultGeneral.vqdb").isFile());
+        EXPECT_TRUE(QFileInfo(home + "/Documents/Varnetta/Labels/My Labels").isDir());
+        for (const char* file : {"Default/HUXApplPref.vqdf", "Default/HUXObjectPref.vqdf",
+                 "Recent/HUXRecentLabel.vqps", "Recent/HUXRecentType.vqps", "Recent/HUXRecentFormat.vqps"})
+            EXPECT_GT(QFileInfo(settings + "/" + file).size(), 16) << file;
+    }
+}
+
 TEST(ProgramRun, WithoutInstalledLabelTypesTheProgramAlertsAndEndsNonZero)
 {
     // The installed resources are an empty tree: there is no label type to install.
