@@ -20,6 +20,8 @@
 #include "core/label/RootLabelObject.h"
 #include "core/settings/AppSettingManager.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QMainWindow>
 #include <QUndoStack>
@@ -61,13 +63,21 @@ TEST_F(RealCoreTest, StartUpMakesTheUntitledLabelAndQuitWritesTheSettings)
     EXPECT_EQ(app->mLabelManage(), LabelManager::GetInstance());
     EXPECT_EQ(app->mSettingManage(), AppSettingManager::GetInstance());
 
-    // The untitled label is of the first installed type (no default type is stored yet), with its default text.
+    // The first launch installed the label types and the built-in databases.
+    EXPECT_TRUE(QFileInfo(settingFolder + "/Database/HUXDefaultGeneral.vqdb").isFile());
+    // The untitled label is of the user's default type when installed, else of the first one; with its
+    // default text object.
     Label* label = currentLabel();
     ASSERT_NE(label, nullptr);
     EXPECT_STREQ(label->getLabelName(), "Untitled");
-    const TUKLabelType& first = *types->list.front();
-    EXPECT_EQ(label->getLabelTypeID(), first.getLabelTypeID());
-    EXPECT_EQ(label->getSize(1.0f).width, first.getPaperSize().width);
+    AppSettingManager* settings = AppSettingManager::GetInstance();
+    const LabelProperty* property = settings->getLabelPropertyUserSetting();
+    const std::shared_ptr<TUKLabelType> preferred = TUKLabelType::getLabelTypeAtLabelTypeID(property->getLabelTypeID());
+    const TUKLabelType& expected = preferred ? *preferred : *realcore::installedTypes().front();
+    EXPECT_EQ(label->getLabelTypeID(), expected.getLabelTypeID());
+    EXPECT_EQ(label->getSize(1.0f).width, expected.getPaperSize().width);
+    // Only the user's own default type goes to the recent label types.
+    EXPECT_EQ(settings->getRecentTypeRef()->size(), preferred ? 1u : 0u);
     ASSERT_EQ(topLevel().size(), 1u);
     EXPECT_EQ(topLevel()[0]->getType(), OBJECTTYPE_TEXT);
     EXPECT_TRUE(label->getDefaultTextID() == topLevel()[0]->getObjectID());
@@ -103,7 +113,7 @@ TEST_F(RealCoreTest, SaveAsWritesALabelFileThatReopensWithIdenticalBytes)
     EXPECT_TRUE(written.startsWith("HUX0"));
 
     // A new label in between, then the file again.
-    manager->makeNewLabel(1, types->list.back()->getLabelTypeID(), "Other", std::nullopt, 1102, 1201);
+    manager->makeNewLabel(1, realcore::installedTypes().back()->getLabelTypeID(), "Other", std::nullopt, 1102, 1201);
     ASSERT_TRUE(DocumentCommands::shared().openLabelFromPath(path));
     EXPECT_EQ(ui->window()->windowTitle(), "Shop shelf - Varnetta");
     EXPECT_EQ(QString::fromUtf8(currentLabel()->getLabelFilePath()), path);
@@ -225,7 +235,7 @@ TEST_F(RealCoreTest, HostileLabelFilesShowTheOpenErrorAndLeaveTheLabel)
     ASSERT_EQ(manager->saveAsLabel(), 1);
 
     // The label shown while the hostile files are tried.
-    manager->makeNewLabel(1, types->list.front()->getLabelTypeID(), "Shown", std::nullopt, 1102, 1201);
+    manager->makeNewLabel(1, realcore::installedTypes().front()->getLabelTypeID(), "Shown", std::nullopt, 1102, 1201);
     labeldoc::addObject(*currentLabel(), OBJECTTYPE_ILLUST, 30, "Shape");
     const std::vector<unsigned char> shown = labeldoc::recordBytes(*currentLabel());
     ui->changeWindowTitle();
@@ -286,7 +296,7 @@ TEST_F(RealCoreTest, OpenAndSaveRecordThePathAndA48By24Thumbnail)
     EXPECT_EQ(QString::fromUtf8(recent[0].getLabelFullPath()), path);
     EXPECT_STREQ(recent[0].getLabelFileName(), "Recent one.vq");
     EXPECT_STREQ(recent[0].getLabelName(), "Recent one");
-    EXPECT_STREQ(recent[0].getLabelType(), types->list.front()->getTypeName());
+    EXPECT_STREQ(recent[0].getLabelType(), realcore::installedTypes().front()->getTypeName());
     unsigned char* pixels = nullptr;
     unsigned int bytes = 0, width = 0, height = 0;
     PICTURECOLOR layout = PICTURECOLOR_GRAY;
@@ -321,7 +331,7 @@ TEST_F(RealCoreTest, OldLabelAt96OpensConvertedTo72)
     QByteArray bytes = path.toUtf8();
     char* file = bytes.data();
     ASSERT_EQ(LabelManager::GetInstance()->saveLabel(file, 1, LABELTYPE_LABEL), TUK_OK);
-    manager->makeNewLabel(1, types->list.front()->getLabelTypeID(), "Other", std::nullopt, 1102, 1201);
+    manager->makeNewLabel(1, realcore::installedTypes().front()->getLabelTypeID(), "Other", std::nullopt, 1102, 1201);
 
     ASSERT_TRUE(DocumentCommands::shared().openLabelFromPath(path));
     EXPECT_EQ(currentLabel()->getBaseResolution(), BASERESOLUTION_72);

@@ -49,7 +49,8 @@ protected:
             panels << r;
             return panelAnswer;
         });
-        app = std::make_unique<tukAppDelegate>(core); // the stand-in core fails start-up; the hub is what counts
+        // The hub is what counts: whatever the start-up made, the stand-in link below carries the documents.
+        app = std::make_unique<tukAppDelegate>(core);
         alerts.clear();
         ui = std::make_unique<MainUIController>();
         app->setMainUI(ui.get());
@@ -70,11 +71,13 @@ protected:
     void TearDown() override
     {
         TukNotificationCenter::defaultCenter().removeObserver(&observer);
+        if (app->mLoadSuccess())
+            app->terminate(); // the quit steps end the core managers and the document manager
         UILabelManager::terminate();
         app->setMainUI(nullptr);
         ui.reset();
         app.reset();
-        // The failed start-up made the real core managers; the next test starts without them.
+        // A failed start-up leaves the core managers it made; the next test starts without them.
         AppSettingManager::DeleteInstance();
         DatabaseManager::DeleteInstance();
         LabelManager::DeleteInstance();
