@@ -1,5 +1,5 @@
-// Each call goes to the core singleton that owns it: DatabaseManager, LabelManager and AppSettingManager, the
-// installed label types through their registered source, and the barcode kit.
+// Each call goes to the core singleton that owns it: DatabaseManager, LabelManager and AppSettingManager (with
+// the installed label types), and the barcode kit.
 #include "app/shell/DefaultCoreLink.h"
 
 #include "app/shell/CoreDocumentLink.h"
@@ -13,7 +13,6 @@
 #include "core/label/LabelProperty.h"
 #include "core/label/LabelResolution.h"
 #include "core/label/RootLabelObject.h"
-#include "core/labeltype/LabelTypeSource.h"
 #include "core/labeltype/TUKLabelType.h"
 #include "core/settings/AppSettingManager.h"
 
@@ -32,8 +31,8 @@ bool currentLabelBaseResolution(int& resolution)
 
 const std::vector<std::shared_ptr<TUKLabelType>>* installedLabelTypes()
 {
-    LabelTypeSource* source = LabelTypeSource::GetInstance();
-    return source != nullptr ? source->getTUKLabelTypeRef() : nullptr;
+    AppSettingManager* settings = AppSettingManager::GetInstance();
+    return settings != nullptr ? settings->getTUKLabelTypeRef() : nullptr;
 }
 
 // The current label's top-level objects, back to front; empty without a label.
