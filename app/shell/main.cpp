@@ -7,32 +7,48 @@
 #include "app/shell/TukNotificationNames.h"
 
 #include <QApplication>
+#include <QMainWindow>
+#include <QPointer>
 #include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
 // Test-only: with VARNETTA_TEST_QUIT_AFTER_SHOW set, alerts are answered with their default button and printed
 // ("alert: <title key>/<message key>"), and once the main window is shown its title is printed ("title: ...")
-// and the window is closed, which quits the program the normal way.
+// and the window is closed, which quits the program the normal way. With the value "hold" the window stays
+// until a later start hands over a document, which is printed ("received: ...") before the window closes.
 void installTestRunHook(QObject& owner)
 {
-    if (std::getenv("VARNETTA_TEST_QUIT_AFTER_SHOW") == nullptr)
+    const char* mode = std::getenv("VARNETTA_TEST_QUIT_AFTER_SHOW");
+    if (mode == nullptr)
         return;
+    const bool hold = std::strcmp(mode, "hold") == 0;
     TukUIAlert::setResponder([](const TukAlertRequest& r) {
         std::fprintf(stderr, "alert: %s/%s\n", qPrintable(r.titleKey), qPrintable(r.textKey));
         return 1;
     });
+    static QPointer<QMainWindow> shown;
     TukNotificationCenter::defaultCenter().addObserver(&owner, kHuxDidShowNotification,
-        [](const TukNotification& n) {
+        [hold](const TukNotification& n) {
             auto* ui = qobject_cast<MainUIController*>(n.objectAsQObject());
             if (ui == nullptr)
                 return;
+            shown = ui->window();
             std::printf("title: %s\n", qPrintable(ui->window()->windowTitle()));
             std::fflush(stdout);
-            QTimer::singleShot(0, ui->window(), [ui] { ui->window()->close(); });
+            if (!hold)
+                QTimer::singleShot(0, ui->window(), [ui] { ui->window()->close(); });
+        });
+    if (hold)
+        setDocumentReceivedObserver([](const QString& path) {
+            std::printf("received: %s\n", qPrintable(path));
+            std::fflush(stdout);
+            if (shown)
+                QTimer::singleShot(0, shown.data(), [] { shown->close(); });
         });
 }
 

@@ -18,8 +18,8 @@ struct ProcessRun {
     QString err;
 };
 
-// Runs program with a fresh home whose XDG folders are inside it.
-ProcessRun runProgram(const QString& program, const QString& home, const QString& shareDir = QString())
+// The environment of a run in a fresh home whose XDG folders are inside it.
+QProcessEnvironment programEnvironment(const QString& home, const QString& shareDir, const char* hookMode = "1")
 {
     for (const char* sub : {"/config", "/data", "/cache", "/run"})
         QDir().mkpath(home + sub);
@@ -31,13 +31,18 @@ ProcessRun runProgram(const QString& program, const QString& home, const QString
     env.insert("XDG_CACHE_HOME", home + "/cache");
     env.insert("XDG_RUNTIME_DIR", home + "/run");
     env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("VARNETTA_TEST_QUIT_AFTER_SHOW", "1");
+    env.insert("VARNETTA_TEST_QUIT_AFTER_SHOW", hookMode);
     if (!shareDir.isEmpty())
         env.insert("VARNETTA_SHARE_DIR", shareDir);
     else
         env.remove("VARNETTA_SHARE_DIR");
+    return env;
+}
+
+ProcessRun runProgram(const QString& program, const QString& home, const QString& shareDir = QString())
+{
     QProcess process;
-    process.setProcessEnvironment(env);
+    process.setProcessEnvironment(programEnvironment(home, shareDir));
     process.start(program, {});
     ProcessRun run;
     if (!process.waitForStarted(10000))
@@ -84,6 +89,34 @@ TEST(ProgramRun, WithoutInstalledLabelTypesTheProgramAlertsAndEndsNonZero)
     EXPECT_NE(run.status, 0);
     EXPECT_TRUE(run.err.contains("alert: MESS_CHECK/MESS_ERR_APPSETTINGFILE")) << run.err.toStdString();
     EXPECT_FALSE(run.out.contains("title:")) << "no main window";
+}
+
+TEST(ProgramRun, ASecondStartHandsItsDocumentToTheFirstAndEndsWithZero)
+{
+    const QString home = apptest::freshFolder("secondstart");
+    QProcess first;
+    first.setProcessEnvironment(programEnvironment(home, QString(), "hold"));
+    first.start(QStringLiteral(VARNETTA_APP_BINARY), {});
+    ASSERT_TRUE(first.waitForStarted(10000));
+    QString firstOut;
+    while (!firstOut.contains("title:") && first.state() == QProcess::Running && first.waitForReadyRead(60000))
+        firstOut += QString::fromUtf8(first.readAllStandardOutput());
+    ASSERT_TRUE(firstOut.contains("title: Untitled - Varnetta")) << firstOut.toStdString();
+
+    // A relative name arrives as an absolute path, so the first copy can find it whatever its folder.
+    QProcess second;
+    second.setProcessEnvironment(programEnvironment(home, QString(), "hold"));
+    second.setWorkingDirectory(home);
+    second.start(QStringLiteral(VARNETTA_APP_BINARY), {QStringLiteral("Shelf label.vq")});
+    ASSERT_TRUE(second.waitForFinished(30000));
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_FALSE(QString::fromUtf8(second.readAllStandardOutput()).contains("title:")) << "no second window";
+
+    ASSERT_TRUE(first.waitForFinished(30000)) << "the first copy quits after the hand-over in this test mode";
+    firstOut += QString::fromUtf8(first.readAllStandardOutput());
+    EXPECT_TRUE(firstOut.contains("received: " + QDir(home).absoluteFilePath("Shelf label.vq"))) << firstOut.toStdString();
+    EXPECT_EQ(first.exitCode(), 0);
 }
 
 } // namespace
