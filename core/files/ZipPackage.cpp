@@ -157,32 +157,6 @@ TUKSTATUS addFile(zipFile zf, const PackItem& item, const ZipLimits& limits, std
 // ---- unpacking ----
 
 // Splits an entry name into folder components; false for a name that must not be unpacked.
-bool splitName(const std::string& raw, const ZipLimits& limits, std::vector<std::string>& parts, bool& isFolder)
-{
-    if (raw.empty() || raw.size() > limits.maxNameLength)
-        return false;
-    std::string name = raw;
-    std::replace(name.begin(), name.end(), '\\', '/');
-    isFolder = name.back() == '/';
-    if (name.front() == '/')
-        return false; // absolute
-    parts.clear();
-    std::size_t start = 0;
-    while (start <= name.size()) {
-        std::size_t end = name.find('/', start);
-        if (end == std::string::npos)
-            end = name.size();
-        std::string part = name.substr(start, end - start);
-        if (part == "..")
-            return false;
-        if (!part.empty() && part != ".")
-            parts.push_back(std::move(part));
-        start = end + 1;
-    }
-    if (parts.size() > limits.maxDepth)
-        return false;
-    return isFolder || !parts.empty();
-}
 
 // Opens the folder chain parts[0..count) below base, making missing folders, never following a
 // symlink. Returns a descriptor or -1.
@@ -260,6 +234,34 @@ TUKSTATUS extractEntry(unzFile uf, int folder, const std::string& leaf, std::uin
 }
 
 } // namespace
+
+bool ZipPackage::splitEntryName(const std::string& raw, const ZipLimits& limits, std::vector<std::string>& parts,
+    bool& isFolder)
+{
+    if (raw.empty() || raw.size() > limits.maxNameLength)
+        return false;
+    std::string name = raw;
+    std::replace(name.begin(), name.end(), '\\', '/');
+    isFolder = name.back() == '/';
+    if (name.front() == '/')
+        return false; // absolute
+    parts.clear();
+    std::size_t start = 0;
+    while (start <= name.size()) {
+        std::size_t end = name.find('/', start);
+        if (end == std::string::npos)
+            end = name.size();
+        std::string part = name.substr(start, end - start);
+        if (part == "..")
+            return false;
+        if (!part.empty() && part != ".")
+            parts.push_back(std::move(part));
+        start = end + 1;
+    }
+    if (parts.size() > limits.maxDepth)
+        return false;
+    return isFolder || !parts.empty();
+}
 
 TUKSTATUS ZipPackage::pack(const char* folder, const char* zipPath, const char* comment, const ZipLimits& limits)
 {
@@ -384,7 +386,7 @@ TUKSTATUS ZipPackage::unpack(const char* zipPath, const char* destination, const
         }
         name.resize(fi.size_filename);
         bool isFolder = false;
-        if (std::strlen(name.c_str()) != name.size() || !splitName(name, limits, parts, isFolder)) {
+        if (std::strlen(name.c_str()) != name.size() || !splitEntryName(name, limits, parts, isFolder)) {
             status = TUK_ERR_GENERAL;
             break;
         }

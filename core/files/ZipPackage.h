@@ -8,6 +8,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 struct ZipLimits {
     std::size_t maxEntries = 4096;
@@ -34,6 +36,11 @@ public:
     // first refused name (TUK_ERR_GENERAL) or write failure (TUK_ERR_WRITE); a damaged entry makes
     // the result TUK_ERR_READ and unpacking goes on. An archive without entries is TUK_ERR_GENERAL.
     static TUKSTATUS unpack(const char* zipPath, const char* destination, const ZipLimits& limits = ZipLimits());
+
+    // Splits an entry name into its components ("\\" counts as "/", empty and "." parts dropped).
+    // False for an absolute name, a ".." part, a name over the limits' length or depth, or nothing left.
+    static bool splitEntryName(const std::string& raw, const ZipLimits& limits, std::vector<std::string>& parts,
+        bool& isFolder);
 
     // Reads the archive comment into buffer (at most size bytes, zero-terminated when shorter).
     static TUKSTATUS readComment(const char* zipPath, char* buffer, int size);

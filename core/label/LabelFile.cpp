@@ -23,28 +23,12 @@ bool isRegularFile(const char* path)
     return path && ::stat(path, &st) == 0 && S_ISREG(st.st_mode);
 }
 
-// The name's components without empty and "." parts; false for an absolute name or a ".." part.
-bool splitEntryName(std::string name, std::vector<std::string>& parts)
+
+// The name's components; false for an absolute name, a ".." part or nothing left.
+bool splitEntryNameOf(const std::string& name, std::vector<std::string>& parts)
 {
-    for (char& c : name)
-        if (c == '\\')
-            c = '/';
-    if (name.empty() || name.front() == '/')
-        return false;
-    parts.clear();
-    std::size_t start = 0;
-    while (start <= name.size()) {
-        std::size_t end = name.find('/', start);
-        if (end == std::string::npos)
-            end = name.size();
-        std::string part = name.substr(start, end - start);
-        if (part == "..")
-            return false;
-        if (!part.empty() && part != ".")
-            parts.push_back(std::move(part));
-        start = end + 1;
-    }
-    return !parts.empty();
+    bool isFolder = false;
+    return ZipPackage::splitEntryName(name, ZipLimits(), parts, isFolder) && !parts.empty();
 }
 
 // Reads the open entry piece by piece, counting the real bytes against the cap. minizip checks the CRC
@@ -155,7 +139,7 @@ TUKSTATUS LabelFile::read(const char* path, const std::string& folder, std::stri
         }
         name.resize(fi.size_filename);
         bool isFolder = name.back() == '/' || name.back() == '\\';
-        if (std::strlen(name.c_str()) != name.size() || !splitEntryName(name, parts)) {
+        if (std::strlen(name.c_str()) != name.size() || !splitEntryNameOf(name, parts)) {
             status = TUK_ERR_FILEOPEN;
             break;
         }
