@@ -5,6 +5,7 @@
 #include "core/base/TukStatus.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 #include <optional>
@@ -45,6 +46,23 @@ public:
     virtual std::optional<QString> currentLabelName() const = 0;
     // The save check of the current label and database; true to go on.
     virtual bool checkAndSaveLabelAndDB() = 0;
+
+    // The zoom the settings keep: 0 for "Auto", otherwise the percentage.
+    virtual int getZoom() const { return 0; }
+    virtual void setZoom(int /*zoom*/) {}
+    // The display unit the settings keep: 1 millimetres, 2 inches.
+    virtual void setUnitOnDisplay(int /*unit*/) {}
+    // Number of tables of the current database; 0 without one.
+    virtual unsigned databaseTableCount() const { return 0; }
+
+    // What the menu rules need of an object of the current label, found by its 16-byte identifier.
+    struct ObjectInfo {
+        int kind = 0;     // OBJECTTYPE
+        int rotation = 0; // degrees
+    };
+    virtual std::optional<ObjectInfo> objectFromUUID(const QByteArray& /*id*/) const { return std::nullopt; }
+    // Identifiers of the label's top-level objects, back to front.
+    virtual QList<QByteArray> labelObjectIDs() const { return {}; }
 
     // Quit steps, called in this order.
     virtual void deleteSettingManager() = 0;

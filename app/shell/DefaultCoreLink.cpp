@@ -1,6 +1,8 @@
 // Each call goes to the core singleton that owns it; a part this build does not hold answers "absent".
 #include "app/shell/DefaultCoreLink.h"
 
+#include "app/shell/UILabelManager.h"
+
 bool DefaultCoreLink::createDatabaseManager()
 {
     return false;
@@ -53,14 +55,20 @@ void DefaultCoreLink::initBarcodeLibrary()
 {
 }
 
+UILabelManager* DefaultCoreLink::uiLabelManager() const
+{
+    return UILabelManager::sharedManager();
+}
+
 std::optional<QString> DefaultCoreLink::currentLabelName() const
 {
-    return std::nullopt;
+    const DocumentLink& link = UILabelManager::sharedManager()->link();
+    return link.hasLabel() ? std::optional<QString>(link.labelName()) : std::nullopt;
 }
 
 bool DefaultCoreLink::checkAndSaveLabelAndDB()
 {
-    return true;
+    return UILabelManager::sharedManager()->checkAndSaveLabelAndDB();
 }
 
 void DefaultCoreLink::deleteSettingManager()
@@ -81,4 +89,5 @@ void DefaultCoreLink::deInitBarcodeLibrary()
 
 void DefaultCoreLink::terminateUILabelManager()
 {
+    UILabelManager::terminate();
 }

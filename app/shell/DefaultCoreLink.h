@@ -19,6 +19,7 @@ public:
     void makeUntitledLabel(const QString& name) override;
     void initBarcodeLibrary() override;
 
+    UILabelManager* uiLabelManager() const override;
     std::optional<QString> currentLabelName() const override;
     bool checkAndSaveLabelAndDB() override;
 

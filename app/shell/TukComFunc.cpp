@@ -6,8 +6,12 @@
 #include "app/shell/tukAppDelegate.h"
 #include "core/files/FileManager.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QGuiApplication>
+#include <QMetaMethod>
+#include <QMimeData>
 #include <QScreen>
 #include <QSettings>
 #include <QUndoStack>
@@ -144,6 +148,17 @@ void TukComFunc::setUserDefaultBOOL(bool value, const QString& key)
     userDefaults().sync();
 }
 
+QVariant TukComFunc::getUserDefaultValue(const QString& key)
+{
+    return userDefaults().value(key);
+}
+
+void TukComFunc::setUserDefaultValue(const QVariant& value, const QString& key)
+{
+    userDefaults().setValue(key, value);
+    userDefaults().sync();
+}
+
 QString TukComFunc::getDefaultGeneralDBPath()
 {
     return joined(appSettingDirectory(), "Database/HUXDefaultGeneral.vqdb");
@@ -253,6 +268,55 @@ void TukComFunc::allRemoveUndo()
 {
     if (QUndoStack* stack = mainUndoStack())
         stack->clear();
+}
+
+bool TukComFunc::pasteboardHasContent()
+{
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    return data != nullptr && !data->formats().isEmpty();
+}
+
+bool TukComFunc::pasteboardHas(const char* type)
+{
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    if (data == nullptr || type == nullptr)
+        return false;
+    if (qstrcmp(type, kTukPboardTypeString) == 0)
+        return data->hasText();
+    return data->hasFormat(QString::fromLatin1(type));
+}
+
+bool TukComFunc::performAction(QObject* target, const char* action, QObject* sender)
+{
+    if (target == nullptr || action == nullptr)
+        return false;
+    const QMetaObject* meta = target->metaObject();
+    const QByteArray name(action);
+    int index = meta->indexOfMethod(QMetaObject::normalizedSignature(name + "()"));
+    if (index >= 0)
+        return meta->method(index).invoke(target, Qt::DirectConnection);
+    for (int i = 0; i < meta->methodCount(); ++i) {
+        const QMetaMethod m = meta->method(i);
+        if (m.methodType() != QMetaMethod::Slot || m.name() != name || m.parameterCount() != 1)
+            continue;
+        // The sender goes only to a slot whose parameter type it is.
+        const QMetaObject* wanted = m.parameterMetaType(0).metaObject();
+        if (wanted == nullptr || (sender != nullptr && !sender->metaObject()->inherits(wanted)))
+            continue;
+        return m.invoke(target, Qt::DirectConnection, QGenericArgument(m.parameterTypes().at(0).constData(), &sender));
+    }
+    return false;
+}
+
+bool TukComFunc::sendAction(const char* action, QObject* sender)
+{
+    if (action == nullptr)
+        return false;
+    for (QWidget* w = QApplication::focusWidget(); w != nullptr; w = w->parentWidget())
+        if (performAction(w, action, sender))
+            return true;
+    tukAppDelegate* app = tukAppDelegate::instance();
+    return app != nullptr && app->mainUI() != nullptr && performAction(app->mainUI(), action, sender);
 }
 
 std::size_t unistrlen(const unsigned short* text)

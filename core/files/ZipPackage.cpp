@@ -223,7 +223,10 @@ bool writeAll(int fd, const char* data, std::size_t size)
 }
 
 // Copies the open entry into the file; status of the first fault.
-TUKSTATUS extractEntry(unzFile uf, int folder, const std::string& leaf, const ZipLimits& limits, std::uint64_t& total)
+// minizip checks the CRC only when the bytes read match the declared size, so a
+// size mismatch counts as damage too.
+TUKSTATUS extractEntry(unzFile uf, int folder, const std::string& leaf, std::uint64_t declared, const ZipLimits& limits,
+                       std::uint64_t& total)
 {
     Fd out(::openat(folder, leaf.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666));
     if (out.fd < 0)
@@ -251,6 +254,8 @@ TUKSTATUS extractEntry(unzFile uf, int folder, const std::string& leaf, const Zi
     }
     if (::close(out.release()) != 0)
         return TUK_ERR_WRITE;
+    if (status == TUK_OK && size != declared)
+        status = TUK_ERR_READ;
     return status;
 }
 
@@ -380,7 +385,7 @@ TUKSTATUS ZipPackage::unpack(const char* zipPath, const char* destination, const
             entry = TUK_ERR_WRITE;
         } else {
             if (!isFolder)
-                entry = extractEntry(uf, folder, parts.back(), limits, total);
+                entry = extractEntry(uf, folder, parts.back(), fi.uncompressed_size, limits, total);
             ::close(folder);
         }
         int closed = unzCloseCurrentFile(uf); // reports a CRC mismatch

@@ -211,9 +211,9 @@ TEST_F(DelegateTest, WholeRunShowsTheWindowAndQuitsInOrder)
     ASSERT_NE(shownBy, nullptr);
     EXPECT_EQ(titleAtShow, "Untitled - Varnetta");
     EXPECT_EQ(core.calls.mid(core.calls.indexOf("initBarcode")),
-        QStringList({"initBarcode", "saveCheck", "deleteSetting", "deleteDatabase", "deleteLabel", "deInitBarcode",
-            "terminateUILabel"}))
-        << "one save check at the window close, then the quit steps in order";
+        QStringList({"initBarcode", "saveCheck", "setZoom 0", "deleteSetting", "deleteDatabase", "deleteLabel",
+            "deInitBarcode", "terminateUILabel"}))
+        << "one save check at the window close, the window stores its zoom, then the quit steps in order";
     EXPECT_TRUE(alerts.isEmpty());
     // The view flags went to the user defaults; the database pane starts hidden on a first run.
     EXPECT_FALSE(TukComFunc::getUserDefaultBOOL("ShowRuler", true));

@@ -34,7 +34,8 @@ public:
         setenv("XDG_DATA_HOME", (gHome + "/data").c_str(), 1);
         setenv("XDG_CACHE_HOME", (gHome + "/cache").c_str(), 1);
         setenv("XDG_RUNTIME_DIR", (gHome + "/run").c_str(), 1);
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        // A screenshot run brings its own display (e.g. under xvfb-run) and names its platform.
+        setenv("QT_QPA_PLATFORM", "offscreen", std::getenv("VARNETTA_SCREENSHOT") == nullptr ? 1 : 0);
         if (QCoreApplication::instance() == nullptr)
             mApp = new QApplication(gArgc, gArgv);
     }

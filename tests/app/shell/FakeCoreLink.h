@@ -3,6 +3,7 @@
 
 #include "app/shell/CoreLink.h"
 
+#include <QHash>
 #include <QStringList>
 
 class FakeCoreLink : public CoreLink {
@@ -12,6 +13,10 @@ public:
     TUKSTATUS generalDB = TUK_OK;
     std::optional<QString> labelName;
     QStringList calls;
+    int zoom = 0;             // as the settings keep it
+    unsigned tableCount = 0;  // tables of the current database
+    QHash<QByteArray, ObjectInfo> objects;
+    QList<QByteArray> order; // top-level objects, back to front
 
     bool createDatabaseManager() override { return log("db", databaseOK); }
     bool createLabelManager() override { return log("label", labelOK); }
@@ -38,6 +43,25 @@ public:
     void initBarcodeLibrary() override { calls << "initBarcode"; }
     std::optional<QString> currentLabelName() const override { return labelName; }
     bool checkAndSaveLabelAndDB() override { return log("saveCheck", saveCheckAnswer); }
+    int getZoom() const override { return zoom; }
+    void setZoom(int z) override
+    {
+        calls << QStringLiteral("setZoom %1").arg(z);
+        zoom = z;
+    }
+    void setUnitOnDisplay(int u) override
+    {
+        calls << QStringLiteral("setUnit %1").arg(u);
+        unit = u;
+    }
+    unsigned databaseTableCount() const override { return tableCount; }
+    std::optional<ObjectInfo> objectFromUUID(const QByteArray& id) const override
+    {
+        if (!objects.contains(id))
+            return std::nullopt;
+        return objects.value(id);
+    }
+    QList<QByteArray> labelObjectIDs() const override { return order; }
     void deleteSettingManager() override { calls << "deleteSetting"; }
     void deleteDatabaseManager() override { calls << "deleteDatabase"; }
     void deleteLabelManager() override { calls << "deleteLabel"; }

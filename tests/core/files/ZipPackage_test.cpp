@@ -211,6 +211,21 @@ TEST_F(ZipTest, UnderstatedSizeIsNoWayAroundTheCap)
     EXPECT_LE(std::filesystem::file_size(path("out/a")), 100u);
 }
 
+TEST_F(ZipTest, SizeThatDiffersFromTheHeaderIsAReadError)
+{
+    // minizip skips its CRC check when fewer bytes come out than declared, so the
+    // size itself has to be compared or a shortened entry passes as whole.
+    makeZip(path("s.zip"), {{"a", std::string(50, 'z')}});
+    std::string bytes = readText(path("s.zip"));
+    for (auto [signature, offset] : {std::pair{std::string("PK\x03\x04", 4), 22}, {std::string("PK\x01\x02", 4), 24}}) {
+        std::size_t at = bytes.find(signature);
+        ASSERT_NE(at, std::string::npos);
+        bytes[at + offset] = 60; // claims 60 bytes, holds 50
+    }
+    writeText(path("s.zip"), bytes);
+    EXPECT_EQ(ZipPackage::unpack(path("s.zip").c_str(), path("out").c_str()), TUK_ERR_READ);
+}
+
 TEST_F(ZipTest, CorruptDataIsAReadError)
 {
     makeZip(path("c.zip"), {{"a", std::string(3000, 'q') + "tail"}, {"b", "second"}});

@@ -1,0 +1,170 @@
+// The undo history is cleared only once a label has really replaced the current one, so a cancelled question
+// or the printing branch never drops the modified state of the label still shown.
+#include "app/shell/DocumentCommands.h"
+
+#include "app/dialogs/TukFilePanel.h"
+#include "app/shell/TukBundle.h"
+#include "app/shell/TukComFunc.h"
+#include "app/shell/TukDocumentState.h"
+#include "app/shell/TukNotificationCenter.h"
+#include "app/shell/TukNotificationNames.h"
+#include "app/shell/UILabelManager.h"
+
+#include <QFileInfo>
+
+namespace {
+
+void post(const char* name)
+{
+    TukNotificationCenter::defaultCenter().postNotification(QString::fromLatin1(name));
+}
+
+void call(const std::function<void()>& f)
+{
+    if (f)
+        f();
+}
+
+QString nameOfFile(const QString& path)
+{
+    const QString file = QFileInfo(path).fileName();
+    const qsizetype dot = file.lastIndexOf(u'.');
+    return dot <= 0 ? file : file.left(dot);
+}
+
+} // namespace
+
+DocumentCommands& DocumentCommands::shared()
+{
+    static DocumentCommands commands;
+    return commands;
+}
+
+void DocumentCommands::endEditing()
+{
+    call(endCellEditing);
+    call(endTextEditing);
+}
+
+void DocumentCommands::requestNewLabel()
+{
+    endEditing();
+    if (!UILabelManager::sharedManager()->checkAndSaveLabel())
+        return;
+    if (!newLabelDialog || newLabelDialog() != 1)
+        return;
+    TukDocumentState::clearUndo();
+    post(kHuxWindowTitleNotification);
+    post(kLabelNewNotification);
+    post(kHuxUpdateSideViewNotification);
+}
+
+void DocumentCommands::requestOpenLabel()
+{
+    endEditing();
+    UILabelManager* manager = UILabelManager::sharedManager();
+    if (!manager->checkAndSaveLabel())
+        return;
+    TukPanelRequest request;
+    request.kind = TukPanelRequest::Open;
+    request.fileTypes = {QStringLiteral("vq"), QStringLiteral("VQ")};
+    request.allowsMultiple = true;
+    request.directory = TukComFunc::getLabelDirectoryPath();
+    request.accessoryTitle = TukLocalizedString("STR_SELECTLABEL_PRINT");
+    const TukPanelAnswer answer = TukFilePanel::run(request);
+    if (answer.result != 1 || answer.paths.isEmpty())
+        return;
+    if (answer.accessoryChecked) {
+        showPrintDialog(answer.paths);
+        return;
+    }
+    const QString path = answer.paths.first();
+    const int r = manager->checkAndSaveDBForLabelOpen(path);
+    if (r == 1 || r == 3)
+        return;
+    openLabelFromPath(path);
+}
+
+bool DocumentCommands::openLabelFromPath(const QString& path)
+{
+    UILabelManager* manager = UILabelManager::sharedManager();
+    if (!manager->openLabelWithPath(path, false))
+        return false;
+    TukDocumentState::clearUndo();
+    post(kHuxWindowTitleNotification);
+    post(kLabelLoadNotification);
+    post(kHuxUpdateSideViewNotification);
+    if (manager->checkDatabaseConnect())
+        post(kHuxShowDatabasePaneNotification);
+    post(kHuxUpdateDatabaseNotification);
+    TukNotificationCenter::defaultCenter().postNotification(QString::fromLatin1(kObjectSelectionNotification),
+        selectedObjectUUID ? selectedObjectUUID() : QVariant());
+    manager->recordRecentLabel(nameOfFile(path), path);
+    return true;
+}
+
+int DocumentCommands::labelSave()
+{
+    endEditing();
+    return UILabelManager::sharedManager()->saveLabel();
+}
+
+int DocumentCommands::labelSaveAs()
+{
+    endEditing();
+    return UILabelManager::sharedManager()->saveAsLabel();
+}
+
+int DocumentCommands::showUseTemplateDialog()
+{
+    endEditing();
+    UILabelManager* manager = UILabelManager::sharedManager();
+    if (!manager->checkAndSaveLabel())
+        return 0;
+    const int answer = applyTemplateDialog ? applyTemplateDialog() : 0;
+    if (answer != 1)
+        return answer;
+    TukDocumentState::clearUndo();
+    call(updateNavigationView);
+    post(kHuxWindowTitleNotification);
+    post(kLabelLoadNotification);
+    post(kHuxUpdateSideViewNotification);
+    if (manager->checkDatabaseConnect())
+        post(kHuxShowDatabasePaneNotification);
+    post(kHuxUpdateDatabaseNotification);
+    return answer;
+}
+
+int DocumentCommands::showLabelPropertyDialog()
+{
+    call(endTextEditing);
+    const int answer = labelPropertyDialog ? labelPropertyDialog() : 0;
+    if (answer == 1)
+        post(kLabelUpdateNotification);
+    return answer;
+}
+
+int DocumentCommands::showPrintDialog(const QStringList& files)
+{
+    const int answer = printDialog ? printDialog(files) : 0;
+    if (answer != 1)
+        return answer;
+    DocumentLink& link = UILabelManager::sharedManager()->link();
+    const DocPrintSettings settings = link.printSettings();
+    const auto info = [&settings](int density, int mode) {
+        return QVariantMap{{TukNoteKey::PrinterURI, settings.printer}, {TukNoteKey::LabelMadeType, settings.labelMade},
+            {TukNoteKey::PrintCopies, settings.copies}, {TukNoteKey::PrintMargin, settings.margin},
+            {TukNoteKey::PrintDensity, density}, {TukNoteKey::PrintMode, mode}};
+    };
+    const QString name = QString::fromLatin1(kLabelPrintNotification);
+    if (files.isEmpty()) {
+        TukNotificationCenter::defaultCenter().postNotification(name, QVariant(), info(settings.density, 1));
+        return answer;
+    }
+    for (const QString& path : files) {
+        QVariantMap userInfo = info(link.labelFileDensity(path).value_or(settings.density), 2);
+        userInfo.insert(TukNoteKey::PrintFilePath, path);
+        TukNotificationCenter::defaultCenter().postNotification(name, QVariant(), userInfo);
+    }
+    return answer;
+}

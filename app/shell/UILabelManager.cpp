@@ -1,0 +1,490 @@
+// The document roads call the core through DocumentLink; alerts and panels go through TukUIAlert and TukFilePanel.
+#include "app/shell/UILabelManager.h"
+
+#include "app/dialogs/TukFilePanel.h"
+#include "app/dialogs/TukUIAlert.h"
+#include "app/shell/CoreDocumentLink.h"
+#include "app/shell/TukBundle.h"
+#include "app/shell/TukComFunc.h"
+#include "app/shell/TukDocumentState.h"
+#include "app/shell/TukNotificationCenter.h"
+#include "app/shell/TukNotificationNames.h"
+#include "app/shell/UnitConvert.h"
+#include "app/shell/tukAppDelegate.h"
+#include "core/settings/TukRecentInfo.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QtDebug>
+
+#include <algorithm>
+#include <ctime>
+#include <limits>
+#include <mutex>
+
+namespace {
+
+std::mutex gClassLock;
+UILabelManager* gInstance = nullptr;
+
+constexpr int kOrientPortrait = 1101;
+constexpr int kFolded = 1202;
+constexpr int kKindText = 1;
+constexpr int kKindBarcode = 3;
+
+// A label's display name from its path: the file name without its last extension.
+QString baseName(const QString& path)
+{
+    const QString file = QFileInfo(path).fileName();
+    const qsizetype dot = file.lastIndexOf(u'.');
+    return dot <= 0 ? file : file.left(dot);
+}
+
+bool samePath(const QString& a, const QString& b)
+{
+    if (a.isEmpty() || b.isEmpty())
+        return false;
+    const QString ca = QFileInfo(a).canonicalFilePath();
+    const QString cb = QFileInfo(b).canonicalFilePath();
+    if (!ca.isEmpty() && !cb.isEmpty())
+        return ca == cb;
+    return QDir::cleanPath(a) == QDir::cleanPath(b);
+}
+
+void errorAlert(const char* key)
+{
+    TukUIAlert::showCriticalAlertFromKey(&TukBundle::mainBundle(), "MESS_CHECK", key, 0);
+}
+
+void post(const char* name)
+{
+    TukNotificationCenter::defaultCenter().postNotification(QString::fromLatin1(name));
+}
+
+} // namespace
+
+UILabelManager* UILabelManager::sharedManager()
+{
+    const std::lock_guard<std::mutex> lock(gClassLock);
+    if (gInstance == nullptr) {
+        gInstance = new UILabelManager();
+        gInstance->initManager();
+    }
+    return gInstance;
+}
+
+void UILabelManager::terminate()
+{
+    const std::lock_guard<std::mutex> lock(gClassLock);
+    delete gInstance;
+    gInstance = nullptr;
+}
+
+UILabelManager::UILabelManager() = default;
+UILabelManager::~UILabelManager() = default;
+
+void UILabelManager::initManager()
+{
+    mOwnLink = std::make_unique<CoreDocumentLink>();
+    mLink = mOwnLink.get();
+}
+
+void UILabelManager::setDocumentLink(DocumentLink* link)
+{
+    mLink = link != nullptr ? link : mOwnLink.get();
+}
+
+void UILabelManager::setThumbnailSource(std::function<QImage()> source)
+{
+    mThumbnailSource = std::move(source);
+}
+
+// ---- Document commands ----
+
+void UILabelManager::makeNewLabel(int category, unsigned int labelID, const QString& name,
+    const std::optional<DocLabelType>& labelType, int rotate, int fold)
+{
+    if (!mLink->newLabel(labelID, rotate, fold, category))
+        return;
+    mLink->setLabelName(name);
+    if (mLink->hasDatabase())
+        mLink->setConnectDBPath(mLink->databasePath());
+    if (labelType) {
+        mLink->setPaperSize(labelType->paperSize, 1.0f);
+        mLink->setMargin(labelType->margin, 1.0f);
+    }
+    const QRectF area = getLabelAreaSizeDidOrient(1.0f, mLink->folding());
+    mLink->addDefaultTextObject(QRectF(QPointF(0.1, 0.1),
+        QPointF(area.width() - 0.2, std::max(22.0, area.height()) - 0.2)));
+    TukDocumentState::clearUndo();
+}
+
+bool UILabelManager::openLabelWithPath(const QString& path, bool isTemplate)
+{
+    int state = -1;
+    if (!mLink->openLabel(path, &state)) {
+        errorAlert(TUK_KEY("MESS_ERR_FILEOPEN"));
+        return false;
+    }
+    if (state == 1)
+        errorAlert(TUK_KEY("MESS_ERR_NOTCONNECTDB"));
+    if (isTemplate) {
+        mLink->setLabelName(TukLocalizedString("STR_LABEL_UNTITLE"));
+        mLink->setLabelFilePath(QStringLiteral(""));
+    } else {
+        mLink->setLabelName(baseName(path));
+        mLink->setLabelFilePath(path);
+    }
+    if (mLink->baseResolution() == 96)
+        convertFrom96();
+    return true;
+}
+
+void UILabelManager::convertFrom96()
+{
+    mLink->setBaseResolution(72);
+    const int count = mLink->objectCount();
+    for (int i = 0; i < count; ++i) {
+        DocObjectGeometry g = mLink->objectGeometry(i);
+        g.x = g.x * 72 / 96;
+        g.y = g.y * 72 / 96;
+        g.width *= 0.75f;
+        g.height *= 0.75f;
+        mLink->setObjectGeometry(i, g);
+        if (g.kind == kKindText || g.kind == kKindBarcode)
+            mLink->swapFieldIDCodeAndFontName(i);
+    }
+}
+
+short UILabelManager::selectedRecordIndex() const
+{
+    const tukAppDelegate* app = tukAppDelegate::instance();
+    const std::int64_t index = app != nullptr ? app->mSelectRecordIndex() : 0;
+    if (index < 0)
+        return 0;
+    return static_cast<short>(std::min<std::int64_t>(index, std::numeric_limits<short>::max()));
+}
+
+int UILabelManager::saveLabel()
+{
+    if (!mLink->hasLabel()) {
+        errorAlert(TUK_KEY("MESS_ERR_FILESAVE"));
+        return 0;
+    }
+    // A label without a file has nowhere to go but a new file, whatever its name.
+    if (mLink->labelFilePath().isEmpty())
+        return saveAsLabel();
+
+    if (checkDatabaseConnect()) {
+        const int r = checkAndSaveDB(true);
+        if (r == 1 || r == 3)
+            return 0;
+        if (r == 0) {
+            mLink->setSaved(0);
+            mLink->setConnectDBPath(mLink->databasePath());
+        }
+    } else {
+        mLink->setConnectDBPath(QString());
+    }
+    mLink->setSelectedRecordIndex(selectedRecordIndex());
+
+    const QString path = mLink->labelFilePath();
+    if (mLink->saveLabel(path) != TUK_OK) {
+        errorAlert(TUK_KEY("MESS_ERR_FILESAVE"));
+        return 0;
+    }
+    if (recordRecentLabel(mLink->labelName(), path))
+        post(kHuxWindowTitleNotification);
+    TukDocumentState::clearUndo();
+    return 1;
+}
+
+int UILabelManager::saveAsLabel()
+{
+    int r = 0;
+    const bool linked = checkDatabaseConnect();
+    if (linked) {
+        r = checkAndSaveDB(true);
+        if (r == 1 || r == 3)
+            return 0;
+    }
+    if (!mLink->hasLabel())
+        return 0;
+
+    TukPanelRequest request;
+    request.kind = TukPanelRequest::Save;
+    request.title = TukLocalizedString("STR_CAP_SAVEAS");
+    request.fileTypes = {QStringLiteral("vq")};
+    request.directory = TukComFunc::getLabelDirectoryPath() + QStringLiteral("/Labels/My Labels");
+    request.proposedName = mLink->labelName();
+    const QString oldPath = mLink->labelFilePath();
+    const QString oldName = mLink->labelName();
+    const TukPanelAnswer answer = TukFilePanel::run(request);
+    if (answer.result != 1 || answer.paths.isEmpty() || answer.paths.first().isEmpty())
+        return answer.result == 1 ? 0 : answer.result;
+    const QString chosen = answer.paths.first();
+
+    mLink->setLabelName(baseName(chosen));
+    mLink->setLabelFilePath(chosen);
+    if (linked && mLink->hasDatabase()) {
+        if (r == 0)
+            mLink->setSaved(0);
+        mLink->setConnectDBPath(mLink->databasePath());
+        mLink->setSelectedRecordIndex(selectedRecordIndex());
+    }
+
+    if (mLink->saveLabel(chosen) != TUK_OK) {
+        mLink->setLabelName(oldName);
+        mLink->setLabelFilePath(oldPath);
+        errorAlert(TUK_KEY("MESS_ERR_FILESAVE"));
+        return 0;
+    }
+    recordRecentLabel(mLink->labelName(), chosen);
+    // The name changed: the title follows whether or not a thumbnail was made.
+    post(kHuxWindowTitleNotification);
+    TukDocumentState::clearUndo();
+    return answer.result;
+}
+
+bool UILabelManager::checkAndSaveLabel()
+{
+    if (!mLink->hasLabel() || !TukDocumentState::isModified())
+        return true;
+    const QByteArray title = mLink->labelName().toUtf8();
+    const int answer = TukUIAlert::showInfoAlertFromKey3(&TukBundle::mainBundle(), title.constData(),
+        "MESS_NOT_SAVELABEL");
+    if (answer == 1)
+        return saveLabel() != 0;
+    return answer != 0;
+}
+
+int UILabelManager::checkAndSaveDB(bool linked)
+{
+    if (mLink->getSaved() != 1)
+        return 0;
+    const int answer = TukUIAlert::showInfoAlertFromKey3(&TukBundle::mainBundle(), "MESS_CHECK",
+        linked ? "MESS_LINKDBSAVED" : "MESS_DBSAVED");
+    if (answer == 0)
+        return 1;
+    if (answer == -1)
+        return 2;
+    return saveDatabaseProcess() != 0 ? 0 : 3;
+}
+
+bool UILabelManager::checkAndSaveLabelAndDB()
+{
+    if (!checkAndSaveLabel())
+        return false;
+    switch (checkAndSaveDB(false)) {
+    case 0:
+        mLink->setSaved(0);
+        return true;
+    case 2:
+        return true;
+    default:
+        return false;
+    }
+}
+
+int UILabelManager::checkAndSaveDBForLabelOpen(const QString& path)
+{
+    if (mLink->isLabelDBConnected(path) != 1)
+        return 0;
+    const int r = checkAndSaveDB(false);
+    if (r == 1 || r == 3)
+        return r;
+    mLink->setSaved(0);
+    return 0;
+}
+
+int UILabelManager::saveDatabaseProcess()
+{
+    const QString path = mLink->databasePath();
+    if (path.isEmpty())
+        return saveAsDatabaseProcess();
+    // The built-in databases are never overwritten from here.
+    if (samePath(path, TukComFunc::getDefaultGeneralDBPath()) || samePath(path, TukComFunc::getDefaultAddressDBPath()))
+        return 0;
+    if (mLink->saveDatabase(path) != TUK_OK) {
+        errorAlert(TUK_KEY("MESS_ERR_FILESAVE"));
+        return 0;
+    }
+    mLink->setSaved(0);
+    return 1;
+}
+
+int UILabelManager::saveAsDatabaseProcess()
+{
+    TukPanelRequest request;
+    request.kind = TukPanelRequest::Save;
+    request.title = TukLocalizedString("STR_CAP_SAVEAS");
+    request.fileTypes = {QStringLiteral("vqdb")};
+    request.directory = TukComFunc::getLabelDirectoryPath() + QStringLiteral("/Database");
+    const TukPanelAnswer answer = TukFilePanel::run(request);
+    if (answer.result != 1 || answer.paths.isEmpty() || answer.paths.first().isEmpty())
+        return answer.result == 1 ? 0 : answer.result;
+    const QString chosen = answer.paths.first();
+    const QString oldPath = mLink->databasePath();
+    mLink->setDatabasePath(chosen);
+    mLink->setDatabaseName(baseName(chosen));
+    if (mLink->saveDatabase(chosen) != TUK_OK) {
+        mLink->setDatabasePath(oldPath);
+        errorAlert(TUK_KEY("MESS_ERR_FILESAVE"));
+        return 0;
+    }
+    mLink->setSaved(0);
+    return 1;
+}
+
+bool UILabelManager::checkDatabaseConnect() const
+{
+    return mLink->hasLabel() && mLink->isDBConnected();
+}
+
+// ---- Recent labels ----
+
+void UILabelManager::setRecentLabel(const QString& name, const QString& path, const unsigned char* image,
+    unsigned int imageSize, unsigned int imageWidth, unsigned int imageHeight, unsigned char bookMark)
+{
+    if (image == nullptr || !mLink->hasLabel())
+        return;
+    const std::optional<DocLabelType> type = mLink->labelType(mLink->labelTypeID());
+    std::vector<RecentLabel>* list = mLink->recentLabels();
+    if (!type || list == nullptr)
+        return;
+
+    RecentLabel entry;
+    const auto set = [&entry](void (TUKRecentInfo::*setter)(char* const&), const QString& text) {
+        if (text.isNull())
+            return;
+        QByteArray bytes = text.toUtf8();
+        char* data = bytes.data();
+        (entry.*setter)(data);
+    };
+    if (entry.setThumbnaiData(image, imageSize, imageWidth, imageHeight, PICTURECOLOR_RGB) != TUK_OK)
+        return;
+    set(&TUKRecentInfo::setLabelName, name);
+    set(&TUKRecentInfo::setLabelFileName, QFileInfo(path).fileName());
+    set(&TUKRecentInfo::setLabelFullPath, path);
+    set(&TUKRecentInfo::setLabelType, type->name);
+    set(&TUKRecentInfo::setSizeString, type->sizeMM);
+    set(&TUKRecentInfo::setSizeStringInch, type->sizeInch);
+    if (mLink->isDBConnected() && mLink->hasDatabase()) {
+        const QString connect = !mLink->connectDBPath().isNull() ? mLink->connectDBPath() : mLink->databasePath();
+        set(&TUKRecentInfo::setConnectDBPath, connect);
+        set(&TUKRecentInfo::setConnectDBName, mLink->databaseName());
+    }
+
+    std::size_t index = list->size();
+    for (std::size_t i = 0; i < list->size(); ++i) {
+        const char* full = (*list)[i].getLabelFullPath();
+        if (full != nullptr && QString::fromUtf8(full) == path) {
+            index = i;
+            break;
+        }
+    }
+    if (index < list->size()) {
+        entry.setBookmark((*list)[index].getBookmark());
+        (*list)[index] = entry;
+    } else {
+        entry.setBookmark(bookMark);
+        list->push_back(entry);
+    }
+    if (index <= static_cast<std::size_t>(std::numeric_limits<short>::max()))
+        RecentLabel::updateTimeStamp(*list, static_cast<short>(index), static_cast<long long>(std::time(nullptr)));
+    RecentLabel::sortRecentLabel(*list);
+    post(kHuxUpdateNavigationViewNotification);
+}
+
+QByteArray UILabelManager::thumbnailRGB(const QImage& image)
+{
+    if (image.isNull() || image.height() > std::numeric_limits<unsigned short>::max())
+        return QByteArray();
+    const QImage rgba = image.convertToFormat(QImage::Format_RGBA8888);
+    const qsizetype w = rgba.width();
+    const qsizetype h = rgba.height();
+    if (w <= 0 || h <= 0 || w > std::numeric_limits<int>::max() / 3 / h)
+        return QByteArray();
+    QByteArray rgb(w * h * 3, '\0');
+    Conv32To24LastAlpha(reinterpret_cast<const char*>(rgba.constBits()), rgb.data(),
+        static_cast<unsigned>(rgba.bytesPerLine()), static_cast<unsigned>(w * 3), static_cast<unsigned>(w),
+        static_cast<unsigned short>(h));
+    return rgb;
+}
+
+bool UILabelManager::recordRecentLabel(const QString& name, const QString& path)
+{
+    const QImage thumbnail = mThumbnailSource ? mThumbnailSource() : QImage();
+    if (thumbnail.isNull()) {
+        qWarning("err : labelViewController imageOfThumbnail = nil");
+        return false;
+    }
+    const QByteArray rgb = thumbnailRGB(thumbnail);
+    if (rgb.isEmpty())
+        return false;
+    setRecentLabel(name, path, reinterpret_cast<const unsigned char*>(rgb.constData()),
+        static_cast<unsigned int>(rgb.size()), static_cast<unsigned int>(thumbnail.width()),
+        static_cast<unsigned int>(thumbnail.height()), 0);
+    return true;
+}
+
+// ---- Geometry ----
+
+tagTUKSize UILabelManager::getLabelSizeDidOrient(float zoom) const
+{
+    const tagTUKSize s = mLink->paperSize(zoom * 72.0f / 300.0f);
+    if (mLink->orientation() == kOrientPortrait)
+        return tagTUKSize{s.height, s.width};
+    return s;
+}
+
+tagTUKMargin UILabelManager::getLabelMarginSizeDidOrient(float scale) const
+{
+    const tagTUKSize s = mLink->paperSize(scale);
+    const tagTUKMargin m = mLink->margin(scale);
+    const bool folded = mLink->folding() == kFolded;
+    tagTUKMargin r = m;
+    if (mLink->orientation() == kOrientPortrait) {
+        r.top = m.left;
+        r.bottom = m.right;
+        r.right = m.bottom;
+        r.left = m.top;
+        if (folded) {
+            const float g = (s.width - m.left - m.right) / 2;
+            r.top += g;
+            r.bottom += g;
+        }
+    } else if (folded) {
+        const float g = (s.height - m.top - m.bottom) / 2;
+        r.top += g;
+        r.bottom += g;
+    }
+    return r;
+}
+
+QRectF UILabelManager::getLabelAreaSizeDidOrient(float zoom, int fold) const
+{
+    const float scale = zoom * 72.0f / 300.0f;
+    return labelArea(mLink->paperSize(scale), mLink->margin(scale), mLink->orientation(), fold);
+}
+
+QRectF UILabelManager::labelArea(const tagTUKSize& paper, const tagTUKMargin& margin, int orientation, int fold)
+{
+    tagTUKMargin m = margin;
+    const bool folded = fold == kFolded;
+    QRectF area;
+    if (orientation == kOrientPortrait) {
+        if (folded)
+            m.left = m.right = std::max(m.left, m.right);
+        area = QRectF(m.top, m.left, paper.height - m.top - m.bottom, paper.width - m.left - m.right);
+    } else {
+        if (folded)
+            m.top = m.bottom = std::max(m.top, m.bottom);
+        area = QRectF(m.left, m.top, paper.width - m.left - m.right, paper.height - m.top - m.bottom);
+    }
+    if (folded) {
+        area.moveTop(area.top() + area.height() / 2);
+        area.setHeight(area.height() / 2);
+    }
+    return area;
+}

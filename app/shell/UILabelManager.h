@@ -1,0 +1,77 @@
+// The interface's document manager: new, open, save and save as of the current label through the core, the save
+// prompts for the label and the current database, the conversion of labels stored at base resolution 96, the
+// recent-label list with thumbnails, and the label's geometry for the canvas. One instance, main thread only.
+#pragma once
+
+#include "app/shell/DocumentLink.h"
+
+#include <QImage>
+#include <QRectF>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class UILabelManager {
+public:
+    // Created on first use under a lock on the class; bound to the program's core.
+    static UILabelManager* sharedManager();
+    // Ends the instance; called last at quit.
+    static void terminate();
+
+    UILabelManager(const UILabelManager&) = delete;
+    UILabelManager& operator=(const UILabelManager&) = delete;
+
+    // The core the manager works on (not owned); null restores the program's own core.
+    void setDocumentLink(DocumentLink* link);
+    DocumentLink& link() const { return *mLink; }
+    // The canvas's thumbnail of the current label (48 x 24 pixels); empty while there is no canvas.
+    void setThumbnailSource(std::function<QImage()> source);
+
+    // Document commands.
+    void makeNewLabel(int category, unsigned int labelID, const QString& name,
+        const std::optional<DocLabelType>& labelType, int rotate, int fold);
+    // Opens a label file as the current label; false (after the alert) leaves the current label as it was.
+    bool openLabelWithPath(const QString& path, bool isTemplate);
+    // 1 saved, 0 not.
+    int saveLabel();
+    // The panel's answer: 1 saved; 0 cancelled or failed.
+    int saveAsLabel();
+    // The label prompt; true when the caller may go on.
+    bool checkAndSaveLabel();
+    // The database prompt: 0 saved or nothing to save, 1 cancelled, 2 declined, 3 saving failed or refused.
+    int checkAndSaveDB(bool linked);
+    bool checkAndSaveLabelAndDB();
+    // Before opening a linked label file: 0 go on, 1 cancelled, 3 saving failed.
+    int checkAndSaveDBForLabelOpen(const QString& path);
+    int saveDatabaseProcess();
+    int saveAsDatabaseProcess();
+    bool checkDatabaseConnect() const;
+
+    // Puts the current label at the head of the recent-label list with an RGB thumbnail.
+    void setRecentLabel(const QString& name, const QString& path, const unsigned char* image, unsigned int imageSize,
+        unsigned int imageWidth, unsigned int imageHeight, unsigned char bookMark);
+    // The canvas thumbnail into the recent-label list; false when there is no thumbnail.
+    bool recordRecentLabel(const QString& name, const QString& path);
+    // Red, green, blue bytes of an image, row after row, read with the image's own row stride.
+    static QByteArray thumbnailRGB(const QImage& image);
+
+    // Geometry of the current label (stored dots to points: zoom x 72 / 300).
+    tagTUKSize getLabelSizeDidOrient(float zoom) const;
+    tagTUKMargin getLabelMarginSizeDidOrient(float scale) const;
+    QRectF getLabelAreaSizeDidOrient(float zoom, int fold) const;
+    // The printable area of a label of that size and margins (both already scaled).
+    static QRectF labelArea(const tagTUKSize& paper, const tagTUKMargin& margin, int orientation, int fold);
+
+private:
+    UILabelManager();
+    ~UILabelManager();
+    void initManager();
+    void convertFrom96();
+    short selectedRecordIndex() const;
+
+    std::unique_ptr<DocumentLink> mOwnLink;
+    DocumentLink* mLink = nullptr;
+    std::function<QImage()> mThumbnailSource;
+};

@@ -1,0 +1,111 @@
+// Saving and opening a label file of 20 objects (texts, pictures, barcodes, shapes) through the label manager.
+#include "core/base/Serializer.h"
+#include "core/database/DatabaseManager.h"
+#include "core/files/WorkFolder.h"
+#include "core/label/Label.h"
+#include "core/label/LabelManager.h"
+#include "core/label/LabelObjectCreator.h"
+#include "core/label/LabelObjectKinds.h"
+#include "core/label/RootLabelObject.h"
+#include "core/labeltype/LabelTypeSource.h"
+#include "core/labeltype/TUKLabelType.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr unsigned int kType = 10201;
+
+class OneType : public LabelTypeSource {
+public:
+    OneType()
+    {
+        std::vector<unsigned char> record(64);
+        Serializer writer(record.data(), static_cast<unsigned long>(record.size()), 1);
+        char name[] = "b.vqd";
+        writer.write(name);
+        writer.write(kType);
+        Serializer reader(record.data(), static_cast<unsigned long>(record.size()), 0);
+        list.emplace_back(TUKLabelType::deserialize(reader));
+        setInstance(this);
+    }
+    ~OneType() override { setInstance(nullptr); }
+    std::vector<std::shared_ptr<TUKLabelType>>* getTUKLabelTypeRef() override { return &list; }
+    int getUnitOnDislpay() const override { return 1; }
+    HUXLANGUAGEID getLangID() const override { return HUXLANGUAGEID_NONE; }
+    std::vector<std::shared_ptr<TUKLabelType>> list;
+};
+
+// Five each of texts, 64 x 64 grey pictures, barcodes and shapes.
+void fill(Label& label)
+{
+    std::vector<unsigned char> grey(64 * 64);
+    for (std::size_t i = 0; i < grey.size(); ++i)
+        grey[i] = static_cast<unsigned char>(i * 37);
+    const OBJECTTYPE kinds[] = {OBJECTTYPE_TEXT, OBJECTTYPE_PICTURE, OBJECTTYPE_BARCODE, OBJECTTYPE_ILLUST};
+    for (int i = 0; i < 20; ++i) {
+        float at = static_cast<float>(i * 5);
+        char name[] = "Object";
+        LabelObject* object = LabelObjectCreator::objectCreate({at, at}, {at + 40, at + 20}, name, nullptr, kinds[i % 4]);
+        if (kinds[i % 4] == OBJECTTYPE_TEXT) {
+            char text[] = "Varnetta label text, twenty-nine";
+            static_cast<TextLabelObject*>(object)->getAttributeTextRef()->initialize(text, nullptr);
+        } else if (kinds[i % 4] == OBJECTTYPE_PICTURE) {
+            static_cast<PictureLabelObject*>(object)->setImageData(grey.data(), 64 * 64, 64, 64, PICTURECOLOR_GRAY);
+        }
+        label.getRootLabelObjectRef()->addLabelObject(object, 1);
+        object->Release();
+    }
+}
+
+struct Setup {
+    Setup()
+    {
+        std::string home = work.path() + "/home";
+        ::setenv("HOME", home.c_str(), 1);
+        ::setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
+        manager = LabelManager::GetInstance();
+        Label* label = manager->newLabel(kType, LABELORIWNTATION_HORIZONTAL, LABELFOLD_NORMAL, static_cast<LABELCATEGORY>(1));
+        fill(*label);
+        path = work.path() + "/bench.vq";
+    }
+    ~Setup() { LabelManager::DeleteInstance(); }
+    WorkFolder work;
+    OneType types;
+    LabelManager* manager = nullptr;
+    std::string path;
+};
+
+void BM_SaveLabel(benchmark::State& state)
+{
+    Setup s;
+    char* path = s.path.data();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(s.manager->saveLabel(path, 1, LABELTYPE_LABEL));
+}
+
+void BM_OpenLabel(benchmark::State& state)
+{
+    Setup s;
+    char* path = s.path.data();
+    s.manager->saveLabel(path, 1, LABELTYPE_LABEL);
+    for (auto _ : state) {
+        Label* label = s.manager->openLabel(path, 0, nullptr, nullptr);
+        if (!label)
+            state.SkipWithError("open failed");
+        LabelManager::closeLabel(&label);
+    }
+}
+
+BENCHMARK(BM_SaveLabel)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenLabel)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

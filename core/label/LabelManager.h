@@ -1,0 +1,71 @@
+// LabelManager: the owner of the current label and the only reader and writer of ".vq" label files
+// (container layout in LabelFile.h); also opens labels that do not become current and saves templates.
+#pragma once
+
+#include "core/base/ObjectType.h"
+#include "core/base/TukStatus.h"
+#include "core/base/TukTypes.h"
+#include "core/label/LabelDocumentTypes.h"
+#include "core/label/PropertyTypes.h"
+
+#include <string>
+
+class Database;
+class Label;
+class LabelObject;
+
+class LabelManager {
+public:
+    // The instance, made with a new current label on first use; null when that fails.
+    static LabelManager* GetInstance();
+    static void DeleteInstance();
+
+    virtual void debugMember();
+
+    // The current label, owned by the manager.
+    Label* getLabelRef() const { return mLabel; }
+    LabelObject* getLabelObjectRef(tagTUKObjectID const& id, OBJECTTYPE* type) const;
+
+    // Replaces the current label by a new one of that label type; counters start at 0.
+    Label* newLabel(unsigned int const& labelTypeID, LABELORIWNTATION const& orientation, LABELFOLD const& folding,
+        LABELCATEGORY const& category);
+
+    // Writes the current label to path. 0x1007 when a file is there and overwrite is not 1 (nothing
+    // changes); 0x1200 when a linked label has no database to embed. The file is replaced only when the
+    // new one is complete; after a failure the old file and the label's file path are as they were.
+    TUKSTATUS saveLabel(char* const& path, unsigned char const& overwrite, LABELTYPE kind);
+
+    // Reads a label file. underManager 1: the label becomes current; 0: the caller owns it (closeLabel).
+    // state (optional) receives the DBOPENSTATE. database (optional): the caller's database that receives a
+    // linked label's database; without one the manager's current database does. Null on any failure,
+    // with the current label and the sequence counters as they were.
+    Label* openLabel(char* const& path, unsigned char const& underManager, DBOPENSTATE* state, Database** database);
+
+    // Opens path as a separate label into *label (null on failure). 0x1100 for a null argument, else 0.
+    static TUKSTATUS copyLabel(char* const& path, Label** label, Database** database);
+    // Deletes a label that is not the current one; 0x1000 for null, the current label or no manager.
+    static TUKSTATUS closeLabel(Label** label);
+
+    // 0x1006 when no file is there, 0x1005 when it cannot be deleted.
+    TUKSTATUS deleteLabel(char const*& path);
+    bool isLabelExists(char const*& path);
+    // The linked flag of a label file's comment, without unpacking; 0 for anything but a label file.
+    unsigned char isLabelDBConnected(char const*& path);
+
+    // Saves the current label as the user template of that name (over the listed one of that name).
+    TUKSTATUS saveTemplateLabel(char* const& name, std::string* path);
+
+private:
+    LabelManager();
+    virtual ~LabelManager();
+    LabelManager(LabelManager const&) = delete;
+    LabelManager& operator=(LabelManager const&) = delete;
+
+    TUKSTATUS writeContents(std::string const& contents, LABELTYPE kind);
+    static void giveTemplateGeneralLayout(DBOPENSTATE* state, Database** database);
+    static TUKSTATUS readLabelRecord(std::string const& path, Label*& label);
+    TUKSTATUS loadLinkedDatabase(Label* label, std::string const& embedded, DBOPENSTATE* state, Database** database);
+
+    Label* mLabel = nullptr;
+    static LabelManager* m_pInstance;
+};

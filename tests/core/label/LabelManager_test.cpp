@@ -1,0 +1,647 @@
+// Label files through the label manager: save (entries, comment, refusals, failures that keep the old file),
+// open (round trip, refused label types, hostile files, the linked database's fallbacks), new, copy, close.
+#include "core/label/LabelManager.h"
+
+#include "core/base/Serializer.h"
+#include "core/database/DatabaseManager.h"
+#include "core/files/FaultInjection.h"
+#include "core/files/FileManager.h"
+#include "core/label/LabelDocumentSettings.h"
+#include "core/label/TUKTemplateList.h"
+#include "core/labeltype/LabelTypeSource.h"
+#include "core/labeltype/TUKLabelType.h"
+
+#include "LabelDocSupport.h"
+#include "LabelTestSupport.h"
+#include "core/files/FilesTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <memory>
+
+using filestest::makeZip;
+using filestest::readText;
+using filestest::writeText;
+using filestest::zipNames;
+using labeldoc::addText;
+using labeldoc::fillEveryKind;
+using labeldoc::recordBytes;
+
+namespace {
+
+constexpr unsigned int kInstalledType = 10201;
+
+// The settings' installed label types, as the lookups see them.
+class FakeTypes : public LabelTypeSource {
+public:
+    FakeTypes() { setInstance(this); }
+    ~FakeTypes() override { setInstance(nullptr); }
+    std::vector<std::shared_ptr<TUKLabelType>>* getTUKLabelTypeRef() override { return &list; }
+    int getUnitOnDislpay() const override { return 1; }
+    HUXLANGUAGEID getLangID() const override { return HUXLANGUAGEID_NONE; }
+
+    // A type with that ID and a paper of 331 x 1051 dots with margins 1, 2, 3, 4 (left, right, top, bottom).
+    void install(unsigned int id)
+    {
+        std::vector<unsigned char> record(64);
+        Serializer writer(record.data(), static_cast<unsigned long>(record.size()), 1);
+        char name[] = "t.vqd";
+        writer.write(name);
+        writer.write(id);
+        Serializer reader(record.data(), static_cast<unsigned long>(record.size()), 0);
+        std::shared_ptr<TUKLabelType> type(TUKLabelType::deserialize(reader));
+        ASSERT_NE(type, nullptr);
+        _LABEL* data = type->getLabelInfoRef();
+        data->version = 3;
+        data->paperWidth = 331;
+        data->paperHeight = 1051;
+        data->leftMargin = 1;
+        data->rightMargin = 2;
+        data->topMargin = 3;
+        data->bottomMargin = 4;
+        list.push_back(type);
+    }
+
+    std::vector<std::shared_ptr<TUKLabelType>> list;
+};
+
+std::string entryBytes(const std::string& zip, const std::string& name)
+{
+    std::string out;
+    unzFile uf = unzOpen(zip.c_str());
+    if (!uf)
+        return out;
+    if (unzLocateFile(uf, name.c_str(), 1) == UNZ_OK && unzOpenCurrentFile(uf) == UNZ_OK) {
+        char buffer[4096];
+        int n = 0;
+        while ((n = unzReadCurrentFile(uf, buffer, sizeof buffer)) > 0)
+            out.append(buffer, static_cast<std::size_t>(n));
+        unzCloseCurrentFile(uf);
+    }
+    unzClose(uf);
+    return out;
+}
+
+std::string comment(const std::string& zip)
+{
+    std::string text;
+    unzFile uf = unzOpen(zip.c_str());
+    if (!uf)
+        return text;
+    char buffer[64] = {};
+    int n = unzGetGlobalComment(uf, buffer, sizeof buffer);
+    if (n > 0)
+        text.assign(buffer, static_cast<std::size_t>(n));
+    unzClose(uf);
+    return text;
+}
+
+std::array<unsigned int, OBJECTTYPE_COUNT> counters()
+{
+    std::array<unsigned int, OBJECTTYPE_COUNT> values {};
+    for (int k = 0; k < OBJECTTYPE_COUNT; ++k)
+        values[static_cast<std::size_t>(k)] = Label::getPerObjectTypeSequence(static_cast<OBJECTTYPE>(k));
+    return values;
+}
+
+void setCounters(unsigned int base)
+{
+    for (int k = 0; k < OBJECTTYPE_COUNT; ++k)
+        Label::setPerObjectTypeSequence(static_cast<OBJECTTYPE>(k), base + static_cast<unsigned int>(k));
+}
+
+class LabelManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        types.install(kInstalledType);
+        LabelManager::DeleteInstance();
+        DatabaseManager::DeleteInstance();
+        manager = LabelManager::GetInstance();
+        ASSERT_NE(manager, nullptr);
+        databases = DatabaseManager::GetInstance();
+        ASSERT_NE(databases, nullptr);
+    }
+    void TearDown() override
+    {
+        FaultInjection::reset();
+        LabelManager::DeleteInstance();
+        DatabaseManager::DeleteInstance();
+    }
+
+    std::string path(const std::string& name) const { return home.root() + "/" + name; }
+
+    // A current label of the installed type holding every kind of object.
+    Label* makeLabel(bool linked = false)
+    {
+        Label* label = manager->newLabel(kInstalledType, LABELORIWNTATION_HORIZONTAL, LABELFOLD_NORMAL,
+            static_cast<LABELCATEGORY>(1));
+        EXPECT_NE(label, nullptr);
+        fillEveryKind(*label, linked);
+        label->setLabelTypeID(kInstalledType);
+        return label;
+    }
+
+    // A current database with table 0 holding one record per name.
+    void makeDatabase(std::initializer_list<const char*> names)
+    {
+        databases->create("People");
+        DatabaseTable table;
+        TableField field;
+        field.setFieldNameAtFieldIndex("Name", 1);
+        table.setField(&field);
+        for (const char* name : names) {
+            TableRecord record;
+            record.setCellAtFieldIndex(name, 1);
+            table.appendRecord(record);
+        }
+        databases->getDatabase()->insertTableAtIndex(table, 0);
+    }
+
+    TUKSTATUS save(const std::string& file, unsigned char overwrite = 0, LABELTYPE kind = LABELTYPE_LABEL)
+    {
+        char* target = const_cast<char*>(file.c_str());
+        return manager->saveLabel(target, overwrite, kind);
+    }
+
+    Label* open(const std::string& file, unsigned char underManager = 1, DBOPENSTATE* state = nullptr,
+        Database** database = nullptr)
+    {
+        char* source = const_cast<char*>(file.c_str());
+        return manager->openLabel(source, underManager, state, database);
+    }
+
+    PrivateHome home;
+    FakeTypes types;
+    LabelManager* manager = nullptr;
+    DatabaseManager* databases = nullptr;
+};
+
+TEST_F(LabelManagerTest, SavedLabelReopensByteIdentical)
+{
+    makeLabel();
+    const std::string file = path("every.vq");
+    ASSERT_EQ(save(file), TUK_OK);
+    EXPECT_STREQ(manager->getLabelRef()->getLabelFilePath(), file.c_str());
+
+    EXPECT_EQ(zipNames(file), std::vector<std::string>{"Contents/Label.bin"});
+    EXPECT_EQ(comment(file), "VQ.");
+    const char* name = file.c_str();
+    EXPECT_EQ(manager->isLabelDBConnected(name), 0);
+
+    const std::string stored = entryBytes(file, "Contents/Label.bin");
+    ASSERT_GT(stored.size(), 16u);
+    EXPECT_EQ(stored.substr(0, 16), std::string("HUX0\x01\0\0\0\x40\0\0\0\0\0\0\0", 16));
+
+    const auto saved = counters();
+    setCounters(0);
+    Label* old = manager->getLabelRef();
+    DBOPENSTATE state = DBOPENSTATE_EXTERNAL;
+    Label* opened = open(file, 1, &state);
+    ASSERT_NE(opened, nullptr);
+    EXPECT_NE(opened, old);
+    EXPECT_EQ(manager->getLabelRef(), opened);
+    EXPECT_EQ(state, DBOPENSTATE_NONE);
+    EXPECT_EQ(counters(), saved); // the file's counters belong to the label that became current
+
+    std::vector<unsigned char> again = recordBytes(*opened);
+    EXPECT_EQ(std::string(again.begin(), again.end()), stored.substr(16));
+    OBJECTTYPE type = OBJECTTYPE_BASE;
+    EXPECT_NE(opened->getLabelObject(opened->getDefaultTextID(), &type), nullptr);
+    EXPECT_EQ(type, OBJECTTYPE_TEXT);
+}
+
+TEST_F(LabelManagerTest, LinkedLabelEmbedsTheSelectedRecordOnly)
+{
+    makeDatabase({"Ann", "Bob", "Cid"});
+    Label* label = makeLabel(true);
+    ASSERT_TRUE(label->isDBConnected());
+    label->setSelectedRecordIndex(1);
+    const std::string file = path("linked.vq");
+    ASSERT_EQ(save(file), TUK_OK);
+    EXPECT_EQ(zipNames(file), (std::vector<std::string>{"Contents/Database.vqdb", "Contents/Label.bin"}));
+    EXPECT_EQ(comment(file), std::string("VQ.\x01"));
+    const char* name = file.c_str();
+    EXPECT_EQ(manager->isLabelDBConnected(name), 1);
+
+    writeText(path("embedded.vqdb"), entryBytes(file, "Contents/Database.vqdb"));
+    Database embedded;
+    ASSERT_EQ(databases->load(path("embedded.vqdb").c_str(), &embedded), TUK_OK);
+    ASSERT_NE(embedded.getDatabaseTableAtIndex(0), nullptr);
+    ASSERT_EQ(embedded.getDatabaseTableAtIndex(0)->recordCount(), 1u);
+    EXPECT_STREQ(embedded.getDatabaseTableAtIndex(0)->getCell(0, 1u), "Bob");
+}
+
+TEST_F(LabelManagerTest, SaveRefusalsChangeNothing)
+{
+    Label* label = makeLabel();
+    char before[] = "/labels/before.vq";
+    label->setLabelFilePath(before);
+    const std::string file = path("exists.vq");
+    writeText(file, "old bytes");
+
+    EXPECT_EQ(save(file, 0), TUK_ERR_EXISTS);
+    EXPECT_EQ(readText(file), "old bytes");
+    EXPECT_STREQ(label->getLabelFilePath(), "/labels/before.vq");
+
+    // A linked label whose database has no table 0 cannot be saved; no file appears.
+    databases->create("Empty");
+    addText(*label, "field", true, 30);
+    ASSERT_TRUE(label->isDBConnected());
+    EXPECT_EQ(save(path("nodb.vq")), TUK_ERR_NODATABASE);
+    EXPECT_FALSE(std::filesystem::exists(path("nodb.vq")));
+    EXPECT_STREQ(label->getLabelFilePath(), "/labels/before.vq");
+}
+
+TEST_F(LabelManagerTest, FailedSaveKeepsOldFileAndPath)
+{
+    Label* label = makeLabel();
+    char before[] = "/labels/before.vq";
+    label->setLabelFilePath(before);
+    const std::string file = path("keep.vq");
+    writeText(file, "old bytes");
+    const std::pair<FaultInjection::Point, long> faults[] = {{FaultInjection::Write, 1}, {FaultInjection::Write, 2},
+        {FaultInjection::Close, 1}, {FaultInjection::Fsync, 1}, {FaultInjection::Rename, 1}};
+    for (auto [point, n] : faults) {
+        FaultInjection::failAt(point, n);
+        EXPECT_NE(save(file, 1), TUK_OK) << point << " " << n;
+        FaultInjection::reset();
+        EXPECT_EQ(readText(file), "old bytes") << point << " " << n;
+        EXPECT_STREQ(label->getLabelFilePath(), "/labels/before.vq");
+    }
+    std::vector<std::string> left;
+    for (const auto& e : std::filesystem::directory_iterator(home.root()))
+        if (e.is_regular_file())
+            left.push_back(e.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"keep.vq"}); // no temporary file stays behind
+
+    ASSERT_EQ(save(file, 1), TUK_OK);
+    EXPECT_EQ(zipNames(file), std::vector<std::string>{"Contents/Label.bin"});
+    EXPECT_STREQ(label->getLabelFilePath(), file.c_str());
+}
+
+TEST_F(LabelManagerTest, TemplateSaveWritesTypeSixtyFiveAndNoDatabase)
+{
+    makeDatabase({"Ann"});
+    Label* label = makeLabel(true);
+    const std::string file = path("template.vq");
+    ASSERT_EQ(save(file, 1, LABELTYPE_TEMPLATE), TUK_OK);
+    EXPECT_EQ(zipNames(file), std::vector<std::string>{"Contents/Label.bin"});
+    EXPECT_EQ(comment(file), std::string("VQ.\x01")); // the flag still tells that the label is linked
+    EXPECT_EQ(entryBytes(file, "Contents/Label.bin").substr(8, 4), std::string("\x41\0\0\0", 4));
+    EXPECT_EQ(label->getLabelType(), LABELTYPE_TEMPLATE);
+}
+
+TEST_F(LabelManagerTest, OpenRefusesUninstalledTypeAndKeepsCurrentLabel)
+{
+    Label* label = makeLabel();
+    label->setLabelTypeID(99999);
+    const std::string file = path("foreign.vq");
+    ASSERT_EQ(save(file), TUK_OK);
+
+    Label* current = manager->getLabelRef();
+    setCounters(500);
+    const auto before = counters();
+    DBOPENSTATE state = DBOPENSTATE_EMBEDDED;
+    EXPECT_EQ(open(file, 1, &state), nullptr);
+    EXPECT_EQ(manager->getLabelRef(), current);
+    EXPECT_EQ(counters(), before);
+    EXPECT_EQ(state, DBOPENSTATE_NONE);
+    EXPECT_EQ(open(file, 0), nullptr);
+    EXPECT_EQ(counters(), before);
+}
+
+TEST_F(LabelManagerTest, SeparateLabelsLeaveCountersAndCurrentAlone)
+{
+    makeLabel();
+    const std::string file = path("print.vq");
+    ASSERT_EQ(save(file), TUK_OK);
+    Label* current = manager->getLabelRef();
+    setCounters(7);
+    const auto before = counters();
+
+    Label* copy = nullptr;
+    Database* database = nullptr;
+    char* source = const_cast<char*>(file.c_str());
+    EXPECT_EQ(LabelManager::copyLabel(source, &copy, nullptr), TUK_ERR_BADARG);
+    EXPECT_EQ(copy, nullptr);
+    ASSERT_EQ(LabelManager::copyLabel(source, &copy, &database), TUK_OK);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy, current);
+    EXPECT_EQ(manager->getLabelRef(), current);
+    EXPECT_EQ(counters(), before);
+
+    EXPECT_EQ(LabelManager::closeLabel(&current), TUK_ERR_GENERAL);
+    EXPECT_EQ(current, manager->getLabelRef());
+    ASSERT_EQ(LabelManager::closeLabel(&copy), TUK_OK);
+    EXPECT_EQ(copy, nullptr);
+    EXPECT_EQ(LabelManager::closeLabel(&copy), TUK_ERR_GENERAL);
+    EXPECT_EQ(LabelManager::closeLabel(nullptr), TUK_ERR_GENERAL);
+
+    char missing[] = "/nonexistent/none.vq";
+    ASSERT_EQ(LabelManager::copyLabel(missing, &copy, &database), TUK_OK); // the caller tests the label
+    EXPECT_EQ(copy, nullptr);
+}
+
+TEST_F(LabelManagerTest, HostileFilesOpenAsErrors)
+{
+    makeLabel();
+    const std::string good = path("good.vq");
+    ASSERT_EQ(save(good), TUK_OK);
+    const std::string bin = entryBytes(good, "Contents/Label.bin");
+    const std::string header = bin.substr(0, 16);
+    std::string hugeString = bin;
+    // the file path's length, right after kind, label property, version and type id
+    std::size_t at = 16 + 4 + LabelProperty::kSerializedSize + 2 + 4;
+    hugeString.replace(at, 4, "\xF0\xFF\xFF\xFF");
+    std::string hugeImage = bin;
+    hugeImage.replace(bin.size() - 48 - 16 - 4 - 8 - 4, 4, "\xFF\xFF\xFF\x7F");
+
+    struct Case {
+        std::vector<std::pair<std::string, std::string>> entries;
+        const char* why;
+    };
+    const Case cases[] = {
+        {{{"Contents/Label.bin", bin}, {"Other/Label.bin", bin}}, "two top-level items"},
+        {{{"../Contents/Label.bin", bin}}, "parent folder in a name"},
+        {{{"/Contents/Label.bin", bin}}, "absolute name"},
+        {{{"Contents/Database.vqdb", "TUK0"}}, "no label entry"},
+        {{{"Contents/Label.bin", ""}}, "empty label entry"},
+        {{{"Contents/Label.bin", header}}, "header only"},
+        {{{"Contents/Label.bin", bin.substr(0, bin.size() / 2)}}, "truncated record"},
+        {{{"Contents/Label.bin", bin.substr(0, bin.size() - 1)}}, "one byte short"},
+        {{{"Contents/Label.bin", hugeString}}, "string length far past the end"},
+        {{{"Contents/Label.bin", hugeImage}}, "label image length far past the end"},
+        {{{"Contents/Label.bin", header + std::string(4000, '\xff')}}, "garbage record"},
+    };
+    Label* current = manager->getLabelRef();
+    setCounters(40);
+    const auto before = counters();
+    int i = 0;
+    for (const auto& c : cases) {
+        const std::string file = path("hostile" + std::to_string(i++) + ".vq");
+        makeZip(file, c.entries, "VQ.");
+        EXPECT_EQ(open(file, 1), nullptr) << c.why;
+        EXPECT_EQ(open(file, 0), nullptr) << c.why;
+        EXPECT_EQ(manager->getLabelRef(), current) << c.why;
+        EXPECT_EQ(counters(), before) << c.why;
+    }
+    writeText(path("text.vq"), "not an archive");
+    EXPECT_EQ(open(path("text.vq")), nullptr);
+    std::string cut = readText(good);
+    writeText(path("cut.vq"), cut.substr(0, cut.size() / 2));
+    EXPECT_EQ(open(path("cut.vq")), nullptr);
+    EXPECT_EQ(open(home.root()), nullptr); // a folder
+    EXPECT_EQ(manager->getLabelRef(), current);
+}
+
+class LinkedOpenTest : public LabelManagerTest {
+protected:
+    // Saves a linked label naming storedPath as its database; the current database is then emptied.
+    std::string saveLinked(const char* storedPath)
+    {
+        makeDatabase({"Ann", "Bob"});
+        Label* label = makeLabel(true);
+        label->setSelectedRecordIndex(0);
+        if (storedPath) {
+            char* stored = const_cast<char*>(storedPath);
+            label->setConnectDBPath(stored);
+        }
+        const std::string file = path("linked.vq");
+        EXPECT_EQ(save(file, 1), TUK_OK);
+        databases->create("Other");
+        databases->setSaved(0);
+        return file;
+    }
+
+    // A database file with one record holding name.
+    std::string writeDatabase(const std::string& file, const char* name)
+    {
+        makeDatabase({name});
+        EXPECT_EQ(databases->save(file.c_str(), "1.0.0", 0, DATABASEEXTTYPE_COMMA), TUK_OK);
+        return file;
+    }
+
+    const char* currentCell()
+    {
+        DatabaseTable* table = databases->getDatabase() ? databases->getDatabase()->getDatabaseTableAtIndex(0) : nullptr;
+        return table && table->recordCount() > 0 ? table->getCell(0, 1u) : nullptr;
+    }
+};
+
+TEST_F(LinkedOpenTest, StoredDatabaseFileIsUsed)
+{
+    const std::string external = writeDatabase(path("People.vqdb"), "External");
+    const std::string file = saveLinked(external.c_str());
+    DBOPENSTATE state = DBOPENSTATE_NONE;
+    ASSERT_NE(open(file, 1, &state), nullptr);
+    EXPECT_EQ(state, DBOPENSTATE_EXTERNAL);
+    EXPECT_STREQ(currentCell(), "External");
+}
+
+TEST_F(LinkedOpenTest, MissingStoredFileFallsBackToLabelFolderThenEmbedded)
+{
+    const std::string file = saveLinked(path("gone/People.vqdb").c_str());
+    DBOPENSTATE state = DBOPENSTATE_NONE;
+    ASSERT_NE(open(file, 1, &state), nullptr);
+    EXPECT_EQ(state, DBOPENSTATE_EMBEDDED);
+    EXPECT_STREQ(currentCell(), "Ann");
+    EXPECT_EQ(databases->getDatabase()->getDatabasePath(), nullptr);
+    EXPECT_EQ(databases->getSaved(), 1); // an embedded copy counts as unsaved
+
+    std::string folder;
+    ASSERT_TRUE(FileManager::getLabelDirectory(folder));
+    std::filesystem::create_directories(folder + "/Database");
+    writeDatabase(folder + "/Database/People.vqdb", "Beside");
+    ASSERT_NE(open(file, 1, &state), nullptr);
+    EXPECT_EQ(state, DBOPENSTATE_EXTERNAL);
+    EXPECT_STREQ(currentCell(), "Beside");
+}
+
+TEST_F(LinkedOpenTest, StoredPathThatIsNoDatabaseIsIgnored)
+{
+    const std::string notDatabase = path("secret.txt");
+    writeText(notDatabase, "TUK? not a database");
+    struct Case {
+        std::string stored;
+        DBOPENSTATE state;
+        const char* why;
+    };
+    const Case cases[] = {
+        {notDatabase, DBOPENSTATE_EMBEDDED, "an existing file without the database header"},
+        {home.root(), DBOPENSTATE_EMBEDDED, "a folder"},
+        {"", DBOPENSTATE_EMBEDDED_ONLY, "no stored path"},
+        {"/x/..", DBOPENSTATE_EMBEDDED, "a name that is no plain file name"},
+    };
+    for (const auto& c : cases) {
+        const std::string file = saveLinked(c.stored.empty() ? nullptr : c.stored.c_str());
+        DBOPENSTATE state = DBOPENSTATE_NONE;
+        ASSERT_NE(open(file, 1, &state), nullptr) << c.why;
+        EXPECT_EQ(state, c.state) << c.why;
+        EXPECT_STREQ(currentCell(), "Ann") << c.why;
+        EXPECT_EQ(readText(notDatabase), "TUK? not a database");
+    }
+}
+
+TEST_F(LinkedOpenTest, CallersDatabaseReceivesTheEmbeddedCopy)
+{
+    const std::string file = saveLinked(nullptr);
+    Database own;
+    Database* slot = &own;
+    DBOPENSTATE state = DBOPENSTATE_NONE;
+    Label* label = open(file, 0, &state, &slot);
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(state, DBOPENSTATE_EMBEDDED_ONLY);
+    ASSERT_NE(own.getDatabaseTableAtIndex(0), nullptr);
+    EXPECT_STREQ(own.getDatabaseTableAtIndex(0)->getCell(0, 1u), "Ann");
+    EXPECT_EQ(own.getDatabasePath(), nullptr);
+    EXPECT_EQ(databases->getSaved(), 0); // the current database is not touched
+    EXPECT_EQ(LabelManager::closeLabel(&label), TUK_OK);
+}
+
+TEST_F(LabelManagerTest, NewLabelTakesTheInstalledType)
+{
+    setCounters(9);
+    Label* label = manager->newLabel(kInstalledType, LABELORIWNTATION_VERTICAL, LABELFOLD_FOLDED,
+        static_cast<LABELCATEGORY>(2));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->getLabelTypeID(), kInstalledType);
+    EXPECT_EQ(label->getLabelVersion(), 3);
+    EXPECT_FLOAT_EQ(label->getSize(1.0f).width, 331);
+    EXPECT_FLOAT_EQ(label->getSize(1.0f).height, 1051);
+    EXPECT_FLOAT_EQ(label->getMargin(1.0f).top, 3);
+    EXPECT_FLOAT_EQ(label->getMargin(1.0f).left, 1);
+    EXPECT_EQ(label->getLabelPropertyRef()->getOrientation(), LABELORIWNTATION_VERTICAL);
+    EXPECT_EQ(label->getLabelPropertyRef()->getFolding(), LABELFOLD_FOLDED);
+    EXPECT_EQ(label->getLabelPropertyRef()->getCategory(), 2);
+    EXPECT_EQ(counters(), (std::array<unsigned int, OBJECTTYPE_COUNT> {}));
+
+    label = manager->newLabel(12345, LABELORIWNTATION_VERTICAL, LABELFOLD_FOLDED, static_cast<LABELCATEGORY>(2));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->getLabelTypeID(), 0u); // not installed: the constructor's values
+    EXPECT_EQ(label->getLabelPropertyRef()->getOrientation(), LABELORIWNTATION_HORIZONTAL);
+}
+
+TEST_F(LabelManagerTest, DeleteAndExistence)
+{
+    const std::string file = path("del.vq");
+    writeText(file, "x");
+    const char* name = file.c_str();
+    const char* folder = home.root().c_str();
+    const char* none = "/nonexistent/x.vq";
+    EXPECT_TRUE(manager->isLabelExists(name));
+    EXPECT_FALSE(manager->isLabelExists(folder));
+    EXPECT_EQ(manager->isLabelDBConnected(name), 0);
+    EXPECT_EQ(manager->deleteLabel(folder), TUK_ERR_NOTFOUND);
+    EXPECT_EQ(manager->deleteLabel(none), TUK_ERR_NOTFOUND);
+    EXPECT_EQ(manager->deleteLabel(name), TUK_OK);
+    EXPECT_FALSE(manager->isLabelExists(name));
+}
+
+// The settings' template lists, as the name lookup sees them.
+class FakeSettings : public LabelDocumentSettings {
+public:
+    FakeSettings() { setInstance(this); }
+    ~FakeSettings() override { setInstance(nullptr); }
+    std::vector<TUKTemplateList>* getTemplateLabelListRef() override { return &labels; }
+    std::vector<TUKTemplateList>* getDBTemplateListRef() override { return &databases; }
+    Database* getDefaultGeneralRef() override { return nullptr; }
+
+    std::vector<TUKTemplateList> labels;
+    std::vector<TUKTemplateList> databases;
+};
+
+class TemplateTest : public LabelManagerTest {
+protected:
+    void SetUp() override
+    {
+        LabelManagerTest::SetUp();
+        ASSERT_TRUE(FileManager::getAppSettingDirectory(folder));
+        folder += "/Template";
+        std::filesystem::create_directories(folder);
+    }
+    TUKSTATUS saveTemplate(const char* name, std::string* out)
+    {
+        char* text = const_cast<char*>(name);
+        return manager->saveTemplateLabel(text, out);
+    }
+    TUKTemplateList entryOf(const std::string& file, HUXFILETYPE type, TUKSTATUS expected = TUK_OK)
+    {
+        TUKTemplateList entry;
+        char* path = const_cast<char*>(file.c_str());
+        EXPECT_EQ(entry.readTemplateFile(path, type), expected) << file;
+        return entry;
+    }
+
+    FakeSettings settings;
+    std::string folder;
+};
+
+TEST_F(TemplateTest, SavedTemplateIsListedAndSavedOverByName)
+{
+    Label* label = makeLabel();
+    char dbPath[] = "/db/People.vqdb";
+    label->setConnectDBPath(dbPath);
+    char image[] = "/t/preview.png";
+    label->setTemplateImagePath(image);
+    std::string first;
+    ASSERT_EQ(saveTemplate("Shipping", &first), TUK_OK);
+    EXPECT_EQ(first.substr(0, folder.size() + 6), folder + "/USER_");
+    EXPECT_EQ(first.size(), folder.size() + 6 + 36 + 3);
+    EXPECT_EQ(first.substr(first.size() - 3), ".vq");
+    EXPECT_STREQ(label->getConnectDBPath(), "/db/People.vqdb"); // put back after the save
+    EXPECT_STREQ(label->getTemplateName(), "Shipping");
+    EXPECT_EQ(label->getLabelType(), LABELTYPE_TEMPLATE);
+
+    TUKTemplateList entry = entryOf(first, HUXFILETYPE_LABEL_TEMPLATE);
+    EXPECT_STREQ(entry.getTemplateName(), "Shipping");
+    EXPECT_STREQ(entry.getTemplateImagePath(), "/t/preview.png");
+    EXPECT_STREQ(entry.getFilePath(), first.c_str());
+    EXPECT_GT(entry.getFileTimestamp(), 0);
+    settings.labels.push_back(entry);
+
+    std::string found;
+    char name[] = "Shipping";
+    EXPECT_EQ(TUKTemplateList::templateNameExists(name, HUXFILETYPE_LABEL_TEMPLATE, &found), TUK_ERR_EXISTS);
+    EXPECT_EQ(found, first);
+    char other[] = "shipping";
+    EXPECT_EQ(TUKTemplateList::templateNameExists(other, HUXFILETYPE_LABEL_TEMPLATE, &found), TUK_ERR_NOTFOUND);
+    EXPECT_EQ(found, "");
+    found = "kept";
+    EXPECT_EQ(TUKTemplateList::templateNameExists(name, HUXFILETYPE_DATABASE, &found), TUK_ERR_GENERAL);
+    EXPECT_EQ(found, "kept");
+
+    // The same name again writes over the listed file.
+    std::string second;
+    ASSERT_EQ(saveTemplate("Shipping", &second), TUK_OK);
+    EXPECT_EQ(second, first);
+    std::size_t files = 0;
+    for (auto const& e : std::filesystem::directory_iterator(folder)) {
+        (void)e;
+        ++files;
+    }
+    EXPECT_EQ(files, 1u);
+}
+
+TEST_F(TemplateTest, ReadingTemplateFiles)
+{
+    writeText(path("broken.vqdb"), "not a database");
+    TUKTemplateList entry = entryOf(path("broken.vqdb"), HUXFILETYPE_DATABASE_TEMPLATE);
+    EXPECT_STREQ(entry.getTemplateName(), ""); // unreadable, still an entry
+    EXPECT_EQ(entry.getType(), HUXFILETYPE_DATABASE_TEMPLATE);
+    EXPECT_EQ(entry.getTemplateImagePath(), nullptr);
+
+    entryOf(path("broken.vqdb"), HUXFILETYPE_LABEL_TEMPLATE, TUK_ERR_FILEOPEN);
+    entryOf(path("missing.vq"), HUXFILETYPE_LABEL_TEMPLATE, TUK_ERR_NOTFOUND);
+    entryOf(path("broken.vqdb"), HUXFILETYPE_LABEL, TUK_ERR_BADARG);
+    entryOf("", HUXFILETYPE_LABEL_TEMPLATE, TUK_ERR_BADARG);
+    TUKTemplateList failed = entryOf(home.root(), HUXFILETYPE_LABEL_TEMPLATE, TUK_ERR_NOTFOUND);
+    EXPECT_STREQ(failed.getFilePath(), "");
+
+    LabelDocumentSettings::setInstance(nullptr);
+    char name[] = "x";
+    EXPECT_EQ(TUKTemplateList::templateNameExists(name, HUXFILETYPE_LABEL_TEMPLATE, nullptr), TUK_ERR_GENERAL);
+}
+
+} // namespace
