@@ -4,6 +4,7 @@
 // by more than a few MB and it never asks for more than that in one piece.
 #include "AllocationCounter.h"
 
+#include "core/base/CoreFileHeader.h"
 #include "core/base/MemoryManager.h"
 #include "core/base/Serializer.h"
 #include "core/database/CsvParserWriter.h"
@@ -14,8 +15,11 @@
 #include "core/files/ZipPackage.h"
 #include "core/image/TukBmpReader.h"
 #include "core/image/TukDecoImage.h"
+#include "core/label/Label.h"
+#include "core/label/LabelManager.h"
 #include "core/label/LabelObject.h"
 #include "core/label/LabelObjectCreator.h"
+#include "core/labeltype/LabelTypeSource.h"
 #include "core/labeltype/TUKLabelType.h"
 #include "core/settings/AppSettingManager.h"
 #include "core/settings/SettingsFile.h"
@@ -357,6 +361,48 @@ TEST_F(MemoryBoundTest, LabelTypePackage)
                       writeFile(contents + "/LabelName.txt", "T;M;1 in;25 mm\n");
                       ASSERT_TRUE(FileManager::zip(contents.c_str(), package.c_str(), nullptr));
                   });
+}
+
+TEST_F(MemoryBoundTest, LabelFiles)
+{
+    // The label type the seeds were written with, installed for the test.
+    struct Types : LabelTypeSource {
+        Types()
+        {
+            std::vector<unsigned char> record(64);
+            Serializer writer(record.data(), static_cast<unsigned long>(record.size()), 1);
+            char name[] = "f.vqd";
+            writer.write(name);
+            writer.write(10201u);
+            Serializer reader(record.data(), static_cast<unsigned long>(record.size()), 0);
+            list.emplace_back(TUKLabelType::deserialize(reader));
+            setInstance(this);
+        }
+        ~Types() override { setInstance(nullptr); }
+        std::vector<std::shared_ptr<TUKLabelType>>* getTUKLabelTypeRef() override { return &list; }
+        int getUnitOnDislpay() const override { return 1; }
+        HUXLANGUAGEID getLangID() const override { return HUXLANGUAGEID_NONE; }
+        std::vector<std::shared_ptr<TUKLabelType>> list;
+    } types;
+    ASSERT_NE(LabelManager::GetInstance(), nullptr);
+
+    const std::string path = work("in.vq");
+    expectBounded("label file", seeds("label_file", {"every_kind.vq", "linked.vq", "template.vq"}),
+                  [&](const Bytes& input) {
+                      writeFile(path, input);
+                      char* source = const_cast<char*>(path.c_str());
+                      DBOPENSTATE state = DBOPENSTATE_NONE;
+                      Label* opened = LabelManager::GetInstance()->openLabel(source, 0, &state, nullptr);
+                      LabelManager::closeLabel(&opened);
+                  },
+                  0, Patch::Few);
+    expectBounded("label record", seeds("label_file", {"every_kind_Label.bin"}), [](const Bytes& input) {
+        Bytes copy = input;
+        Serializer reader(copy.data(), static_cast<unsigned int>(copy.size()), 0);
+        if (readHuxFileHeader(reader) == TUK_OK)
+            delete Label::deserialize(reader, nullptr);
+    });
+    LabelManager::DeleteInstance();
 }
 
 } // namespace

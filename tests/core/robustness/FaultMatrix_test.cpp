@@ -1,14 +1,25 @@
 // Every writer against every injected fault: for each n, the n-th write, close, fsync or rename of a
 // real save fails; the save must report it, leave the old file byte for byte and leave no temporary file.
+#include "core/base/Serializer.h"
 #include "core/database/DatabaseManager.h"
 #include "core/files/FaultInjection.h"
+#include "core/files/WorkFolder.h"
+#include "core/label/LabelManager.h"
+#include "core/label/LabelDocumentSettings.h"
+#include "core/label/PictureLabelObject.h"
+#include "core/label/TUKTemplateList.h"
 #include "core/label/ReturnAddress.h"
 #include "core/label/TextProperty.h"
+#include "core/labeltype/LabelTypeSource.h"
+#include "core/labeltype/TUKLabelType.h"
 #include "core/settings/AppSettingManager.h"
 #include "core/settings/SettingsFile.h"
 
+#include "core/label/LabelDocSupport.h"
+
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -41,6 +52,45 @@ char* text(const char* s)
     return const_cast<char*>(s);
 }
 
+constexpr unsigned int kLabelType = 10201;
+
+// The installed label types as the label code looks them up: one type, enough to save and open.
+class InstalledTypes : public LabelTypeSource {
+public:
+    InstalledTypes()
+    {
+        std::vector<unsigned char> record(64);
+        Serializer writer(record.data(), static_cast<unsigned long>(record.size()), 1);
+        char name[] = "t.vqd";
+        writer.write(name);
+        writer.write(kLabelType);
+        Serializer reader(record.data(), static_cast<unsigned long>(record.size()), 0);
+        list.emplace_back(TUKLabelType::deserialize(reader));
+        setInstance(this);
+    }
+    ~InstalledTypes() override { setInstance(nullptr); }
+    std::vector<std::shared_ptr<TUKLabelType>>* getTUKLabelTypeRef() override { return &list; }
+    int getUnitOnDislpay() const override { return 1; }
+    HUXLANGUAGEID getLangID() const override { return HUXLANGUAGEID_NONE; }
+
+private:
+    std::vector<std::shared_ptr<TUKLabelType>> list;
+};
+
+// The settings' template lists as the label code sees them: what is saved is listed, so the next
+// save of the same name goes over the same file.
+class TemplateLists : public LabelDocumentSettings {
+public:
+    TemplateLists() { setInstance(this); }
+    ~TemplateLists() override { setInstance(nullptr); }
+    std::vector<TUKTemplateList>* getTemplateLabelListRef() override { return &labels; }
+    std::vector<TUKTemplateList>* getDBTemplateListRef() override { return &databases; }
+    Database* getDefaultGeneralRef() override { return nullptr; }
+
+    std::vector<TUKTemplateList> labels;
+    std::vector<TUKTemplateList> databases;
+};
+
 // A fresh home folder with the application-setting folders, the environment restored afterwards.
 class FaultMatrixTest : public ::testing::Test {
 protected:
@@ -59,7 +109,7 @@ protected:
         std::string any;
         ASSERT_TRUE(SettingsFile::path(SettingsFile::kApplPref, any));
         const fs::path folder = fs::path(any).parent_path().parent_path();
-        for (const char* sub : {"Default", "Database", "Recent"})
+        for (const char* sub : {"Default", "Database", "Recent", "Template"})
             fs::create_directories(folder / sub);
         fs::create_directories(mHome + "/docs");
     }
@@ -67,6 +117,7 @@ protected:
     void TearDown() override
     {
         FaultInjection::reset();
+        LabelManager::DeleteInstance();
         AppSettingManager::DeleteInstance();
         DatabaseManager::DeleteInstance();
         std::error_code ec;
@@ -80,6 +131,10 @@ protected:
     }
 
     std::string mHome;
+    InstalledTypes mTypes;
+
+public:
+    TemplateLists mTemplates;
 
 public:
     std::string doc(const char* name) const { return mHome + "/docs/" + name; }
@@ -93,12 +148,11 @@ private:
     std::vector<Saved> mSaved;
 };
 
-// One writer of the matrix: prepare() saves the old file and changes the state so the next save
-// writes something else; save() is the save under test.
+// One writer of the matrix: prepare() saves the old file, changes the state so that the next save
+// writes something else and returns the file's path; save() is the save under test.
 struct Writer {
     const char* name;
-    std::function<std::string(FaultMatrixTest&)> target;
-    std::function<void()> prepare;
+    std::function<std::string(FaultMatrixTest&)> prepare;
     std::function<TUKSTATUS()> save;
 };
 
@@ -166,51 +220,133 @@ std::string settingsPath(const char* relative)
 
 Writer settingsWriter(const char* name, const char* file, TUKSTATUS (AppSettingManager::*save)())
 {
-    return {name, [file](FaultMatrixTest&) { return settingsPath(file); },
-            [save] {
+    return {name,
+            [file, save](FaultMatrixTest&) {
                 growSettings();
-                ASSERT_EQ((AppSettingManager::GetInstance()->*save)(), TUK_OK);
+                EXPECT_EQ((AppSettingManager::GetInstance()->*save)(), TUK_OK);
                 growSettings();
+                return settingsPath(file);
             },
             [save] { return (AppSettingManager::GetInstance()->*save)(); }};
 }
 
+// A current label of the installed type with every kind of object and a picture that does not
+// pack small, so its file takes many writes.
+void makeLabel(bool linked)
+{
+    Label* label = LabelManager::GetInstance()->newLabel(kLabelType, LABELORIWNTATION_HORIZONTAL, LABELFOLD_NORMAL,
+                                                         static_cast<LABELCATEGORY>(1));
+    ASSERT_NE(label, nullptr);
+    labeldoc::fillEveryKind(*label, linked);
+    auto* picture = static_cast<PictureLabelObject*>(labeldoc::addObject(*label, OBJECTTYPE_PICTURE, 9, "Noise"));
+    std::vector<unsigned char> noise(200 * 200);
+    std::uint32_t x = 12345;
+    for (unsigned char& byte : noise) {
+        x = x * 1103515245u + 12345u;
+        byte = static_cast<unsigned char>(x >> 24);
+    }
+    EXPECT_EQ(picture->setImageData(noise.data(), static_cast<unsigned int>(noise.size()), 200, 200,
+                                    PICTURECOLOR_GRAY),
+              TUK_OK);
+    if (linked) {
+        makeDatabase(3);
+        label->setSelectedRecordIndex(1);
+    }
+}
+
+TUKSTATUS saveLabel(const std::string& path)
+{
+    char* target = const_cast<char*>(path.c_str());
+    return LabelManager::GetInstance()->saveLabel(target, 1, LABELTYPE_LABEL);
+}
+
+void changeLabel()
+{
+    labeldoc::addText(*LabelManager::GetInstance()->getLabelRef(), "one more", false, 11);
+}
+
 std::vector<Writer> writers()
 {
-    static std::string target; // the database writers' file, set by the fixture's first call
-    std::vector<Writer> list = {
-        {"database (type 16)", [](FaultMatrixTest& t) { return target = t.doc("people.vqdb"); },
+    static std::string target; // the file of the writers that save to a path of their choosing
+    return {
+        {"label",
+         [](FaultMatrixTest& t) {
+             makeLabel(false);
+             target = t.doc("shelf.vq");
+             EXPECT_EQ(saveLabel(target), TUK_OK);
+             changeLabel();
+             return target;
+         },
+         [] { return saveLabel(target); }},
+        {"label linked to a database",
+         [](FaultMatrixTest& t) {
+             makeLabel(true);
+             target = t.doc("linked.vq");
+             EXPECT_EQ(saveLabel(target), TUK_OK);
+             changeLabel();
+             return target;
+         },
+         [] { return saveLabel(target); }},
+        {"label template",
+         [](FaultMatrixTest& t) {
+             makeLabel(false);
+             char name[] = "Shelf";
+             EXPECT_EQ(LabelManager::GetInstance()->saveTemplateLabel(name, &target), TUK_OK);
+             TUKTemplateList entry;
+             char* file = target.data();
+             EXPECT_EQ(entry.readTemplateFile(file, HUXFILETYPE_LABEL_TEMPLATE), TUK_OK);
+             t.mTemplates.labels.push_back(entry);
+             changeLabel();
+             return target;
+         },
          [] {
+             char name[] = "Shelf";
+             std::string written;
+             const TUKSTATUS status = LabelManager::GetInstance()->saveTemplateLabel(name, &written);
+             if (status == TUK_OK && written != target)
+                 ADD_FAILURE() << "the template was saved to a new file " << written;
+             return status;
+         }},
+        {"database (type 16)",
+         [](FaultMatrixTest& t) {
              makeDatabase(800);
-             ASSERT_EQ(DatabaseManager::GetInstance()->save(target.c_str(), "1.0.0", DATABASEEXTTYPE_COMMA,
+             target = t.doc("people.vqdb");
+             EXPECT_EQ(DatabaseManager::GetInstance()->save(target.c_str(), "1.0.0", DATABASEEXTTYPE_COMMA,
                                                             HUXFILETYPE_DATABASE),
                        TUK_OK);
              addRecord("one more");
+             return target;
          },
          [] {
              return DatabaseManager::GetInstance()->save(target.c_str(), "1.0.0", DATABASEEXTTYPE_COMMA,
                                                          HUXFILETYPE_DATABASE);
          }},
-        {"database template", [](FaultMatrixTest& t) { return target = t.doc("layout.vqdb"); },
-         [] {
+        {"database template",
+         [](FaultMatrixTest& t) {
              makeDatabase(1);
-             ASSERT_EQ(DatabaseManager::GetInstance()->saveTemplateAt("Layout", target.c_str()), TUK_OK);
+             target = t.doc("layout.vqdb");
+             EXPECT_EQ(DatabaseManager::GetInstance()->saveTemplateAt("Layout", target.c_str()), TUK_OK);
              DatabaseManager::GetInstance()->getDatabase()->getDatabaseTableAtIndex(0)->getField()
                  ->setFieldNameAtFieldIndex("Renamed", 3);
+             return target;
          },
          [] { return DatabaseManager::GetInstance()->saveTemplateAt("Layout", target.c_str()); }},
-        {"database CSV export", [](FaultMatrixTest& t) { return target = t.doc("people.csv"); },
-         [] {
+        {"database CSV export",
+         [](FaultMatrixTest& t) {
              makeDatabase(800);
-             ASSERT_EQ(DatabaseManager::GetInstance()->exportDBforUTF8(target.c_str(), nullptr, 1), TUK_OK);
+             target = t.doc("people.csv");
+             EXPECT_EQ(DatabaseManager::GetInstance()->exportDBforUTF8(target.c_str(), nullptr, 1), TUK_OK);
              addRecord("one more");
+             return target;
          },
          [] { return DatabaseManager::GetInstance()->exportDBforUTF8(target.c_str(), nullptr, 1); }},
-        {"database text export", [](FaultMatrixTest& t) { return target = t.doc("people.txt"); },
-         [] {
+        {"database text export",
+         [](FaultMatrixTest& t) {
              makeDatabase(800);
-             ASSERT_EQ(DatabaseManager::GetInstance()->exportDB(target.c_str(), DATABASEEXTTYPE_TAB, 1), TUK_OK);
+             target = t.doc("people.txt");
+             EXPECT_EQ(DatabaseManager::GetInstance()->exportDB(target.c_str(), DATABASEEXTTYPE_TAB, 1), TUK_OK);
              addRecord("one more");
+             return target;
          },
          [] { return DatabaseManager::GetInstance()->exportDB(target.c_str(), DATABASEEXTTYPE_TAB, 1); }},
         settingsWriter("application preferences", SettingsFile::kApplPref, &AppSettingManager::saveApplPref),
@@ -220,7 +356,6 @@ std::vector<Writer> writers()
         settingsWriter("recent formats", SettingsFile::kRecentFormat, &AppSettingManager::saveRecentFormat),
         settingsWriter("recent label types", SettingsFile::kRecentType, &AppSettingManager::saveRecentType),
     };
-    return list;
 }
 
 const char* pointName(FaultInjection::Point point)
@@ -229,57 +364,76 @@ const char* pointName(FaultInjection::Point point)
     return names[point];
 }
 
-TEST_F(FaultMatrixTest, EveryFaultOfEverySaveKeepsTheOldFile)
+std::size_t workFolderEntries()
 {
-    for (const Writer& writer : writers()) {
-        SCOPED_TRACE(writer.name);
-        const std::string path = writer.target(*this);
-        writer.prepare();
-        if (HasFatalFailure())
-            return;
-        const std::string old = readBytes(path);
-        ASSERT_FALSE(old.empty());
-        const fs::path folder = fs::path(path).parent_path();
-        const std::set<std::string> before = entriesOf(folder);
+    std::string root;
+    if (WorkFolder::rootPath(root) != TUK_OK)
+        return 0;
+    std::error_code ec;
+    std::size_t n = 0;
+    for (auto it = fs::directory_iterator(root, ec); !ec && it != fs::directory_iterator(); it.increment(ec))
+        ++n;
+    return n;
+}
 
-        for (int p = 0; p < FaultInjection::PointCount; ++p) {
-            const auto point = static_cast<FaultInjection::Point>(p);
-            // Raise n until the save finishes before reaching the n-th call: then every call has failed once.
-            long n = 1;
-            for (; n <= 10000; ++n) {
-                FaultInjection::failAt(point, n);
-                const TUKSTATUS status = writer.save();
-                const bool fired = !FaultInjection::armed(point);
-                FaultInjection::reset();
-                if (!fired) {
-                    EXPECT_EQ(status, TUK_OK) << pointName(point) << " " << n << ": no fault, yet failed";
-                    break;
-                }
-                EXPECT_NE(status, TUK_OK) << pointName(point) << " " << n << ": failure reported as success";
-                EXPECT_EQ(readBytes(path), old) << pointName(point) << " " << n << ": old file changed";
-                EXPECT_EQ(entriesOf(folder), before) << pointName(point) << " " << n << ": temporary file left";
-                if (readBytes(path) != old)
-                    return; // the rest of the matrix would only repeat this
+// One case per writer; within it, every fault point and every n.
+class EverySave : public FaultMatrixTest, public ::testing::WithParamInterface<std::size_t> {};
+
+TEST_P(EverySave, EveryFaultKeepsTheOldFile)
+{
+    const Writer writer = writers().at(GetParam());
+    const std::string path = writer.prepare(*this);
+    ASSERT_FALSE(HasFailure());
+    const std::string old = readBytes(path);
+    ASSERT_FALSE(old.empty());
+    const fs::path folder = fs::path(path).parent_path();
+    const std::set<std::string> before = entriesOf(folder);
+    const std::size_t workBefore = workFolderEntries();
+
+    for (int p = 0; p < FaultInjection::PointCount; ++p) {
+        const auto point = static_cast<FaultInjection::Point>(p);
+        // Raise n until the save finishes before reaching the n-th call: then every call has failed once.
+        long n = 1;
+        for (; n <= 10000; ++n) {
+            FaultInjection::failAt(point, n);
+            const TUKSTATUS status = writer.save();
+            const bool fired = !FaultInjection::armed(point);
+            FaultInjection::reset();
+            if (!fired) {
+                EXPECT_EQ(status, TUK_OK) << pointName(point) << " " << n << ": no fault, yet failed";
+                break;
             }
-            EXPECT_GT(n, 1) << pointName(point) << " is never reached";
-            EXPECT_LE(n, 10000) << pointName(point) << ": the save never got past its faults";
-            // The fault-free save wrote the new content; put the old file back for the next point.
-            EXPECT_NE(readBytes(path), old) << pointName(point) << ": the save changed nothing";
-            std::ofstream(path, std::ios::binary | std::ios::trunc) << old;
+            EXPECT_NE(status, TUK_OK) << pointName(point) << " " << n << ": failure reported as success";
+            EXPECT_EQ(entriesOf(folder), before) << pointName(point) << " " << n << ": temporary file left";
+            EXPECT_EQ(workFolderEntries(), workBefore) << pointName(point) << " " << n << ": work folder left";
+            ASSERT_EQ(readBytes(path), old) << pointName(point) << " " << n << ": old file changed";
         }
+        EXPECT_GT(n, 1) << pointName(point) << " is never reached";
+        EXPECT_LE(n, 10000) << pointName(point) << ": the save never got past its faults";
+        // The fault-free save wrote the new content; put the old file back for the next point.
+        EXPECT_NE(readBytes(path), old) << pointName(point) << ": the save changed nothing";
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << old;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Writers, EverySave, ::testing::Range(std::size_t{0}, writers().size()),
+                         [](const ::testing::TestParamInfo<std::size_t>& param) {
+                             std::string name;
+                             for (char c : std::string(writers().at(param.param).name))
+                                 if (std::isalnum(static_cast<unsigned char>(c)))
+                                     name += c;
+                             return name;
+                         });
 
 // The big writers really are written in several pieces, so the matrix reaches beyond the first write.
 TEST_F(FaultMatrixTest, LargeSavesTakeSeveralWrites)
 {
     for (const Writer& writer : writers()) {
         const std::string name = writer.name;
-        if (name != "database (type 16)" && name != "recent labels")
+        if (name != "label" && name != "database (type 16)" && name != "recent labels")
             continue;
         SCOPED_TRACE(name);
-        (void)writer.target(*this);
-        writer.prepare();
+        (void)writer.prepare(*this);
         FaultInjection::failAt(FaultInjection::Write, 2);
         EXPECT_NE(writer.save(), TUK_OK);
         EXPECT_FALSE(FaultInjection::armed(FaultInjection::Write));
