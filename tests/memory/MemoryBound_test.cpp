@@ -7,6 +7,7 @@
 #include "core/base/CoreFileHeader.h"
 #include "core/base/MemoryManager.h"
 #include "core/base/Serializer.h"
+#include "core/base/TukUtilities.h"
 #include "core/database/CsvParserWriter.h"
 #include "core/database/DatabaseManager.h"
 #include "core/files/AtomicFile.h"
@@ -303,6 +304,12 @@ TEST_F(MemoryBoundTest, SettingsAndRecentFiles)
             }
         }, 1);
     }
+    const std::string store = mHome + "/config/Varnetta/core.conf";
+    fs::create_directories(fs::path(store).parent_path());
+    expectBounded("key-value store", seeds("settings_files", {"core_conf"}), [&](const Bytes& input) {
+        writeFile(store, input.substr(1));
+        (void)getRegistoryValue("PrevLaunchVersion");
+    }, 1);
 }
 
 TEST_F(MemoryBoundTest, ZipAndBmp)

@@ -1,6 +1,7 @@
 // Every writer against every injected fault: for each n, the n-th write, close, fsync or rename of a
 // real save fails; the save must report it, leave the old file byte for byte and leave no temporary file.
 #include "core/base/Serializer.h"
+#include "core/base/TukUtilities.h"
 #include "core/database/DatabaseManager.h"
 #include "core/files/FaultInjection.h"
 #include "core/files/WorkFolder.h"
@@ -138,6 +139,7 @@ public:
 
 public:
     std::string doc(const char* name) const { return mHome + "/docs/" + name; }
+    const std::string& home() const { return mHome; }
 
 private:
     struct Saved {
@@ -154,6 +156,7 @@ struct Writer {
     const char* name;
     std::function<std::string(FaultMatrixTest&)> prepare;
     std::function<TUKSTATUS()> save;
+    bool reportsFailure = true; // false: the call has no status to report with
 };
 
 // A current database big enough that its file is written in several pieces.
@@ -355,6 +358,17 @@ std::vector<Writer> writers()
         settingsWriter("recent labels", SettingsFile::kRecentLabel, &AppSettingManager::saveRecentLabel),
         settingsWriter("recent formats", SettingsFile::kRecentFormat, &AppSettingManager::saveRecentFormat),
         settingsWriter("recent label types", SettingsFile::kRecentType, &AppSettingManager::saveRecentType),
+        {"key-value store",
+         [](FaultMatrixTest& t) {
+             setRegistoryValue("PrevLaunchVersion", "1.0.0");
+             setRegistoryValue("PrevLaunchVersion", "1.0.1");
+             return t.home() + "/.config/Varnetta/core.conf";
+         },
+         [] {
+             setRegistoryValue("PrevLaunchVersion", "2.0.0");
+             return TUKSTATUS{TUK_OK};
+         },
+         false},
     };
 }
 
@@ -403,7 +417,9 @@ TEST_P(EverySave, EveryFaultKeepsTheOldFile)
                 EXPECT_EQ(status, TUK_OK) << pointName(point) << " " << n << ": no fault, yet failed";
                 break;
             }
-            EXPECT_NE(status, TUK_OK) << pointName(point) << " " << n << ": failure reported as success";
+            if (writer.reportsFailure) {
+                EXPECT_NE(status, TUK_OK) << pointName(point) << " " << n << ": failure reported as success";
+            }
             EXPECT_EQ(entriesOf(folder), before) << pointName(point) << " " << n << ": temporary file left";
             EXPECT_EQ(workFolderEntries(), workBefore) << pointName(point) << " " << n << ": work folder left";
             ASSERT_EQ(readBytes(path), old) << pointName(point) << " " << n << ": old file changed";
