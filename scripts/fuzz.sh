@@ -14,7 +14,7 @@ for src in fuzz/fuzz_*.cpp; do
   seeds=fuzz/corpus/${name#fuzz_}
   mkdir -p "$seeds"
   echo "fuzzing $name for ${seconds}s"
-  "$build/fuzz/$name" -max_total_time="$seconds" -max_len=65536 -rss_limit_mb=2048 \
+  "$build/fuzz/$name" -max_total_time="$seconds" -timeout=10 -max_len=65536 -rss_limit_mb=2048 \
     -artifact_prefix="$work/" "$work" "$seeds" 2>"$work/log" || { tail -50 "$work/log"; exit 1; }
   rm -rf "$work"
 done
