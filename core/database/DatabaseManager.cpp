@@ -10,6 +10,7 @@
 #include "core/database/DbFile.h"
 #include "core/database/DbString.h"
 #include "core/files/FileManager.h"
+#include "core/label/TUKTemplateList.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -334,12 +335,19 @@ TUKSTATUS DatabaseManager::saveTemplateAt(const char* templateName, const char* 
 
 TUKSTATUS DatabaseManager::saveTemplate(const char* templateName, std::string* outPath)
 {
-    // A name that is not listed yet gets a new file; an unknown folder leaves the path empty.
+    // A listed name is written over its file; a new one gets a new file; any other answer (no settings)
+    // leaves the path empty, so the save fails.
     std::string path;
-    if (FileManager::getAppSettingDirectory(path))
-        path += "/Database/USER_" + objectIDToString(generateObjectID()) + ".vqdb";
-    else
+    char* name = const_cast<char*>(templateName);
+    const TUKSTATUS listed = TUKTemplateList::templateNameExists(name, HUXFILETYPE_DATABASE_TEMPLATE, &path);
+    if (listed == TUK_ERR_NOTFOUND) {
+        if (FileManager::getAppSettingDirectory(path))
+            path += "/Database/USER_" + objectIDToString(generateObjectID()) + ".vqdb";
+        else
+            path.clear();
+    } else if (listed != TUK_ERR_EXISTS) {
         path.clear();
+    }
     TUKSTATUS st = saveTemplateAt(templateName, path.c_str());
     if (st == TUK_OK && outPath != nullptr)
         *outPath = path;

@@ -49,9 +49,10 @@ public:
     TUKSTATUS save(const char* path, const char* version, int const& position, DATABASEEXTTYPE const& dialect);
     // The given database as type 16 with every record.
     TUKSTATUS save(const char* path, const char* version, DATABASEEXTTYPE const& dialect, Database const& database);
-    // Stores the current database's layout as a new database template "USER_<id>.vqdb" in the
-    // folder "Database" of the application-setting folder; the database takes the template's name.
-    // outPath, when given, receives the file's path on success.
+    // Stores the current database's layout as a database template: over the file of the listed template of
+    // that name, else as a new "USER_<id>.vqdb" in the folder "Database" of the application-setting folder
+    // (0x1002 without settings to look the name up in). The database takes the template's name. outPath,
+    // when given, receives the file's path on success. The template list is not rebuilt here.
     TUKSTATUS saveTemplate(const char* templateName, std::string* outPath);
     // The same, written over the template file at templatePath (a template already listed).
     TUKSTATUS saveTemplateAt(const char* templateName, const char* templatePath);

@@ -4,6 +4,7 @@
 #include "core/base/TukStatus.h"
 
 #include "core/base/LanguageID.h"
+#include "core/settings/InterfaceLanguage.h"
 #include "core/text/StringEncode.h"
 
 #include <string>
@@ -17,7 +18,6 @@ namespace dbencoding {
 TUKSTATUS decode(std::string& text, CHARCODE* code, HUXLANGUAGEID language);
 
 // The interface language the importers use unless told otherwise.
-// TODO: return getLanguageID() once the interface language lookup is part of the core.
-inline HUXLANGUAGEID defaultLanguage() { return HUXLANGUAGEID_NONE; }
+inline HUXLANGUAGEID defaultLanguage() { return getLanguageID(); }
 
 }  // namespace dbencoding

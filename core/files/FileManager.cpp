@@ -297,6 +297,19 @@ bool FileManager::updateFile(const char* source, const char* destination)
     return copyFile(source, destination);
 }
 
+bool FileManager::replaceFile(const char* source, const char* destination)
+{
+    if (!source || !destination || !*destination)
+        return false;
+    struct stat s {};
+    struct stat d {};
+    if (::stat(source, &s) != 0 || !S_ISREG(s.st_mode))
+        return false;
+    if (::lstat(destination, &d) == 0 && !S_ISREG(d.st_mode))
+        return false;
+    return copyRegular(source, destination);
+}
+
 bool FileManager::deleteFile(const char* path)
 {
     if (!path || !*path || !existsNoFollow(path))

@@ -21,6 +21,9 @@ public:
     static bool moveFile(const char* source, const char* destination);
     // Copies source over destination unless the destination is at least as new.
     static bool updateFile(const char* source, const char* destination);
+    // Copies the regular file source over destination (missing or a file) in one step: a failure leaves
+    // the old destination as it was.
+    static bool replaceFile(const char* source, const char* destination);
     // Removes a file, or a folder with its whole content.
     static bool deleteFile(const char* path);
     static bool createDirectory(const char* path, unsigned char withParents);

@@ -263,6 +263,14 @@ TUKSTATUS extractEntry(unzFile uf, int folder, const std::string& leaf, std::uin
 
 TUKSTATUS ZipPackage::pack(const char* folder, const char* zipPath, const char* comment, const ZipLimits& limits)
 {
+    return packWithComment(folder, zipPath, comment, comment ? std::strlen(comment) : 0, limits);
+}
+
+TUKSTATUS ZipPackage::packWithComment(const char* folder, const char* zipPath, const void* comment,
+    std::size_t commentSize, const ZipLimits& limits)
+{
+    if (commentSize > 0xFFFF || (commentSize > 0 && !comment))
+        return TUK_ERR_BADARG;
     if (!folder || !zipPath || !*folder || !*zipPath)
         return TUK_ERR_BADARG;
     std::string root = folder;
@@ -305,8 +313,17 @@ TUKSTATUS ZipPackage::pack(const char* folder, const char* zipPath, const char* 
         if (status != TUK_OK)
             break;
     }
-    if (zipClose(zf, comment) != ZIP_OK && status == TUK_OK)
+    if (zipClose(zf, nullptr) != ZIP_OK && status == TUK_OK)
         status = TUK_ERR_WRITE;
+    if (status == TUK_OK && commentSize > 0) {
+        // minizip takes the comment as a C string: set the end record's comment length (its last two
+        // bytes while there is no comment) and append the bytes ourselves, zero bytes included.
+        const unsigned char length[2] = {static_cast<unsigned char>(commentSize & 0xFF),
+            static_cast<unsigned char>(commentSize >> 8)};
+        if (::fseeko(out.file(), -2, SEEK_END) != 0 || out.write(length, 2) != TUK_OK
+            || ::fseeko(out.file(), 0, SEEK_END) != 0 || out.write(comment, commentSize) != TUK_OK)
+            status = TUK_ERR_WRITE;
+    }
     if (status != TUK_OK)
         return status; // out's destructor drops the temporary file
     return out.commit();

@@ -26,6 +26,9 @@ public:
     // TUK_ERR_GENERAL when the limits are exceeded.
     static TUKSTATUS pack(const char* folder, const char* zipPath, const char* comment,
         const ZipLimits& limits = ZipLimits());
+    // The same with a comment of commentSize bytes (at most 65535), zero bytes included.
+    static TUKSTATUS packWithComment(const char* folder, const char* zipPath, const void* comment,
+        std::size_t commentSize, const ZipLimits& limits = ZipLimits());
 
     // Unpacks every entry below destination (made with its parents when missing). Stops at the
     // first refused name (TUK_ERR_GENERAL) or write failure (TUK_ERR_WRITE); a damaged entry makes

@@ -1,4 +1,5 @@
 // The settings singleton: life, return-address list, and the settings files it reads at start and writes at quit.
+// The start-up copy, the file lists and the label types are in AppSettingStartup.cpp.
 //
 // Application preferences "Default/HUXApplPref.vqdf" (type 48), after the header, two sections:
 //   "fact" | string printer | i16 print margin | i32 label-made region | i16 zoom | i32 selected recent button
@@ -15,6 +16,7 @@
 #include "core/base/MemoryManager.h"
 #include "core/base/OwnedString.h"
 #include "core/base/Serializer.h"
+#include "core/database/Database.h"
 #include "core/label/AddressProperty.h"
 #include "core/label/BarcodeProperty.h"
 #include "core/label/DateTimeProperty.h"
@@ -24,6 +26,7 @@
 #include "core/label/PictureProperty.h"
 #include "core/label/ReturnAddress.h"
 #include "core/label/TextProperty.h"
+#include "core/labeltype/TUKLabelType.h"
 #include "core/settings/SettingsFile.h"
 
 #include <new>
@@ -48,27 +51,64 @@ void AppSettingManager::DeleteInstance()
     sInstance = nullptr;
 }
 
-AppSettingManager::AppSettingManager()
+AppSettingManager::AppSettingManager() : mStarted(true)
 {
+    // Every step runs whatever the earlier ones gave: a missing file leaves its defaults.
+    mLabelTypeView.attach();
+    mDocumentView.attach();
+    initCheckLaunchVersionState();
+    initCopySettingFiles();
+    initCopyDocumentsFiles();
+    initCreateDocumentDirectry();
+    loadDecorationFileList();
+    loadClipartFileList();
+    loadDefaultAddress();
+    loadDefaultGeneral();
     loadReturnAddress();
     loadRecentLabel();
     loadRecentFormat();
     loadRecentType();
     loadApplPref();
     loadObjectPref();
+    mTemplateLabels.clear(); // built on first use
+    mTemplateDatabases.clear();
     mLanguage = getLanguageID();
+    loadLabelTypeFiles();
+}
+
+AppSettingManager::AppSettingManager(DefaultsOnly)
+{
+    resetObjectPref();
 }
 
 AppSettingManager::~AppSettingManager()
 {
-    saveReturnAddress();
-    saveRecentLabel();
-    saveRecentFormat();
-    saveRecentType();
-    saveApplPref();
-    saveObjectPref();
+    if (mStarted) {
+        saveReturnAddress();
+        saveRecentLabel();
+        saveRecentFormat();
+        saveRecentType();
+        saveApplPref();
+        saveObjectPref();
+    }
+    closeLabelTypeFiles();
+    clearDecorationFileList();
+    clearClipartFileList();
     MemoryManager::free(mPrinter);
     MemoryManager::free(mPrinterFactory);
+    delete mDefaultGeneral;
+    delete mDefaultAddress;
+}
+
+TUKSTATUS AppSettingManager::writeFactoryPreferences(const std::string& folder, tagTUKSettingDialogInfo const& flags)
+{
+    AppSettingManager defaults{DefaultsOnly{}};
+    defaults.mSettingDialogInfo = flags;
+    defaults.mSettingDialogInfoFactory = flags;
+    TUKSTATUS status = defaults.writeApplPref(folder + "/HUXApplPref.vqdf");
+    if (status == TUK_OK)
+        status = defaults.writeObjectPref(folder + "/HUXObjectPref.vqdf");
+    return status;
 }
 
 void AppSettingManager::setPrinterInfo(char* const& printer)
@@ -293,6 +333,11 @@ TUKSTATUS AppSettingManager::saveApplPref()
     std::string path;
     if (!SettingsFile::path(SettingsFile::kApplPref, path))
         return TUK_ERR_FILEOPEN;
+    return writeApplPref(path);
+}
+
+TUKSTATUS AppSettingManager::writeApplPref(const std::string& path)
+{
     auto writeSection = [](Serializer& s, const char (&mark)[4], char* printer, short margin, LABELMADE region,
                            short zoom, RECENTLYBUTTON button, const std::vector<TUKNavigationToolbar>& buttons,
                            const tagTUKSettingDialogInfo& flags) {
@@ -413,6 +458,11 @@ TUKSTATUS AppSettingManager::saveObjectPref()
     std::string path;
     if (!SettingsFile::path(SettingsFile::kObjectPref, path))
         return TUK_ERR_FILEOPEN;
+    return writeObjectPref(path);
+}
+
+TUKSTATUS AppSettingManager::writeObjectPref(const std::string& path)
+{
     return SettingsFile::write(path, HUXFILETYPE_OBJECT_PREF, [&](Serializer& s) {
         TUKSTATUS status = writeMark(s, kFactoryMark);
         if (status == TUK_OK)

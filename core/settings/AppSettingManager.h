@@ -1,9 +1,14 @@
 // The process-wide application settings: print settings, region, zoom, display unit, navigation buttons,
-// option flags, default object properties (user and factory), return addresses and the recent lists.
-// Created on first use, loaded from the settings files then, written back when deleted.
+// option flags, default object properties (user and factory), return addresses, the recent lists, the
+// installed label types, the frame and clip-art lists and the two built-in databases.
+// Created on first use: copies the installed resources for the launch state, makes the folders and loads
+// every settings file; writes the settings files back when deleted.
 #pragma once
 
 #include "core/base/TukStatus.h"
+#include "core/label/LabelDocumentSettings.h"
+#include "core/label/TUKTemplateList.h"
+#include "core/labeltype/LabelTypeSource.h"
 #include "core/settings/InterfaceLanguage.h"
 #include "core/settings/SettingTypes.h"
 #include "core/settings/TukNavigationToolbar.h"
@@ -23,6 +28,21 @@ class DateTimeProperty;
 class AddressProperty;
 class LabelProperty;
 class ReturnAddress;
+class Database;
+class TUKLabelType;
+
+// Launch states of the start-up copy.
+enum : int {
+    LAUNCHSTATE_FIRST = 0,   // the application-setting folder did not exist
+    LAUNCHSTATE_UPDATED = 1, // the stored previous version is missing or differs
+    LAUNCHSTATE_SAME = 2,    // the stored previous version is the running one
+};
+
+// Copy modes of copySettingFilesRecursive.
+enum : unsigned char {
+    COPYMODE_UPDATE = 0, // copy when the target is missing or older
+    COPYMODE_ADD = 1,    // copy only when nothing is at the target
+};
 
 class AppSettingManager {
 public:
@@ -30,6 +50,8 @@ public:
     static AppSettingManager* GetInstance();
     // Writes the settings files and destroys the singleton; nothing when there is none.
     static void DeleteInstance();
+    // The singleton when it exists; never makes it.
+    static AppSettingManager* PeekInstance() { return sInstance; }
 
     AppSettingManager(const AppSettingManager&) = delete;
     AppSettingManager& operator=(const AppSettingManager&) = delete;
@@ -102,6 +124,51 @@ public:
     TUKSTATUS removeReturnAddress(short const& index);
     TUKSTATUS updateReturnAddress(ReturnAddress const& address, short const& index);
 
+    // Frame files (".vqdc" in "Decoration") and clip-art files (".jpg", ".jpeg" in "Clipart"), as owned
+    // names in listing order; the getters list the folder again while the list is empty.
+    TUKSTATUS loadDecorationFileList();
+    TUKSTATUS loadClipartFileList();
+    std::vector<char*>* getDecorationFileList();
+    std::vector<char*>* getClipartFileList();
+    TUKSTATUS clearDecorationFileList();
+    TUKSTATUS clearClipartFileList();
+
+    // Label templates (".vq" in "Template") and database templates (names holding ".vqdb" in "Database"),
+    // sorted by name; the getters rebuild a list while it is empty.
+    TUKSTATUS updateTemplateLabelList();
+    TUKSTATUS updateDBTemplateList();
+    std::vector<TUKTemplateList>* getTemplateLabelListRef();
+    std::vector<TUKTemplateList>* getDBTemplateListRef();
+
+    // The built-in databases of "Database" (looked for in the label folder too); null when not loaded.
+    TUKSTATUS loadDefaultGeneral();
+    TUKSTATUS loadDefaultAddress();
+    Database* getDefaultGeneralRef() { return mDefaultGeneral; }
+    Database* getDefaultAddressRef() { return mDefaultAddress; }
+
+    // Installed label types, read from the user's "PaperType" folder.
+    std::vector<std::shared_ptr<TUKLabelType>>* getTUKLabelTypeRef() { return &mLabelTypes; }
+    TUKSTATUS loadLabelTypeFiles();
+    // Installs the label-type file at path into the user's "PaperType" folder. The file is checked before
+    // anything changes; an installed file of that name is replaced (overwrite 1) in one step, or 0x1007.
+    TUKSTATUS addLabelTypeFile(char* const& path, unsigned char const& overwrite);
+    TUKSTATUS closeLabelTypeFiles();
+    std::vector<unsigned int> getLabelTypeIDs() const;
+    std::vector<char*> getLabelNames() const;
+
+    // Start-up: launch state, copies of the installed resources, the folders.
+    int getLaunchState() const { return mLaunchState; }
+    TUKSTATUS initCheckLaunchVersionState();
+    TUKSTATUS initCopySettingFiles();
+    TUKSTATUS initCopyDocumentsFiles();
+    TUKSTATUS initCreateDocumentDirectry();
+    // Copies a file or a folder tree; 1 or 0 for a file (the copy's success), 0 for a folder.
+    static int copySettingFilesRecursive(char const* source, char const* target, unsigned char const& mode);
+
+    // Writes the factory settings files "HUXApplPref.vqdf" and "HUXObjectPref.vqdf" into folder: both sections
+    // hold the built-in defaults with the given option flags. For the resource generator.
+    static TUKSTATUS writeFactoryPreferences(const std::string& folder, tagTUKSettingDialogInfo const& flags);
+
     // Settings files of the application-setting folder.
     TUKSTATUS loadApplPref();
     TUKSTATUS saveApplPref();
@@ -118,14 +185,76 @@ public:
     TUKSTATUS saveRecentType();
 
 private:
+    struct DefaultsOnly {};
     AppSettingManager();
+    explicit AppSettingManager(DefaultsOnly);
     ~AppSettingManager();
+
+    // What the label-type lookups and the label documents read, while this manager exists. Each view
+    // registers itself unless a stand-in is registered already, and lets go of its registration when it
+    // goes, also when construction fails half-way.
+    class LabelTypeView : public LabelTypeSource {
+    public:
+        explicit LabelTypeView(AppSettingManager& owner) : mOwner(owner) {}
+        ~LabelTypeView() override
+        {
+            if (GetInstance() == this)
+                setInstance(nullptr);
+        }
+        LabelTypeView(const LabelTypeView&) = delete;
+        LabelTypeView& operator=(const LabelTypeView&) = delete;
+        void attach()
+        {
+            if (GetInstance() == nullptr)
+                setInstance(this);
+        }
+        std::vector<std::shared_ptr<TUKLabelType>>* getTUKLabelTypeRef() override { return mOwner.getTUKLabelTypeRef(); }
+        int getUnitOnDislpay() const override { return mOwner.getUnitOnDislpay(); }
+        HUXLANGUAGEID getLangID() const override { return mOwner.getLangID(); }
+
+    private:
+        AppSettingManager& mOwner;
+    };
+
+    class DocumentView : public LabelDocumentSettings {
+    public:
+        explicit DocumentView(AppSettingManager& owner) : mOwner(owner) {}
+        ~DocumentView() override
+        {
+            if (GetInstance() == this)
+                setInstance(nullptr);
+        }
+        DocumentView(const DocumentView&) = delete;
+        DocumentView& operator=(const DocumentView&) = delete;
+        void attach()
+        {
+            if (GetInstance() == nullptr)
+                setInstance(this);
+        }
+        std::vector<TUKTemplateList>* getTemplateLabelListRef() override { return mOwner.getTemplateLabelListRef(); }
+        std::vector<TUKTemplateList>* getDBTemplateListRef() override { return mOwner.getDBTemplateListRef(); }
+        Database* getDefaultGeneralRef() override { return mOwner.getDefaultGeneralRef(); }
+
+    private:
+        AppSettingManager& mOwner;
+    };
 
     struct ApplPrefSection; // one section of the application preferences as read from a file
     static TUKSTATUS readApplPref(const std::string& path, ApplPrefSection& factory, ApplPrefSection& user);
+    TUKSTATUS writeApplPref(const std::string& path);
+    TUKSTATUS writeObjectPref(const std::string& path);
     void resetObjectPref();
+    TUKSTATUS loadDefaultDatabase(const char* fileName, Database*& field);
+    void makeSettingFolders();
 
     static AppSettingManager* sInstance;
+
+    std::vector<char*> mDecorationFiles;
+    std::vector<char*> mClipartFiles;
+    std::vector<TUKTemplateList> mTemplateLabels;
+    std::vector<TUKTemplateList> mTemplateDatabases;
+    Database* mDefaultAddress = nullptr;
+    Database* mDefaultGeneral = nullptr;
 
     std::vector<ReturnAddress> mReturnAddress;
     std::vector<RecentLabel> mRecentLabel;
@@ -171,5 +300,11 @@ private:
     std::unique_ptr<AddressProperty> mAddressFactory;
     std::unique_ptr<LabelProperty> mLabelFactory;
 
+    std::vector<std::shared_ptr<TUKLabelType>> mLabelTypes;
     HUXLANGUAGEID mLanguage = HUXLANGUAGEID_NONE;
+    int mLaunchState = LAUNCHSTATE_SAME;
+    bool mStarted = false; // made by GetInstance: writes its files when deleted
+    // Registered from the constructor's start to the destructor's end.
+    LabelTypeView mLabelTypeView{*this};
+    DocumentView mDocumentView{*this};
 };

@@ -1,7 +1,11 @@
 // varnetta_resgen: writes the installed resources from the readable sources in resources/.
 // Usage: varnetta_resgen <resources source folder> <share folder (…/share/Varnetta)>
+#include "Clipart.h"
 #include "DatabaseTemplates.h"
+#include "FactoryPreferences.h"
+#include "Frames.h"
 #include "LabelTypeCatalogue.h"
+#include "SampleLabels.h"
 
 #include "core/files/FileManager.h"
 
@@ -31,9 +35,14 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    // "Recent" stays empty and "Database" holds no return addresses: the user's own lists are never shipped.
     std::string error;
     if (!resgen::writeLabelTypes(source, settings + "/PaperType", error)
-        || !resgen::writeDatabaseTemplates(source, settings + "/Database", error)) {
+        || !resgen::writeDatabaseTemplates(source, settings + "/Database", error)
+        || !resgen::writeFactoryPreferences(source, settings + "/Default", error)
+        || !resgen::writeFrames(source, settings + "/Decoration", error)
+        || !resgen::writeClipart(source, settings + "/Clipart", error)
+        || !resgen::writeSampleLabels(source, argv[2], error)) {
         std::fprintf(stderr, "varnetta_resgen: %s\n", error.c_str());
         return 1;
     }

@@ -1,6 +1,8 @@
 // Database files: byte layout, save and load, templates, imports, exports and bad input.
 #include "core/database/DatabaseManager.h"
 #include "core/files/FaultInjection.h"
+#include "core/label/LabelDocumentSettings.h"
+#include "core/label/TUKTemplateList.h"
 
 #include "DbTestSupport.h"
 
@@ -11,6 +13,19 @@
 #include <sys/stat.h>
 
 namespace {
+
+// The settings' template lists, as the template-name lookup sees them.
+class FakeTemplateLists : public LabelDocumentSettings {
+public:
+    FakeTemplateLists() { setInstance(this); }
+    ~FakeTemplateLists() override { setInstance(nullptr); }
+    std::vector<TUKTemplateList>* getTemplateLabelListRef() override { return &labels; }
+    std::vector<TUKTemplateList>* getDBTemplateListRef() override { return &databases; }
+    Database* getDefaultGeneralRef() override { return nullptr; }
+
+    std::vector<TUKTemplateList> labels;
+    std::vector<TUKTemplateList> databases;
+};
 
 class DatabaseManagerTest : public ::testing::Test {
 protected:
@@ -87,6 +102,7 @@ TEST_F(DatabaseManagerTest, TemplateFileIsByteExact)
 
 TEST_F(DatabaseManagerTest, SaveTemplateMakesANewUserFile)
 {
+    FakeTemplateLists settings;
     ::setenv("XDG_DATA_HOME", tmp.path().c_str(), 1);
     std::string folder = tmp.path() + "/Varnetta/.Varnetta/Database";
     std::filesystem::create_directories(folder);
@@ -97,6 +113,33 @@ TEST_F(DatabaseManagerTest, SaveTemplateMakesANewUserFile)
     EXPECT_EQ(out.size(), folder.size() + 6 + 36 + 5);
     EXPECT_EQ(out.substr(out.size() - 5), ".vqdb");
     EXPECT_EQ(readBytes(out).substr(4, 4), std::string("\x11\0\0\0", 4));
+    ::unsetenv("XDG_DATA_HOME");
+}
+
+TEST_F(DatabaseManagerTest, SaveTemplateWritesOverTheListedTemplateOfThatName)
+{
+    ::setenv("XDG_DATA_HOME", tmp.path().c_str(), 1);
+    std::filesystem::create_directories(tmp.path() + "/Varnetta/.Varnetta/Database");
+    makeCurrent({{"a"}});
+    std::string out;
+    EXPECT_EQ(mgr->saveTemplate("Mine", &out), TUK_ERR_FILEOPEN) << "without settings the name cannot be looked up";
+    EXPECT_TRUE(out.empty());
+    {
+        FakeTemplateLists settings;
+        ASSERT_EQ(mgr->saveTemplate("Mine", &out), TUK_OK);
+        TUKTemplateList entry;
+        char* path = out.data();
+        ASSERT_EQ(entry.readTemplateFile(path, HUXFILETYPE_DATABASE_TEMPLATE), TUK_OK);
+        settings.databases.push_back(entry);
+
+        std::string again;
+        ASSERT_EQ(mgr->saveTemplate("Mine", &again), TUK_OK);
+        EXPECT_EQ(again, out) << "a listed name is saved over its file";
+        std::string other;
+        ASSERT_EQ(mgr->saveTemplate("mine", &other), TUK_OK);
+        EXPECT_NE(other, out) << "names are compared exactly";
+        EXPECT_STREQ(mgr->getDatabase()->getDbName(), "mine");
+    }
     ::unsetenv("XDG_DATA_HOME");
 }
 

@@ -1,5 +1,5 @@
 // Decorative frames: loading ".vqdc" packages, refusing bad ones, and the strip geometry and pixels.
-#include "FrameSource.h"
+#include "resources/generator/FrameSource.h"
 #include "core/files/FilesTestSupport.h"
 #include "core/files/WorkFolder.h"
 #include "core/image/TukDecoImage.h"

@@ -29,9 +29,12 @@ public:
         remember("HOME");
         remember("XDG_DATA_HOME");
         remember("XDG_CONFIG_HOME");
+        remember("VARNETTA_SHARE_DIR");
         setenv("HOME", mRoot.c_str(), 1);
         setenv("XDG_DATA_HOME", (mRoot + "/data").c_str(), 1);
         setenv("XDG_CONFIG_HOME", (mRoot + "/config").c_str(), 1);
+        // No installed resources: the settings manager starts from its built-in defaults.
+        setenv("VARNETTA_SHARE_DIR", (mRoot + "/no-installation").c_str(), 1);
     }
     ~PrivateHome()
     {

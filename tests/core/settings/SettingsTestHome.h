@@ -23,13 +23,16 @@ protected:
         char pattern[] = "/tmp/varnetta-settings-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         mHome = pattern;
-        for (const char* name : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
+        for (const char* name : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG",
+                                 "VARNETTA_SHARE_DIR"}) {
             const char* old = std::getenv(name);
             mSaved.push_back({name, old != nullptr, old != nullptr ? old : ""});
         }
         setenv("HOME", mHome.c_str(), 1);
         setenv("XDG_DATA_HOME", (mHome + "/.local/share").c_str(), 1);
         setenv("XDG_CONFIG_HOME", (mHome + "/.config").c_str(), 1);
+        // No installed resources unless a test asks for them: the files under test are the only ones.
+        setenv("VARNETTA_SHARE_DIR", (mHome + "/no-installation").c_str(), 1);
         std::string applPref;
         ASSERT_TRUE(SettingsFile::path(SettingsFile::kApplPref, applPref));
         mFolder = std::filesystem::path(applPref).parent_path().parent_path();

@@ -1,5 +1,5 @@
 // Decorative frame sources: parsing the text form and packing the part pictures.
-#include "FrameSource.h"
+#include "resources/generator/FrameSource.h"
 
 #include "core/files/FileManager.h"
 #include "core/files/WorkFolder.h"

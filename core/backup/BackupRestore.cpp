@@ -1,0 +1,555 @@
+// Backup and restore of the application-setting folder's parts (package layout in BackupRestore.h).
+// A restore unpacks into a private work folder, checks every entry and count, plans every copy, and
+// only then replaces files, each in one step.
+#include "core/backup/BackupRestore.h"
+
+#include "core/files/FileManager.h"
+#include "core/files/WorkFolder.h"
+#include "core/files/ZipPackage.h"
+#include "core/settings/AppSettingManager.h"
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <sys/stat.h>
+#include <vector>
+
+namespace {
+
+constexpr char kMagic[] = "VQBK.";
+constexpr std::size_t kCommentSize = 7;
+constexpr std::size_t kFolderLimit = 99;
+constexpr BACKUPRESTOREFLAGS kAllParts[] = {BACKUPRESTOREFLAGS_TEMPLATE, BACKUPRESTOREFLAGS_DATABASE,
+                                            BACKUPRESTOREFLAGS_RETURNADDRESS, BACKUPRESTOREFLAGS_PREFERENCES,
+                                            BACKUPRESTOREFLAGS_LABELTYPE};
+
+constexpr const char* kTemplate = "Template";
+constexpr const char* kDatabase = "Database";
+constexpr const char* kDefault = "Default";
+constexpr const char* kPaperType = "PaperType";
+constexpr const char* kReturnAddress = "HUXReturnAddress.vqra";
+constexpr const char* kApplPref = "HUXApplPref.vqdf";
+constexpr const char* kObjectPref = "HUXObjectPref.vqdf";
+
+// What a restore unpacks: a few hundred settings files of moderate size, nothing more.
+ZipLimits restoreLimits()
+{
+    ZipLimits limits;
+    limits.maxEntries = 1024;
+    limits.maxEntrySize = 64ull << 20;
+    limits.maxTotalSize = 512ull << 20;
+    limits.maxNameLength = 512;
+    limits.maxDepth = 3;
+    return limits;
+}
+
+bool has(BACKUPRESTOREFLAGS flags, BACKUPRESTOREFLAGS part)
+{
+    return (flags & part) != 0;
+}
+
+// True when the first occurrence of extension in name ends it.
+bool endsWithFirst(const std::string& name, const char* extension)
+{
+    const std::size_t at = name.find(extension);
+    return at != std::string::npos && at + std::strlen(extension) == name.size();
+}
+
+std::string child(std::string path, const std::string& name)
+{
+    FileManager::stringByAppendingPathComponent(path, name, true);
+    return path;
+}
+
+bool isRegularFile(const std::string& path)
+{
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// The visible regular files of a folder whose names accept takes, sorted; symlinks are left out.
+template <typename Accept>
+std::vector<std::string> filesOf(const std::string& folder, Accept accept)
+{
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (auto it = std::filesystem::directory_iterator(folder, ec); !ec && it != std::filesystem::directory_iterator();
+         it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (!name.empty() && name[0] != '.' && accept(name) && isRegularFile(it->path().string()))
+            names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+bool isTemplateName(const std::string& name)
+{
+    return endsWithFirst(name, ".vq");
+}
+
+bool isDatabaseName(const std::string& name)
+{
+    return endsWithFirst(name, ".vqdb");
+}
+
+bool isLabelTypeName(const std::string& name)
+{
+    return endsWithFirst(name, ".vqd");
+}
+
+bool appFolder(const char* sub, std::string& out)
+{
+    if (!FileManager::getAppSettingDirectory(out))
+        return false;
+    FileManager::stringByAppendingPathComponent(out, sub, true);
+    return true;
+}
+
+// Copies the chosen files of the application's folder sub into contents/sub; failed copies are passed over.
+template <typename Accept>
+void copyPart(const std::string& contents, const char* sub, Accept accept)
+{
+    std::string from;
+    if (!appFolder(sub, from))
+        return;
+    const std::string to = child(contents, sub);
+    FileManager::createDirectory(to.c_str(), 1);
+    for (const std::string& name : filesOf(from, accept))
+        FileManager::copyFile(child(from, name).c_str(), child(to, name).c_str());
+}
+
+// ---- Checking an unpacked package ----
+
+bool allowedInFolder(const std::string& folder, const std::string& name)
+{
+    if (folder == kTemplate)
+        return isTemplateName(name);
+    if (folder == kDatabase)
+        return isDatabaseName(name) || name == kReturnAddress;
+    if (folder == kDefault)
+        return name == kApplPref || name == kObjectPref;
+    if (folder == kPaperType)
+        return isLabelTypeName(name);
+    return false;
+}
+
+// True when the work folder holds "Contents" and below it only the parts' folders with the parts' files.
+bool checkLayout(const std::string& work)
+{
+    std::error_code ec;
+    for (auto it = std::filesystem::directory_iterator(work, ec); !ec && it != std::filesystem::directory_iterator();
+         it.increment(ec)) {
+        if (it->path().filename() != "Contents" || !it->is_directory(ec) || it->is_symlink(ec))
+            return false;
+    }
+    if (ec)
+        return false;
+    const std::string contents = child(work, "Contents");
+    for (auto it = std::filesystem::directory_iterator(contents, ec); !ec && it != std::filesystem::directory_iterator();
+         it.increment(ec)) {
+        const std::string folder = it->path().filename().string();
+        if (folder != kTemplate && folder != kDatabase && folder != kDefault && folder != kPaperType)
+            return false;
+        if (it->is_symlink(ec) || !it->is_directory(ec))
+            return false;
+        std::error_code inner;
+        for (auto file = std::filesystem::directory_iterator(it->path(), inner);
+             !inner && file != std::filesystem::directory_iterator(); file.increment(inner)) {
+            const std::string name = file->path().filename().string();
+            if (name.empty() || name[0] == '.' || !allowedInFolder(folder, name) || !isRegularFile(file->path().string()))
+                return false;
+        }
+        if (inner)
+            return false;
+    }
+    return !ec;
+}
+
+struct Copy {
+    std::string from;
+    std::string to;
+    BACKUPRESTOREFLAGS part;
+};
+
+struct Plan {
+    std::vector<Copy> copies;
+    std::string applPref; // the package's application preferences, empty when not restored
+};
+
+// True when a file may go to target: nothing there, or a file that overwriting replaces.
+bool targetFree(const std::string& target, unsigned char overwrite, bool& existed)
+{
+    existed = FileManager::fileExists(target.c_str(), false);
+    if (!existed)
+        return true;
+    return overwrite == 1 && isRegularFile(target);
+}
+
+// Every copy of the chosen parts, checked against the limits and the files already there; the
+// status the restore stops with when a check fails, before anything has changed.
+TUKSTATUS planRestore(const std::string& work, BACKUPRESTOREFLAGS flags, unsigned char overwrite, Plan& plan)
+{
+    const std::string contents = child(work, "Contents");
+    bool existed = false;
+
+    if (has(flags, BACKUPRESTOREFLAGS_TEMPLATE)) {
+        std::string app;
+        if (!appFolder(kTemplate, app))
+            return TUK_ERR_RESTORE;
+        std::size_t count = FileManager::contentsOfDirectoryAtPath(app.c_str()).size();
+        const std::string from = child(contents, kTemplate);
+        for (const std::string& name : filesOf(from, isTemplateName)) {
+            if (count >= kFolderLimit)
+                return TUK_ERR_RESTORE_TOOMANY;
+            const std::string to = child(app, name);
+            if (!targetFree(to, overwrite, existed))
+                return TUK_ERR_RESTORE;
+            if (!existed)
+                ++count; // replacing a template does not count against the limit
+            plan.copies.push_back({child(from, name), to, BACKUPRESTOREFLAGS_TEMPLATE});
+        }
+    }
+
+    std::string appDatabase;
+    if ((has(flags, BACKUPRESTOREFLAGS_DATABASE) || has(flags, BACKUPRESTOREFLAGS_RETURNADDRESS))
+        && !appFolder(kDatabase, appDatabase))
+        return TUK_ERR_RESTORE;
+    const std::string packageDatabase = child(contents, kDatabase);
+    if (has(flags, BACKUPRESTOREFLAGS_DATABASE)) {
+        const std::size_t entries = filesOf(packageDatabase, [](const std::string&) { return true; }).size();
+        for (const std::string& name : filesOf(packageDatabase, isDatabaseName)) {
+            if (entries >= kFolderLimit)
+                return TUK_ERR_RESTORE_TOOMANY;
+            const std::string to = child(appDatabase, name);
+            if (!targetFree(to, overwrite, existed))
+                return TUK_ERR_RESTORE;
+            plan.copies.push_back({child(packageDatabase, name), to, BACKUPRESTOREFLAGS_DATABASE});
+        }
+    }
+    if (has(flags, BACKUPRESTOREFLAGS_RETURNADDRESS)) {
+        const std::string from = child(packageDatabase, kReturnAddress);
+        const std::string to = child(appDatabase, kReturnAddress);
+        if (!isRegularFile(from) || !targetFree(to, 1, existed))
+            return TUK_ERR_RESTORE;
+        plan.copies.push_back({from, to, BACKUPRESTOREFLAGS_RETURNADDRESS});
+    }
+
+    if (has(flags, BACKUPRESTOREFLAGS_PREFERENCES)) {
+        std::string app;
+        if (!appFolder(kDefault, app))
+            return TUK_ERR_RESTORE;
+        const std::string packageDefault = child(contents, kDefault);
+        const std::string from = child(packageDefault, kObjectPref);
+        const std::string to = child(app, kObjectPref);
+        if (!isRegularFile(from) || !targetFree(to, 1, existed))
+            return TUK_ERR_RESTORE;
+        const std::string applPref = child(packageDefault, kApplPref);
+        if (isRegularFile(applPref))
+            plan.applPref = applPref;
+        plan.copies.push_back({from, to, BACKUPRESTOREFLAGS_PREFERENCES});
+    }
+
+    if (has(flags, BACKUPRESTOREFLAGS_LABELTYPE)) {
+        std::string app;
+        if (!appFolder(kPaperType, app))
+            return TUK_ERR_RESTORE;
+        const std::string from = child(contents, kPaperType);
+        for (const std::string& name : filesOf(from, isLabelTypeName)) {
+            const std::string to = child(app, name);
+            if (!targetFree(to, overwrite, existed))
+                return TUK_ERR_RESTORE;
+            plan.copies.push_back({child(from, name), to, BACKUPRESTOREFLAGS_LABELTYPE});
+        }
+    }
+    return TUK_OK;
+}
+
+bool makeAppFolder(const char* sub)
+{
+    std::string path;
+    if (!appFolder(sub, path))
+        return false;
+    return FileManager::isDirectory(path.c_str()) || FileManager::createDirectory(path.c_str(), 1);
+}
+
+} // namespace
+
+// ---- Backup ----
+
+TUKSTATUS BackupRestore::backupSettingsData(char* const& path, BACKUPRESTOREFLAGS flags, unsigned char const& overwrite)
+{
+    if (path == nullptr)
+        return TUK_ERR_BADARG;
+    if (overwrite == 0 && FileManager::fileExists(path, false))
+        return TUK_ERR_EXISTS;
+    // Without a private work folder the copies would have nowhere safe to go: stop here.
+    WorkFolder work;
+    if (!work.ok())
+        return TUK_ERR_GENERAL;
+    std::string contents;
+    getVqbkContentsDirectory(contents, work.path());
+    if (!FileManager::createDirectory(contents.c_str(), 1))
+        return TUK_ERR_GENERAL;
+
+    AppSettingManager* settings = AppSettingManager::PeekInstance();
+    if (has(flags, BACKUPRESTOREFLAGS_TEMPLATE))
+        copyPart(contents, kTemplate, isTemplateName);
+    if (has(flags, BACKUPRESTOREFLAGS_DATABASE) || has(flags, BACKUPRESTOREFLAGS_RETURNADDRESS)) {
+        const std::string database = child(contents, kDatabase);
+        FileManager::createDirectory(database.c_str(), 1);
+        if (has(flags, BACKUPRESTOREFLAGS_DATABASE))
+            copyPart(contents, kDatabase, isDatabaseName);
+        if (has(flags, BACKUPRESTOREFLAGS_RETURNADDRESS)) {
+            if (settings != nullptr)
+                settings->saveReturnAddress();
+            copyPart(contents, kDatabase, [](const std::string& name) { return name == kReturnAddress; });
+        }
+    }
+    if (has(flags, BACKUPRESTOREFLAGS_PREFERENCES)) {
+        if (settings != nullptr) {
+            settings->saveApplPref();
+            settings->saveObjectPref();
+        }
+        copyPart(contents, kDefault, [](const std::string& name) { return name == kApplPref || name == kObjectPref; });
+    }
+    if (has(flags, BACKUPRESTOREFLAGS_LABELTYPE))
+        copyPart(contents, kPaperType, isLabelTypeName);
+
+    const char comment[kCommentSize] = {'V', 'Q', 'B', 'K', '.', static_cast<char>(flags & 0xFF), 0};
+    // Built beside path and renamed over it when complete: an old package survives a failure.
+    if (ZipPackage::packWithComment(contents.c_str(), path, comment, kCommentSize) != TUK_OK)
+        return TUK_ERR_FILEOPEN;
+    return TUK_OK;
+}
+
+// ---- Restore ----
+
+TUKSTATUS BackupRestore::restoreSettingsData(char* const& path, BACKUPRESTOREFLAGS flags, unsigned char const& overwrite)
+{
+    if (path == nullptr || !endsWithFirst(path, ".vqbk"))
+        return TUK_ERR_BADARG;
+    if (!FileManager::fileExists(path, true))
+        return TUK_ERR_NOTFOUND;
+    WorkFolder work;
+    if (!work.ok())
+        return TUK_ERR_RESTORE;
+    if (ZipPackage::unpack(path, work.path().c_str(), restoreLimits()) != TUK_OK || !checkLayout(work.path()))
+        return TUK_ERR_FILEOPEN;
+
+    bool chosen = false;
+    for (BACKUPRESTOREFLAGS part : kAllParts)
+        chosen = chosen || has(flags, part);
+    if (!chosen)
+        return TUK_ERR_RESTORE_NOTHING;
+
+    Plan plan;
+    const TUKSTATUS checked = planRestore(work.path(), flags, overwrite, plan);
+    if (checked != TUK_OK)
+        return checked;
+
+    TUKSTATUS status = TUK_OK;
+    if (has(flags, BACKUPRESTOREFLAGS_TEMPLATE) && !makeAppFolder(kTemplate))
+        status = TUK_ERR_RESTORE;
+    if ((has(flags, BACKUPRESTOREFLAGS_DATABASE) || has(flags, BACKUPRESTOREFLAGS_RETURNADDRESS))
+        && !makeAppFolder(kDatabase))
+        status = TUK_ERR_RESTORE;
+    if (has(flags, BACKUPRESTOREFLAGS_PREFERENCES) && !makeAppFolder(kDefault))
+        status = TUK_ERR_RESTORE;
+    if (has(flags, BACKUPRESTOREFLAGS_LABELTYPE) && !makeAppFolder(kPaperType))
+        status = TUK_ERR_RESTORE;
+    if (status != TUK_OK)
+        return status;
+
+    // The settings in memory are reloaded for every part that changed, even when a later copy fails,
+    // so that quitting never writes the old settings over restored files.
+    std::uint32_t changed = 0;
+    if (has(flags, BACKUPRESTOREFLAGS_PREFERENCES) && !plan.applPref.empty()) {
+        if (AppSettingManager* settings = AppSettingManager::PeekInstance()) {
+            char* applPref = plan.applPref.data();
+            if (settings->restoreApplPref(applPref) == TUK_OK)
+                settings->saveApplPref();
+        }
+    }
+    for (Copy& copy : plan.copies) {
+        if (restoreFile(copy.from, copy.to, 1) != TUK_OK) {
+            status = TUK_ERR_RESTORE;
+            break;
+        }
+        changed |= copy.part;
+    }
+    if (status == TUK_OK)
+        changed = flags;
+    loadRestoreFile(static_cast<BACKUPRESTOREFLAGS>(changed));
+    return status;
+}
+
+TUKSTATUS BackupRestore::restoreFile(std::string& from, std::string& to, unsigned char const& overwrite)
+{
+    if (!FileManager::fileExists(from.c_str(), true))
+        return TUK_ERR_NOTFOUND;
+    if (FileManager::fileExists(to.c_str(), false) && overwrite != 1)
+        return TUK_ERR_EXISTS;
+    // One step: the old file stays whole until the new one is complete.
+    return FileManager::replaceFile(from.c_str(), to.c_str()) ? TUK_OK : TUK_ERR_NOTFOUND;
+}
+
+TUKSTATUS BackupRestore::loadRestoreFile(BACKUPRESTOREFLAGS flags)
+{
+    AppSettingManager* settings = AppSettingManager::PeekInstance();
+    if (settings == nullptr)
+        return TUK_OK;
+    if (has(flags, BACKUPRESTOREFLAGS_TEMPLATE))
+        settings->updateTemplateLabelList();
+    if (has(flags, BACKUPRESTOREFLAGS_DATABASE)) {
+        settings->loadDefaultGeneral();
+        settings->loadDefaultAddress();
+    }
+    if (has(flags, BACKUPRESTOREFLAGS_RETURNADDRESS))
+        settings->loadReturnAddress();
+    if (has(flags, BACKUPRESTOREFLAGS_PREFERENCES)) {
+        settings->loadApplPref();
+        settings->loadObjectPref();
+    }
+    if (has(flags, BACKUPRESTOREFLAGS_LABELTYPE))
+        settings->loadLabelTypeFiles();
+    return TUK_OK;
+}
+
+// ---- Package comment ----
+
+int BackupRestore::getBackupFlags(char* const& path)
+{
+    if (path == nullptr)
+        return 0;
+    char comment[kCommentSize + 1] = {};
+    if (!FileManager::getZipComment(path, comment, static_cast<int>(kCommentSize)))
+        return 0;
+    if (std::memcmp(comment, kMagic, 5) != 0)
+        return 0;
+    return static_cast<unsigned char>(comment[5]);
+}
+
+int BackupRestore::isBackupFlagON(char* const& path, BACKUPRESTOREFLAGS flag)
+{
+    return (getBackupFlags(path) & static_cast<int>(flag)) != 0 ? 1 : 0;
+}
+
+// ---- Paths ----
+
+TUKSTATUS BackupRestore::getVqbkContentsDirectory(std::string& out, std::string const& work)
+{
+    out += work + "/Contents";
+    return TUK_OK;
+}
+
+TUKSTATUS BackupRestore::getVqbkTemplateDirectory(std::string& out, std::string const& work)
+{
+    out += work + "/Contents/Template";
+    return TUK_OK;
+}
+
+TUKSTATUS BackupRestore::getVqbkDatabaseDirectory(std::string& out, std::string const& work)
+{
+    out += work + "/Contents/Database";
+    return TUK_OK;
+}
+
+TUKSTATUS BackupRestore::getVqbkDefaultDirectory(std::string& out, std::string const& work)
+{
+    out += work + "/Contents/Default";
+    return TUK_OK;
+}
+
+TUKSTATUS BackupRestore::getVqbkLabelTypeDirectory(std::string& out, std::string const& work)
+{
+    out += work + "/Contents/PaperType";
+    return TUK_OK;
+}
+
+TUKSTATUS BackupRestore::getVqbkReturnAddressFilePath(std::string& out, std::string const& work)
+{
+    out += work + "/Contents/Database/HUXReturnAddress.vqra";
+    return TUK_OK;
+}
+
+TUKSTATUS BackupRestore::getVqbkApplPrefFilePath(std::string& out, std::string const& work)
+{
+    out += work + "/Contents/Default/HUXApplPref.vqdf";
+    return TUK_OK;
+}
+
+TUKSTATUS BackupRestore::getVqbkObjectPrefFilePath(std::string& out, std::string const& work)
+{
+    out += work + "/Contents/Default/HUXObjectPref.vqdf";
+    return TUK_OK;
+}
+
+TUKSTATUS BackupRestore::getVqbkGeneralFilePath(std::string& out, std::string const& work)
+{
+    out += work + "/Contents/Database/HUXDefaultGeneral.vqdb";
+    return TUK_OK;
+}
+
+TUKSTATUS BackupRestore::getVqbkAddressFilePath(std::string& out, std::string const& work)
+{
+    out += work + "/Contents/Database/HUXDefaultAddress.vqdb";
+    return TUK_OK;
+}
+
+namespace {
+
+TUKSTATUS appendApp(std::string& out, const char* relative)
+{
+    std::string folder;
+    if (FileManager::getAppSettingDirectory(folder))
+        out += folder + "/" + relative;
+    return TUK_OK;
+}
+
+} // namespace
+
+TUKSTATUS BackupRestore::getAppTemplateDirectory(std::string& out)
+{
+    return appendApp(out, "Template");
+}
+
+TUKSTATUS BackupRestore::getAppDatabaseDirectory(std::string& out)
+{
+    return appendApp(out, "Database");
+}
+
+TUKSTATUS BackupRestore::getAppDefaultDirectory(std::string& out)
+{
+    return appendApp(out, "Default");
+}
+
+TUKSTATUS BackupRestore::getAppLabelTypeDirectory(std::string& out)
+{
+    return appendApp(out, "PaperType");
+}
+
+TUKSTATUS BackupRestore::getAppReturnAddressFilePath(std::string& out)
+{
+    return appendApp(out, "Database/HUXReturnAddress.vqra");
+}
+
+TUKSTATUS BackupRestore::getAppApplPrefFilePath(std::string& out)
+{
+    return appendApp(out, "Default/HUXApplPref.vqdf");
+}
+
+TUKSTATUS BackupRestore::getAppObjectPrefFilePath(std::string& out)
+{
+    return appendApp(out, "Default/HUXObjectPref.vqdf");
+}
+
+TUKSTATUS BackupRestore::getAppGeneralFilePath(std::string& out)
+{
+    return appendApp(out, "Database/HUXDefaultGeneral.vqdb");
+}
+
+TUKSTATUS BackupRestore::getAppAddressFilePath(std::string& out)
+{
+    return appendApp(out, "Database/HUXDefaultAddress.vqdb");
+}

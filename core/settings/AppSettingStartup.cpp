@@ -1,0 +1,455 @@
+// The settings singleton's start-up copy of the installed resources, its folders, the frame and clip-art
+// lists, the built-in databases and the installed label types.
+#include "core/settings/AppSettingManager.h"
+
+#include "core/base/OwnedString.h"
+#include "core/base/TukUtilities.h"
+#include "core/database/Database.h"
+#include "core/database/DatabaseManager.h"
+#include "core/files/FileManager.h"
+#include "core/labeltype/TUKLabelType.h"
+#include "core/settings/InstalledFolders.h"
+
+#include <cstdint>
+#include <cstring>
+#include <new>
+
+namespace {
+
+constexpr const char* kPrevLaunchVersion = "PrevLaunchVersion";
+constexpr const char* kSettingFolders[] = {"Clipart", "Database", "Decoration", "Default", "PaperType", "Recent",
+                                           "Template"};
+
+// Files the user's work writes: a copy of the installed resources never replaces them.
+constexpr const char* kUserDataFiles[] = {"HUXReturnAddress.vqra", "HUXRecentLabel.vqps", "HUXRecentFormat.vqps",
+                                          "HUXRecentType.vqps"};
+
+bool isUserDataFile(const std::string& name)
+{
+    for (const char* userData : kUserDataFiles)
+        if (name == userData)
+            return true;
+    return false;
+}
+
+// True when the first occurrence of extension in name ends it.
+bool endsWithFirst(const std::string& name, const char* extension)
+{
+    const std::size_t at = name.find(extension);
+    return at != std::string::npos && at + std::strlen(extension) == name.size();
+}
+
+// The unsigned decimal number at the start of text, saturated at 32 bits.
+unsigned int leadingNumber(const std::string& text)
+{
+    std::uint64_t value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            break;
+        value = value * 10 + static_cast<unsigned>(c - '0');
+        if (value > 0xFFFFFFFFu)
+            value = 0xFFFFFFFFu;
+    }
+    return static_cast<unsigned int>(value);
+}
+
+std::string childPath(std::string path, const std::string& name)
+{
+    FileManager::stringByAppendingPathComponent(path, name, true);
+    return path;
+}
+
+bool settingFolder(const char* sub, std::string& out)
+{
+    if (!FileManager::getAppSettingDirectory(out))
+        return false;
+    if (sub != nullptr)
+        FileManager::stringByAppendingPathComponent(out, sub, true);
+    return true;
+}
+
+// The copy mode of an entry of the installed settings folder for a launch state; false: not copied.
+bool copyModeFor(const std::string& entry, int state, unsigned char& mode)
+{
+    if (state == LAUNCHSTATE_FIRST) {
+        mode = COPYMODE_UPDATE;
+        return true;
+    }
+    if (entry == "PaperType") {
+        mode = COPYMODE_UPDATE;
+        return true;
+    }
+    if (entry == "Default" || entry == "Recent") {
+        mode = COPYMODE_ADD;
+        return true;
+    }
+    if (state == LAUNCHSTATE_UPDATED
+        && (entry == "Clipart" || entry == "Database" || entry == "Decoration" || entry == "Template")) {
+        mode = COPYMODE_UPDATE;
+        return true;
+    }
+    return false;
+}
+
+void freeNames(std::vector<char*>& list)
+{
+    for (char*& name : list) {
+        char* none = nullptr;
+        copyLPTSTR(name, none);
+    }
+    list.clear();
+}
+
+// Appends a copy of every name of the folder that accept takes, in listing order.
+template <typename Accept>
+void listFolder(const char* sub, std::vector<char*>& list, Accept accept)
+{
+    freeNames(list);
+    std::string folder;
+    if (!settingFolder(sub, folder))
+        return;
+    for (std::string name : FileManager::contentsOfDirectoryAtPath(folder.c_str())) {
+        if (!accept(name))
+            continue;
+        char* copy = nullptr;
+        copyLPTSTR(copy, name.data());
+        if (copy != nullptr)
+            list.push_back(copy);
+    }
+}
+
+} // namespace
+
+// ---- Start-up ----
+
+TUKSTATUS AppSettingManager::initCheckLaunchVersionState()
+{
+    std::string folder;
+    const std::string running = getCurrentAppVersion();
+    if (!settingFolder(nullptr, folder) || !FileManager::fileExists(folder.c_str(), false)) {
+        mLaunchState = LAUNCHSTATE_FIRST;
+    } else {
+        const std::string previous = getRegistoryValue(kPrevLaunchVersion);
+        mLaunchState = !previous.empty() && previous == running ? LAUNCHSTATE_SAME : LAUNCHSTATE_UPDATED;
+    }
+    if (!running.empty())
+        setRegistoryValue(kPrevLaunchVersion, running);
+    return TUK_OK;
+}
+
+TUKSTATUS AppSettingManager::initCopySettingFiles()
+{
+    std::string folder;
+    if (!settingFolder(nullptr, folder))
+        return TUK_OK;
+    if (!FileManager::fileExists(folder.c_str(), false))
+        FileManager::createDirectory(folder.c_str(), 1);
+    const std::string installed = installedfolders::settingsDirectory();
+    for (const std::string& entry : FileManager::contentsOfDirectoryAtPath(installed.c_str())) {
+        unsigned char mode = COPYMODE_UPDATE;
+        if (!copyModeFor(entry, mLaunchState, mode))
+            continue;
+        const std::string source = childPath(installed, entry);
+        const std::string target = childPath(folder, entry);
+        copySettingFilesRecursive(source.c_str(), target.c_str(), mode);
+    }
+    makeSettingFolders();
+    return TUK_OK;
+}
+
+void AppSettingManager::makeSettingFolders()
+{
+    std::string folder;
+    if (!settingFolder(nullptr, folder))
+        return;
+    for (const char* sub : kSettingFolders) {
+        const std::string path = childPath(folder, sub);
+        if (!FileManager::fileExists(path.c_str(), false))
+            FileManager::createDirectory(path.c_str(), 1);
+    }
+}
+
+TUKSTATUS AppSettingManager::initCopyDocumentsFiles()
+{
+    std::string labelFolder;
+    if (!FileManager::getLabelDirectory(labelFolder))
+        return TUK_OK;
+    if (!FileManager::fileExists(labelFolder.c_str(), false))
+        FileManager::createDirectory(labelFolder.c_str(), 1);
+    const std::string installed = installedfolders::documentsDirectory();
+    if (mLaunchState == LAUNCHSTATE_FIRST)
+        return static_cast<TUKSTATUS>(copySettingFilesRecursive(installed.c_str(), labelFolder.c_str(), COPYMODE_UPDATE));
+    if (mLaunchState == LAUNCHSTATE_UPDATED)
+        return static_cast<TUKSTATUS>(copySettingFilesRecursive(installed.c_str(), labelFolder.c_str(), COPYMODE_ADD));
+    return TUK_OK;
+}
+
+TUKSTATUS AppSettingManager::initCreateDocumentDirectry()
+{
+    std::string labelFolder;
+    if (!FileManager::getLabelDirectory(labelFolder))
+        return TUK_OK;
+    const std::string labels = childPath(labelFolder, "Labels");
+    const std::string myLabels = childPath(labels, "My Labels");
+    const std::string folders[] = {labelFolder,
+                                   labels,
+                                   childPath(labels, "Sample Labels"),
+                                   myLabels,
+                                   childPath(myLabels, "Business Contacts"),
+                                   childPath(myLabels, "Personal Contacts"),
+                                   childPath(myLabels, "ID Tags"),
+                                   childPath(labelFolder, "Database")};
+    for (const std::string& folder : folders)
+        if (!FileManager::fileExists(folder.c_str(), false))
+            FileManager::createDirectory(folder.c_str(), 1);
+    return TUK_OK;
+}
+
+int AppSettingManager::copySettingFilesRecursive(char const* source, char const* target, unsigned char const& mode)
+{
+    if (source == nullptr || source == target || target == nullptr)
+        return 0;
+    if (!FileManager::isDirectory(source)) {
+        // The user's own lists stay whatever the installation holds.
+        const bool addOnly = mode == COPYMODE_ADD || isUserDataFile(FileManager::getFileName(source));
+        if (addOnly)
+            return FileManager::copyFile(source, target) ? 1 : 0; // fails when anything is at the target
+        return FileManager::updateFile(source, target) ? 1 : 0;
+    }
+    if (!FileManager::fileExists(target, true))
+        FileManager::createDirectory(target, 1);
+    const std::string from = source;
+    const std::string to = target;
+    for (const std::string& name : FileManager::contentsOfDirectoryAtPath(source)) {
+        const std::string entrySource = childPath(from, name);
+        const std::string entryTarget = childPath(to, name);
+        copySettingFilesRecursive(entrySource.c_str(), entryTarget.c_str(), mode);
+    }
+    return 0;
+}
+
+// ---- Frame and clip-art lists ----
+
+TUKSTATUS AppSettingManager::loadDecorationFileList()
+{
+    listFolder("Decoration", mDecorationFiles, [](const std::string& name) { return endsWithFirst(name, ".vqdc"); });
+    return TUK_OK;
+}
+
+TUKSTATUS AppSettingManager::loadClipartFileList()
+{
+    listFolder("Clipart", mClipartFiles,
+               [](const std::string& name) { return endsWithFirst(name, ".jpg") || endsWithFirst(name, ".jpeg"); });
+    return TUK_OK;
+}
+
+std::vector<char*>* AppSettingManager::getDecorationFileList()
+{
+    if (mDecorationFiles.empty())
+        loadDecorationFileList();
+    return &mDecorationFiles;
+}
+
+std::vector<char*>* AppSettingManager::getClipartFileList()
+{
+    if (mClipartFiles.empty())
+        loadClipartFileList();
+    return &mClipartFiles;
+}
+
+TUKSTATUS AppSettingManager::clearDecorationFileList()
+{
+    freeNames(mDecorationFiles);
+    return TUK_OK;
+}
+
+TUKSTATUS AppSettingManager::clearClipartFileList()
+{
+    freeNames(mClipartFiles);
+    return TUK_OK;
+}
+
+// ---- Template lists ----
+
+namespace {
+
+// Reads every file of the folder whose name accept takes as a template entry of the type.
+template <typename Accept>
+void readTemplates(const char* sub, HUXFILETYPE type, bool keepFailures, std::vector<TUKTemplateList>& list,
+                   Accept accept)
+{
+    list.clear();
+    std::string folder;
+    if (!settingFolder(sub, folder))
+        return;
+    for (const std::string& name : FileManager::contentsOfDirectoryAtPath(folder.c_str())) {
+        if (!accept(name))
+            continue;
+        std::string path = childPath(folder, name);
+        TUKTemplateList entry;
+        char* file = path.data();
+        if (entry.readTemplateFile(file, type) == TUK_OK || keepFailures)
+            list.push_back(entry);
+    }
+    TUKTemplateList::sortTemplateList(list);
+}
+
+} // namespace
+
+TUKSTATUS AppSettingManager::updateTemplateLabelList()
+{
+    readTemplates("Template", HUXFILETYPE_LABEL_TEMPLATE, false, mTemplateLabels,
+                  [](const std::string& name) { return endsWithFirst(name, ".vq"); });
+    return TUK_OK;
+}
+
+TUKSTATUS AppSettingManager::updateDBTemplateList()
+{
+    readTemplates("Database", HUXFILETYPE_DATABASE_TEMPLATE, true, mTemplateDatabases,
+                  [](const std::string& name) { return name.find(".vqdb") != std::string::npos; });
+    return TUK_OK;
+}
+
+std::vector<TUKTemplateList>* AppSettingManager::getTemplateLabelListRef()
+{
+    if (mTemplateLabels.empty())
+        updateTemplateLabelList();
+    return &mTemplateLabels;
+}
+
+std::vector<TUKTemplateList>* AppSettingManager::getDBTemplateListRef()
+{
+    if (mTemplateDatabases.empty())
+        updateDBTemplateList();
+    return &mTemplateDatabases;
+}
+
+// ---- Built-in databases ----
+
+TUKSTATUS AppSettingManager::loadDefaultDatabase(const char* fileName, Database*& field)
+{
+    std::string path;
+    std::string labelFolder;
+    const std::string relative = std::string("Database/") + fileName;
+    if (!(settingFolder(relative.c_str(), path) && FileManager::fileExists(path.c_str(), true))) {
+        if (!FileManager::getLabelDirectory(labelFolder))
+            return TUK_ERR_NOTFOUND;
+        path = childPath(labelFolder, relative);
+        if (!FileManager::fileExists(path.c_str(), true))
+            return TUK_ERR_NOTFOUND;
+    }
+    DatabaseManager* manager = DatabaseManager::GetInstance();
+    if (manager == nullptr)
+        return TUK_ERR_MEMORY;
+    Database* database = nullptr;
+    manager->create(nullptr, &database);
+    if (database == nullptr)
+        return TUK_ERR_MEMORY;
+    const TUKSTATUS status = manager->load(path.c_str(), database);
+    // A database that did not read has no table: callers would find no field layout, so it is not kept.
+    if (status != TUK_OK) {
+        delete database;
+        return status;
+    }
+    delete field;
+    field = database;
+    return TUK_OK;
+}
+
+TUKSTATUS AppSettingManager::loadDefaultGeneral()
+{
+    return loadDefaultDatabase("HUXDefaultGeneral.vqdb", mDefaultGeneral);
+}
+
+TUKSTATUS AppSettingManager::loadDefaultAddress()
+{
+    return loadDefaultDatabase("HUXDefaultAddress.vqdb", mDefaultAddress);
+}
+
+// ---- Label types ----
+
+TUKSTATUS AppSettingManager::loadLabelTypeFiles()
+{
+    mLabelTypes.clear();
+    std::string folder;
+    if (!settingFolder("PaperType", folder))
+        return TUK_OK;
+    TUKSTATUS result = TUK_OK;
+    for (std::string name : FileManager::contentsOfDirectoryAtPath(folder.c_str())) {
+        if (!endsWithFirst(name, ".vqd"))
+            continue;
+        const unsigned int id = leadingNumber(name);
+        if (id < 10000 || id > 99999)
+            continue;
+        std::shared_ptr<TUKLabelType> type;
+        try {
+            type = std::make_shared<TUKLabelType>();
+        } catch (const std::bad_alloc&) {
+            return TUK_ERR_MEMORY;
+        }
+        char* fileName = name.data();
+        result = type->loadVQDFile(fileName);
+        if (result == TUK_OK)
+            TUKLabelType::addLabelTypeArray(mLabelTypes, type);
+    }
+    return result;
+}
+
+TUKSTATUS AppSettingManager::addLabelTypeFile(char* const& path, unsigned char const& overwrite)
+{
+    // Checked first, so a file that is no label type never costs the installed one.
+    if (path == nullptr || !TUKLabelType::isVQDFile(path))
+        return TUK_ERR_GENERAL;
+    std::string folder;
+    if (!settingFolder("PaperType", folder))
+        return TUK_ERR_GENERAL;
+    if (!FileManager::isDirectory(folder.c_str()))
+        FileManager::createDirectory(folder.c_str(), 1);
+    std::string name = FileManager::getFileName(path);
+    const std::string target = childPath(folder, name);
+    // Only the user's folder is written: the machine-wide installation belongs to the administrator.
+    if (FileManager::fileExists(target.c_str(), true)) {
+        if (overwrite != 1)
+            return TUK_ERR_EXISTS;
+        if (!FileManager::replaceFile(path, target.c_str()))
+            return TUK_ERR_GENERAL;
+    } else if (!FileManager::copyFile(path, target.c_str())) {
+        return TUK_ERR_GENERAL;
+    }
+    std::shared_ptr<TUKLabelType> type;
+    try {
+        type = std::make_shared<TUKLabelType>();
+    } catch (const std::bad_alloc&) {
+        return TUK_ERR_MEMORY;
+    }
+    char* fileName = name.data();
+    const TUKSTATUS status = type->loadVQDFile(fileName);
+    if (status == TUK_OK)
+        TUKLabelType::addLabelTypeArray(mLabelTypes, type); // replaces the type of the same ID
+    return status;
+}
+
+TUKSTATUS AppSettingManager::closeLabelTypeFiles()
+{
+    for (const std::shared_ptr<TUKLabelType>& type : mLabelTypes)
+        if (type)
+            type->closeVQDFile();
+    mLabelTypes.clear();
+    return TUK_OK;
+}
+
+std::vector<unsigned int> AppSettingManager::getLabelTypeIDs() const
+{
+    std::vector<unsigned int> ids;
+    for (const std::shared_ptr<TUKLabelType>& type : mLabelTypes)
+        ids.push_back(type ? type->getLabelTypeID() : 0);
+    return ids;
+}
+
+std::vector<char*> AppSettingManager::getLabelNames() const
+{
+    std::vector<char*> names;
+    for (const std::shared_ptr<TUKLabelType>& type : mLabelTypes)
+        names.push_back(type ? type->getTypeName() : nullptr);
+    return names;
+}

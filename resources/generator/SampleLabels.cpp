@@ -1,0 +1,174 @@
+// Sample labels: the settings manager is started in a private home whose installed resources are the tree
+// being generated, so the label types are the generated ones and no user folder is touched.
+#include "SampleLabels.h"
+
+#include "Output.h"
+#include "Table.h"
+
+#include "core/database/DatabaseManager.h"
+#include "core/files/FileManager.h"
+#include "core/files/WorkFolder.h"
+#include "core/label/Label.h"
+#include "core/label/LabelManager.h"
+#include "core/label/LabelObject.h"
+#include "core/label/LabelObjectCreator.h"
+#include "core/label/RootLabelObject.h"
+#include "core/label/TextLabelObject.h"
+#include "core/labeltype/TUKLabelType.h"
+#include "core/settings/AppSettingManager.h"
+#include "core/text/TUKString.h"
+
+#include <cstdlib>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace resgen {
+
+namespace {
+
+// Sets environment variables for the life of the object and puts the old values back.
+class ScopedEnvironment {
+public:
+    void set(char const* name, std::string const& value)
+    {
+        char const* old = std::getenv(name);
+        mSaved.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+        ::setenv(name, value.c_str(), 1);
+    }
+    ~ScopedEnvironment()
+    {
+        for (auto it = mSaved.rbegin(); it != mSaved.rend(); ++it) {
+            if (it->second)
+                ::setenv(it->first.c_str(), it->second->c_str(), 1);
+            else
+                ::unsetenv(it->first.c_str());
+        }
+    }
+
+private:
+    std::vector<std::pair<std::string, std::optional<std::string>>> mSaved;
+};
+
+std::string unescapeLines(std::string const& text)
+{
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == 'n') {
+            out += '\n';
+            ++i;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+bool makeLabel(TableRow const& row, std::string const& where, std::string const& built, std::string& error)
+{
+    long id = 0;
+    if (!parseNumber(row.fields[2], 10000, 99999, id)) {
+        error = where + "a label-type ID from 10000 to 99999";
+        return false;
+    }
+    unsigned int const typeID = static_cast<unsigned int>(id);
+    std::shared_ptr<TUKLabelType> type = TUKLabelType::getLabelTypeAtLabelTypeID(typeID);
+    LabelManager* labels = LabelManager::GetInstance();
+    if (!type || !labels) {
+        error = where + "label type " + row.fields[2] + " is not generated";
+        return false;
+    }
+    auto const category = static_cast<LABELCATEGORY>(type->getLabelInfoRef()->category);
+    Label* label = labels->newLabel(typeID, LABELORIWNTATION_HORIZONTAL, LABELFOLD_NORMAL, category);
+    if (!label) {
+        error = where + "no label";
+        return false;
+    }
+    // Paper and margins are in dots of 1/300 inch, objects in points.
+    float const toPoints = 72.0f / 300.0f;
+    tagTUKSize const paper = type->getPaperSize();
+    tagTUKMargin const margin = type->getPaperMargin();
+    tagTUKPoint const from{margin.left * toPoints, margin.top * toPoints};
+    tagTUKPoint const to{(paper.width - margin.right) * toPoints, (paper.height - margin.bottom) * toPoints};
+    char name[] = "Text";
+    LabelObject* object = LabelObjectCreator::objectCreate(from, to, name, nullptr, OBJECTTYPE_TEXT);
+    if (!object || label->getRootLabelObjectRef()->addLabelObject(object, 1) != TUK_OK) {
+        if (object)
+            object->Release();
+        error = where + "the text object could not be made";
+        return false;
+    }
+    object->Release();
+    std::string text = unescapeLines(row.fields[4]);
+    char* chars = text.data();
+    static_cast<TextLabelObject*>(object)->getAttributeTextRef()->initialize(chars, nullptr);
+    label->setDefaultTextID(object->getObjectID());
+
+    bool const isTemplate = row.fields[0] == "template";
+    if (isTemplate) {
+        std::string templateName = row.fields[3];
+        char* nameText = templateName.data();
+        label->setTemplateName(nameText);
+    }
+    std::string path = built;
+    char* pathText = path.data();
+    if (labels->saveLabel(pathText, 1, isTemplate ? LABELTYPE_TEMPLATE : LABELTYPE_LABEL) != TUK_OK) {
+        error = where + "the label could not be saved";
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool writeSampleLabels(std::string const& sourceDir, std::string const& shareDir, std::string& error)
+{
+    std::string const table = sourceDir + "/samples/Samples.txt";
+    std::vector<TableRow> rows;
+    if (!readTable(table, rows, error))
+        return false;
+    WorkFolder home;
+    WorkFolder built;
+    if (!home.ok() || !built.ok()) {
+        error = "no private work folder";
+        return false;
+    }
+    ScopedEnvironment environment;
+    environment.set("HOME", home.path());
+    environment.set("XDG_DATA_HOME", home.path() + "/data");
+    environment.set("XDG_CONFIG_HOME", home.path() + "/config");
+    environment.set("VARNETTA_SHARE_DIR", shareDir);
+    environment.set("LANGUAGE", "en");
+
+    bool ok = AppSettingManager::GetInstance() != nullptr;
+    if (!ok)
+        error = "the settings manager could not start";
+    int index = 0;
+    for (TableRow const& row : rows) {
+        if (!ok)
+            break;
+        std::string const where = table + ":" + std::to_string(row.line) + ": ";
+        if (row.fields.size() != 5 || (row.fields[0] != "label" && row.fields[0] != "template")
+            || row.fields[1].find("..") != std::string::npos) {
+            error = where + "expected a kind, a file, a label-type ID, a template name and a text";
+            ok = false;
+            break;
+        }
+        std::string const file = built.path() + "/" + std::to_string(index++) + ".vq";
+        ok = makeLabel(row, where, file, error);
+        std::string const target =
+            (row.fields[0] == "template" ? shareDir + "/.Varnetta/" : shareDir + "/.Documents/Varnetta/") + row.fields[1];
+        std::string const folder = target.substr(0, target.rfind('/'));
+        if (ok && !FileManager::createDirectory(folder.c_str(), 1)) {
+            error = "cannot make " + folder;
+            ok = false;
+        }
+        ok = ok && writeIfChanged(target, readWhole(file), error);
+    }
+    LabelManager::DeleteInstance();
+    AppSettingManager::DeleteInstance();
+    DatabaseManager::DeleteInstance();
+    return ok;
+}
+
+} // namespace resgen
