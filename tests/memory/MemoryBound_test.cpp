@@ -4,6 +4,7 @@
 // by more than a few MB and it never asks for more than that in one piece.
 #include "AllocationCounter.h"
 
+#include "core/backup/BackupRestore.h"
 #include "core/base/CoreFileHeader.h"
 #include "core/base/MemoryManager.h"
 #include "core/base/Serializer.h"
@@ -367,6 +368,26 @@ TEST_F(MemoryBoundTest, LabelTypePackage)
                       writeFile(contents + "/LabelData.bin", input.substr(1));
                       writeFile(contents + "/LabelName.txt", "T;M;1 in;25 mm\n");
                       ASSERT_TRUE(FileManager::zip(contents.c_str(), package.c_str(), nullptr));
+                  });
+}
+
+TEST_F(MemoryBoundTest, BackupPackage)
+{
+    std::string settings;
+    ASSERT_TRUE(SettingsFile::path("", settings));
+    const std::string package = work("in.vqbk");
+    expectBounded("backup package", seeds("vqbk", {"climbing", "databases", "label_type", "templates_prefs"}),
+                  [&](const Bytes&) {
+                      char* path = const_cast<char*>(package.c_str());
+                      (void)BackupRestore::restoreSettingsData(path, static_cast<BACKUPRESTOREFLAGS>(31), 1);
+                  },
+                  0, Patch::Few, [&](const Bytes& input) {
+                      // Each input starts from empty part folders, as the user's would be.
+                      for (const char* sub : {"Template", "Database", "Default", "PaperType"}) {
+                          fs::remove_all(settings + "/" + sub);
+                          fs::create_directories(settings + "/" + sub);
+                      }
+                      writeFile(package, input);
                   });
 }
 

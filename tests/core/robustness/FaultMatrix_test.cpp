@@ -1,5 +1,6 @@
 // Every writer against every injected fault: for each n, the n-th write, close, fsync or rename of a
 // real save fails; the save must report it, leave the old file byte for byte and leave no temporary file.
+#include "core/backup/BackupRestore.h"
 #include "core/base/Serializer.h"
 #include "core/base/TukUtilities.h"
 #include "core/database/DatabaseManager.h"
@@ -257,6 +258,21 @@ void makeLabel(bool linked)
     }
 }
 
+// Bytes that do not pack small, so a package holding them takes many writes.
+void writeNoise(const std::string& path, std::uint32_t seed)
+{
+    std::string bytes(60000, '\0');
+    for (char& byte : bytes) {
+        seed = seed * 1103515245u + 12345u;
+        byte = static_cast<char>(seed >> 24);
+    }
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+constexpr auto kBackupParts = static_cast<BACKUPRESTOREFLAGS>(BACKUPRESTOREFLAGS_TEMPLATE | BACKUPRESTOREFLAGS_DATABASE
+                                                              | BACKUPRESTOREFLAGS_RETURNADDRESS
+                                                              | BACKUPRESTOREFLAGS_PREFERENCES);
+
 TUKSTATUS saveLabel(const std::string& path)
 {
     char* target = const_cast<char*>(path.c_str());
@@ -358,6 +374,23 @@ std::vector<Writer> writers()
         settingsWriter("recent labels", SettingsFile::kRecentLabel, &AppSettingManager::saveRecentLabel),
         settingsWriter("recent formats", SettingsFile::kRecentFormat, &AppSettingManager::saveRecentFormat),
         settingsWriter("recent label types", SettingsFile::kRecentType, &AppSettingManager::saveRecentType),
+        {"backup",
+         [](FaultMatrixTest& t) {
+             AppSettingManager* m = AppSettingManager::GetInstance();
+             EXPECT_EQ(m->saveApplPref(), TUK_OK);
+             EXPECT_EQ(m->saveObjectPref(), TUK_OK);
+             EXPECT_EQ(m->saveReturnAddress(), TUK_OK);
+             writeNoise(settingsPath("Template/USER_a.vq"), 1);
+             target = t.doc("settings.vqbk");
+             char* path = target.data();
+             EXPECT_EQ(BackupRestore::backupSettingsData(path, kBackupParts, 1), TUK_OK);
+             writeNoise(settingsPath("Template/USER_a.vq"), 2);
+             return target;
+         },
+         [] {
+             char* path = target.data();
+             return BackupRestore::backupSettingsData(path, kBackupParts, 1);
+         }},
         {"key-value store",
          [](FaultMatrixTest& t) {
              setRegistoryValue("PrevLaunchVersion", "1.0.0");
@@ -446,7 +479,7 @@ TEST_F(FaultMatrixTest, LargeSavesTakeSeveralWrites)
 {
     for (const Writer& writer : writers()) {
         const std::string name = writer.name;
-        if (name != "label" && name != "database (type 16)" && name != "recent labels")
+        if (name != "label" && name != "database (type 16)" && name != "recent labels" && name != "backup")
             continue;
         SCOPED_TRACE(name);
         (void)writer.prepare(*this);
