@@ -376,8 +376,9 @@ TUKSTATUS BackupRestore::restoreSettingsData(char* const& path, BACKUPRESTOREFLA
     if (has(flags, BACKUPRESTOREFLAGS_PREFERENCES) && !plan.applPref.empty()) {
         if (AppSettingManager* settings = AppSettingManager::PeekInstance()) {
             char* applPref = plan.applPref.data();
-            if (settings->restoreApplPref(applPref) == TUK_OK)
-                settings->saveApplPref();
+            // Restored in memory but not on disk is a failure to report, not a success.
+            if (settings->restoreApplPref(applPref) == TUK_OK && settings->saveApplPref() != TUK_OK)
+                status = TUK_ERR_RESTORE;
         }
     }
     for (Copy& copy : plan.copies) {

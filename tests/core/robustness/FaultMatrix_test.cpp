@@ -27,6 +27,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -487,6 +488,64 @@ TEST_F(FaultMatrixTest, LargeSavesTakeSeveralWrites)
         EXPECT_NE(writer.save(), TUK_OK);
         EXPECT_FALSE(FaultInjection::armed(FaultInjection::Write));
         FaultInjection::reset();
+    }
+}
+
+// A restore replaces many files: wherever it fails, it says so, each file is whole (its old bytes or
+// the package's), and no temporary file stays in the settings folders.
+TEST_F(FaultMatrixTest, EveryFaultOfARestoreLeavesWholeFiles)
+{
+    AppSettingManager* m = AppSettingManager::GetInstance();
+    const std::string folder = fs::path(settingsPath(SettingsFile::kApplPref)).parent_path().parent_path().string();
+    const char* const subs[] = {"Template", "Database", "Default"};
+    auto snapshot = [&] {
+        std::map<std::string, std::string> files;
+        for (const char* sub : subs)
+            for (const auto& entry : fs::directory_iterator(folder + "/" + sub))
+                files[std::string(sub) + "/" + entry.path().filename().string()] = readBytes(entry.path().string());
+        return files;
+    };
+    writeNoise(folder + "/Template/USER_a.vq", 1);
+    growSettings();
+    ASSERT_EQ(m->saveApplPref(), TUK_OK);
+    ASSERT_EQ(m->saveObjectPref(), TUK_OK);
+    ASSERT_EQ(m->saveReturnAddress(), TUK_OK);
+    std::string package = doc("settings.vqbk");
+    ASSERT_EQ(BackupRestore::backupSettingsData(package.data(), kBackupParts, 1), TUK_OK);
+    const auto backedUp = snapshot();
+    writeNoise(folder + "/Template/USER_a.vq", 2);
+    growSettings();
+    ASSERT_EQ(m->saveApplPref(), TUK_OK);
+    ASSERT_EQ(m->saveObjectPref(), TUK_OK);
+    ASSERT_EQ(m->saveReturnAddress(), TUK_OK);
+    const auto old = snapshot();
+
+    for (int p = 0; p < FaultInjection::PointCount; ++p) {
+        const auto point = static_cast<FaultInjection::Point>(p);
+        long n = 1;
+        for (; n <= 1000; ++n) {
+            for (const auto& [name, bytes] : old)
+                std::ofstream(folder + "/" + name, std::ios::binary | std::ios::trunc) << bytes;
+            FaultInjection::failAt(point, n);
+            const TUKSTATUS status = BackupRestore::restoreSettingsData(package.data(), kBackupParts, 1);
+            const bool fired = !FaultInjection::armed(point);
+            FaultInjection::reset();
+            const auto now = snapshot();
+            EXPECT_EQ(now.size(), old.size()) << pointName(point) << " " << n << ": a file came or went";
+            for (const auto& [name, bytes] : now) {
+                const auto before = old.find(name);
+                const auto after = backedUp.find(name);
+                EXPECT_TRUE((before != old.end() && bytes == before->second)
+                            || (after != backedUp.end() && bytes == after->second))
+                    << pointName(point) << " " << n << ": " << name << " is neither old nor restored";
+            }
+            if (!fired) {
+                EXPECT_EQ(status, TUK_OK) << pointName(point) << " " << n;
+                break;
+            }
+            EXPECT_NE(status, TUK_OK) << pointName(point) << " " << n << ": failure reported as success";
+        }
+        EXPECT_GT(n, 1) << pointName(point) << " is never reached";
     }
 }
 
