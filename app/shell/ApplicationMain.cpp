@@ -10,6 +10,19 @@
 #include <QIcon>
 #include <QTimer>
 
+namespace {
+std::function<void(const QString&)>& documentReceivedObserver()
+{
+    static std::function<void(const QString&)> observer;
+    return observer;
+}
+} // namespace
+
+void setDocumentReceivedObserver(std::function<void(const QString&)> observer)
+{
+    documentReceivedObserver() = std::move(observer);
+}
+
 void setUpApplication(QApplication& app)
 {
     QApplication::setApplicationName(QStringLiteral("Varnetta"));
@@ -43,6 +56,10 @@ int runApplication(QApplication& app, const QStringList& arguments, CoreLink& co
 
     QObject::connect(&instance, &SingleInstance::documentReceived, &delegate,
         &tukAppDelegate::activateFromOtherInstance);
+    QObject::connect(&instance, &SingleInstance::documentReceived, &delegate, [](const QString& path) {
+        if (documentReceivedObserver())
+            documentReceivedObserver()(path);
+    });
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate, &tukAppDelegate::applicationWillTerminate);
 
     if (!document.isEmpty())

@@ -3,6 +3,8 @@
 
 #include <QStringList>
 
+#include <functional>
+
 class CoreLink;
 class QApplication;
 
@@ -12,3 +14,6 @@ int runApplication(QApplication& app, const QStringList& arguments, CoreLink& co
 
 // Names the application for the desktop, the settings and the runtime folder.
 void setUpApplication(QApplication& app);
+
+// Called with each document a later start hands over, after the running copy has handled it.
+void setDocumentReceivedObserver(std::function<void(const QString&)> observer);

@@ -1,10 +1,18 @@
-// The database and the recent list bind to their managers. The label document, its manager and the label types
-// are not part of this build yet: until they are, there is no current label and no label type, so every label
-// road ends as a failed or empty one.
+// The label half goes to LabelManager and its current Label, label types to the installed list, the database
+// half to DatabaseManager, the lists and print settings to AppSettingManager.
 #include "app/shell/CoreDocumentLink.h"
 
 #include "core/database/DatabaseManager.h"
+#include "core/label/Label.h"
+#include "core/label/LabelManager.h"
+#include "core/label/LabelObject.h"
+#include "core/label/LabelObjectCreator.h"
+#include "core/label/RootLabelObject.h"
+#include "core/label/CommonProperty.h"
+#include "core/labeltype/TUKLabelType.h"
 #include "core/settings/AppSettingManager.h"
+
+#include <memory>
 
 namespace {
 
@@ -14,142 +22,284 @@ Database* currentDatabase()
     return manager != nullptr ? manager->getDatabase() : nullptr;
 }
 
+Label* currentLabel()
+{
+    const LabelManager* manager = LabelManager::GetInstance();
+    return manager != nullptr ? manager->getLabelRef() : nullptr;
+}
+
 QString text(const char* value)
 {
     return value == nullptr ? QString() : QString::fromUtf8(value);
 }
 
+// Hands the core a zero-terminated UTF-8 copy of value (null for a null QString) for the length of the call.
+template <typename Setter>
+void withText(const QString& value, Setter&& setter)
+{
+    QByteArray bytes = value.toUtf8();
+    char* data = value.isNull() ? nullptr : bytes.data();
+    setter(data);
+}
+
+LabelObject* topLevelObject(int index)
+{
+    Label* label = currentLabel();
+    RootLabelObject* root = label != nullptr ? label->getRootLabelObjectRef() : nullptr;
+    if (root == nullptr || index < 0)
+        return nullptr;
+    const std::vector<LabelObject*>& objects = *root->getObjectsRef();
+    return static_cast<std::size_t>(index) < objects.size() ? objects[static_cast<std::size_t>(index)] : nullptr;
+}
+
 } // namespace
 
-bool CoreDocumentLink::newLabel(unsigned int, int, int, int)
+DocLabelType CoreDocumentLink::describe(const TUKLabelType& type)
 {
-    return false;
+    DocLabelType d;
+    d.id = type.getLabelTypeID();
+    d.name = text(type.getTypeName());
+    d.sizeMM = text(type.getSizeName());
+    d.sizeInch = text(type.getSizeNameInch());
+    d.paperSize = type.getPaperSize();
+    d.margin = type.getPaperMargin();
+    d.thumbnailPath = text(type.getLabelThumbnailPath());
+    return d;
 }
 
-bool CoreDocumentLink::openLabel(const QString&, int*)
+bool CoreDocumentLink::newLabel(unsigned int labelTypeID, int orientation, int folding, int category)
 {
-    return false;
+    LabelManager* manager = LabelManager::GetInstance();
+    return manager != nullptr
+        && manager->newLabel(labelTypeID, static_cast<LABELORIWNTATION>(orientation), static_cast<LABELFOLD>(folding),
+               static_cast<LABELCATEGORY>(category))
+        != nullptr;
 }
 
-TUKSTATUS CoreDocumentLink::saveLabel(const QString&)
+bool CoreDocumentLink::openLabel(const QString& path, int* state)
 {
-    return TUK_ERR_GENERAL;
+    LabelManager* manager = LabelManager::GetInstance();
+    if (manager == nullptr)
+        return false;
+    DBOPENSTATE opened = DBOPENSTATE_NONE;
+    QByteArray bytes = path.toUtf8();
+    char* file = bytes.data();
+    const bool ok = manager->openLabel(file, 1, &opened, nullptr) != nullptr;
+    if (state != nullptr)
+        *state = static_cast<int>(opened);
+    return ok;
 }
 
-unsigned char CoreDocumentLink::isLabelDBConnected(const QString&)
+TUKSTATUS CoreDocumentLink::saveLabel(const QString& path)
 {
-    return 0;
+    LabelManager* manager = LabelManager::GetInstance();
+    if (manager == nullptr || path.isEmpty())
+        return TUK_ERR_GENERAL;
+    QByteArray bytes = path.toUtf8();
+    char* file = bytes.data();
+    return manager->saveLabel(file, 1, LABELTYPE_LABEL);
 }
 
-std::optional<int> CoreDocumentLink::labelFileDensity(const QString&)
+unsigned char CoreDocumentLink::isLabelDBConnected(const QString& path)
 {
-    return std::nullopt;
+    LabelManager* manager = LabelManager::GetInstance();
+    if (manager == nullptr)
+        return 0;
+    const QByteArray bytes = path.toUtf8();
+    const char* file = bytes.constData();
+    return manager->isLabelDBConnected(file);
+}
+
+std::optional<int> CoreDocumentLink::labelFileDensity(const QString& path)
+{
+    // The file's linked database goes into a scratch database of our own: the current one, its path and its
+    // unsaved-changes flag are never touched by a label that is only printed.
+    DatabaseManager* databases = DatabaseManager::GetInstance();
+    Database* scratch = nullptr;
+    if (databases == nullptr || databases->create(nullptr, &scratch) != TUK_OK || scratch == nullptr)
+        return std::nullopt;
+    const std::unique_ptr<Database> owned(scratch);
+    QByteArray bytes = path.toUtf8();
+    char* file = bytes.data();
+    Label* label = nullptr;
+    if (LabelManager::copyLabel(file, &label, &scratch) != TUK_OK || label == nullptr)
+        return std::nullopt;
+    std::optional<int> density;
+    const LabelProperty* property = label->getLabelPropertyRef();
+    if (property->getPrioritizeSetting() == 1)
+        density = property->getBrightness();
+    LabelManager::closeLabel(&label);
+    return density;
 }
 
 bool CoreDocumentLink::hasLabel() const
 {
-    return false;
+    return currentLabel() != nullptr;
 }
 
 QString CoreDocumentLink::labelName() const
 {
-    return QString();
+    const Label* label = currentLabel();
+    return label != nullptr ? text(label->getLabelName()) : QString();
 }
 
-void CoreDocumentLink::setLabelName(const QString&)
+void CoreDocumentLink::setLabelName(const QString& name)
 {
+    if (Label* label = currentLabel())
+        withText(name, [label](char* value) { label->setLabelName(value); });
 }
 
 QString CoreDocumentLink::labelFilePath() const
 {
-    return QString();
+    const Label* label = currentLabel();
+    return label != nullptr ? text(label->getLabelFilePath()) : QString();
 }
 
-void CoreDocumentLink::setLabelFilePath(const QString&)
+void CoreDocumentLink::setLabelFilePath(const QString& path)
 {
+    if (Label* label = currentLabel())
+        withText(path, [label](char* value) { label->setLabelFilePath(value); });
 }
 
 QString CoreDocumentLink::connectDBPath() const
 {
-    return QString();
+    const Label* label = currentLabel();
+    return label != nullptr ? text(label->getConnectDBPath()) : QString();
 }
 
-void CoreDocumentLink::setConnectDBPath(const QString&)
+void CoreDocumentLink::setConnectDBPath(const QString& path)
 {
+    if (Label* label = currentLabel())
+        withText(path, [label](char* value) { label->setConnectDBPath(value); });
 }
 
-void CoreDocumentLink::setSelectedRecordIndex(short)
+void CoreDocumentLink::setSelectedRecordIndex(short index)
 {
+    if (Label* label = currentLabel())
+        label->setSelectedRecordIndex(index);
 }
 
 bool CoreDocumentLink::isDBConnected() const
 {
-    return false;
+    const Label* label = currentLabel();
+    return label != nullptr && label->isDBConnected();
 }
 
 unsigned int CoreDocumentLink::labelTypeID() const
 {
-    return 0;
+    const Label* label = currentLabel();
+    return label != nullptr ? label->getLabelTypeID() : 0;
 }
 
 int CoreDocumentLink::orientation() const
 {
-    return 1102;
+    Label* label = currentLabel();
+    return label != nullptr ? static_cast<int>(label->getLabelPropertyRef()->getOrientation())
+                            : static_cast<int>(LABELORIWNTATION_VERTICAL);
 }
 
 int CoreDocumentLink::folding() const
 {
-    return 1201;
+    Label* label = currentLabel();
+    return label != nullptr ? static_cast<int>(label->getLabelPropertyRef()->getFolding())
+                            : static_cast<int>(LABELFOLD_NORMAL);
 }
 
-tagTUKSize CoreDocumentLink::paperSize(float) const
+tagTUKSize CoreDocumentLink::paperSize(float scale) const
 {
-    return {};
+    const Label* label = currentLabel();
+    return label != nullptr ? label->getSize(scale) : tagTUKSize{};
 }
 
-void CoreDocumentLink::setPaperSize(const tagTUKSize&, float)
+void CoreDocumentLink::setPaperSize(const tagTUKSize& size, float scale)
 {
+    if (Label* label = currentLabel())
+        label->setSize(size, scale);
 }
 
-tagTUKMargin CoreDocumentLink::margin(float) const
+tagTUKMargin CoreDocumentLink::margin(float scale) const
 {
-    return {};
+    const Label* label = currentLabel();
+    return label != nullptr ? label->getMargin(scale) : tagTUKMargin{};
 }
 
-void CoreDocumentLink::setMargin(const tagTUKMargin&, float)
+void CoreDocumentLink::setMargin(const tagTUKMargin& margin, float scale)
 {
+    if (Label* label = currentLabel())
+        label->setMargin(margin, scale);
 }
 
 int CoreDocumentLink::baseResolution() const
 {
-    return 72;
+    const Label* label = currentLabel();
+    return label != nullptr ? static_cast<int>(label->getBaseResolution()) : static_cast<int>(BASERESOLUTION_72);
 }
 
-void CoreDocumentLink::setBaseResolution(int)
+void CoreDocumentLink::setBaseResolution(int resolution)
 {
+    if (Label* label = currentLabel())
+        label->setBaseResolution(static_cast<BASERESOLUTION>(resolution));
 }
 
 int CoreDocumentLink::objectCount() const
 {
-    return 0;
+    Label* label = currentLabel();
+    RootLabelObject* root = label != nullptr ? label->getRootLabelObjectRef() : nullptr;
+    return root != nullptr ? static_cast<int>(root->getObjectsRef()->size()) : 0;
 }
 
-DocObjectGeometry CoreDocumentLink::objectGeometry(int) const
+DocObjectGeometry CoreDocumentLink::objectGeometry(int index) const
 {
-    return {};
+    DocObjectGeometry g;
+    LabelObject* object = topLevelObject(index);
+    if (object == nullptr)
+        return g;
+    g.kind = object->getType();
+    if (const CommonProperty* property = object->getProperty()) {
+        g.x = property->getPositionX(1.0f);
+        g.y = property->getPositionY(1.0f);
+    }
+    const tagTUKSize size = object->getSize(1.0f);
+    g.width = size.width;
+    g.height = size.height;
+    return g;
 }
 
-void CoreDocumentLink::setObjectGeometry(int, const DocObjectGeometry&)
+void CoreDocumentLink::setObjectGeometry(int index, const DocObjectGeometry& geometry)
 {
+    LabelObject* object = topLevelObject(index);
+    if (object == nullptr)
+        return;
+    if (CommonProperty* property = object->getProperty()) {
+        property->setPositionX(geometry.x, 1.0f);
+        property->setPositionY(geometry.y, 1.0f);
+    }
+    object->setSize(tagTUKSize{geometry.width, geometry.height}, 1.0f);
 }
 
 void CoreDocumentLink::swapFieldIDCodeAndFontName(int)
 {
+    // The canvas's text and barcode views own the merge-field and font-name swaps; they hook in here.
 }
 
-bool CoreDocumentLink::addDefaultTextObject(const QRectF&)
+bool CoreDocumentLink::addDefaultTextObject(const QRectF& rect)
 {
-    return false;
+    Label* label = currentLabel();
+    RootLabelObject* root = label != nullptr ? label->getRootLabelObjectRef() : nullptr;
+    if (root == nullptr)
+        return false;
+    char name[] = "Object";
+    LabelObject* object = LabelObjectCreator::objectCreate(
+        tagTUKPoint{static_cast<float>(rect.left()), static_cast<float>(rect.top())},
+        tagTUKPoint{static_cast<float>(rect.right()), static_cast<float>(rect.bottom())}, name, nullptr,
+        OBJECTTYPE_TEXT);
+    if (object == nullptr)
+        return false;
+    const bool added = root->addLabelObject(object, 1) == TUK_OK;
+    if (added)
+        label->setDefaultTextID(object->getObjectID());
+    object->Release(); // the root holds its own reference
+    return added;
 }
 
 bool CoreDocumentLink::hasDatabase() const
@@ -206,15 +356,22 @@ TUKSTATUS CoreDocumentLink::saveDatabase(const QString& path)
     return manager->save(bytes.constData(), "1.0.0", DATABASEEXTTYPE_COMMA, HUXFILETYPE_DATABASE);
 }
 
-std::optional<DocLabelType> CoreDocumentLink::labelType(unsigned int) const
+std::optional<DocLabelType> CoreDocumentLink::labelType(unsigned int id) const
 {
-    return std::nullopt;
+    const std::shared_ptr<TUKLabelType> type = TUKLabelType::getLabelTypeAtLabelTypeID(id);
+    return type != nullptr ? std::optional<DocLabelType>(describe(*type)) : std::nullopt;
 }
 
 std::vector<RecentLabel>* CoreDocumentLink::recentLabels()
 {
     AppSettingManager* settings = AppSettingManager::GetInstance();
     return settings != nullptr ? settings->getRecentLabelRef() : nullptr;
+}
+
+std::vector<RecentType>* CoreDocumentLink::recentTypes()
+{
+    AppSettingManager* settings = AppSettingManager::GetInstance();
+    return settings != nullptr ? settings->getRecentTypeRef() : nullptr;
 }
 
 DocPrintSettings CoreDocumentLink::printSettings() const

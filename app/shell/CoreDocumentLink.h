@@ -3,6 +3,8 @@
 
 #include "app/shell/DocumentLink.h"
 
+class TUKLabelType;
+
 class CoreDocumentLink : public DocumentLink {
 public:
     bool newLabel(unsigned int labelTypeID, int orientation, int folding, int category) override;
@@ -47,5 +49,9 @@ public:
 
     std::optional<DocLabelType> labelType(unsigned int id) const override;
     std::vector<RecentLabel>* recentLabels() override;
+    std::vector<RecentType>* recentTypes() override;
     DocPrintSettings printSettings() const override;
+
+    // An installed label type as the document roads use it.
+    static DocLabelType describe(const TUKLabelType& type);
 };

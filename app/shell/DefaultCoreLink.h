@@ -5,9 +5,17 @@
 
 class DefaultCoreLink : public CoreLink {
 public:
+    DefaultCoreLink() = default;
+    DefaultCoreLink(const DefaultCoreLink&) = delete;
+    DefaultCoreLink& operator=(const DefaultCoreLink&) = delete;
+    ~DefaultCoreLink() override;
+
     bool createDatabaseManager() override;
     bool createLabelManager() override;
     bool createSettingManager() override;
+    DatabaseManager* databaseManager() const override;
+    LabelManager* labelManager() const override;
+    AppSettingManager* settingManager() const override;
 
     int unitOnDisplay() const override;
     int langID() const override;
@@ -23,9 +31,19 @@ public:
     std::optional<QString> currentLabelName() const override;
     bool checkAndSaveLabelAndDB() override;
 
+    int getZoom() const override;
+    void setZoom(int zoom) override;
+    void setUnitOnDisplay(int unit) override;
+    unsigned databaseTableCount() const override;
+    std::optional<ObjectInfo> objectFromUUID(const QByteArray& id) const override;
+    QList<QByteArray> labelObjectIDs() const override;
+
     void deleteSettingManager() override;
     void deleteDatabaseManager() override;
     void deleteLabelManager() override;
     void deInitBarcodeLibrary() override;
     void terminateUILabelManager() override;
+
+private:
+    bool mResolutionSourceSet = false;
 };

@@ -13,6 +13,7 @@
 #include <vector>
 
 class RecentLabel;
+class RecentType;
 
 // An installed label type as the document roads use it; sizes and margins in dots of 1/300 inch.
 struct DocLabelType {
@@ -22,6 +23,7 @@ struct DocLabelType {
     QString sizeInch;
     tagTUKSize paperSize{};
     tagTUKMargin margin{};
+    QString thumbnailPath; // the type's thumbnail picture; empty when it has none
 };
 
 // The stored print settings that a print notification carries.
@@ -105,5 +107,7 @@ public:
     virtual std::optional<DocLabelType> labelType(unsigned int id) const = 0;
     // The recent-label list, kept by the settings; null without settings.
     virtual std::vector<RecentLabel>* recentLabels() = 0;
+    // The recent label-type list; null without settings.
+    virtual std::vector<RecentType>* recentTypes() { return nullptr; }
     virtual DocPrintSettings printSettings() const = 0;
 };

@@ -47,6 +47,10 @@ TukBundle& TukBundle::mainBundle()
 
 QString TukBundle::shareDirectory()
 {
+    // The core's own override of the installed resources holds for the interface's resources too.
+    const QByteArray override = qgetenv("VARNETTA_SHARE_DIR");
+    if (override.startsWith('/'))
+        return QString::fromLocal8Bit(override);
     if (QCoreApplication::instance() != nullptr) {
         const QString beside = QDir::cleanPath(QCoreApplication::applicationDirPath() + "/../share/Varnetta");
         if (QFileInfo(beside).isDir())

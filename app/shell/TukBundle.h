@@ -10,8 +10,8 @@ public:
     // The bundle of the program, loaded once on first use from <share>/strings/en.txt.
     static TukBundle& mainBundle();
 
-    // The installed resources: <program folder>/../share/Varnetta when present (build tree and any install prefix),
-    // else the configured install folder, else the build tree's.
+    // The installed resources: $VARNETTA_SHARE_DIR when set, else <program folder>/../share/Varnetta when present
+    // (build tree and any install prefix), else the configured install folder, else the build tree's.
     static QString shareDirectory();
 
     TukBundle() = default;

@@ -18,6 +18,7 @@
 #include <QtDebug>
 
 #include <algorithm>
+#include <cstring>
 #include <ctime>
 #include <limits>
 #include <mutex>
@@ -393,6 +394,64 @@ void UILabelManager::setRecentLabel(const QString& name, const QString& path, co
     if (index <= static_cast<std::size_t>(std::numeric_limits<short>::max()))
         RecentLabel::updateTimeStamp(*list, static_cast<short>(index), static_cast<long long>(std::time(nullptr)));
     RecentLabel::sortRecentLabel(*list);
+    post(kHuxUpdateNavigationViewNotification);
+}
+
+void UILabelManager::setRecentType(const DocLabelType& type)
+{
+    std::vector<RecentType>* list = mLink->recentTypes();
+    const QImage picture = type.thumbnailPath.isEmpty() ? QImage() : QImage(type.thumbnailPath);
+    if (list == nullptr || picture.isNull() || picture.depth() <= 8)
+        return;
+    const qsizetype w = picture.width();
+    const qsizetype h = picture.height();
+    if (w <= 0 || h <= 0 || h > std::numeric_limits<unsigned short>::max() || w > std::numeric_limits<int>::max() / 3 / h)
+        return;
+    QByteArray rgb(w * h * 3, '\0');
+    if (picture.hasAlphaChannel()) {
+        // Transparent pixels become magenta, the navigation pane's mask colour.
+        const QImage rgba = picture.convertToFormat(QImage::Format_RGBA8888);
+        Conv32To24LastAlphaWithMask(reinterpret_cast<const char*>(rgba.constBits()), rgb.data(),
+            static_cast<unsigned>(rgba.bytesPerLine()), static_cast<unsigned>(w * 3), static_cast<unsigned>(w),
+            static_cast<unsigned short>(h));
+    } else {
+        const QImage rgb888 = picture.convertToFormat(QImage::Format_RGB888);
+        for (qsizetype y = 0; y < h; ++y)
+            std::memcpy(rgb.data() + y * w * 3, rgb888.constScanLine(static_cast<int>(y)), static_cast<size_t>(w * 3));
+    }
+
+    RecentType entry;
+    if (entry.setThumbnaiData(reinterpret_cast<const unsigned char*>(rgb.constData()),
+            static_cast<unsigned int>(rgb.size()), static_cast<unsigned int>(w), static_cast<unsigned int>(h),
+            PICTURECOLOR_RGB)
+        != TUK_OK)
+        return;
+    QByteArray name = type.name.toUtf8();
+    QByteArray mm = type.sizeMM.toUtf8();
+    QByteArray inch = type.sizeInch.toUtf8();
+    char* text = name.data();
+    entry.setLabelType(text);
+    entry.setLabelTypeID(type.id);
+    text = mm.data();
+    entry.setSizeString(text);
+    text = inch.data();
+    entry.setSizeStringInch(text);
+
+    std::size_t index = list->size();
+    for (std::size_t i = 0; i < list->size(); ++i) {
+        const char* listed = (*list)[i].getLabelType();
+        if (listed != nullptr && QString::fromUtf8(listed) == type.name) {
+            index = i;
+            break;
+        }
+    }
+    if (index < list->size())
+        (*list)[index] = entry;
+    else
+        list->push_back(entry);
+    if (index <= static_cast<std::size_t>(std::numeric_limits<short>::max()))
+        RecentType::updateTimeStamp(*list, static_cast<short>(index), static_cast<long long>(std::time(nullptr)));
+    RecentType::sortRecentType(*list);
     post(kHuxUpdateNavigationViewNotification);
 }
 

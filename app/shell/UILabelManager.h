@@ -52,6 +52,9 @@ public:
     // Puts the current label at the head of the recent-label list with an RGB thumbnail.
     void setRecentLabel(const QString& name, const QString& path, const unsigned char* image, unsigned int imageSize,
         unsigned int imageWidth, unsigned int imageHeight, unsigned char bookMark);
+    // Puts the label type at the head of the recent label-type list with its thumbnail picture; nothing when the
+    // type has no thumbnail or the picture is 8-bit.
+    void setRecentType(const DocLabelType& type);
     // The canvas thumbnail into the recent-label list; false when there is no thumbnail.
     bool recordRecentLabel(const QString& name, const QString& path);
     // Red, green, blue bytes of an image, row after row, read with the image's own row stride.

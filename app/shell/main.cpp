@@ -1,13 +1,67 @@
 // Program entry: the Qt application object, the core binding and the run.
+#include "app/dialogs/TukUIAlert.h"
 #include "app/shell/ApplicationMain.h"
 #include "app/shell/DefaultCoreLink.h"
+#include "app/shell/MainUIController.h"
+#include "app/shell/TukNotificationCenter.h"
+#include "app/shell/TukNotificationNames.h"
 
 #include <QApplication>
+#include <QMainWindow>
+#include <QPointer>
+#include <QTimer>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// Test-only: with VARNETTA_TEST_QUIT_AFTER_SHOW set, alerts are answered with their default button and printed
+// ("alert: <title key>/<message key>"), and once the main window is shown its title is printed ("title: ...")
+// and the window is closed, which quits the program the normal way. With the value "hold" the window stays
+// until a later start hands over a document, which is printed ("received: ...") before the window closes.
+void installTestRunHook(QObject& owner)
+{
+    const char* mode = std::getenv("VARNETTA_TEST_QUIT_AFTER_SHOW");
+    if (mode == nullptr)
+        return;
+    const bool hold = std::strcmp(mode, "hold") == 0;
+    TukUIAlert::setResponder([](const TukAlertRequest& r) {
+        std::fprintf(stderr, "alert: %s/%s\n", qPrintable(r.titleKey), qPrintable(r.textKey));
+        return 1;
+    });
+    static QPointer<QMainWindow> shown;
+    TukNotificationCenter::defaultCenter().addObserver(&owner, kHuxDidShowNotification,
+        [hold](const TukNotification& n) {
+            auto* ui = qobject_cast<MainUIController*>(n.objectAsQObject());
+            if (ui == nullptr)
+                return;
+            shown = ui->window();
+            std::printf("title: %s\n", qPrintable(ui->window()->windowTitle()));
+            std::fflush(stdout);
+            if (!hold)
+                QTimer::singleShot(0, ui->window(), [ui] { ui->window()->close(); });
+        });
+    if (hold)
+        setDocumentReceivedObserver([](const QString& path) {
+            std::printf("received: %s\n", qPrintable(path));
+            std::fflush(stdout);
+            if (shown)
+                QTimer::singleShot(0, shown.data(), [] { shown->close(); });
+        });
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     setUpApplication(app);
+    QObject testHookOwner;
+    installTestRunHook(testHookOwner);
     DefaultCoreLink core;
-    return runApplication(app, QApplication::arguments().mid(1), core);
+    const int status = runApplication(app, QApplication::arguments().mid(1), core);
+    TukNotificationCenter::defaultCenter().removeObserver(&testHookOwner);
+    return status;
 }

@@ -14,6 +14,9 @@
 #include "app/shell/TukNotificationNames.h"
 #include "app/shell/UILabelManager.h"
 #include "app/shell/tukAppDelegate.h"
+#include "core/database/DatabaseManager.h"
+#include "core/label/LabelManager.h"
+#include "core/settings/AppSettingManager.h"
 
 #include <gtest/gtest.h>
 
@@ -46,7 +49,8 @@ protected:
             panels << r;
             return panelAnswer;
         });
-        app = std::make_unique<tukAppDelegate>(core); // the stand-in core fails start-up; the hub is what counts
+        // The hub is what counts: whatever the start-up made, the stand-in link below carries the documents.
+        app = std::make_unique<tukAppDelegate>(core);
         alerts.clear();
         ui = std::make_unique<MainUIController>();
         app->setMainUI(ui.get());
@@ -67,10 +71,16 @@ protected:
     void TearDown() override
     {
         TukNotificationCenter::defaultCenter().removeObserver(&observer);
+        if (app->mLoadSuccess())
+            app->terminate(); // the quit steps end the core managers and the document manager
         UILabelManager::terminate();
         app->setMainUI(nullptr);
         ui.reset();
         app.reset();
+        // A failed start-up leaves the core managers it made; the next test starts without them.
+        AppSettingManager::DeleteInstance();
+        DatabaseManager::DeleteInstance();
+        LabelManager::DeleteInstance();
         TukUIAlert::setResponder({});
         TukFilePanel::setResponder({});
     }

@@ -27,7 +27,7 @@ public:
     TUKSTATUS dbSaveStatus = TUK_OK;
     QString dbPath, dbName;
     unsigned char unsaved = 0;
-    std::optional<DocLabelType> type = DocLabelType{7, "Address 62 x 29", "62 x 29 mm", "2.44 x 1.14 in", {}, {}};
+    std::optional<DocLabelType> type = DocLabelType{7, "Address 62 x 29", "62 x 29 mm", "2.44 x 1.14 in", {}, {}, {}};
     std::vector<RecentLabel> recent;
     DocPrintSettings print{"usb://printer", 1, 2, 3, 40};
     QStringList calls;

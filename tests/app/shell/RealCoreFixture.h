@@ -1,0 +1,100 @@
+// A whole start-up of the program against the real core in a fresh per-user data folder, which the first
+// launch fills from the installed resources of the build tree; alerts and panels are scripted, the quit steps
+// run at the end.
+#pragma once
+
+#include "AppTestSupport.h"
+
+#include "app/dialogs/TukFilePanel.h"
+#include "app/dialogs/TukUIAlert.h"
+#include "app/shell/DefaultCoreLink.h"
+#include "app/shell/MainUIController.h"
+#include "app/shell/UILabelManager.h"
+#include "app/shell/tukAppDelegate.h"
+#include "core/labeltype/TUKLabelType.h"
+#include "core/settings/AppSettingManager.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <cstdlib>
+#include <memory>
+
+namespace realcore {
+
+// The label types the settings manager installed.
+inline std::vector<std::shared_ptr<TUKLabelType>>& installedTypes()
+{
+    return *AppSettingManager::GetInstance()->getTUKLabelTypeRef();
+}
+
+class RealCoreTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const char* data = std::getenv("XDG_DATA_HOME");
+        oldDataHome = data != nullptr ? QByteArray(data) : QByteArray();
+        dataHome = apptest::freshFolder("data");
+        qputenv("XDG_DATA_HOME", dataHome.toUtf8());
+        settingFolder = dataHome + "/Varnetta/.Varnetta";
+        qputenv("VARNETTA_SHARE_DIR", VARNETTA_BUILD_SHARE_DIR);
+        folder = apptest::freshFolder("labels");
+
+        TukUIAlert::setResponder([this](const TukAlertRequest& r) {
+            alerts << r.titleKey + "/" + r.textKey;
+            return alertAnswers.isEmpty() ? 1 : alertAnswers.takeFirst();
+        });
+        TukFilePanel::setResponder([this](const TukPanelRequest&) { return panelAnswer; });
+
+        app = std::make_unique<tukAppDelegate>(core);
+        ASSERT_TRUE(app->mLoadSuccess()) << alerts.join(", ").toStdString();
+        ASSERT_FALSE(installedTypes().empty());
+        ui = std::make_unique<MainUIController>();
+        app->setMainUI(ui.get());
+        manager = UILabelManager::sharedManager();
+        manager->setThumbnailSource([] {
+            QImage image(48, 24, QImage::Format_RGBA8888);
+            image.fill(QColor(200, 100, 50));
+            return image;
+        });
+    }
+
+    void TearDown() override
+    {
+        if (app != nullptr) {
+            if (app->mLoadSuccess())
+                app->terminate();
+            app->setMainUI(nullptr);
+        }
+        ui.reset();
+        app.reset();
+        qunsetenv("VARNETTA_SHARE_DIR");
+        TukUIAlert::setResponder({});
+        TukFilePanel::setResponder({});
+        if (oldDataHome.isEmpty())
+            qunsetenv("XDG_DATA_HOME");
+        else
+            qputenv("XDG_DATA_HOME", oldDataHome);
+    }
+
+    void answerPanel(const QString& path)
+    {
+        panelAnswer.result = 1;
+        panelAnswer.paths = {path};
+    }
+
+    DefaultCoreLink core;
+    std::unique_ptr<tukAppDelegate> app;
+    std::unique_ptr<MainUIController> ui;
+    UILabelManager* manager = nullptr;
+    QByteArray oldDataHome;
+    QString dataHome;
+    QString settingFolder;
+    QString folder;
+    QStringList alerts;
+    QList<int> alertAnswers;
+    TukPanelAnswer panelAnswer;
+};
+
+} // namespace realcore
