@@ -1,6 +1,8 @@
 // Fuzzes the readers of the settings and recent-list files. The first input byte picks the file, the rest
 // is its content, written into a private application-setting folder and read by the settings manager.
+// The same content is also read as the key-value store "core.conf" of the private configuration folder.
 #include "core/base/Serializer.h"
+#include "core/base/TukUtilities.h"
 #include "core/label/AddressProperty.h"
 #include "core/label/TextProperty.h"
 #include "core/settings/AppSettingManager.h"
@@ -73,6 +75,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     gHome = pattern;
     setenv("HOME", gHome.c_str(), 1);
     setenv("XDG_DATA_HOME", (gHome + "/data").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (gHome + "/config").c_str(), 1);
+    std::filesystem::create_directories(gHome + "/config/Varnetta");
     std::string folder;
     if (!SettingsFile::path("", folder))
         std::abort();
@@ -133,5 +137,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         break;
     }
     }
+
+    static const std::string store = gHome + "/config/Varnetta/core.conf";
+    writeFile(store, data + 1, size - 1);
+    unsigned long length = 0;
+    const std::string value = getRegistoryValue("PrevLaunchVersion", &length);
+    if (length != value.size())
+        __builtin_trap();
     return 0;
 }

@@ -106,17 +106,20 @@ bool appFolder(const char* sub, std::string& out)
     return true;
 }
 
-// Copies the chosen files of the application's folder sub into contents/sub; failed copies are passed over.
+// Copies the chosen files of the application's folder sub into contents/sub. False when a file
+// could not be copied: a package without it must not pass for a backup.
 template <typename Accept>
-void copyPart(const std::string& contents, const char* sub, Accept accept)
+bool copyPart(const std::string& contents, const char* sub, Accept accept)
 {
     std::string from;
     if (!appFolder(sub, from))
-        return;
+        return true;
     const std::string to = child(contents, sub);
     FileManager::createDirectory(to.c_str(), 1);
+    bool copied = true;
     for (const std::string& name : filesOf(from, accept))
-        FileManager::copyFile(child(from, name).c_str(), child(to, name).c_str());
+        copied = FileManager::copyFile(child(from, name).c_str(), child(to, name).c_str()) && copied;
+    return copied;
 }
 
 // ---- Checking an unpacked package ----
@@ -292,29 +295,35 @@ TUKSTATUS BackupRestore::backupSettingsData(char* const& path, BACKUPRESTOREFLAG
     if (!FileManager::createDirectory(contents.c_str(), 1))
         return TUK_ERR_GENERAL;
 
+    // A part that cannot be saved or copied fails the backup rather than leaving it stale or short.
     AppSettingManager* settings = AppSettingManager::PeekInstance();
+    bool whole = true;
     if (has(flags, BACKUPRESTOREFLAGS_TEMPLATE))
-        copyPart(contents, kTemplate, isTemplateName);
+        whole = copyPart(contents, kTemplate, isTemplateName) && whole;
     if (has(flags, BACKUPRESTOREFLAGS_DATABASE) || has(flags, BACKUPRESTOREFLAGS_RETURNADDRESS)) {
         const std::string database = child(contents, kDatabase);
         FileManager::createDirectory(database.c_str(), 1);
         if (has(flags, BACKUPRESTOREFLAGS_DATABASE))
-            copyPart(contents, kDatabase, isDatabaseName);
+            whole = copyPart(contents, kDatabase, isDatabaseName) && whole;
         if (has(flags, BACKUPRESTOREFLAGS_RETURNADDRESS)) {
             if (settings != nullptr)
-                settings->saveReturnAddress();
-            copyPart(contents, kDatabase, [](const std::string& name) { return name == kReturnAddress; });
+                whole = settings->saveReturnAddress() == TUK_OK && whole;
+            whole = copyPart(contents, kDatabase, [](const std::string& name) { return name == kReturnAddress; })
+                    && whole;
         }
     }
     if (has(flags, BACKUPRESTOREFLAGS_PREFERENCES)) {
         if (settings != nullptr) {
-            settings->saveApplPref();
-            settings->saveObjectPref();
+            whole = settings->saveApplPref() == TUK_OK && whole;
+            whole = settings->saveObjectPref() == TUK_OK && whole;
         }
-        copyPart(contents, kDefault, [](const std::string& name) { return name == kApplPref || name == kObjectPref; });
+        whole = copyPart(contents, kDefault, [](const std::string& name) { return name == kApplPref || name == kObjectPref; })
+                && whole;
     }
     if (has(flags, BACKUPRESTOREFLAGS_LABELTYPE))
-        copyPart(contents, kPaperType, isLabelTypeName);
+        whole = copyPart(contents, kPaperType, isLabelTypeName) && whole;
+    if (!whole)
+        return TUK_ERR_FILEOPEN;
 
     const char comment[kCommentSize] = {'V', 'Q', 'B', 'K', '.', static_cast<char>(flags & 0xFF), 0};
     // Built beside path and renamed over it when complete: an old package survives a failure.
@@ -367,8 +376,9 @@ TUKSTATUS BackupRestore::restoreSettingsData(char* const& path, BACKUPRESTOREFLA
     if (has(flags, BACKUPRESTOREFLAGS_PREFERENCES) && !plan.applPref.empty()) {
         if (AppSettingManager* settings = AppSettingManager::PeekInstance()) {
             char* applPref = plan.applPref.data();
-            if (settings->restoreApplPref(applPref) == TUK_OK)
-                settings->saveApplPref();
+            // Restored in memory but not on disk is a failure to report, not a success.
+            if (settings->restoreApplPref(applPref) == TUK_OK && settings->saveApplPref() != TUK_OK)
+                status = TUK_ERR_RESTORE;
         }
     }
     for (Copy& copy : plan.copies) {

@@ -29,7 +29,8 @@ public:
     BackupRestore() = delete;
 
     // Writes a package of the chosen parts to path: 0x1100 null path, 0x1007 a file there and overwrite 0,
-    // 0x1000 no private work folder (nothing written), 0x1002 not packed. The package is built beside path
+    // 0x1000 no private work folder (nothing written), 0x1002 not packed, or a chosen part could not be saved
+    // or copied (the package would be stale or short). The package is built beside path
     // and renamed over it only when complete, so an old file survives any failure.
     static TUKSTATUS backupSettingsData(char* const& path, BACKUPRESTOREFLAGS flags, unsigned char const& overwrite);
 

@@ -174,10 +174,12 @@ ssize_t AtomicFile::cookieRead(void* cookie, char* buffer, std::size_t size)
 ssize_t AtomicFile::cookieWrite(void* cookie, const char* buffer, std::size_t size)
 {
     auto* self = static_cast<AtomicFile*>(cookie);
+    // A stdio cookie reports failure as 0 bytes written: glibc takes a negative count as a huge
+    // size and overruns the caller's buffer.
     if (FaultInjection::hit(FaultInjection::Write)) {
         self->writeFailed_ = true;
         errno = EIO;
-        return -1;
+        return 0;
     }
     std::size_t done = 0;
     while (done < size) {
@@ -186,7 +188,7 @@ ssize_t AtomicFile::cookieWrite(void* cookie, const char* buffer, std::size_t si
             continue;
         if (n <= 0) {
             self->writeFailed_ = true;
-            return done > 0 ? static_cast<ssize_t>(done) : -1;
+            return static_cast<ssize_t>(done);
         }
         done += static_cast<std::size_t>(n);
     }

@@ -14,6 +14,9 @@ struct FaultInjection {
             countdown()[i] = 0;
     }
 
+    // True while an armed point has not fired yet, so a test can tell whether its fault was reached.
+    static bool armed(Point point) { return countdown()[point] > 0; }
+
     // True when this call of the point is the one to fail.
     static bool hit(Point point)
     {
