@@ -198,7 +198,8 @@ TEST_F(MemoryBoundTest, CounterSeesEveryAllocation)
     }
     EXPECT_GE(allocationcounter::peakGrowth(), kLimit * 2);
     allocationcounter::openWindow();
-    void* p = std::malloc(kLimit + 1);
+    // Through a volatile pointer, so the optimiser cannot drop the malloc/free pair.
+    void* volatile p = std::malloc(kLimit + 1);
     std::free(p);
     EXPECT_GE(allocationcounter::peakGrowth(), kLimit + 1);
     allocationcounter::openWindow();
