@@ -2,6 +2,7 @@
 // about 1 KB is patched) gets a huge 16- or 32-bit value at every offset, so whatever length, count
 // or size sits there claims gigabytes. The reader may refuse the file, but its heap never grows
 // by more than a few MB and it never asks for more than that in one piece.
+#include "support/TestEnvironment.h"
 #include "AllocationCounter.h"
 
 #include "core/backup/BackupRestore.h"
@@ -100,13 +101,9 @@ protected:
     {
         if (!allocationcounter::active())
             GTEST_SKIP() << "the address sanitizer owns the allocator; nothing is counted in this build";
-        char pattern[] = "/tmp/varnetta-memory-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        mHome = pattern;
-        for (const char* name : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME"}) {
-            const char* old = std::getenv(name);
-            mSaved.push_back({name, old != nullptr, old != nullptr ? old : ""});
-        }
+        mHome = testenv::makeTempFolder("varnetta-memory");
+        ASSERT_FALSE(mHome.empty());
+        mEnvironment.save({"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME"});
         setenv("HOME", mHome.c_str(), 1);
         setenv("XDG_DATA_HOME", (mHome + "/data").c_str(), 1);
         setenv("XDG_CONFIG_HOME", (mHome + "/config").c_str(), 1);
@@ -130,12 +127,7 @@ protected:
         std::error_code ec;
         if (!mHome.empty())
             fs::remove_all(mHome, ec);
-        for (const Saved& s : mSaved) {
-            if (s.wasSet)
-                setenv(s.name, s.value.c_str(), 1);
-            else
-                unsetenv(s.name);
-        }
+        mEnvironment.restore();
     }
 
     // Feeds every hostile form of every seed to the reader; reports the worst one.
@@ -180,12 +172,7 @@ protected:
     std::unique_ptr<WorkFolder> mWork;
 
 private:
-    struct Saved {
-        const char* name;
-        bool wasSet;
-        std::string value;
-    };
-    std::vector<Saved> mSaved;
+    testenv::SavedEnvironment mEnvironment;
 };
 
 // The counter itself: it sees operator new, malloc and a refused request.

@@ -1,4 +1,5 @@
 // Version comparison and the core's defaults file.
+#include "support/TestEnvironment.h"
 #include "core/base/TukUtilities.h"
 
 #include "core/files/FaultInjection.h"
@@ -48,36 +49,21 @@ class RegistoryValues : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "varnetta-defaults-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        mFolder = pattern;
-        save("XDG_CONFIG_HOME", mOldConfig);
-        save("HOME", mOldHome);
+        mFolder = testenv::makeTempFolder("varnetta-defaults");
+        ASSERT_FALSE(mFolder.empty());
+        mEnvironment.save({"XDG_CONFIG_HOME", "HOME"});
         setenv("XDG_CONFIG_HOME", (mFolder + "/config").c_str(), 1);
         setenv("HOME", (mFolder + "/home").c_str(), 1);
     }
     void TearDown() override
     {
-        restore("XDG_CONFIG_HOME", mOldConfig);
-        restore("HOME", mOldHome);
+        mEnvironment.restore();
         std::filesystem::remove_all(mFolder);
-    }
-    static void save(const char* name, std::optional<std::string>& slot)
-    {
-        if (const char* v = std::getenv(name))
-            slot = v;
-    }
-    static void restore(const char* name, std::optional<std::string> const& slot)
-    {
-        if (slot)
-            setenv(name, slot->c_str(), 1);
-        else
-            unsetenv(name);
     }
     std::string storePath() const { return mFolder + "/config/Varnetta/core.conf"; }
 
     std::string mFolder;
-    std::optional<std::string> mOldConfig, mOldHome;
+    testenv::SavedEnvironment mEnvironment;
 };
 
 TEST_F(RegistoryValues, StoresAndReadsBack)

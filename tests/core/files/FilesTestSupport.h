@@ -1,6 +1,7 @@
 // Shared helpers of the file tests: a fresh private folder per test and small file utilities.
 #pragma once
 
+#include "support/TestEnvironment.h"
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -79,15 +80,9 @@ class TempDirTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "varnetta-test-XXXXXX").string();
-        std::vector<char> buffer(pattern.begin(), pattern.end());
-        buffer.push_back('\0');
-        ASSERT_NE(::mkdtemp(buffer.data()), nullptr);
-        dir_ = buffer.data();
-        for (const char* name : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME"}) {
-            const char* old = std::getenv(name);
-            saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
-        }
+        dir_ = testenv::makeTempFolder("varnetta-test");
+        ASSERT_FALSE(dir_.empty());
+        saved_.save({"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME"});
         ::setenv("HOME", dir_.c_str(), 1);
         ::unsetenv("XDG_DATA_HOME");
         ::unsetenv("XDG_CONFIG_HOME");
@@ -95,12 +90,7 @@ protected:
 
     void TearDown() override
     {
-        for (const auto& [name, value] : saved_) {
-            if (value)
-                ::setenv(name.c_str(), value->c_str(), 1);
-            else
-                ::unsetenv(name.c_str());
-        }
+        saved_.restore();
         std::error_code ec;
         // make everything removable again (tests take permissions away)
         for (auto it = std::filesystem::recursive_directory_iterator(dir_, ec);
@@ -114,7 +104,7 @@ protected:
     std::string path(const std::string& name) const { return dir_ + "/" + name; }
 
     std::string dir_;
-    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+    testenv::SavedEnvironment saved_;
 };
 
 } // namespace filestest

@@ -2,6 +2,7 @@
 // records written to memory and to a file.
 #pragma once
 
+#include "support/TestEnvironment.h"
 #include "core/base/Serializer.h"
 #include "core/base/TukStatus.h"
 #include "core/database/DatabaseManager.h"
@@ -22,14 +23,9 @@ class PrivateHome {
 public:
     PrivateHome()
     {
-        char pattern[] = "/tmp/varnetta-label-XXXXXX";
-        char* dir = mkdtemp(pattern);
-        EXPECT_NE(dir, nullptr);
-        mRoot = dir ? dir : "";
-        remember("HOME");
-        remember("XDG_DATA_HOME");
-        remember("XDG_CONFIG_HOME");
-        remember("VARNETTA_SHARE_DIR");
+        mRoot = testenv::makeTempFolder("varnetta-label");
+        EXPECT_FALSE(mRoot.empty());
+        mEnvironment.save({"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "VARNETTA_SHARE_DIR"});
         setenv("HOME", mRoot.c_str(), 1);
         setenv("XDG_DATA_HOME", (mRoot + "/data").c_str(), 1);
         setenv("XDG_CONFIG_HOME", (mRoot + "/config").c_str(), 1);
@@ -40,25 +36,15 @@ public:
     {
         AppSettingManager::DeleteInstance();
         DatabaseManager::DeleteInstance();
-        for (auto const& [name, value] : mSaved) {
-            if (value.first)
-                setenv(name.c_str(), value.second.c_str(), 1);
-            else
-                unsetenv(name.c_str());
-        }
+        mEnvironment.restore();
         std::error_code ec;
         std::filesystem::remove_all(mRoot, ec);
     }
     std::string const& root() const { return mRoot; }
 
 private:
-    void remember(char const* name)
-    {
-        char const* v = std::getenv(name);
-        mSaved.push_back({name, {v != nullptr, v ? v : ""}});
-    }
     std::string mRoot;
-    std::vector<std::pair<std::string, std::pair<bool, std::string>>> mSaved;
+    testenv::SavedEnvironment mEnvironment;
 };
 
 // The record through its size query and a buffer of exactly that size; the status goes to *status.

@@ -1,5 +1,6 @@
 // Every writer against every injected fault: for each n, the n-th write, close, fsync or rename of a
 // real save fails; the save must report it, leave the old file byte for byte and leave no temporary file.
+#include "support/TestEnvironment.h"
 #include "core/backup/BackupRestore.h"
 #include "core/base/Serializer.h"
 #include "core/base/TukUtilities.h"
@@ -99,13 +100,9 @@ class FaultMatrixTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/varnetta-faults-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        mHome = pattern;
-        for (const char* name : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME"}) {
-            const char* old = std::getenv(name);
-            mSaved.push_back({name, old != nullptr, old != nullptr ? old : ""});
-        }
+        mHome = testenv::makeTempFolder("varnetta-faults");
+        ASSERT_FALSE(mHome.empty());
+        mEnvironment.save({"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME"});
         setenv("HOME", mHome.c_str(), 1);
         setenv("XDG_DATA_HOME", (mHome + "/.local/share").c_str(), 1);
         setenv("XDG_CONFIG_HOME", (mHome + "/.config").c_str(), 1);
@@ -125,12 +122,7 @@ protected:
         DatabaseManager::DeleteInstance();
         std::error_code ec;
         fs::remove_all(mHome, ec);
-        for (const Saved& s : mSaved) {
-            if (s.wasSet)
-                setenv(s.name, s.value.c_str(), 1);
-            else
-                unsetenv(s.name);
-        }
+        mEnvironment.restore();
     }
 
     std::string mHome;
@@ -144,12 +136,7 @@ public:
     const std::string& home() const { return mHome; }
 
 private:
-    struct Saved {
-        const char* name;
-        bool wasSet;
-        std::string value;
-    };
-    std::vector<Saved> mSaved;
+    testenv::SavedEnvironment mEnvironment;
 };
 
 // One writer of the matrix: prepare() saves the old file, changes the state so that the next save

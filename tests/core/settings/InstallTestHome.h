@@ -2,6 +2,7 @@
 // which the settings manager copies from. Tests change the copy (times, files) to drive the launch states.
 #pragma once
 
+#include "support/TestEnvironment.h"
 #include "core/base/TukUtilities.h"
 #include "core/database/DatabaseManager.h"
 #include "core/settings/AppSettingManager.h"
@@ -58,16 +59,10 @@ class InstallHomeTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::string pattern = (fs::temp_directory_path() / "varnetta-install-XXXXXX").string();
-        std::vector<char> buffer(pattern.begin(), pattern.end());
-        buffer.push_back('\0');
-        ASSERT_NE(::mkdtemp(buffer.data()), nullptr);
-        mRoot = buffer.data();
-        for (const char* name : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "VARNETTA_SHARE_DIR", "LANGUAGE", "LC_ALL",
-                                 "LC_MESSAGES", "LANG"}) {
-            const char* old = std::getenv(name);
-            mSaved.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
-        }
+        mRoot = testenv::makeTempFolder("varnetta-install");
+        ASSERT_FALSE(mRoot.empty());
+        mEnvironment.save({"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "VARNETTA_SHARE_DIR", "LANGUAGE", "LC_ALL",
+                           "LC_MESSAGES", "LANG"});
         ::setenv("HOME", (mRoot / "home").c_str(), 1);
         ::setenv("XDG_DATA_HOME", (mRoot / "home/.local/share").c_str(), 1);
         ::setenv("XDG_CONFIG_HOME", (mRoot / "home/.config").c_str(), 1);
@@ -90,12 +85,7 @@ protected:
     {
         AppSettingManager::DeleteInstance();
         DatabaseManager::DeleteInstance();
-        for (const auto& [name, value] : mSaved) {
-            if (value)
-                ::setenv(name.c_str(), value->c_str(), 1);
-            else
-                ::unsetenv(name.c_str());
-        }
+        mEnvironment.restore();
         std::error_code ec;
         fs::remove_all(mRoot, ec);
     }
@@ -114,7 +104,7 @@ protected:
     fs::path mLabels;
 
 private:
-    std::vector<std::pair<std::string, std::optional<std::string>>> mSaved;
+    testenv::SavedEnvironment mEnvironment;
 };
 
 } // namespace installtest

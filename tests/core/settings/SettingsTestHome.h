@@ -1,6 +1,7 @@
 // Test fixture: a fresh home folder with an empty application-setting folder, and file byte helpers.
 #pragma once
 
+#include "support/TestEnvironment.h"
 #include "core/settings/AppSettingManager.h"
 #include "core/settings/SettingsFile.h"
 
@@ -20,14 +21,10 @@ class SettingsHomeTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/varnetta-settings-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        mHome = pattern;
-        for (const char* name : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG",
-                                 "VARNETTA_SHARE_DIR"}) {
-            const char* old = std::getenv(name);
-            mSaved.push_back({name, old != nullptr, old != nullptr ? old : ""});
-        }
+        mHome = testenv::makeTempFolder("varnetta-settings");
+        ASSERT_FALSE(mHome.empty());
+        mEnvironment.save({"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG",
+                           "VARNETTA_SHARE_DIR"});
         setenv("HOME", mHome.c_str(), 1);
         setenv("XDG_DATA_HOME", (mHome + "/.local/share").c_str(), 1);
         setenv("XDG_CONFIG_HOME", (mHome + "/.config").c_str(), 1);
@@ -44,12 +41,7 @@ protected:
     {
         AppSettingManager::DeleteInstance();
         std::filesystem::remove_all(mHome);
-        for (const Saved& s : mSaved) {
-            if (s.wasSet)
-                setenv(s.name, s.value.c_str(), 1);
-            else
-                unsetenv(s.name);
-        }
+        mEnvironment.restore();
     }
 
     static std::string pathOf(const char* relative)
@@ -84,12 +76,7 @@ protected:
     std::filesystem::path mFolder;
 
 private:
-    struct Saved {
-        const char* name;
-        bool wasSet;
-        std::string value;
-    };
-    std::vector<Saved> mSaved;
+    testenv::SavedEnvironment mEnvironment;
 };
 
 // Little-endian byte builders for expected file contents.
