@@ -1,4 +1,5 @@
 // Fuzzes the CSV and text import: any bytes must import or fail with a status, never crash.
+#include "FuzzInput.h"
 #include "core/base/MemoryManager.h"
 #include "core/database/CsvParserWriter.h"
 #include "core/database/DatabaseManager.h"
@@ -6,31 +7,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
-
-namespace {
-
-const std::string& inputPath()
-{
-    static std::string path = [] {
-        std::string t = (std::filesystem::temp_directory_path() / "fuzzcsv.XXXXXX").string();
-        char* made = ::mkdtemp(t.data());
-        return std::string(made != nullptr ? made : ".") + "/in.csv";
-    }();
-    return path;
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const std::string& path = inputPath();
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (f == nullptr)
+    const std::string& path = fuzzinput::inputPath("in.csv");
+    if (!fuzzinput::writeInput(path, data, size))
         return 0;
-    std::fwrite(data, 1, size, f);
-    std::fclose(f);
 
     // The first byte picks the interface language, so every code page gets exercised.
     const HUXLANGUAGEID language = static_cast<HUXLANGUAGEID>(size > 0 ? data[0] % 12 : 0);

@@ -1,6 +1,7 @@
 // Fuzzes the readers of the settings and recent-list files. The first input byte picks the file, the rest
 // is its content, written into a private application-setting folder and read by the settings manager.
 // The same content is also read as the key-value store "core.conf" of the private configuration folder.
+#include "FuzzInput.h"
 #include "core/base/Serializer.h"
 #include "core/base/TukUtilities.h"
 #include "core/label/AddressProperty.h"
@@ -29,12 +30,8 @@ void removeHome()
 
 void writeFile(const std::string& path, const std::uint8_t* data, std::size_t size)
 {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (f == nullptr)
+    if (!fuzzinput::writeInput(path, data, size))
         __builtin_trap();
-    if (size != 0 && std::fwrite(data, 1, size, f) != size)
-        __builtin_trap();
-    std::fclose(f);
 }
 
 // What a reader accepted must be whole: every record writes back into exactly its reported size.

@@ -1,4 +1,5 @@
 // Fuzzes the database file reader: any bytes must load or fail with a status, never crash.
+#include "FuzzInput.h"
 #include "core/base/MemoryManager.h"
 #include "core/database/CsvParserWriter.h"
 #include "core/database/DatabaseManager.h"
@@ -6,31 +7,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
-
-namespace {
-
-const std::string& inputPath()
-{
-    static std::string path = [] {
-        std::string t = (std::filesystem::temp_directory_path() / "fuzzvqdb.XXXXXX").string();
-        char* made = ::mkdtemp(t.data());
-        return std::string(made != nullptr ? made : ".") + "/in.vqdb";
-    }();
-    return path;
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const std::string& path = inputPath();
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (f == nullptr)
+    const std::string& path = fuzzinput::inputPath("in.vqdb");
+    if (!fuzzinput::writeInput(path, data, size))
         return 0;
-    std::fwrite(data, 1, size, f);
-    std::fclose(f);
 
     Database db("fuzz");
     if (DatabaseManager::GetInstance()->load(path.c_str(), &db) == 0) {
