@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include "support/TestEnvironment.h"
+
 #include <climits>
+#include <filesystem>
+#include <fstream>
 #include <cstdint>
 #include <vector>
 
@@ -339,8 +343,14 @@ TEST(TukImageProcessorTest, GetImageBMPStatuses)
     EXPECT_EQ(TukImageProcessor::getImageBMP(folder, image), TUK_ERR_NOTFOUND) << "a folder is not a file";
     char const* missing = VARNETTA_TEST_DATA_DIR "/no-such-picture.bmp";
     EXPECT_EQ(TukImageProcessor::getImageBMP(missing, image), TUK_ERR_NOTFOUND);
-    char const* notBmp = __FILE__;
+    // A file of our own, not __FILE__: the shared compiler cache makes that path relative to another folder.
+    const std::string folderOfText = testenv::makeTempFolder("varnetta-notbmp");
+    ASSERT_FALSE(folderOfText.empty());
+    const std::string textFile = folderOfText + "/picture.bmp";
+    std::ofstream(textFile) << "not a picture at all, only some text";
+    char const* notBmp = textFile.c_str();
     EXPECT_EQ(TukImageProcessor::getImageBMP(notBmp, image), TUK_ERR_FILEOPEN);
+    std::filesystem::remove_all(folderOfText);
     EXPECT_EQ(image->width, 77u) << "failures leave the record alone";
     EXPECT_EQ(image->pixels, nullptr);
 }
