@@ -3,6 +3,7 @@
 #include "app/panes/DatabasePane.h"
 
 #include "app/dialogs/RecordTextGuard.h"
+#include "app/dialogs/RecordsManagersDLG.h"
 #include "app/dialogs/TukUIAlert.h"
 #include "app/panes/DBcustomScroll.h"
 #include "app/panes/DragTableHeaderView.h"
@@ -708,7 +709,15 @@ void DatabasePane::doubleAction()
 void DatabasePane::manageRecords(bool lastRecordAdd)
 {
     recordCellEndEditing();
-    if (recordsManager && recordsManager(lastRecordAdd)) {
+    bool ok = false;
+    if (recordsManager) {
+        ok = recordsManager(lastRecordAdd);
+    } else {
+        RecordsManagersDLG dialog;
+        dialog.setIsLastRecordAdd(lastRecordAdd);
+        ok = dialog.show();
+    }
+    if (ok) {
         makeDatabaseList();
         selectedRecode();
         if (mDBManage != nullptr)

@@ -71,7 +71,7 @@ public:
     std::uint32_t serchRecordIndex() const { return mSerchRecordIndex; }
     std::uint32_t serchFieldIndex() const { return mSerchFieldIndex; }
 
-    // Runs the records manager (opened on a new last record when asked); true on OK.
+    // Stands in for the records manager (opened on a new last record when asked); true for OK. Unset: the dialog.
     std::function<bool(bool lastRecordAdd)> recordsManager;
 
     // Rebuilds the rows from table 0 (drops any sort).

@@ -76,12 +76,9 @@ void MainUIController::selectDatabase() {}
 void MainUIController::saveDatabase() {}
 void MainUIController::saveAsDatabase() {}
 void MainUIController::importDatabase() {}
-void MainUIController::exportDatabase() {}
-void MainUIController::recordsManagement() {}
 void MainUIController::searchDatabase() {}
 void MainUIController::databaseTemplateRegistration() {}
 void MainUIController::databaseTemplateDelete() {}
-void MainUIController::editFieldName() {}
 void MainUIController::optionAddLabelType() {}
 void MainUIController::helpTopics() {}
 void MainUIController::helpOrderLabel() {}
