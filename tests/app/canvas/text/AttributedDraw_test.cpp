@@ -203,7 +203,8 @@ TukAttributedString decoratedSample()
 
 std::filesystem::path referenceFolder()
 {
-    return std::filesystem::path(__FILE__).parent_path() / "reference";
+    // Beside this file; the test data define is absolute where __FILE__ may be relative to the build.
+    return std::filesystem::path(VARNETTA_TEST_DATA_DIR).parent_path() / "app" / "canvas" / "text" / "reference";
 }
 
 // Share of pixels whose grey differs by more than a quarter.
