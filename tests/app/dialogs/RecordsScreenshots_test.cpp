@@ -44,6 +44,12 @@ protected:
         app->setMSelectRecordIndex(2);
     }
 
+    void TearDown() override
+    {
+        if (!mDir.isEmpty())
+            DatabaseFixture::TearDown();
+    }
+
     template <class Dialog>
     void save(Dialog& dialog, const char* name)
     {
