@@ -35,7 +35,7 @@ protected:
     void expectOrder(std::initializer_list<int> indexes, const char* why) const
     {
         EXPECT_EQ(viewOrder(), order(indexes)) << why << " (views)";
-        EXPECT_EQ(coreOrder(), order(indexes)) << why << " (core)";
+        EXPECT_EQ(coreOrder(), order(indexes)) << why << " (rootObject)";
     }
 
     std::vector<tagTUKObjectID> names;
@@ -45,7 +45,7 @@ TEST_F(RootGroupListTest, AddedViewUndoneGoesToTheStashAndComesBackWithoutCounti
 {
     makeViews(2);
     LabelObject* made = LabelObjectCreator::objectCreate({0, 0}, {5, 5}, nullptr, nullptr, OBJECTTYPE_TEXT);
-    core->addLabelObject(made, 1);
+    rootObject->addLabelObject(made, 1);
     TUKObjectViewPtr v = TUKObjectViewFactory::createProductWithObject(made);
     made->Release();
     command([&] { root->addObjectView(v, true); });
@@ -121,7 +121,7 @@ TEST_F(RootGroupListTest, OrderingEverythingDoesNothing)
 TEST_F(RootGroupListTest, OrderFromTheCoreIsUndoable)
 {
     makeViews(3);
-    core->changeLabelObjectOrder(names[0], static_cast<short>(2));
+    rootObject->changeLabelObjectOrder(names[0], static_cast<short>(2));
     command([&] { root->updateOrderAllObjectView(); });
     expectOrder({1, 2, 0}, "the side pane's order");
     stack.undo();
