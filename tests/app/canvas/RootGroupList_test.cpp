@@ -1,6 +1,7 @@
 // The root group view's object list: add, remove, reorder and rebuild from the core are one undo step each,
 // and the core list follows the views' order after every command, undo and redo.
 #include "CanvasFixture.h"
+#include "InkView.h"
 
 #include "app/canvas/TUKTextObjectView.h"
 #include "app/shell/TukNotificationCenter.h"
@@ -180,6 +181,55 @@ TEST_F(RootGroupListTest, SidePaneHearsTheFrontMostSelected)
     root->allObjectViewsDeSelect();
     root->postUpdateObjectPaneList();
     EXPECT_TRUE(last.isEmpty());
+}
+
+// Records the notices a delegate hears.
+struct Listener : RootGroupObjectViewDelegate {
+    void rootGroupObjectDidAddObjectView(TUKObjectView*) override { ++added; }
+    void rootGroupObjectDidRemoveObjectView(TUKObjectView*) override { ++removed; }
+    void groupObjectDidKeyDownDelete() override { ++deletes; }
+    int added = 0;
+    int removed = 0;
+    int deletes = 0;
+};
+
+TEST_F(RootGroupListTest, DelegateHearsStashMovesAndTheDeleteKey)
+{
+    makeViews(2);
+    Listener listener;
+    root->setDelegate(&listener);
+    command([&] { root->removeObjectView(view(0), true); });
+    EXPECT_EQ(listener.removed, 1);
+    stack.undo();
+    EXPECT_EQ(listener.added, 1);
+    root->keyUp(Qt::Key_Delete, QString());
+    root->keyUp(Qt::Key_A, QStringLiteral("a"));
+    root->keyUp(0, QString(QChar(0x7F)));
+    EXPECT_EQ(listener.deletes, 2);
+    root->setDelegate(nullptr);
+}
+
+TEST_F(RootGroupListTest, AnOpenEditorIsClosedFirstAndKeepsTheSelection)
+{
+    makeViews(1);
+    LabelObject* object = addObject(OBJECTTYPE_TEXT, 50, 50, 20, 10);
+    auto editing = std::make_shared<canvastest::EditingView>(object);
+    root->addObjectView(editing, false);
+    select({0});
+    EXPECT_EQ(root->activedTextObject(), editing.get());
+    QObject observer;
+    int edits = 0;
+    TukNotificationCenter::defaultCenter().addObserver(&observer, QString::fromLatin1(kObjectEditNotification),
+        [&](const TukNotification&) { ++edits; });
+    root->copy();
+    root->paste();
+    root->keyUp(Qt::Key_Delete, QString());
+    EXPECT_EQ(edits, 0) << "while a text is edited the Edit actions belong to the editor";
+    root->allObjectViewsResetSelect();
+    EXPECT_FALSE(editing->editing) << "the editor is closed";
+    EXPECT_TRUE(view(0)->viewSelected()) << "and the selection kept";
+    root->allObjectViewsResetSelect();
+    EXPECT_FALSE(view(0)->viewSelected());
 }
 
 } // namespace
