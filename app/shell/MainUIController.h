@@ -43,6 +43,10 @@ public:
     void terminateMainUI();
     // Opens a label file; true when it was opened.
     bool openLabelFromPath(const QString& path);
+    // Loads a database file as the current database; false (after the alert) leaves the current one.
+    bool openDatabaseFromPath(const QString& path);
+    // Opens the maker's web site, after the message dialog unless the user turned it off.
+    void showWebSite();
     void changeWindowTitle();
     // The close button's save check; true lets the window close.
     bool windowShouldClose();
@@ -256,6 +260,10 @@ private:
     void setUnit(int unit);
     void rotate(int degrees);
     void endTextEditing();
+    void endCellEditing();
+    // The question before another database replaces an unsaved one; false when the user cancelled.
+    bool askToSaveDatabase();
+    void openHelpPage(const QString& page);
     void selectLabelObject();
     QList<QByteArray> selection() const;
 
