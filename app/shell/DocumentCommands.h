@@ -18,9 +18,6 @@ public:
     std::function<int()> applyTemplateDialog;
     std::function<int()> labelPropertyDialog;
     std::function<int(const QStringList& files)> printDialog;
-    // The message before the web site opens: 1 OK (noDisplay: do not show it again), anything else cancel.
-    // While not set the site opens without it.
-    std::function<int(bool* noDisplay)> websiteMessageDialog;
     // Preparation steps and neighbours; each does nothing while not set.
     std::function<void()> endCellEditing;
     std::function<void()> endTextEditing;

@@ -45,8 +45,6 @@ public:
     bool openLabelFromPath(const QString& path);
     // Loads a database file as the current database; false (after the alert) leaves the current one.
     bool openDatabaseFromPath(const QString& path);
-    // Opens the maker's web site, after the message dialog unless the user turned it off.
-    void showWebSite();
     void changeWindowTitle();
     // The close button's save check; true lets the window close.
     bool windowShouldClose();
@@ -264,6 +262,8 @@ private:
     // The question before another database replaces an unsaved one; false when the user cancelled.
     bool askToSaveDatabase();
     void openHelpPage(const QString& page);
+    // The document commands' dialogs of the New and Label Property commands.
+    void bindDialogCommands();
     void selectLabelObject();
     QList<QByteArray> selection() const;
 

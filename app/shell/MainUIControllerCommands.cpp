@@ -1,7 +1,8 @@
 // The commands of the menus and the toolbar that the window runs itself: display toggles, zoom and unit, and
 // the object commands, which post their notification for the canvas. The document commands run through
 // DocumentCommands; the database, option and help commands that need no dialog of their own are in
-// MainUIControllerRoads.cpp; the rest are bound here and do nothing until their dialogs exist.
+// MainUIControllerRoads.cpp, those with the small option dialogs in MainUIControllerOptions.cpp; the rest are
+// bound here and do nothing until their dialogs exist.
 #include "app/shell/MainUIController.h"
 
 #include "app/canvas/TUKLabelViewController.h"
@@ -52,7 +53,6 @@ void MainUIController::postCreate(int objectType, int illustType)
 }
 
 // Commands of the document, database, option and help roads.
-void MainUIController::showVersion() {}
 void MainUIController::labelNew() { DocumentCommands::shared().requestNewLabel(); }
 void MainUIController::requestNewLabel() { DocumentCommands::shared().requestNewLabel(); }
 void MainUIController::labelOpen() { DocumentCommands::shared().requestOpenLabel(); }
@@ -80,9 +80,6 @@ void MainUIController::searchDatabase() {}
 void MainUIController::databaseTemplateRegistration() {}
 void MainUIController::databaseTemplateDelete() {}
 void MainUIController::editFieldName() {}
-void MainUIController::optionSetting() {}
-void MainUIController::optionRestor() {}
-void MainUIController::optionBackup() {}
 
 // Edit.
 void MainUIController::requestUndoEdit()

@@ -1,24 +1,23 @@
 // The database, option and help commands that need no dialog of their own: open, save and save as of the
-// database, adding a label type, the help pages and the web site. A failure shows its message and leaves the
+// database, adding a label type and the help pages. A failure shows its message and leaves the
 // current database and the installed label types as they were.
 #include "app/shell/MainUIController.h"
 
 #include "app/dialogs/TukFilePanel.h"
 #include "app/dialogs/TukUIAlert.h"
 #include "app/panes/DatabasePane.h"
-#include "app/shell/DocumentCommands.h"
 #include "app/shell/DocumentLink.h"
 #include "app/shell/TukBundle.h"
 #include "app/shell/TukComFunc.h"
 #include "app/shell/TukNotificationCenter.h"
 #include "app/shell/TukNotificationNames.h"
+#include "app/shell/TukWorkspace.h"
 #include "app/shell/UILabelManager.h"
 #include "app/shell/tukAppDelegate.h"
 #include "core/database/DatabaseManager.h"
 #include "core/files/FileManager.h"
 #include "core/settings/AppSettingManager.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QUrl>
@@ -122,7 +121,7 @@ void MainUIController::openHelpPage(const QString& page)
 {
     // The help pages are ours, installed with the resources, and open in the desktop's viewer.
     const QString path = TukBundle::mainBundle().resourcePath(QStringLiteral("help/") + page + QStringLiteral(".htm"));
-    if (!QFileInfo(path).isFile() || !QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+    if (!QFileInfo(path).isFile() || !TukWorkspace::openURL(QUrl::fromLocalFile(path)))
         errorAlert(TUK_KEY("MESS_ERR_FILEOPEN"));
 }
 
@@ -136,29 +135,9 @@ void MainUIController::helpOrderLabel()
     openHelpPage(QStringLiteral("Introduction"));
 }
 
-void MainUIController::showWebSite()
-{
-    AppSettingManager* settings = AppSettingManager::GetInstance();
-    const QUrl site(TukBundle::mainBundle().objectForInfoDictionaryKey(QStringLiteral("WebSiteURL")));
-    if (!site.isValid() || site.isEmpty())
-        return;
-    const std::function<int(bool*)>& dialog = DocumentCommands::shared().websiteMessageDialog;
-    if (settings != nullptr && settings->getDontShowMsgInFutureFlg() == 0 && dialog) {
-        bool noDisplay = false;
-        if (dialog(&noDisplay) != 1)
-            return;
-        settings->setDontShowMsgInFutureFlg(noDisplay ? 1 : 0);
-    }
-    QDesktopServices::openUrl(site);
-}
-
-void MainUIController::helpWEBSite()
-{
-    showWebSite();
-}
-
+// The toolbar's Help button opens the web site, not the help pages.
 void MainUIController::requestHelp()
 {
     endTextEditing();
-    showWebSite();
+    helpWEBSite();
 }

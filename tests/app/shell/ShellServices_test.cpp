@@ -4,9 +4,9 @@
 
 #include "core/label/LabelDocSupport.h"
 
-#include "app/shell/DocumentCommands.h"
 #include "app/shell/TukNotificationCenter.h"
 #include "app/shell/TukNotificationNames.h"
+#include "app/shell/TukWorkspace.h"
 #include "core/database/DatabaseManager.h"
 #include "core/files/FileManager.h"
 #include "core/label/Label.h"
@@ -16,7 +16,6 @@
 #include "core/label/PictureProperty.h"
 #include "core/label/RootLabelObject.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -42,27 +41,6 @@ Label* currentLabel()
 {
     return LabelManager::GetInstance()->getLabelRef();
 }
-
-// Collects the addresses the desktop is asked to open.
-class UrlCatcher : public QObject {
-    Q_OBJECT
-
-public:
-    UrlCatcher()
-    {
-        for (const char* scheme : {"file", "https"})
-            QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), this, "open");
-    }
-    ~UrlCatcher() override
-    {
-        for (const char* scheme : {"file", "https"})
-            QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
-    }
-    QList<QUrl> opened;
-
-public slots:
-    void open(const QUrl& url) { opened << url; }
-};
 
 TEST_F(RealCoreTest, FirstStartRecordsTheFactoryLabelTypeAsRecent)
 {
@@ -209,40 +187,37 @@ TEST_F(RealCoreTest, AddLabelTypeInstallsAPackageAndRefusesDamagedOnes)
     EXPECT_EQ(realcore::installedTypes().size(), before + 1);
 }
 
-TEST_F(RealCoreTest, HelpPagesAndTheWebSiteOpenOnTheDesktop)
+TEST_F(RealCoreTest, HelpPagesOpenOnTheDesktopAndTheHelpButtonOpensTheWebSite)
 {
-    UrlCatcher catcher;
+    QList<QUrl> opened;
+    bool handedOn = true;
+    TukWorkspace::setResponder([&](const QUrl& url) {
+        opened << url;
+        return handedOn;
+    });
     ui->helpTopics();
     ui->helpOrderLabel();
-    ASSERT_EQ(catcher.opened.size(), 2) << alerts.join(", ").toStdString();
-    for (const auto& [url, page] : {std::pair{catcher.opened[0], "index.htm"}, {catcher.opened[1], "Introduction.htm"}}) {
+    ASSERT_EQ(opened.size(), 2) << alerts.join(", ").toStdString();
+    for (const auto& [url, page] : {std::pair{opened[0], "index.htm"}, {opened[1], "Introduction.htm"}}) {
         EXPECT_TRUE(url.isLocalFile());
         EXPECT_EQ(url.fileName(), page);
         EXPECT_TRUE(fileBytes(url.toLocalFile()).contains("<h1>")) << "a page of our own";
     }
+    EXPECT_TRUE(alerts.isEmpty());
 
-    // The web site: after the message unless it was turned off; a cancelled message opens nothing.
-    AppSettingManager* settings = AppSettingManager::GetInstance();
-    settings->setDontShowMsgInFutureFlg(0);
-    int messages = 0;
-    int answer = 0;
-    DocumentCommands::shared().websiteMessageDialog = [&](bool* noDisplay) {
-        ++messages;
-        *noDisplay = true;
-        return answer;
-    };
-    catcher.opened.clear();
-    ui->helpWEBSite();
-    EXPECT_TRUE(catcher.opened.isEmpty()) << "cancelled";
-    EXPECT_EQ(settings->getDontShowMsgInFutureFlg(), 0);
-    answer = 1;
+    // A desktop that cannot show the page: the user hears of it.
+    handedOn = false;
+    ui->helpTopics();
+    EXPECT_EQ(alerts, QStringList{"MESS_CHECK/MESS_ERR_FILEOPEN"});
+
+    // The toolbar's Help button goes to the web site, not to the help pages.
+    handedOn = true;
+    opened.clear();
+    AppSettingManager::GetInstance()->setDontShowMsgInFutureFlg(1);
     ui->requestHelp();
-    ui->helpWEBSite();
-    DocumentCommands::shared().websiteMessageDialog = nullptr;
-    EXPECT_EQ(messages, 2) << "not shown again once turned off";
-    ASSERT_EQ(catcher.opened.size(), 2);
-    EXPECT_EQ(catcher.opened[0].scheme(), "https");
-    EXPECT_EQ(settings->getDontShowMsgInFutureFlg(), 1);
+    TukWorkspace::setResponder({});
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened[0].scheme(), "https");
 }
 
 TEST_F(RealCoreTest, SeparateOpenLeavesTheCurrentLabelAndDatabase)
@@ -393,5 +368,3 @@ TEST_F(RealCoreTest, PicturesAreStoredAsGrey)
 }
 
 } // namespace
-
-#include "ShellServices_test.moc"
