@@ -400,10 +400,13 @@ int UILabelManager::saveAsDatabaseProcess()
         return answer.result == 1 ? 0 : answer.result;
     const QString chosen = answer.paths.first();
     const QString oldPath = mLink->databasePath();
+    const QString oldName = mLink->databaseName();
     mLink->setDatabasePath(chosen);
     mLink->setDatabaseName(baseName(chosen));
     if (mLink->saveDatabase(chosen) != TUK_OK) {
+        // A save that did not happen leaves the database as it was, its name included.
         mLink->setDatabasePath(oldPath);
+        mLink->setDatabaseName(oldName);
         errorAlert(TUK_KEY("MESS_ERR_FILESAVE"));
         return 0;
     }

@@ -90,6 +90,15 @@ TEST_F(RealCoreTest, DatabaseOpenSaveAndSaveAsRoundTrip)
     EXPECT_EQ(fileBytes(second), written);
     EXPECT_EQ(QString::fromUtf8(databases->getDatabase()->getDatabasePath()), second);
 
+    // A save as that fails shows its message and leaves the database's path and name as they were.
+    alerts.clear();
+    const QByteArray name(databases->getDatabase()->getDbName());
+    answerPanel(folder + "/no such folder/Other.vqdb");
+    ui->saveAsDatabase();
+    EXPECT_EQ(alerts, QStringList{"MESS_CHECK/MESS_ERR_FILESAVE"});
+    EXPECT_EQ(QString::fromUtf8(databases->getDatabase()->getDatabasePath()), second);
+    EXPECT_EQ(QByteArray(databases->getDatabase()->getDbName()), name);
+
     // Cancelling the unsaved-database question ends the command before the panel.
     alerts.clear();
     databases->setSaved(1);
