@@ -19,8 +19,6 @@
 #include "core/settings/AppSettingManager.h"
 
 #include <QDir>
-#include <QFileInfo>
-#include <QUrl>
 
 namespace {
 
@@ -121,7 +119,7 @@ void MainUIController::openHelpPage(const QString& page)
 {
     // The help pages are ours, installed with the resources, and open in the desktop's viewer.
     const QString path = TukBundle::mainBundle().resourcePath(QStringLiteral("help/") + page + QStringLiteral(".htm"));
-    if (!QFileInfo(path).isFile() || !TukWorkspace::openURL(QUrl::fromLocalFile(path)))
+    if (!TukWorkspace::openFile(path))
         errorAlert(TUK_KEY("MESS_ERR_FILEOPEN"));
 }
 

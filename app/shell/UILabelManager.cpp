@@ -60,6 +60,18 @@ bool samePath(const QString& a, const QString& b)
     return QDir::cleanPath(a) == QDir::cleanPath(b);
 }
 
+// The time of a list entry just used: now, and later than every other entry, so two uses within one second
+// still put the last one first.
+template <typename Entry>
+long long freshStamp(const std::vector<Entry>& list, std::size_t index)
+{
+    long long stamp = static_cast<long long>(std::time(nullptr));
+    for (std::size_t i = 0; i < list.size(); ++i)
+        if (i != index)
+            stamp = std::max(stamp, list[i].getRecentTimestamp() + 1);
+    return stamp;
+}
+
 tagTUKSize orientedSize(const tagTUKSize& s, int orientation)
 {
     return orientation == kOrientPortrait ? tagTUKSize{s.height, s.width} : s;
@@ -469,7 +481,7 @@ void UILabelManager::setRecentLabel(const QString& name, const QString& path, co
         list->push_back(entry);
     }
     if (index <= static_cast<std::size_t>(std::numeric_limits<short>::max()))
-        RecentLabel::updateTimeStamp(*list, static_cast<short>(index), static_cast<long long>(std::time(nullptr)));
+        RecentLabel::updateTimeStamp(*list, static_cast<short>(index), freshStamp(*list, index));
     RecentLabel::sortRecentLabel(*list);
     post(kHuxUpdateNavigationViewNotification);
 }
@@ -527,7 +539,7 @@ void UILabelManager::setRecentType(const DocLabelType& type)
     else
         list->push_back(entry);
     if (index <= static_cast<std::size_t>(std::numeric_limits<short>::max()))
-        RecentType::updateTimeStamp(*list, static_cast<short>(index), static_cast<long long>(std::time(nullptr)));
+        RecentType::updateTimeStamp(*list, static_cast<short>(index), freshStamp(*list, index));
     RecentType::sortRecentType(*list);
     post(kHuxUpdateNavigationViewNotification);
 }
