@@ -1,0 +1,132 @@
+// Each PPD comes from the server into a temporary file of libcups; the file is removed as soon as it is read.
+#include "app/print/MakePrinterList.h"
+
+#include <cups/cups.h>
+// ppdOpenFile and cupsGetPPD2 are marked deprecated but remain the way to read a queue's PPD.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+#include <cups/ppd.h>
+
+#include <QUrl>
+
+#include <unistd.h>
+
+namespace {
+
+constexpr const char* kFamilyManufacturer = "NUZ";
+constexpr const char* kFamilyNickNamePrefix = "NUZ TUK";
+constexpr int kConnectUSB = 4;
+
+struct PpdInfo {
+    QString manufacturer;
+    QString nickName;
+    int modelNumber = 0;
+};
+
+// Reads what the list needs from the queue's PPD; false when the server has none for it.
+bool readPpd(const char* queue, PpdInfo* info)
+{
+    const char* fetched = cupsGetPPD2(CUPS_HTTP_DEFAULT, queue);
+    if (fetched == nullptr)
+        return false;
+    const std::string path = fetched;
+    ppd_file_t* ppd = ppdOpenFile(path.c_str());
+    if (ppd != nullptr) {
+        info->manufacturer = MakePrinterList::getPPDValue(ppd, "Manufacturer");
+        info->nickName = MakePrinterList::getPPDValue(ppd, "NickName");
+        info->modelNumber = MakePrinterList::getPPDValue(ppd, "cupsModelNumber").trimmed().toInt();
+        ppdClose(ppd);
+    }
+    ::unlink(path.c_str());
+    return ppd != nullptr;
+}
+
+} // namespace
+
+void MakePrinterList::create(KMenu::MenuData* menuData, QStringList* queueNames)
+{
+    if (menuData == nullptr)
+        return;
+    cups_dest_t* dests = nullptr;
+    const int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
+    for (int i = 0; i < count; ++i) {
+        const cups_dest_t& dest = dests[i];
+        // An instance is the same queue again with other saved options.
+        if (dest.instance != nullptr)
+            continue;
+        const char* type = cupsGetOption("printer-type", dest.num_options, dest.options);
+        if (type != nullptr && (QByteArray(type).toLong() & CUPS_PRINTER_REMOTE) != 0)
+            continue;
+        PpdInfo info;
+        if (!readPpd(dest.name, &info) || info.manufacturer != QLatin1String(kFamilyManufacturer))
+            continue;
+        const QString uri = QString::fromUtf8(cupsGetOption("device-uri", dest.num_options, dest.options));
+        if (getConnectType(getUrlType(uri)) != kConnectUSB)
+            continue;
+        if (!info.nickName.startsWith(QLatin1String(kFamilyNickNamePrefix)))
+            continue;
+        const QString serial = getUSBSerial(uri);
+        if (KMenu::AddMenuData(menuData, &info.nickName, &uri, &serial, info.modelNumber, 1) == 0 && queueNames)
+            queueNames->append(QString::fromUtf8(dest.name));
+    }
+    cupsFreeDests(count, dests);
+}
+
+int MakePrinterList::getUrlType(const QString& uri)
+{
+    if (uri.contains(QLatin1String("usb:"), Qt::CaseInsensitive))
+        return 4;
+    if (uri.contains(QLatin1String("lpd:"), Qt::CaseInsensitive))
+        return 3;
+    if (uri.contains(QLatin1String("mdns:"), Qt::CaseInsensitive))
+        return 1;
+    if (uri.contains(QLatin1String("dnssd:"), Qt::CaseInsensitive))
+        return 2;
+    return 0;
+}
+
+int MakePrinterList::getConnectType(int urlType)
+{
+    switch (urlType) {
+    case 1:
+        return 3;
+    case 2:
+        return 2;
+    case 4:
+        return 4;
+    case 5:
+        return 5;
+    default:
+        return 1;
+    }
+}
+
+QString MakePrinterList::getUSBSerial(const QString& uri)
+{
+    static const QLatin1String marker("?serial=");
+    const qsizetype at = uri.indexOf(marker);
+    if (at < 0)
+        return QString();
+    QString value = uri.mid(at + marker.size());
+    const qsizetype amp = value.indexOf(u'&');
+    if (amp >= 0)
+        value.truncate(amp);
+    return QUrl::fromPercentEncoding(value.toUtf8());
+}
+
+QString MakePrinterList::getPPDValue(ppd_file_s* ppd, const char* keyword)
+{
+    if (ppd == nullptr || keyword == nullptr)
+        return QString();
+    ppd_attr_t* attr = ppdFindAttr(ppd, keyword, nullptr);
+    if (attr == nullptr || attr->value == nullptr)
+        return QString();
+    return QString::fromUtf8(attr->value);
+}
+
+void ConstructPrinterList(KMenu::MenuData* menuData, QStringList* queueNames)
+{
+    MakePrinterList().create(menuData, queueNames);
+}
+
+#pragma GCC diagnostic pop

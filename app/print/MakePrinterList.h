@@ -1,0 +1,28 @@
+// The printer list of the print dialog: the local queues of CUPS whose PPD names the family's maker and model
+// prefix and whose device is on USB, as menu rows {nickname, device URI, serial, model number, enabled}.
+#pragma once
+
+#include "app/shell/KMenu.h"
+
+#include <QString>
+#include <QStringList>
+
+struct ppd_file_s;
+
+class MakePrinterList {
+public:
+    // Appends one row per kept queue, in the order of the server's list; the queue names go to `queueNames`
+    // in the same order when it is given.
+    void create(KMenu::MenuData* menuData, QStringList* queueNames = nullptr);
+
+    // 4 "usb:", 3 "lpd:", 1 "mdns:", 2 "dnssd:", 0 other; anywhere in the text, any case.
+    static int getUrlType(const QString& uri);
+    // 1 -> 3, 2 -> 2, 4 -> 4 (USB), 5 -> 5, anything else 1.
+    static int getConnectType(int urlType);
+    // The value of "serial=" after the first "?": up to the next "&", percent-decoded; empty without one.
+    static QString getUSBSerial(const QString& uri);
+    // The first value of the keyword in an opened PPD; a null string when there is none.
+    static QString getPPDValue(ppd_file_s* ppd, const char* keyword);
+};
+
+void ConstructPrinterList(KMenu::MenuData* menuData, QStringList* queueNames = nullptr);
