@@ -312,6 +312,21 @@ void TUKGroupObjectView::countUpSerialNumberAtCount(std::int64_t count, bool isU
     }
 }
 
+void TUKGroupObjectView::backupSerialNumber(TukSerialSnapshots& snapshot)
+{
+    for (const TUKObjectViewPtr& view : std::as_const(mObjectViews))
+        view->backupSerialNumber(snapshot);
+}
+
+void TUKGroupObjectView::restoreSerialNumber(const TukSerialSnapshots& snapshot, bool isUpdate)
+{
+    for (const TUKObjectViewPtr& view : std::as_const(mObjectViews)) {
+        view->restoreSerialNumber(snapshot, isUpdate);
+        if (isUpdate)
+            view->doUpdate();
+    }
+}
+
 void TUKGroupObjectView::doChangeFrame(const QRectF& rect)
 {
     const QRectF current = frame();
@@ -494,13 +509,30 @@ QRectF TUKGroupObjectView::adjustMinimumFrame(const QRectF& p) const
     return p;
 }
 
+QPointF tukSnapToDevicePixel(const QPointF& point, double dotsPerPoint)
+{
+    if (dotsPerPoint <= 0)
+        return point;
+    const auto s = static_cast<float>(dotsPerPoint);
+    return {std::ceil(static_cast<float>(point.x()) * s) / s, std::ceil(static_cast<float>(point.y()) * s) / s};
+}
+
 void TUKGroupObjectView::paint(QPainter& painter, TukDrawTarget target)
 {
+    TUKRootGroupObjectView* root = rootGroupView();
+    // Thumbnails are drawn at scale 1, print output at the printer's dots per point.
+    const double dotsPerPoint = target == TukDrawTarget::Thumbnail ? 1.0
+        : root != nullptr                                           ? root->printerResolution() / 72.0
+                                                                    : 1.0;
     for (const TUKObjectViewPtr& view : std::as_const(mObjectViews)) {
         if (view == nullptr)
             continue;
         painter.save();
-        painter.translate(view->frame().topLeft());
+        QPointF at = view->frame().topLeft();
+        const int kind = view->objectType();
+        if (target != TukDrawTarget::Screen && (kind == OBJECTTYPE_PICTURE || kind == OBJECTTYPE_FRAME))
+            at = tukSnapToDevicePixel(at, dotsPerPoint);
+        painter.translate(at);
         view->paint(painter, target);
         painter.restore();
     }

@@ -7,6 +7,9 @@
 
 #include <QList>
 
+// The point moved right and down onto the next whole device pixel (single precision, as printed).
+QPointF tukSnapToDevicePixel(const QPointF& point, double dotsPerPoint);
+
 class TUKGroupObjectView : public TUKObjectView {
 public:
     // An unbound group (the group command binds it with addGroupObject).
@@ -62,6 +65,8 @@ public:
     int doUpdateToDisplay(bool display, double scale, bool isErrorThrough) override;
     void countUpSerialNumber(bool isUpdate) override;
     void countUpSerialNumberAtCount(std::int64_t count, bool isUpdate) override;
+    void backupSerialNumber(TukSerialSnapshots& snapshot) override;
+    void restoreSerialNumber(const TukSerialSnapshots& snapshot, bool isUpdate) override;
 
     // Geometry.
     void doChangeFrame(const QRectF& rect) override;
@@ -75,7 +80,8 @@ public:
     // The frame a mouse resize may end at: no member below the smallest object size, the fixed corner kept.
     QRectF adjustMinimumFrame(const QRectF& proposed) const;
 
-    // Members paint in their order, each translated to its frame.
+    // Members paint in their order, each translated to its frame; off screen, pictures and decorative frames
+    // start on a whole device pixel.
     void paint(QPainter& painter, TukDrawTarget target) override;
     QString description() const override;
 

@@ -4,6 +4,7 @@
 #include "app/canvas/TUKRootGroupObjectView.h"
 #include "app/canvas/TUKSelectGridFrameView.h"
 #include "app/canvas/TUKUndoManager.h"
+#include "app/shell/TukComFunc.h"
 #include "core/label/CommonProperty.h"
 #include "core/label/Label.h"
 #include "core/label/LabelManager.h"
@@ -182,6 +183,11 @@ bool TUKObjectView::isEditTextActived() const
 bool TUKObjectView::isCreateMode() const
 {
     return mRootGroup != nullptr && mRootGroup->isCreateMode();
+}
+
+bool TUKObjectView::isPasteBoard()
+{
+    return TukComFunc::pasteboardHasContent();
 }
 
 TUKUndoManager* TUKObjectView::undoManager() const

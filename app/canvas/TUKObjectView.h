@@ -5,6 +5,7 @@
 #include "core/base/TukTypes.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QPointer>
 #include <QPointF>
 #include <QRectF>
@@ -31,6 +32,13 @@ inline constexpr int kTukUpdateOK = 0;
 inline constexpr int kTukUpdatePictureFailed = 1000;
 inline constexpr int kTukUpdateBarcodeFailed = 2000;
 inline constexpr int kTukUpdateFrameFailed = -1;
+
+// One entry of a serial-number snapshot: an object's start number before a print.
+struct TukSerialSnapshot {
+    unsigned int startNumber = 0;
+    tagTUKObjectID objectID;
+};
+using TukSerialSnapshots = QList<TukSerialSnapshot>;
 
 class TUKObjectView : public std::enable_shared_from_this<TUKObjectView> {
 public:
@@ -96,6 +104,8 @@ public:
     // The root group view has an open in-place text editor.
     bool isEditTextActived() const;
     virtual bool isCreateMode() const;
+    // The clipboard holds anything.
+    static bool isPasteBoard();
     // The undo manager of the root group view (the main window's); null outside a canvas.
     TUKUndoManager* undoManager() const;
     // Records fn as the inverse of the change about to be made, with this view as target.
@@ -150,6 +160,9 @@ public:
     // Serial numbers (text and barcode views fill these in).
     virtual void countUpSerialNumber(bool) {}
     virtual void countUpSerialNumberAtCount(std::int64_t, bool) {}
+    // Appends the start number of each view with serial numbering on; puts them back from such a snapshot.
+    virtual void backupSerialNumber(TukSerialSnapshots&) {}
+    virtual void restoreSerialNumber(const TukSerialSnapshots&, bool) {}
 
     // Undoable placement setters of property dialogs; position before rotation.
     void setUndoObjectRotate(int degrees) { doRotate(degrees); }

@@ -68,6 +68,10 @@ public:
     // Views taken out of the label and kept for undo and redo.
     const QList<TUKObjectViewPtr>& stashList() const { return mStashList; }
 
+    // The resolution of the printer a print copy draws for (dots per inch); 72 on the canvas.
+    double printerResolution() const { return mPrinterResolution; }
+    void setPrinterResolution(double dpi) { mPrinterResolution = dpi; }
+
     // Selection of top-level views.
     QList<TUKObjectViewPtr> selectedObjectViews() const;
     qsizetype countSelectedObjectViews() const { return selectedObjectViews().size(); }
@@ -111,4 +115,5 @@ private:
     std::int64_t mCreateObjectType = 0;
     std::int64_t mCreateObjectKind = 0;
     QList<TUKObjectViewPtr> mStashList;
+    double mPrinterResolution = 72.0;
 };

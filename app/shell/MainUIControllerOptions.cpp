@@ -10,6 +10,7 @@
 #include "app/dialogs/TukUIAlert.h"
 #include "app/dialogs/VersionDLG.h"
 #include "app/panes/NavigationPane.h"
+#include "app/print/PrintDLG.h"
 #include "app/shell/DocumentCommands.h"
 #include "app/shell/TukBundle.h"
 #include "app/shell/TukComFunc.h"
@@ -69,6 +70,10 @@ void MainUIController::bindDialogCommands()
     commands.newLabelDialog = [] {
         NewLabelDLG dialog;
         return dialog.show() ? 1 : 0;
+    };
+    commands.printDialog = [](const QStringList& files) {
+        PrintDLG dialog;
+        return dialog.show(files) ? 1 : 0;
     };
 }
 

@@ -21,26 +21,27 @@
 
 namespace canvastest {
 
-class CanvasTest : public ::testing::Test {
-protected:
-    void SetUp() override
+// The model part, usable beside another fixture.
+class CanvasModel {
+public:
+    void setUpCanvas()
     {
         LabelManager* manager = LabelManager::GetInstance();
         ASSERT_NE(manager, nullptr);
         label = manager->getLabelRef();
         ASSERT_NE(label, nullptr);
-        core = label->getRootLabelObjectRef();
-        core->removeAllLabelObject();
+        rootObject = label->getRootLabelObjectRef();
+        rootObject->removeAllLabelObject();
         for (int k = 0; k < OBJECTTYPE_COUNT; ++k)
             Label::setPerObjectTypeSequence(static_cast<OBJECTTYPE>(k), 0);
         manager_ = TUKUndoManager::forStack(&stack);
     }
 
-    void TearDown() override
+    void tearDownCanvas()
     {
         root.reset();
         stack.clear();
-        core->removeAllLabelObject();
+        rootObject->removeAllLabelObject();
     }
 
     // A top-level core object at (x, y), w by h at scale 1; the core list holds the only reference.
@@ -52,7 +53,7 @@ protected:
         EXPECT_NE(object, nullptr);
         if (object == nullptr)
             return nullptr;
-        core->addLabelObject(object, 1);
+        rootObject->addLabelObject(object, 1);
         object->Release();
         return object;
     }
@@ -73,7 +74,7 @@ protected:
     std::vector<tagTUKObjectID> coreOrder() const
     {
         std::vector<tagTUKObjectID> ids;
-        for (LabelObject* object : *core->getObjectsRef())
+        for (LabelObject* object : *rootObject->getObjectsRef())
             ids.push_back(object->getObjectID());
         return ids;
     }
@@ -101,10 +102,16 @@ protected:
     }
 
     Label* label = nullptr;
-    RootLabelObject* core = nullptr;
+    RootLabelObject* rootObject = nullptr;
     QUndoStack stack;
     TUKUndoManager* manager_ = nullptr;
     std::shared_ptr<TUKRootGroupObjectView> root;
+};
+
+class CanvasTest : public ::testing::Test, public CanvasModel {
+protected:
+    void SetUp() override { setUpCanvas(); }
+    void TearDown() override { tearDownCanvas(); }
 };
 
 } // namespace canvastest

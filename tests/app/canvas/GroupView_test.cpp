@@ -237,4 +237,20 @@ TEST_F(GroupViewTest, FirstFailingMemberStopsTheRefresh)
     EXPECT_EQ(third->updates, 1);
 }
 
+TEST(DevicePixelSnap, PrintedPicturesStartOnAWholeDot)
+{
+    struct Case {
+        double x;
+        double dpi;
+        double expected;
+        const char* why;
+    } cases[] = {
+        {10.1, 300, 43 / (300 / 72.0), "10.1 points at 300 dpi: dot 43"},
+        {10.0, 300, 42 / (300 / 72.0), "10.0 points at 300 dpi: dot 42"},
+        {10.4, 72, 11, "a thumbnail rounds to whole points"},
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(tukSnapToDevicePixel(QPointF(c.x, c.x), c.dpi / 72.0).x(), c.expected, 1e-4) << c.why;
+}
+
 } // namespace

@@ -44,3 +44,16 @@ private:
 };
 
 } // namespace canvastest
+
+namespace canvastest {
+
+// A text view whose in-place editor is open until hideText closes it.
+class EditingView : public TUKObjectView {
+public:
+    explicit EditingView(LabelObject* object) : TUKObjectView(object) {}
+    bool isActivedText() const override { return editing; }
+    void hideText() override { editing = false; }
+    bool editing = true;
+};
+
+} // namespace canvastest

@@ -19,7 +19,7 @@ namespace {
 using canvastest::CanvasTest;
 
 struct Geometry {
-    QPointF core;
+    QPointF position;
     QSizeF size;
 };
 
@@ -43,13 +43,13 @@ TEST_F(ObjectViewTest, FrameIsCoreTimesZoomPlusPageOrigin)
         {2.0, {220, 230, 80, 20}, "zoom 2"},
     };
     for (const Case& c : cases) {
-        core->removeAllLabelObject();
+        rootObject->removeAllLabelObject();
         addObject(OBJECTTYPE_TEXT, 100, 100, 40, 10);
         build(c.zoom);
         ASSERT_EQ(root->countObjectViews(), 1);
         EXPECT_EQ(view(0)->frame(), c.frame) << c.why;
         const Geometry g = coreOf(*view(0));
-        EXPECT_EQ(g.core, QPointF(100, 100)) << c.why << ": the core keeps its values";
+        EXPECT_EQ(g.position, QPointF(100, 100)) << c.why << ": the core keeps its values";
         EXPECT_EQ(g.size, QSizeF(40, 10)) << c.why;
     }
 }
@@ -60,7 +60,7 @@ TEST_F(ObjectViewTest, SetFrameWritesTheCoreAtTheZoom)
     build(2.0);
     view(0)->setFrame(QRectF(60, 70, 30, 20));
     const Geometry g = coreOf(*view(0));
-    EXPECT_EQ(g.core, QPointF(20, 20));
+    EXPECT_EQ(g.position, QPointF(20, 20));
     EXPECT_EQ(g.size, QSizeF(15, 10));
 }
 
@@ -70,7 +70,7 @@ TEST_F(ObjectViewTest, OriginWithoutLayoutMovesNothing)
     build();
     view(0)->setOrigin(QPointF(50, 50), false);
     EXPECT_EQ(view(0)->frame(), QRectF(120, 130, 40, 10));
-    EXPECT_EQ(coreOf(*view(0)).core, QPointF(100, 100));
+    EXPECT_EQ(coreOf(*view(0)).position, QPointF(100, 100));
     view(0)->setOrigin(QPointF(50, 50), true);
     EXPECT_EQ(view(0)->frame(), QRectF(150, 150, 40, 10));
 }
@@ -83,7 +83,7 @@ TEST_F(ObjectViewTest, RotationTurnsAboutTheCentre)
     struct Step {
         int degrees;
         QRectF frame;
-        QPointF core;
+        QPointF position;
         QSizeF size;
         QRectF original;
     } steps[] = {
@@ -97,7 +97,7 @@ TEST_F(ObjectViewTest, RotationTurnsAboutTheCentre)
         command([&] { v.doRotate(s.degrees); });
         EXPECT_EQ(v.rotated(), s.degrees);
         EXPECT_EQ(v.frame(), s.frame) << s.degrees;
-        EXPECT_EQ(coreOf(v).core, s.core) << s.degrees;
+        EXPECT_EQ(coreOf(v).position, s.position) << s.degrees;
         EXPECT_EQ(coreOf(v).size, s.size) << s.degrees;
         EXPECT_EQ(v.originalFrame(), s.original) << s.degrees;
     }
@@ -174,9 +174,9 @@ TEST_F(ObjectViewTest, FactoryMakesOneViewClassPerKind)
 
 TEST_F(ObjectViewTest, RootObjectGivesTheRootGroupView)
 {
-    auto made = TUKObjectViewFactory::createProductWithObject(core);
+    auto made = TUKObjectViewFactory::createProductWithObject(rootObject);
     ASSERT_NE(dynamic_cast<TUKRootGroupObjectView*>(made.get()), nullptr);
-    EXPECT_EQ(static_cast<TUKRootGroupObjectView*>(made.get())->rootObject(), core);
+    EXPECT_EQ(static_cast<TUKRootGroupObjectView*>(made.get())->rootObject(), rootObject);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The root group view's object list: add, remove, reorder and rebuild from the core are one undo step each,
 // and the core list follows the views' order after every command, undo and redo.
 #include "CanvasFixture.h"
+#include "InkView.h"
 
 #include "app/canvas/TUKTextObjectView.h"
 #include "app/shell/TukNotificationCenter.h"
@@ -35,7 +36,7 @@ protected:
     void expectOrder(std::initializer_list<int> indexes, const char* why) const
     {
         EXPECT_EQ(viewOrder(), order(indexes)) << why << " (views)";
-        EXPECT_EQ(coreOrder(), order(indexes)) << why << " (core)";
+        EXPECT_EQ(coreOrder(), order(indexes)) << why << " (rootObject)";
     }
 
     std::vector<tagTUKObjectID> names;
@@ -45,7 +46,7 @@ TEST_F(RootGroupListTest, AddedViewUndoneGoesToTheStashAndComesBackWithoutCounti
 {
     makeViews(2);
     LabelObject* made = LabelObjectCreator::objectCreate({0, 0}, {5, 5}, nullptr, nullptr, OBJECTTYPE_TEXT);
-    core->addLabelObject(made, 1);
+    rootObject->addLabelObject(made, 1);
     TUKObjectViewPtr v = TUKObjectViewFactory::createProductWithObject(made);
     made->Release();
     command([&] { root->addObjectView(v, true); });
@@ -121,7 +122,7 @@ TEST_F(RootGroupListTest, OrderingEverythingDoesNothing)
 TEST_F(RootGroupListTest, OrderFromTheCoreIsUndoable)
 {
     makeViews(3);
-    core->changeLabelObjectOrder(names[0], static_cast<short>(2));
+    rootObject->changeLabelObjectOrder(names[0], static_cast<short>(2));
     command([&] { root->updateOrderAllObjectView(); });
     expectOrder({1, 2, 0}, "the side pane's order");
     stack.undo();
@@ -180,6 +181,55 @@ TEST_F(RootGroupListTest, SidePaneHearsTheFrontMostSelected)
     root->allObjectViewsDeSelect();
     root->postUpdateObjectPaneList();
     EXPECT_TRUE(last.isEmpty());
+}
+
+// Records the notices a delegate hears.
+struct Listener : RootGroupObjectViewDelegate {
+    void rootGroupObjectDidAddObjectView(TUKObjectView*) override { ++added; }
+    void rootGroupObjectDidRemoveObjectView(TUKObjectView*) override { ++removed; }
+    void groupObjectDidKeyDownDelete() override { ++deletes; }
+    int added = 0;
+    int removed = 0;
+    int deletes = 0;
+};
+
+TEST_F(RootGroupListTest, DelegateHearsStashMovesAndTheDeleteKey)
+{
+    makeViews(2);
+    Listener listener;
+    root->setDelegate(&listener);
+    command([&] { root->removeObjectView(view(0), true); });
+    EXPECT_EQ(listener.removed, 1);
+    stack.undo();
+    EXPECT_EQ(listener.added, 1);
+    root->keyUp(Qt::Key_Delete, QString());
+    root->keyUp(Qt::Key_A, QStringLiteral("a"));
+    root->keyUp(0, QString(QChar(0x7F)));
+    EXPECT_EQ(listener.deletes, 2);
+    root->setDelegate(nullptr);
+}
+
+TEST_F(RootGroupListTest, AnOpenEditorIsClosedFirstAndKeepsTheSelection)
+{
+    makeViews(1);
+    LabelObject* object = addObject(OBJECTTYPE_TEXT, 50, 50, 20, 10);
+    auto editing = std::make_shared<canvastest::EditingView>(object);
+    root->addObjectView(editing, false);
+    select({0});
+    EXPECT_EQ(root->activedTextObject(), editing.get());
+    QObject observer;
+    int edits = 0;
+    TukNotificationCenter::defaultCenter().addObserver(&observer, QString::fromLatin1(kObjectEditNotification),
+        [&](const TukNotification&) { ++edits; });
+    root->copy();
+    root->paste();
+    root->keyUp(Qt::Key_Delete, QString());
+    EXPECT_EQ(edits, 0) << "while a text is edited the Edit actions belong to the editor";
+    root->allObjectViewsResetSelect();
+    EXPECT_FALSE(editing->editing) << "the editor is closed";
+    EXPECT_TRUE(view(0)->viewSelected()) << "and the selection kept";
+    root->allObjectViewsResetSelect();
+    EXPECT_FALSE(view(0)->viewSelected());
 }
 
 } // namespace

@@ -88,7 +88,7 @@ class UndoSettersTest : public CanvasTest {
 protected:
     TUKObjectViewPtr viewOf(int kind)
     {
-        core->removeAllLabelObject();
+        rootObject->removeAllLabelObject();
         addObject(kind, 10, 10, 40, 30, 2);
         build();
         return view(0);
@@ -141,7 +141,7 @@ TEST_F(UndoSettersTest, PlacementBeforeRotationLandsTheCornerOnThePoint)
         {90, 270, {50, 60}, "q = 0 does not"},
     };
     for (const Case& c : cases) {
-        core->removeAllLabelObject();
+        rootObject->removeAllLabelObject();
         addObject(OBJECTTYPE_TEXT, 100, 100, 40, 10);
         build();
         TUKObjectViewPtr v = view(0);

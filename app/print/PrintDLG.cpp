@@ -1,0 +1,364 @@
+// The USB bus is enumerated once when the dialog opens; every presence check of the popup's ordering reads that
+// one snapshot, and the system enumerator opens no device, so the dialog never waits on a busy printer.
+#include "app/print/PrintDLG.h"
+
+#include "app/dialogs/DialogButtons.h"
+#include "app/dialogs/TukUIAlert.h"
+#include "app/print/MakePrinterList.h"
+#include "app/print/PrinterFamily.h"
+#include "app/shell/MenuTBL.h"
+#include "app/shell/TukBundle.h"
+#include "app/shell/TukComFunc.h"
+#include "core/label/Label.h"
+#include "core/label/LabelManager.h"
+#include "core/settings/AppSettingManager.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QSlider>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+// The label-made regions, in popup order.
+constexpr MenuTBLRow kLabelMadeMenu[] = {
+    {0, TUK_KEY("LIST_LABELMADE_USA"), 0},
+    {1, TUK_KEY("LIST_LABELMADE_DE"), 0},
+};
+
+std::shared_ptr<usbkit::UsbEnumerator>& usbEnumerator()
+{
+    static std::shared_ptr<usbkit::UsbEnumerator> enumerator;
+    return enumerator;
+}
+
+QSlider* slider(QWidget* parent, const char* name, int minimum, int maximum)
+{
+    auto* s = new QSlider(Qt::Horizontal, parent);
+    s->setObjectName(QString::fromLatin1(name));
+    s->setRange(minimum, maximum);
+    s->setSingleStep(1);
+    s->setPageStep(1);
+    s->setTickPosition(QSlider::TicksBelow);
+    s->setTickInterval(1);
+    s->setMinimumWidth(240);
+    return s;
+}
+
+// A box holding a slider between its two end captions.
+QGroupBox* sliderBox(QWidget* parent, const char* name, QLabel** leftEnd, QSlider* s, QLabel** rightEnd)
+{
+    auto* box = new QGroupBox(parent);
+    box->setObjectName(QString::fromLatin1(name));
+    auto* row = new QHBoxLayout(box);
+    *leftEnd = new QLabel(box);
+    *rightEnd = new QLabel(box);
+    row->addWidget(*leftEnd);
+    row->addWidget(s, 1);
+    row->addWidget(*rightEnd);
+    return box;
+}
+
+QToolButton* arrow(QWidget* parent, const char* name, Qt::ArrowType type)
+{
+    auto* button = new QToolButton(parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setArrowType(type);
+    button->setAutoRepeat(true);
+    button->setFixedSize(18, 12);
+    return button;
+}
+
+PrintDLG::PrinterListSource& printerListSource()
+{
+    static PrintDLG::PrinterListSource source;
+    return source;
+}
+
+} // namespace
+
+PrintDLG::PrintDLG()
+{
+    buildUi();
+    awakeFromNib();
+}
+
+PrintDLG::~PrintDLG() = default;
+
+void PrintDLG::setUsbEnumerator(std::shared_ptr<usbkit::UsbEnumerator> enumerator)
+{
+    usbEnumerator() = std::move(enumerator);
+}
+
+void PrintDLG::setPrinterListSource(PrinterListSource source)
+{
+    printerListSource() = std::move(source);
+}
+
+void PrintDLG::buildUi()
+{
+    sWindow->setObjectName(QStringLiteral("PrintDLG"));
+    auto* column = new QVBoxLayout(sWindow);
+    auto* form = new QFormLayout;
+    printerTitle = new QLabel(sWindow);
+    printerPopup = new QComboBox(sWindow);
+    printerPopup->setObjectName(QStringLiteral("printerPopup"));
+    printerPopup->setMinimumWidth(260);
+    form->addRow(printerTitle, printerPopup);
+    labelMadeTitle = new QLabel(sWindow);
+    labelMadePopup = new QComboBox(sWindow);
+    labelMadePopup->setObjectName(QStringLiteral("labelMadePopup"));
+    form->addRow(labelMadeTitle, labelMadePopup);
+    column->addLayout(form);
+
+    depthSlider = slider(sWindow, "depthSlider", kDensityMin, kDensityMax);
+    // Light on the left, dark on the right: the slider's value grows with the density.
+    depthGroup = sliderBox(sWindow, "depthGroup", &thinTitle, depthSlider, &thickTitle);
+    thinTitle->setObjectName(QStringLiteral("thinTitle"));
+    thickTitle->setObjectName(QStringLiteral("thickTitle"));
+    column->addWidget(depthGroup);
+    marginSlider = slider(sWindow, "marginSlider", kMarginMin, kMarginMax);
+    marginGroup = sliderBox(sWindow, "marginGroup", &leftTitle, marginSlider, &rightTitle);
+    column->addWidget(marginGroup);
+
+    auto* copies = new QHBoxLayout;
+    copyTitle = new QLabel(sWindow);
+    copyEText = new QLineEdit(sWindow);
+    copyEText->setObjectName(QStringLiteral("copyEText"));
+    copyEText->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,4}")), copyEText));
+    copyEText->setMaxLength(4);
+    copyEText->setAlignment(Qt::AlignRight);
+    copyEText->setFixedWidth(56);
+    copyStepper = new QWidget(sWindow);
+    copyStepper->setObjectName(QStringLiteral("copyStepper"));
+    auto* arrows = new QVBoxLayout(copyStepper);
+    arrows->setContentsMargins(0, 0, 0, 0);
+    arrows->setSpacing(0);
+    QToolButton* up = arrow(copyStepper, "copyStepperUp", Qt::UpArrow);
+    QToolButton* down = arrow(copyStepper, "copyStepperDown", Qt::DownArrow);
+    arrows->addWidget(up);
+    arrows->addWidget(down);
+    copies->addWidget(copyTitle);
+    copies->addWidget(copyEText);
+    copies->addWidget(copyStepper);
+    copies->addStretch(1);
+    column->addLayout(copies);
+    column->addSpacing(8);
+    addDialogButtonRow(sWindow, column, &okButton, &cancelButton);
+
+    connect(copyEText, &QLineEdit::textEdited, this, &PrintDLG::requestCopyEText);
+    connect(up, &QToolButton::clicked, this, [this] { stepCopies(1); });
+    connect(down, &QToolButton::clicked, this, [this] { stepCopies(-1); });
+}
+
+void PrintDLG::setControlString()
+{
+    sWindow->setWindowTitle(TukLocalizedString("STR_CAP_PRINT"));
+    okButton->setText(TukLocalizedString("STR_OK"));
+    cancelButton->setText(TukLocalizedString("STR_CANCEL"));
+    printerTitle->setText(TukLocalizedString("STR_PRINTER_TITLE"));
+    labelMadeTitle->setText(TukLocalizedString("STR_LABELMADE_TITLE"));
+    depthGroup->setTitle(TukLocalizedString("STR_DEPTH_TITLE"));
+    thickTitle->setText(TukLocalizedString("STR_THICK_TITLE"));
+    thinTitle->setText(TukLocalizedString("STR_THIN_TITLE"));
+    marginGroup->setTitle(TukLocalizedString("STR_MARGIN_TITLE"));
+    leftTitle->setText(TukLocalizedString("STR_LEFT_TITLE"));
+    rightTitle->setText(TukLocalizedString("STR_RIGHT_TITLE"));
+    copyTitle->setText(TukLocalizedString("STR_COPY_TITLE"));
+}
+
+bool PrintDLG::show(const QStringList& files)
+{
+    mSelOK = false;
+    getPrinterList();
+    initControls(files);
+    setControlValues(files);
+    setupWindow();
+    runWindow();
+    return mSelOK;
+}
+
+void PrintDLG::getPrinterList()
+{
+    mPrinterList.clear();
+    mQueueNames.clear();
+    mUsbDevices.clear();
+    if (printerListSource())
+        printerListSource()(&mPrinterList, &mQueueNames);
+    else
+        ConstructPrinterList(&mPrinterList, &mQueueNames);
+    if (mPrinterList.isEmpty())
+        return;
+    std::shared_ptr<usbkit::UsbEnumerator> enumerator = usbEnumerator();
+    if (!enumerator)
+        enumerator = usbkit::makeSystemEnumerator();
+    mUsbDevices = enumerator->enumerate(PrinterFamily::installed().vendorID);
+}
+
+void PrintDLG::initControls(const QStringList& files)
+{
+    makePrinterMenu();
+    makeLabelMadeMenu();
+    copyEText->setText(QStringLiteral("1"));
+    okButton->setEnabled(!mPrinterList.isEmpty());
+    Label* label = mLabelManage != nullptr ? mLabelManage->getLabelRef() : nullptr;
+    const bool prioritized = files.isEmpty() && label != nullptr
+        && label->getLabelPropertyRef()->getPrioritizeSetting() == 1;
+    thickTitle->setEnabled(!prioritized);
+    thinTitle->setEnabled(!prioritized);
+    depthSlider->setEnabled(!prioritized);
+}
+
+void PrintDLG::setControlValues(const QStringList& files)
+{
+    if (mSettingManage != nullptr && mSettingManage->getPrinterInfo() != nullptr)
+        selectPrinter(TukComFunc::getNSStringFromLPTSTR(mSettingManage->getPrinterInfo()));
+    const int region = mSettingManage != nullptr ? static_cast<int>(mSettingManage->getLabelMade()) : LABELMADE_NONE;
+    labelMadePopup->setCurrentIndex(labelMadePopup->findData(region));
+    marginSlider->setValue(mSettingManage != nullptr ? mSettingManage->getPrintMargin() : 0);
+    Label* label = mLabelManage != nullptr ? mLabelManage->getLabelRef() : nullptr;
+    if (files.isEmpty() && label != nullptr && label->getLabelPropertyRef()->getPrioritizeSetting() == 1)
+        depthSlider->setValue(label->getLabelPropertyRef()->getBrightness());
+    else
+        depthSlider->setValue(mSettingManage != nullptr ? mSettingManage->getDensity() : 0);
+    mCopyStepperValue = 1;
+}
+
+void PrintDLG::makePrinterMenu()
+{
+    printerPopup->clear();
+    if (mPrinterList.isEmpty())
+        return;
+    const QString storedURI = mSettingManage != nullptr && mSettingManage->getPrinterInfo() != nullptr
+        ? TukComFunc::getNSStringFromLPTSTR(mSettingManage->getPrinterInfo())
+        : QString();
+    const QString storedQueue = TukComFunc::getUserDefaultValue(QString::fromLatin1(kPrinterQueueKey)).toString();
+
+    // The stored printer: the row of the stored queue and URI, else the first row of the stored URI.
+    qsizetype stored = -1;
+    for (qsizetype i = 0; i < mPrinterList.size() && !storedURI.isEmpty(); ++i) {
+        if (mPrinterList[i].string2 != storedURI)
+            continue;
+        if (stored < 0)
+            stored = i;
+        if (mQueueNames.value(i) == storedQueue) {
+            stored = i;
+            break;
+        }
+    }
+    std::vector<bool> online(static_cast<std::size_t>(mPrinterList.size()));
+    for (qsizetype i = 0; i < mPrinterList.size(); ++i)
+        online[static_cast<std::size_t>(i)] = checkOnline(mPrinterList[i].value, mPrinterList[i].string3);
+
+    const auto add = [this](qsizetype i) {
+        const KMenu::MenuEntry& row = mPrinterList[i];
+        printerPopup->addItem(row.string1, row.string2);
+        const int index = printerPopup->count() - 1;
+        printerPopup->setItemData(index, row.value, kModelRole);
+        printerPopup->setItemData(index, mQueueNames.value(i), kQueueRole);
+    };
+    // Connected before not connected; within each, the stored printer first.
+    for (const bool connected : {true, false}) {
+        if (stored >= 0 && online[static_cast<std::size_t>(stored)] == connected
+            && !mPrinterList[stored].string1.isEmpty())
+            add(stored);
+        for (qsizetype i = 0; i < mPrinterList.size(); ++i)
+            if (i != stored && online[static_cast<std::size_t>(i)] == connected && !mPrinterList[i].string1.isEmpty())
+                add(i);
+    }
+}
+
+void PrintDLG::selectPrinter(const QString& /*uri*/)
+{
+    // The popup lists the stored printer first whenever it is connected, so the first entry is the choice.
+    if (printerPopup->count() > 0)
+        printerPopup->setCurrentIndex(0);
+}
+
+void PrintDLG::makeLabelMadeMenu()
+{
+    labelMadePopup->clear();
+    const int rows = static_cast<int>(MenuTBL::getMenuCount(kLabelMadeMenu, sizeof(kLabelMadeMenu)));
+    for (int row = 1; row <= rows; ++row) {
+        QString key;
+        std::int64_t code = 0;
+        if (!MenuTBL::getMenuKeyStrFromIndex(row, kLabelMadeMenu, sizeof(kLabelMadeMenu), &key, &code))
+            continue;
+        if (mNSBundle == nullptr || !mNSBundle->hasKey(key))
+            continue;
+        labelMadePopup->addItem(mNSBundle->localizedString(key), static_cast<int>(code));
+    }
+    labelMadePopup->setCurrentIndex(-1);
+}
+
+bool PrintDLG::checkOnline(int modelNumber, const QString& serial) const
+{
+    const PrinterFamily& family = PrinterFamily::installed();
+    if (!family.isFamilyProduct(modelNumber))
+        return false;
+    const std::string wanted = serial.toStdString();
+    for (const usbkit::UsbDevice& device : mUsbDevices)
+        if (device.idVendor == family.vendorID && device.idProduct == modelNumber && device.serial == wanted)
+            return true;
+    return false;
+}
+
+void PrintDLG::requestCopyEText()
+{
+    const QString text = copyEText->text();
+    if (text.isEmpty())
+        return;
+    int value = text.toInt();
+    if (value > kCopiesMax) {
+        value = kCopiesMax;
+        copyEText->setText(QString::number(value));
+        copyEText->selectAll();
+    }
+    mCopyStepperValue = std::clamp(value, 1, kCopiesMax);
+}
+
+void PrintDLG::stepCopies(int step)
+{
+    mCopyStepperValue = std::clamp(mCopyStepperValue + step, 1, kCopiesMax);
+    requestCopyStepper();
+}
+
+void PrintDLG::requestCopyStepper()
+{
+    copyEText->setText(QString::number(mCopyStepperValue));
+    copyEText->selectAll();
+}
+
+void PrintDLG::ok()
+{
+    const QString copiesText = copyEText->text();
+    if (copiesText.isEmpty()) {
+        TukUIAlert::showCriticalAlertFromKey(mNSBundle, "MESS_CHECK", "MESS_ERR_PRINT_COPY", 0);
+        return;
+    }
+    const int copies = std::min(copiesText.toInt(), kCopiesMax);
+    if (copies == 0)
+        return;
+    if (mSettingManage != nullptr) {
+        QByteArray uri = TukComFunc::getLPTSTRFromNSString(printerPopup->currentData(kURIRole).toString());
+        char* printer = uri.data();
+        mSettingManage->setPrinterInfo(printer);
+        const int region = labelMadePopup->currentIndex() >= 0 ? labelMadePopup->currentData().toInt() : LABELMADE_NONE;
+        mSettingManage->setLabelMade(static_cast<LABELMADE>(region));
+        mSettingManage->setPrintMargin(static_cast<short>(marginSlider->value()));
+        mSettingManage->setDensity(static_cast<short>(depthSlider->value()));
+        mSettingManage->setCopies(static_cast<unsigned short>(copies));
+    }
+    TukComFunc::setUserDefaultValue(printerPopup->currentData(kQueueRole), QString::fromLatin1(kPrinterQueueKey));
+    SubDialogBase::ok();
+}
