@@ -4,6 +4,7 @@
 #include "app/canvas/TUKIllustObjectView.h"
 #include "app/editors/GraphicPropertyView.h"
 #include "app/shell/TukBundle.h"
+#include "core/base/ObjectType.h"
 #include "core/label/PropertyTypes.h"
 
 GraphicPropertyDLG::GraphicPropertyDLG()

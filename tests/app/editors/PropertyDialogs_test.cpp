@@ -42,11 +42,18 @@ protected:
         CanvasTest::SetUp();
         controller.setUndoStack(&stack);
         setPropertyDialogController(&controller);
+        // A 400-point square label with 10-point margins: the printable area is 380 x 380 near (10, 10).
+        savedSize = label->getSize(0.24f);
+        savedMargin = label->getMargin(0.24f);
+        label->setSize({400, 400}, 0.24f);
+        label->setMargin({10, 10, 10, 10}, 0.24f);
     }
 
     void TearDown() override
     {
         setPropertyDialogController(nullptr);
+        label->setSize(savedSize, 0.24f);
+        label->setMargin(savedMargin, 0.24f);
         CanvasTest::TearDown();
     }
 
@@ -101,6 +108,8 @@ protected:
     static IllustProperty* illust(LabelObject* object) { return static_cast<IllustProperty*>(object->getProperty()); }
 
     TUKLabelViewController controller;
+    tagTUKSize savedSize;
+    tagTUKMargin savedMargin;
 };
 
 TEST_F(PropertyDialogTest, ShapeSettingsApplyAsOneUndoStep)
@@ -151,10 +160,12 @@ TEST_F(PropertyDialogTest, MixedValuesSurviveAnUntouchedOk)
             EXPECT_FALSE(child<positionTextField>(w, "hEText")->isEnabled()) << c.why << ": one object only";
             EXPECT_FALSE(child<QPushButton>(w, "positionTop")->isEnabled()) << c.why;
             EXPECT_FALSE(child<QPushButton>(w, "defaultButton")->isEnabled()) << c.why;
-            if (c.firstLine != c.secondLine)
+            if (c.firstLine != c.secondLine) {
                 EXPECT_EQ(child<QComboBox>(w, "lineKindPopup")->currentIndex(), -1) << c.why;
-            if (c.firstRotate != c.secondRotate)
-                EXPECT_EQ(w->findChild<QAbstractButton*>(QStringLiteral("rotate0"))->isChecked(), false) << c.why;
+            }
+            if (c.firstRotate != c.secondRotate) {
+                EXPECT_FALSE(w->findChild<QAbstractButton*>(QStringLiteral("rotate0"))->isChecked()) << c.why;
+            }
         })) << c.why;
         EXPECT_EQ(illust(a)->getLineType(), c.firstLine) << c.why;
         EXPECT_EQ(illust(b)->getLineType(), c.secondLine) << c.why;
@@ -212,8 +223,9 @@ TEST_F(PropertyDialogTest, PlacementInInchesClampsAndTurns)
     const TUKObjectViewPtr view = controller.objectViewAtUUID(idOf(rect));
     ASSERT_NE(view, nullptr);
     const QPointF atPage = view->convertLocalAreaPoint(view->frame().topLeft()) / controller.zoomScale();
-    EXPECT_NEAR(atPage.x(), turned.x() - margin.left, 0.2) << "the turned frame lands where the page showed it";
-    EXPECT_NEAR(atPage.y(), turned.y() - margin.top, 0.2);
+    // Within the page's 1/100 mm steps and the margins' whole printer dots.
+    EXPECT_NEAR(atPage.x(), turned.x() - margin.left, 0.5) << "the turned frame lands where the page showed it";
+    EXPECT_NEAR(atPage.y(), turned.y() - margin.top, 0.5);
     EXPECT_EQ(stack.count(), 1);
     manager_->undo();
     EXPECT_EQ(illust(rect)->getObjectRotate(), OBJECTROTATE_0);
@@ -244,7 +256,8 @@ TEST_F(PropertyDialogTest, GroupsTurnInPlaceAndStaleIdentifiersAreSkipped)
     GroupPropertyDLG dialog;
     QList<QByteArray> ids = groups;
     ids.append(QByteArray(16, '\x7f')); // names no object
-    ids.append(idOf(a));                // a member, not a group view at the top
+    LabelObject* loose = shape(2, 300, 20, 40, 20);
+    ids.append(idOf(loose)); // not a group: skipped
     ASSERT_TRUE(run(dialog, ids, [&](QDialog* w) {
         w->findChild<QAbstractButton*>(QStringLiteral("rotate90"))->click();
     }));
@@ -254,7 +267,7 @@ TEST_F(PropertyDialogTest, GroupsTurnInPlaceAndStaleIdentifiersAreSkipped)
         EXPECT_NEAR(v->frame().center().x(), centres[i].x(), 0.5) << "turned in place";
         EXPECT_NEAR(v->frame().center().y(), centres[i].y(), 0.5);
     }
-    EXPECT_EQ(controller.objectViewAtUUID(idOf(a))->rotated(), 0) << "the member is not a group: skipped";
+    EXPECT_EQ(illust(loose)->getObjectRotate(), OBJECTROTATE_0) << "not a group: skipped";
 }
 
 TEST_F(PropertyDialogTest, TheRoadOpensTheDialogOfTheKindAndRefreshes)
