@@ -149,7 +149,7 @@ TEST_F(PropertyDialogTest, MixedValuesSurviveAnUntouchedOk)
         {"a line first: the rectangle's flag stays", 1, 2, 1, 1, 0, 0, false, true},
     };
     for (const auto& c : cases) {
-        core->removeAllLabelObject();
+        rootObject->removeAllLabelObject();
         stack.clear();
         LabelObject* a = shape(c.firstKind, 20, 20, 100, 40, c.firstLine, c.firstRotate);
         LabelObject* b = shape(c.secondKind, 200, 100, 60, 60, c.secondLine, c.secondRotate);
@@ -246,7 +246,7 @@ TEST_F(PropertyDialogTest, GroupsTurnInPlaceAndStaleIdentifiersAreSkipped)
     rootView->grouppedObjectViews({controller.objectViewAtUUID(idOf(b)), controller.objectViewAtUUID(idOf(d))});
     stack.clear();
     QList<QByteArray> groups;
-    for (LabelObject* o : *core->getObjectsRef())
+    for (LabelObject* o : *rootObject->getObjectsRef())
         groups.append(idOf(o));
     ASSERT_EQ(groups.size(), 2);
     QList<QPointF> centres;
