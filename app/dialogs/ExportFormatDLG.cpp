@@ -3,6 +3,7 @@
 
 #include "app/dialogs/DialogButtons.h"
 #include "app/shell/MenuTBL.h"
+#include "app/shell/PopupMenuTables.h"
 #include "app/shell/TukBundle.h"
 #include "core/database/DatabaseManager.h"
 
@@ -13,14 +14,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-namespace {
-
-const MenuTBLRow EXPORTTYPE_MENU[] = {
-    {1, TUK_KEY("LIST_EXPORT_CSV"), 0},
-};
-
-} // namespace
 
 ExportFormatDLG::ExportFormatDLG()
 {
