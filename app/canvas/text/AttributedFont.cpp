@@ -371,23 +371,50 @@ double unwrappedHeight(const TukAttributedString& text)
 
 enum class Fit { Rect, ContentsRect };
 
+// A string held as its runs: a few entries however long the text, so many can be remembered.
+struct RunForm {
+    QString text;
+    std::vector<std::pair<int, TukTextAttributes>> runs;
+
+    explicit RunForm(const TukAttributedString& s)
+        : text(s.string())
+    {
+        for (int i = 0; i < s.length();) {
+            const TukRange run = s.effectiveRange(i, {i, s.length() - i});
+            runs.emplace_back(run.length, s.attributesAt(i));
+            i = run.end();
+        }
+    }
+    TukAttributedString string() const
+    {
+        TukAttributedString s(text);
+        int at = 0;
+        for (const auto& [length, attributes] : runs) {
+            s.setAttributes({at, length}, attributes);
+            at += length;
+        }
+        return s;
+    }
+    bool operator==(const RunForm&) const = default;
+};
+
 // Fitted strings by input, rectangle, step and smallest size. The zoom is in the input's displayed sizes.
 // Bounded: the oldest entry goes when full.
 class FitCache {
 public:
-    const TukAttributedString* find(const TukAttributedString& text, QSizeF size, double step, double minSize, Fit fit)
+    std::optional<TukAttributedString> find(const RunForm& input, QSizeF size, double step, double minSize, Fit fit)
     {
-        const std::size_t key = hashOf(text, size, step, minSize, fit);
+        const std::size_t key = hashOf(input, size, step, minSize, fit);
         auto range = mIndex.equal_range(key);
         for (auto it = range.first; it != range.second; ++it) {
             const Entry& e = *it->second;
-            if (e.size == size && e.step == step && e.minSize == minSize && e.fit == fit && e.input == text)
-                return &e.output;
+            if (e.size == size && e.step == step && e.minSize == minSize && e.fit == fit && e.input == input)
+                return e.output.string();
         }
-        return nullptr;
+        return std::nullopt;
     }
 
-    void insert(const TukAttributedString& text, QSizeF size, double step, double minSize, Fit fit,
+    void insert(const RunForm& input, QSizeF size, double step, double minSize, Fit fit,
         const TukAttributedString& output)
     {
         if (mEntries.size() >= kCapacity) {
@@ -400,40 +427,39 @@ public:
                 }
             mEntries.pop_front();
         }
-        const std::size_t key = hashOf(text, size, step, minSize, fit);
-        mEntries.push_back({key, text, size, step, minSize, fit, output});
+        const std::size_t key = hashOf(input, size, step, minSize, fit);
+        mEntries.push_back({key, input, size, step, minSize, fit, RunForm(output)});
         mIndex.emplace(key, std::prev(mEntries.end()));
     }
 
 private:
-    static constexpr std::size_t kCapacity = 512;
+    // More than the text objects of any label, so a repaint of a full label is all remembered.
+    static constexpr std::size_t kCapacity = 4096;
     struct Entry {
         std::size_t key;
-        TukAttributedString input;
+        RunForm input;
         QSizeF size;
         double step;
         double minSize;
         Fit fit;
-        TukAttributedString output;
+        RunForm output;
     };
 
-    static std::size_t hashOf(const TukAttributedString& text, QSizeF size, double step, double minSize, Fit fit)
+    static std::size_t hashOf(const RunForm& input, QSizeF size, double step, double minSize, Fit fit)
     {
-        std::size_t h = qHash(text.string());
+        std::size_t h = qHash(input.text);
         auto mix = [&h](std::size_t v) { h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); };
         mix(qHash(size.width()));
         mix(qHash(size.height()));
         mix(qHash(step));
         mix(qHash(minSize));
         mix(static_cast<std::size_t>(fit));
-        for (int i = 0; i < text.length();) {
-            const TukRange run = text.effectiveRange(i, {i, text.length() - i});
-            if (const auto& f = text.attributesAt(i).font) {
-                mix(qHash(f->postScriptName));
-                mix(qHash(f->pointSize));
+        for (const auto& [length, attributes] : input.runs) {
+            mix(static_cast<std::size_t>(length));
+            if (attributes.font) {
+                mix(qHash(attributes.font->postScriptName));
+                mix(qHash(attributes.font->pointSize));
             }
-            mix(static_cast<std::size_t>(run.length));
-            i = run.end();
         }
         return h;
     }
@@ -452,11 +478,11 @@ void fitRect(TukAttributedString& text, const QRectF& rect, double step, double 
 {
     if (text.isEmpty())
         return;
-    if (const TukAttributedString* known = fitCache().find(text, rect.size(), step, minSize, fit)) {
-        text = *known;
+    const RunForm input(text);
+    if (auto known = fitCache().find(input, rect.size(), step, minSize, fit)) {
+        text = std::move(*known);
         return;
     }
-    const TukAttributedString input = text;
     smallFontSizeInWidth(text, rect.width(), step, minSize);
     if (fit == Fit::Rect)
         smallFontSizeInHeight(text, rect.height(), step, minSize);

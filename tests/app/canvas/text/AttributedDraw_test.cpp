@@ -268,6 +268,57 @@ TEST(TextDrawing, DecorationsLandWhereTheyBelong)
     EXPECT_EQ(bands, 2);
 }
 
+TEST(TextDrawing, FrameAroundAdjacentRunsTakesEachRunsColour)
+{
+    // "ab" plain and "c" reversed in one frame: one box, its top edge black over "ab" and white over the
+    // black background of "c". Drawn eight times larger so the 0.4-point edges are whole pixels.
+    TukAttributedString s = sansText("abc", 20);
+    applyFontCharDeco(s, 3);
+    applyFontReversed(s, true, {2, 1});
+    QImage image(QSize(400, 240), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.scale(8, 8);
+    drawAllLayers(s, p, QRectF(0, 0, 50, 30), 0, 1.0);
+    p.end();
+    int topEdge = 0;
+    while (topEdge < 20 && qGray(image.pixel(48, topEdge)) > 100)
+        ++topEdge;
+    ASSERT_LT(topEdge, 8) << "the box's top edge lies just below the line's top";
+    const int aMiddle = 48;
+    const int cMiddle = 240;
+    EXPECT_LT(qGray(image.pixel(aMiddle, topEdge)), 100) << "black edge over the plain run";
+    EXPECT_GT(qGray(image.pixel(aMiddle, topEdge + 7)), 200) << "white inside the box above the letter";
+    EXPECT_GT(qGray(image.pixel(cMiddle, topEdge)), 150) << "white edge over the reversed run";
+    EXPECT_LT(qGray(image.pixel(cMiddle, topEdge + 7)), 60) << "on its black background";
+}
+
+TEST(TextDrawing, ShadowFallsRightAndDown)
+{
+    TukAttributedString s = sansText("I", 40);
+    applyFontCharDeco(s, 1);
+    const QImage image = render(s, QSize(60, 60), QRectF(0, 0, 60, 60), 0, 2.0);
+    double blackX = 0, blackY = 0, greyX = 0, greyY = 0;
+    long black = 0, grey = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const int g = qGray(image.pixel(x, y));
+            if (g < 40) {
+                blackX += x;
+                blackY += y;
+                ++black;
+            } else if (g > 80 && g < 130) {
+                greyX += x;
+                greyY += y;
+                ++grey;
+            }
+        }
+    ASSERT_GT(black, 0);
+    ASSERT_GT(grey, 0);
+    EXPECT_GT(greyX / grey, blackX / black);
+    EXPECT_GT(greyY / grey, blackY / black);
+}
+
 // The tool's output; none when it fails.
 std::optional<QString> runTool(const QString& program, const QStringList& arguments)
 {
