@@ -175,6 +175,14 @@ void PrintDLG::setControlString()
     leftTitle->setText(TukLocalizedString("STR_LEFT_TITLE"));
     rightTitle->setText(TukLocalizedString("STR_RIGHT_TITLE"));
     copyTitle->setText(TukLocalizedString("STR_COPY_TITLE"));
+    // Both sliders start and end at the same place whatever the captions' lengths.
+    for (auto [a, b] : {std::pair{thinTitle, leftTitle}, std::pair{thickTitle, rightTitle}}) {
+        const int width = std::max(a->sizeHint().width(), b->sizeHint().width());
+        a->setMinimumWidth(width);
+        b->setMinimumWidth(width);
+    }
+    thickTitle->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    rightTitle->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 }
 
 bool PrintDLG::show(const QStringList& files)
