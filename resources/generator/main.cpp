@@ -3,6 +3,7 @@
 #include "Clipart.h"
 #include "DatabaseTemplates.h"
 #include "FactoryPreferences.h"
+#include "FieldFont.h"
 #include "Frames.h"
 #include "LabelTypeCatalogue.h"
 #include "SampleLabels.h"
@@ -42,7 +43,8 @@ int main(int argc, char** argv)
         || !resgen::writeFactoryPreferences(source, settings + "/Default", error)
         || !resgen::writeFrames(source, settings + "/Decoration", error)
         || !resgen::writeClipart(source, settings + "/Clipart", error)
-        || !resgen::writeSampleLabels(source, argv[2], error)) {
+        || !resgen::writeSampleLabels(source, argv[2], error)
+        || !resgen::writeFieldFont(source, std::string(argv[2]) + "/fonts", error)) {
         std::fprintf(stderr, "varnetta_resgen: %s\n", error.c_str());
         return 1;
     }
