@@ -4,6 +4,7 @@
 #include "DialogDriver.h"
 #include "app/shell/RealCoreFixture.h"
 
+#include "app/dialogs/LabelPropertyDLG.h"
 #include "app/dialogs/NUZWebsiteMessDLG.h"
 #include "app/dialogs/NewLabelDLG.h"
 #include "app/dialogs/RestoreBackupDLG.h"
@@ -55,6 +56,10 @@ TEST_F(DialogScreenshots, LabelAndOptionDialogs)
     {
         NewLabelDLG dialog;
         save(dialog, "dialog-new-label");
+    }
+    {
+        LabelPropertyDLG dialog;
+        save(dialog, "dialog-label-properties");
     }
     {
         SettingDLG dialog;
