@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test. Installs what the machine lacks when run as root.
+# The printing tests talk to a private CUPS server started here (or by .ci/run) and stopped at the end.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 if [ "$(id -u)" -eq 0 ]; then ./scripts/install-deps.sh
@@ -7,5 +8,10 @@ elif command -v sudo >/dev/null; then sudo ./scripts/install-deps.sh; fi
 build=${VARNETTA_BUILD_DIR:-build}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARNETTA_WERROR=ON >/dev/null
 cmake --build "$build" --parallel
+if [ -z "${VARNETTA_CUPS_DIR:-}" ] || [ ! -S "${CUPS_SERVER:-}" ]; then
+  cups_env=$(./scripts/cups-test-server.sh start)
+  eval "$cups_env"
+  trap './scripts/cups-test-server.sh stop "$VARNETTA_CUPS_DIR"' EXIT
+fi
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" --timeout 300

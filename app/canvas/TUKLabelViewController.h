@@ -1,12 +1,18 @@
-// The label canvas controller: what the main window asks of the canvas (selection, text editing, object count).
-// The canvas subsystem fills it; until then it answers "no canvas content". The queries are virtual so that
-// a stand-in can play a canvas state.
+// The label canvas controller: builds the view tree of the current label and answers what the main window asks
+// of the canvas (selection, text editing, object count). The queries are virtual so that a stand-in can play a
+// canvas state.
 #pragma once
+
+#include "app/canvas/TUKRootGroupObjectView.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QObject>
 
+#include <memory>
+
+class Label;
+class QUndoStack;
 class QWidget;
 
 struct TukTextRange {
@@ -14,15 +20,16 @@ struct TukTextRange {
     qsizetype length = 0;
 };
 
-class TUKLabelViewController : public QObject {
+class TUKLabelViewController : public QObject, public RootGroupObjectViewDelegate {
     Q_OBJECT
 
 public:
     explicit TUKLabelViewController(QObject* parent = nullptr);
+    ~TUKLabelViewController() override;
 
     // Builds the canvas for the current label; once, when the main window is first shown.
     virtual void loadLabel();
-    // The root group view of the current label; null while there is none.
+    // The canvas widget that shows the root group view; null while there is none.
     virtual QWidget* rootGroup() const;
     // The selected objects' 16-byte identifiers in view order; empty when nothing is selected.
     virtual QList<QByteArray> selectedObjectUUID() const;
@@ -34,4 +41,42 @@ public:
     virtual bool isSelectObjectSupportDataBase() const;
     // Closes the in-place text editor and keeps its text.
     virtual void deActivateTextObject();
+
+    // The root group view of the current label; null before loadLabel.
+    TUKRootGroupObjectView* rootGroupView() const { return mRootGroupView.get(); }
+    // Builds the view tree of a label at scale 1 (views of unknown kinds and empty groups are skipped).
+    static std::shared_ptr<TUKRootGroupObjectView> createRootGroupView(Label* label);
+    // Rebuilds the root group view of the current label at the current zoom (a new or opened label).
+    void rebuildRootGroupView();
+    // The zoom factor: device scale times the chosen percentage; the views are rebuilt at it.
+    double zoomScale() const { return mZoomScale; }
+    void setZoomScale(double zoom);
+    // The top-level or member view of an object; null when none.
+    TUKObjectViewPtr objectViewAtUUID(const QByteArray& id) const;
+    // The main window's undo manager; null without a main window.
+    TUKUndoManager* undoManager() const;
+    // The undo stack the canvas records on (tests may give their own; null: the main window's).
+    void setUndoStack(QUndoStack* stack) { mUndoStack = stack; }
+
+private:
+    // The zoom the application's view state asks for ("Auto" shows 100 % until the canvas fits it).
+    double zoomFromSettings() const;
+    void layoutRootGroupView();
+
+    std::shared_ptr<TUKRootGroupObjectView> mRootGroupView;
+    double mZoomScale = 1.0;
+    QUndoStack* mUndoStack = nullptr;
 };
+
+// The undoable setters of the current label's own properties; each records the inverse with the controller as
+// target (nothing is recorded without an undo manager) and then writes the core label.
+namespace LabelUndoSetter {
+void setCategory(TUKLabelViewController& controller, int category);
+void setLabelTypeID(TUKLabelViewController& controller, unsigned int labelTypeID);
+void setOrient(TUKLabelViewController& controller, int orientation);
+void setFolding(TUKLabelViewController& controller, int folding);
+void setBrightness(TUKLabelViewController& controller, short density);
+void setPrioritizeSetting(TUKLabelViewController& controller, unsigned char prioritize);
+void setSize(TUKLabelViewController& controller, float width, float height);
+void setMargin(TUKLabelViewController& controller, float top, float bottom, float left, float right);
+} // namespace LabelUndoSetter

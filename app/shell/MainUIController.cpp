@@ -219,6 +219,7 @@ void MainUIController::awakeFromNib()
 {
     buildToolbar();
     observe();
+    bindDialogCommands();
     mUndoStack->setUndoLimit(10);
     setControlString();
 }

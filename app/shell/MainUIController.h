@@ -256,6 +256,8 @@ private:
     void setUnit(int unit);
     void rotate(int degrees);
     void endTextEditing();
+    // The document commands' dialogs of the New and Label Property commands.
+    void bindDialogCommands();
     void selectLabelObject();
     QList<QByteArray> selection() const;
 

@@ -1,6 +1,7 @@
 // The commands of the menus and the toolbar that the window runs itself: display toggles, zoom and unit, and
 // the object commands, which post their notification for the canvas. The document, database, option and help
-// commands run dialogs and the document manager; they are bound here and do nothing until those exist.
+// commands run dialogs and the document manager; they are bound here and do nothing until those exist
+// (the option commands and the version box are in MainUIControllerOptions.cpp).
 #include "app/shell/MainUIController.h"
 
 #include "app/canvas/TUKLabelViewController.h"
@@ -51,7 +52,6 @@ void MainUIController::postCreate(int objectType, int illustType)
 }
 
 // Commands of the document, database, option and help roads.
-void MainUIController::showVersion() {}
 void MainUIController::labelNew() { DocumentCommands::shared().requestNewLabel(); }
 void MainUIController::requestNewLabel() { DocumentCommands::shared().requestNewLabel(); }
 void MainUIController::labelOpen() { DocumentCommands::shared().requestOpenLabel(); }
@@ -82,13 +82,9 @@ void MainUIController::searchDatabase() {}
 void MainUIController::databaseTemplateRegistration() {}
 void MainUIController::databaseTemplateDelete() {}
 void MainUIController::editFieldName() {}
-void MainUIController::optionSetting() {}
-void MainUIController::optionRestor() {}
-void MainUIController::optionBackup() {}
 void MainUIController::optionAddLabelType() {}
 void MainUIController::helpTopics() {}
 void MainUIController::helpOrderLabel() {}
-void MainUIController::helpWEBSite() {}
 void MainUIController::requestHelp() {}
 
 // Edit.

@@ -4,8 +4,19 @@
 #include <cstdio>
 #include <uuid/uuid.h>
 
+namespace {
+ObjectIDSource gSource = nullptr;
+}
+
+void setObjectIDSource(ObjectIDSource source)
+{
+    gSource = source;
+}
+
 tagTUKObjectID generateObjectID()
 {
+    if (gSource != nullptr)
+        return gSource();
     uuid_t uuid;
     uuid_generate(uuid);
     tagTUKObjectID id;

@@ -1,10 +1,13 @@
 // Sample labels: the settings manager is started in a private home whose installed resources are the tree
-// being generated, so the label types are the generated ones and no user folder is touched.
+// being generated, so the label types are the generated ones and no user folder is touched. A shipped label
+// must be the same bytes in every build: its identifiers come from its file name and the path it records is
+// its own file name, never the build machine's folder.
 #include "SampleLabels.h"
 
 #include "Output.h"
 #include "Table.h"
 
+#include "core/base/ObjectID.h"
 #include "core/database/DatabaseManager.h"
 #include "core/files/FileManager.h"
 #include "core/files/WorkFolder.h"
@@ -18,7 +21,9 @@
 #include "core/settings/AppSettingManager.h"
 #include "core/text/TUKString.h"
 
+#include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -50,6 +55,66 @@ private:
     std::vector<std::pair<std::string, std::optional<std::string>>> mSaved;
 };
 
+// Identifiers of the label being made: a counter from a seed taken from the label's file name, mixed into
+// 16 bytes shaped as a random UUID (version 4, variant 1) like the ones libuuid gives.
+struct RepeatableIDs {
+    static inline std::uint64_t seed = 0;
+    static inline std::uint64_t counter = 0;
+
+    static void start(std::string const& name)
+    {
+        std::uint64_t hash = 1469598103934665603ull; // FNV-1a
+        for (unsigned char c : name)
+            hash = (hash ^ c) * 1099511628211ull;
+        seed = hash;
+        counter = 0;
+    }
+
+    static std::uint64_t mix(std::uint64_t x) // splitmix64
+    {
+        x += 0x9E3779B97F4A7C15ull;
+        x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+        x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+        return x ^ (x >> 31);
+    }
+
+    static tagTUKObjectID next()
+    {
+        ++counter;
+        std::uint64_t const halves[2] = {mix(seed + 2 * counter), mix(seed + 2 * counter + 1)};
+        tagTUKObjectID id;
+        for (int i = 0; i < 16; ++i)
+            id.bytes[i] = static_cast<std::uint8_t>(halves[i / 8] >> (8 * (i % 8)));
+        id.bytes[6] = static_cast<std::uint8_t>((id.bytes[6] & 0x0F) | 0x40);
+        id.bytes[8] = static_cast<std::uint8_t>((id.bytes[8] & 0x3F) | 0x80);
+        return id;
+    }
+};
+
+// Runs in a folder for the life of the object and goes back to the old one.
+class ScopedCurrentFolder {
+public:
+    explicit ScopedCurrentFolder(std::string const& folder)
+    {
+        std::error_code ec;
+        mOld = std::filesystem::current_path(ec);
+        if (!ec)
+            std::filesystem::current_path(folder, ec);
+        mOk = !ec;
+    }
+    ~ScopedCurrentFolder()
+    {
+        std::error_code ec;
+        if (!mOld.empty())
+            std::filesystem::current_path(mOld, ec);
+    }
+    bool ok() const { return mOk; }
+
+private:
+    std::filesystem::path mOld;
+    bool mOk = false;
+};
+
 std::string unescapeLines(std::string const& text)
 {
     std::string out;
@@ -64,6 +129,7 @@ std::string unescapeLines(std::string const& text)
     return out;
 }
 
+// Saves the label as `built`/<file name>; the label records only the file name.
 bool makeLabel(TableRow const& row, std::string const& where, std::string const& built, std::string& error)
 {
     long id = 0;
@@ -110,9 +176,10 @@ bool makeLabel(TableRow const& row, std::string const& where, std::string const&
         char* nameText = templateName.data();
         label->setTemplateName(nameText);
     }
-    std::string path = built;
+    ScopedCurrentFolder inBuilt(built);
+    std::string path = std::filesystem::path(row.fields[1]).filename().string();
     char* pathText = path.data();
-    if (labels->saveLabel(pathText, 1, isTemplate ? LABELTYPE_TEMPLATE : LABELTYPE_LABEL) != TUK_OK) {
+    if (!inBuilt.ok() || labels->saveLabel(pathText, 1, isTemplate ? LABELTYPE_TEMPLATE : LABELTYPE_LABEL) != TUK_OK) {
         error = where + "the label could not be saved";
         return false;
     }
@@ -154,13 +221,21 @@ bool writeSampleLabels(std::string const& sourceDir, std::string const& shareDir
             ok = false;
             break;
         }
-        std::string const file = built.path() + "/" + std::to_string(index++) + ".vq";
-        ok = makeLabel(row, where, file, error);
+        // A folder of its own for each label, so two rows may ship files of the same name.
+        std::string const folder = built.path() + "/" + std::to_string(index++);
+        ok = FileManager::createDirectory(folder.c_str(), 0);
+        if (!ok)
+            error = "cannot make " + folder;
+        RepeatableIDs::start(row.fields[1]);
+        setObjectIDSource(&RepeatableIDs::next);
+        ok = ok && makeLabel(row, where, folder, error);
+        setObjectIDSource(nullptr);
+        std::string const file = folder + "/" + std::filesystem::path(row.fields[1]).filename().string();
         std::string const target =
             (row.fields[0] == "template" ? shareDir + "/.Varnetta/" : shareDir + "/.Documents/Varnetta/") + row.fields[1];
-        std::string const folder = target.substr(0, target.rfind('/'));
-        if (ok && !FileManager::createDirectory(folder.c_str(), 1)) {
-            error = "cannot make " + folder;
+        std::string const targetFolder = target.substr(0, target.rfind('/'));
+        if (ok && !FileManager::createDirectory(targetFolder.c_str(), 1)) {
+            error = "cannot make " + targetFolder;
             ok = false;
         }
         ok = ok && writeIfChanged(target, readWhole(file), error);

@@ -1,11 +1,14 @@
 // Picture processing: grey conversion, levels, dithering and resizing against golden values.
 #include "core/image/TukGrayOps.h"
 #include "core/image/TukImageProcessor.h"
+#include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <cstdint>
+#include <cstdio>
+#include <string>
 #include <vector>
 
 namespace {
@@ -339,8 +342,17 @@ TEST(TukImageProcessorTest, GetImageBMPStatuses)
     EXPECT_EQ(TukImageProcessor::getImageBMP(folder, image), TUK_ERR_NOTFOUND) << "a folder is not a file";
     char const* missing = VARNETTA_TEST_DATA_DIR "/no-such-picture.bmp";
     EXPECT_EQ(TukImageProcessor::getImageBMP(missing, image), TUK_ERR_NOTFOUND);
-    char const* notBmp = __FILE__;
-    EXPECT_EQ(TukImageProcessor::getImageBMP(notBmp, image), TUK_ERR_FILEOPEN);
+    // A file of our own: __FILE__ may be relative to the build folder, not to where the tests run.
+    std::string const folder2 = testenv::makeTempFolder("notbmp");
+    ASSERT_FALSE(folder2.empty());
+    std::string const notBmp = folder2 + "/text.bmp";
+    std::FILE* text = std::fopen(notBmp.c_str(), "wb");
+    ASSERT_NE(text, nullptr);
+    std::fputs("plain text, not a picture\n", text);
+    std::fclose(text);
+    EXPECT_EQ(TukImageProcessor::getImageBMP(notBmp.c_str(), image), TUK_ERR_FILEOPEN);
+    std::remove(notBmp.c_str());
+    ::rmdir(folder2.c_str());
     EXPECT_EQ(image->width, 77u) << "failures leave the record alone";
     EXPECT_EQ(image->pixels, nullptr);
 }

@@ -1,0 +1,303 @@
+// The object view base: binding to the core object, the frame-to-core rule, zoom, origin and rotation.
+#include "app/canvas/TUKObjectView.h"
+
+#include "app/canvas/TUKRootGroupObjectView.h"
+#include "app/canvas/TUKSelectGridFrameView.h"
+#include "app/canvas/TUKUndoManager.h"
+#include "core/label/CommonProperty.h"
+#include "core/label/Label.h"
+#include "core/label/LabelManager.h"
+#include "core/label/LabelObject.h"
+
+#include <QPainter>
+
+#include <climits>
+#include <cstdint>
+#include <typeinfo>
+
+TUKObjectView::TUKObjectView(LabelObject* object)
+    : TUKObjectView(QRectF())
+{
+    bindObject(object);
+    if (mCommonProperty != nullptr && mObject != nullptr) {
+        const tagTUKSize size = mObject->getSize(1.0f);
+        mFrame = QRectF(mCommonProperty->getPositionX(1.0f), mCommonProperty->getPositionY(1.0f), size.width,
+            size.height);
+        mOriginalFrame = mFrame;
+    }
+}
+
+TUKObjectView::TUKObjectView(const QRectF& frame)
+    : mFrame(frame)
+    , mOriginalFrame(frame)
+    , mGridView(std::make_unique<TUKSelectGridFrameView>(QRectF()))
+{
+}
+
+TUKObjectView::~TUKObjectView()
+{
+    // Recorded calls name this view; they must not outlive it.
+    if (mRegisteredWith != nullptr)
+        mRegisteredWith->removeAllActionsWithTarget(this);
+    releaseObject();
+}
+
+void TUKObjectView::bindObject(LabelObject* object)
+{
+    if (object == nullptr)
+        return;
+    object->Retain();
+    releaseObject();
+    mObject = object;
+    mCommonProperty = object->getProperty();
+}
+
+void TUKObjectView::releaseObject()
+{
+    LabelObject* object = mObject;
+    mObject = nullptr;
+    mCommonProperty = nullptr;
+    if (object != nullptr)
+        object->Release();
+}
+
+int TUKObjectView::objectType() const
+{
+    return mObject != nullptr ? mObject->getType() : 0;
+}
+
+tagTUKObjectID TUKObjectView::objectID() const
+{
+    return mObject != nullptr ? mObject->getObjectID() : tagTUKObjectID{};
+}
+
+QPointF TUKObjectView::corePosition(double scale) const
+{
+    if (mCommonProperty == nullptr)
+        return {};
+    const float s = static_cast<float>(scale);
+    return {mCommonProperty->getPositionX(s), mCommonProperty->getPositionY(s)};
+}
+
+QSizeF TUKObjectView::coreSize(double scale) const
+{
+    if (mObject == nullptr)
+        return {};
+    const tagTUKSize size = mObject->getSize(static_cast<float>(scale));
+    return {size.width, size.height};
+}
+
+void TUKObjectView::setFrame(const QRectF& rect)
+{
+    mFrame = rect;
+    if (mCommonProperty != nullptr && mObject != nullptr) {
+        const QPointF p = convertLocalAreaPoint(rect.topLeft());
+        const float zoom = static_cast<float>(mZoomScale);
+        mCommonProperty->setPositionX(static_cast<float>(p.x()), zoom);
+        mCommonProperty->setPositionY(static_cast<float>(p.y()), zoom);
+        mObject->setSize(tagTUKSize{static_cast<float>(rect.width()), static_cast<float>(rect.height())}, zoom);
+    }
+    const int r = rotated();
+    mOriginalFrame = (r == 90 || r == 270) ? QRectF(rect.x(), rect.y(), rect.height(), rect.width()) : rect;
+    didSetFrame();
+}
+
+void TUKObjectView::setZoomScale(double scale)
+{
+    mZoomScale = scale;
+    setFrame(QRectF(convertGlobalAreaPoint(corePosition(scale)), coreSize(scale)));
+    doUpdate();
+}
+
+void TUKObjectView::setOrigin(const QPointF& origin, bool isAutoLayout)
+{
+    mOrigin = origin;
+    if (isAutoLayout)
+        setFrame(QRectF(convertGlobalAreaPoint(corePosition(mZoomScale)), mFrame.size()));
+}
+
+void TUKObjectView::doUpdateFrame()
+{
+    const QPointF p = convertGlobalAreaPoint(corePosition(mZoomScale));
+    doRotate(rotated());
+    setFrame(QRectF(p, mFrame.size()));
+}
+
+void TUKObjectView::doRotate(int degrees)
+{
+    const int old = rotated();
+    registerUndo([this, old] { doRotate(old); });
+    setRotatedPropatyOnly(degrees);
+    const QRectF f = mFrame;
+    const QRectF o = mOriginalFrame;
+    const QPointF c = f.center();
+    QRectF turned;
+    if (degrees == 90 || degrees == 270)
+        turned = QRectF(c.x() - o.height() / 2, c.y() - o.width() / 2, o.height(), o.width());
+    else
+        turned = QRectF(c.x() - o.width() / 2, c.y() - o.height() / 2, o.width(), o.height());
+    setFrame(turned);
+    doUpdate();
+}
+
+void TUKObjectView::setRotatedPropatyOnly(int degrees)
+{
+    if (mCommonProperty != nullptr)
+        mCommonProperty->setObjectRotate(static_cast<OBJECTROTATE>(degrees));
+}
+
+int TUKObjectView::rotated() const
+{
+    return mCommonProperty != nullptr ? static_cast<int>(mCommonProperty->getObjectRotate()) : 0;
+}
+
+QTransform TUKObjectView::contentTransform() const
+{
+    const double ow = mOriginalFrame.width();
+    const double oh = mOriginalFrame.height();
+    switch (rotated()) {
+    case 90:
+        return QTransform(0, -1, 1, 0, 0, ow);
+    case 180:
+        return QTransform(-1, 0, 0, -1, ow, oh);
+    case 270:
+        return QTransform(0, 1, -1, 0, oh, 0);
+    default:
+        return {};
+    }
+}
+
+bool TUKObjectView::isDefaultText() const
+{
+    LabelManager* manager = LabelManager::GetInstance();
+    Label* label = manager != nullptr ? manager->getLabelRef() : nullptr;
+    return label != nullptr && mObject != nullptr && label->getDefaultTextID() == mObject->getObjectID();
+}
+
+bool TUKObjectView::isEditTextActived() const
+{
+    return mRootGroup != nullptr && mRootGroup->activedTextObject() != nullptr;
+}
+
+bool TUKObjectView::isCreateMode() const
+{
+    return mRootGroup != nullptr && mRootGroup->isCreateMode();
+}
+
+TUKUndoManager* TUKObjectView::undoManager() const
+{
+    return mRootGroup != nullptr ? mRootGroup->rootUndoManager() : nullptr;
+}
+
+void TUKObjectView::registerUndo(std::function<void()> fn) const
+{
+    if (TUKUndoManager* manager = undoManager()) {
+        mRegisteredWith = manager;
+        manager->registerUndo(this, std::move(fn));
+    }
+}
+
+QByteArray TUKObjectView::doSerialize() const
+{
+    if (mObject == nullptr)
+        return {};
+    unsigned long size = 0;
+    void* none = nullptr;
+    if (mObject->serialize(none, size) != TUK_OK || size == 0 || size > static_cast<unsigned long>(INT32_MAX))
+        return {};
+    QByteArray bytes(static_cast<qsizetype>(size), '\0');
+    void* buffer = bytes.data();
+    if (mObject->serialize(buffer, size) != TUK_OK)
+        return {};
+    return bytes;
+}
+
+QString TUKObjectView::description() const
+{
+    return QStringLiteral("<%1 kind %2>\nframe (%3, %4, %5, %6)")
+        .arg(QLatin1String(typeid(*this).name()))
+        .arg(objectType())
+        .arg(mFrame.x())
+        .arg(mFrame.y())
+        .arg(mFrame.width())
+        .arg(mFrame.height());
+}
+
+void TUKObjectView::paint(QPainter&, TukDrawTarget)
+{
+}
+
+int TUKObjectView::changePropertySetting(double)
+{
+    return kTukUpdateOK;
+}
+
+int TUKObjectView::updataImageWithScale(double)
+{
+    return kTukUpdateOK;
+}
+
+void TUKObjectView::getStartPoint(QPointF* start, QPointF* end) const
+{
+    if (start != nullptr && end != nullptr) {
+        *start = QPointF();
+        *end = QPointF();
+    }
+}
+
+void TUKObjectView::doChangeFrame(const QRectF& rect)
+{
+    const QRectF old = mFrame;
+    registerUndo([this, old] { doChangeFrame(old); });
+    setFrame(rect);
+    doUpdate();
+}
+
+int TUKObjectView::doUpdateToDisplay(bool display, double scale)
+{
+    const int code = updataImageWithScale(scale);
+    if (code == kTukUpdateOK)
+        mNeedsDisplay = mNeedsDisplay || display;
+    return code;
+}
+
+int TUKObjectView::doUpdateToDisplay(bool display, double scale, bool isErrorThrough)
+{
+    const int code = updataImageWithScale(scale);
+    if (code == kTukUpdateOK || isErrorThrough)
+        mNeedsDisplay = mNeedsDisplay || display;
+    return code;
+}
+
+void TUKObjectView::doMoveLocalPointX(double x, double y, double scale)
+{
+    const QPointF old = corePosition(1.0);
+    registerUndo([this, old] { doMoveLocalPointX(old.x(), old.y(), 1.0); });
+    const double k = scale != 0 ? mZoomScale / scale : mZoomScale;
+    setFrame(QRectF(convertGlobalAreaPoint(QPointF(x * k, y * k)), mFrame.size()));
+    doUpdate();
+}
+
+void TUKObjectView::setUndoPositionX(float x, float y, int rotate)
+{
+    double px = x;
+    double py = y;
+    const int q = (rotate + rotated()) % 360;
+    if (q == 90 || q == 270) {
+        const QSizeF size = coreSize(1.0);
+        px = static_cast<float>(x + size.height() / 2 - size.width() / 2);
+        py = static_cast<float>(y + size.width() / 2 - size.height() / 2);
+    }
+    doMoveLocalPointX(px, py, 1.0);
+}
+
+void TUKObjectView::doRotateFrame(int degrees, const QRectF& rect)
+{
+    setRotatedPropatyOnly(degrees);
+    setFrame(rect);
+}
+
+bool TUKObjectView::addDBField(std::int64_t, std::int64_t)
+{
+    return false;
+}

@@ -1,0 +1,188 @@
+// TUKObjectView: the canvas view of one core label object. A plain class with a frame in doubles that projects
+// the core object at the zoom: every frame change is written into the core object at once.
+#pragma once
+
+#include "core/base/TukTypes.h"
+
+#include <QByteArray>
+#include <QPointer>
+#include <QPointF>
+#include <QRectF>
+#include <QString>
+#include <QTransform>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+class CommonProperty;
+class LabelObject;
+class QPainter;
+class TUKGroupObjectView;
+class TUKRootGroupObjectView;
+class TUKSelectGridFrameView;
+#include "app/canvas/TUKUndoManager.h"
+
+// What a paint is for; nothing asks the device what it is.
+enum class TukDrawTarget { Screen, Thumbnail, Print, PrintImage };
+
+// Result codes of the refresh operations.
+inline constexpr int kTukUpdateOK = 0;
+inline constexpr int kTukUpdatePictureFailed = 1000;
+inline constexpr int kTukUpdateBarcodeFailed = 2000;
+inline constexpr int kTukUpdateFrameFailed = -1;
+
+class TUKObjectView : public std::enable_shared_from_this<TUKObjectView> {
+public:
+    // Bound to the object (one counted reference) with its core geometry at scale 1 as frame.
+    explicit TUKObjectView(LabelObject* object);
+    // Unbound, with a frame (group views made by the group command).
+    explicit TUKObjectView(const QRectF& frame);
+    virtual ~TUKObjectView();
+    TUKObjectView(const TUKObjectView&) = delete;
+    TUKObjectView& operator=(const TUKObjectView&) = delete;
+
+    // Geometry. The frame is in the holder's coordinates (the canvas, or the group for members).
+    QRectF frame() const { return mFrame; }
+    // Places the view and writes the core position and size at the zoom.
+    virtual void setFrame(const QRectF& rect);
+    // Stores the zoom and rebuilds the frame from the core.
+    virtual void setZoomScale(double scale);
+    // Stores the page-area origin; with auto layout the view also moves to its core position under it.
+    virtual void setOrigin(const QPointF& origin, bool isAutoLayout);
+    // Rebuilds the frame from the core position and rotation (after a property dialog or a label change).
+    void doUpdateFrame();
+    // Undoable rotation about the centre (0, 90, 180, 270; 90 turns counter-clockwise on the y-down canvas).
+    virtual void doRotate(int degrees);
+    void setRotated(int degrees) { doRotate(degrees); }
+    // Writes the core rotation only: no frame change, no undo.
+    virtual void setRotatedPropatyOnly(int degrees);
+    // The core rotation; 0 without a property.
+    int rotated() const;
+    // Canvas (holder) point to page-area point and back.
+    QPointF convertLocalAreaPoint(const QPointF& point) const { return point - mOrigin; }
+    QPointF convertGlobalAreaPoint(const QPointF& point) const { return point + mOrigin; }
+    QPointF origin() const { return mOrigin; }
+    // The frame at rotation 0 (width and height exchanged at 90 and 270).
+    QRectF originalFrame() const { return mOriginalFrame; }
+    double zoomScale() const { return mZoomScale; }
+    // The frame moved by dx, dy; the view stays.
+    QRectF pointMoved(double dx, double dy) const { return mFrame.translated(dx, dy); }
+    // Maps the unrotated content box (0, 0, original width, original height) onto the rotated frame box at (0, 0).
+    QTransform contentTransform() const;
+
+    // Identity and state.
+    LabelObject* object() const { return mObject; }
+    CommonProperty* commonProperty() const { return mCommonProperty; }
+    int objectType() const;
+    tagTUKObjectID objectID() const;
+    std::int64_t selectDBRecord() const { return mSelectDBRecord; }
+    virtual void setSelectDBRecord(std::int64_t record) { mSelectDBRecord = record; }
+    virtual bool viewSelected() const { return mViewSelected; }
+    virtual void setViewSelected(bool selected) { mViewSelected = selected; }
+    bool grouped() const { return mIsGrouped; }
+    void setGrouped(bool grouped) { mIsGrouped = grouped; }
+    std::int64_t drawFrameStyle() const { return mDrawFrameStyle; }
+    void setDrawFrameStyle(std::int64_t style) { mDrawFrameStyle = style; }
+    TUKRootGroupObjectView* rootGroupView() const { return mRootGroup; }
+    virtual void setRootGroupView(TUKRootGroupObjectView* root) { mRootGroup = root; }
+    // The group view that holds this view as a member; null at the top level.
+    TUKGroupObjectView* parentGroup() const { return mParentGroup; }
+    void setParentGroup(TUKGroupObjectView* group) { mParentGroup = group; }
+    // The ghost frame shown while the view is dragged.
+    TUKSelectGridFrameView* gridView() const { return mGridView.get(); }
+    // The object is the label's default text object.
+    bool isDefaultText() const;
+    // The root group view has an open in-place text editor.
+    bool isEditTextActived() const;
+    virtual bool isCreateMode() const;
+    // The undo manager of the root group view (the main window's); null outside a canvas.
+    TUKUndoManager* undoManager() const;
+    // Records fn as the inverse of the change about to be made, with this view as target.
+    void registerUndo(std::function<void()> fn) const;
+
+    // The core object's serialized record for the clipboard; empty on any failure.
+    QByteArray doSerialize() const;
+    virtual QString description() const;
+
+    // Drawing: the painter is in the view's own coordinates (frame top-left at 0, 0, y down, zoomed units).
+    virtual void paint(QPainter& painter, TukDrawTarget target);
+
+    // The contract the kinds replace.
+    virtual bool isFlipped() const { return true; }
+    virtual int changePropertySetting(double scale);
+    virtual int updataImageWithScale(double scale);
+    virtual std::int64_t itemType() const { return 0; }
+    virtual void didSetFrame() {}
+    virtual bool isTextDrawType() const { return false; }
+    virtual QString settingFullFontName() const { return {}; }
+    virtual bool isEnableSerial() const { return false; }
+    virtual bool isLineObject() const { return false; }
+    virtual bool isActivedText() const { return false; }
+    virtual bool isBarcodeConnectDataBase() const { return false; }
+    virtual bool isSupportDataBase() const { return false; }
+    virtual bool isConnectDataBase() const { return false; }
+    virtual std::int64_t maxDataBaseFieldID() const { return 0; }
+    virtual std::int64_t countDataBaseFieldID() const { return 0; }
+    // Line ends in page-area coordinates; (0, 0) for anything but a line.
+    virtual void getStartPoint(QPointF* start, QPointF* end) const;
+    virtual void getGlobalStartPoint(QPointF* start, QPointF* end) const { getStartPoint(start, end); }
+    virtual void setGlobalStartPoint(const QPointF&, const QPointF&) {}
+    virtual void setStartPointWithFrame(const QRectF&) {}
+    // The frame enlarged by the line width (lines); the frame for the others.
+    virtual QRectF frameWithLineWide() const { return mFrame; }
+    // A line member turned with its group: rotation and the frame it is placed in.
+    virtual void doRotateFrame(int degrees, const QRectF& rect);
+    // Ends in-place text editing and writes the text to the core (text views).
+    virtual void hideText() {}
+    // Inserts a merge field at the selection (text and barcode views); false when nothing was inserted.
+    virtual bool addDBField(std::int64_t fieldID, std::int64_t record);
+    // Undoable resize to the frame.
+    virtual void doChangeFrame(const QRectF& rect);
+    void doUpdate() { doUpdateToDisplay(true, mZoomScale); }
+    // Rebuilds the content at the scale; the result code of the refresh.
+    virtual int doUpdateToDisplay(bool display, double scale);
+    virtual int doUpdateToDisplay(bool display, double scale, bool isErrorThrough);
+    // Whether the view was marked for redrawing since the last clearNeedsDisplay.
+    bool needsDisplay() const { return mNeedsDisplay; }
+    void setNeedsDisplay(bool on) { mNeedsDisplay = on; }
+
+    // Serial numbers (text and barcode views fill these in).
+    virtual void countUpSerialNumber(bool) {}
+    virtual void countUpSerialNumberAtCount(std::int64_t, bool) {}
+
+    // Undoable placement setters of property dialogs; position before rotation.
+    void setUndoObjectRotate(int degrees) { doRotate(degrees); }
+    void setUndoPositionX(float x, float y, int rotate);
+    // Undoable move to a page-area point given at the scale.
+    void doMoveLocalPointX(double x, double y, double scale);
+
+protected:
+    void bindObject(LabelObject* object);
+    void releaseObject();
+    void setFrameOnly(const QRectF& rect) { mFrame = rect; }
+    void setOriginalFrame(const QRectF& rect) { mOriginalFrame = rect; }
+    void setZoomScaleOnly(double scale) { mZoomScale = scale; }
+    // The core position at the zoom, page-area relative.
+    QPointF corePosition(double scale) const;
+    QSizeF coreSize(double scale) const;
+
+private:
+    LabelObject* mObject = nullptr;
+    CommonProperty* mCommonProperty = nullptr;
+    QPointF mOrigin;
+    QRectF mFrame;
+    QRectF mOriginalFrame;
+    double mZoomScale = 1.0;
+    std::int64_t mSelectDBRecord = 0;
+    bool mViewSelected = false;
+    bool mIsGrouped = false;
+    bool mNeedsDisplay = false;
+    std::int64_t mDrawFrameStyle = 0;
+    TUKRootGroupObjectView* mRootGroup = nullptr;
+    TUKGroupObjectView* mParentGroup = nullptr;
+    std::unique_ptr<TUKSelectGridFrameView> mGridView;
+    mutable QPointer<TUKUndoManager> mRegisteredWith; // where this view's inverse calls are
+};
+
+using TUKObjectViewPtr = std::shared_ptr<TUKObjectView>;

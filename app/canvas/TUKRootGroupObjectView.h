@@ -1,0 +1,114 @@
+// TUKRootGroupObjectView: the view of a whole label: its top-level object views in stacking order (index 0 at
+// the back) kept in step with the core root object's list through one undoable list operation; the page area,
+// the selection, grouping, and the Edit and Delete keys.
+#pragma once
+
+#include "app/canvas/TUKGroupObjectView.h"
+
+#include <QPointer>
+
+class RootLabelObject;
+
+// What the canvas controller hears from its root group view; every notice is optional.
+class RootGroupObjectViewDelegate {
+public:
+    virtual ~RootGroupObjectViewDelegate() = default;
+    virtual void rootGroupObjectDidAddObjectView(TUKObjectView*) {}
+    virtual void rootGroupObjectDidRemoveObjectView(TUKObjectView*) {}
+    virtual void rootGroupObjectDidMouseDownSelect() {}
+    virtual void rootGroupObjectDidMouseDownDeSelect() {}
+    virtual void rootGroupObjectDidMouseUpCreateFrame(const QRectF&, std::int64_t, std::int64_t) {}
+    virtual void rootGroupObjectDidMouseUpCreatePoint(const QPointF&, const QPointF&, std::int64_t, std::int64_t) {}
+    virtual void groupObjectDidKeyDownDelete() {}
+};
+
+// Stacking order codes.
+enum TukOrderCode : std::int64_t { kTukOrderForward = 1, kTukOrderBackward = 2, kTukOrderFront = 3, kTukOrderBack = 4 };
+
+class TUKRootGroupObjectView : public TUKGroupObjectView {
+public:
+    explicit TUKRootGroupObjectView(LabelObject* root);
+    ~TUKRootGroupObjectView() override;
+
+    RootLabelObject* rootObject() const { return mRootObject; }
+    // The main window's undo manager (null: changes are made but nothing is recorded).
+    void setUndoManager(TUKUndoManager* manager) { mUndoManager = manager; }
+    TUKUndoManager* rootUndoManager() const { return mUndoManager; }
+
+    // Only the frame: the canvas's frame is not a position on the label.
+    void setFrame(const QRectF& rect) override;
+    // Stores the zoom and hands it to every top-level view.
+    void setZoomScale(double scale) override;
+    // Gives every top-level view the page-area origin, then stores the area.
+    void setPageAreaBounds(const QRectF& area, bool isAutoLayout);
+    void setPageAreaBoundsOnly(const QRectF& area) { mPageAreaBounds = area; }
+    QRectF pageAreaBounds() const { return mPageAreaBounds; }
+    RootGroupObjectViewDelegate* delegate() const { return mDelegate; }
+    void setDelegate(RootGroupObjectViewDelegate* delegate) { mDelegate = delegate; }
+    bool isCreateMode() const override { return mIsCreateMode; }
+    void setCreateMode(bool on, std::int64_t objectType = 0, std::int64_t objectKind = 0);
+    std::int64_t createObjectType() const { return mCreateObjectType; }
+    std::int64_t createObjectKind() const { return mCreateObjectKind; }
+
+    // The root group view is never selected.
+    bool viewSelected() const override { return false; }
+    void setViewSelected(bool) override {}
+
+    // Object list: the only operations that change which views belong to the label.
+    void updataObjectViewArray(const QList<TUKObjectViewPtr>& views, bool needUndo);
+    void addObjectView(const TUKObjectViewPtr& view, bool needUndo);
+    void removeObjectView(const TUKObjectViewPtr& view, bool needUndo);
+    void insertObjectView(const TUKObjectViewPtr& view, std::int64_t index, bool needUndo);
+    // Puts the views in that order and the core list in the same order.
+    void reOrderAllObjectViews(const QList<TUKObjectViewPtr>& views);
+    // Rebuilds the view order from the core list (after the side pane reordered it), undoable.
+    void updateOrderAllObjectView();
+    // Moves the selected views by an order code (1 forward, 2 backward, 3 front, 4 back).
+    void orderSelectedObjectView(std::int64_t code, bool needUndo);
+    // Views taken out of the label and kept for undo and redo.
+    const QList<TUKObjectViewPtr>& stashList() const { return mStashList; }
+
+    // Selection of top-level views.
+    QList<TUKObjectViewPtr> selectedObjectViews() const;
+    qsizetype countSelectedObjectViews() const { return selectedObjectViews().size(); }
+    void allObjectViewsSelect();
+    void allObjectViewsDeSelect();
+    // Closes an open in-place editor if there is one, else clears the selection.
+    void allObjectViewsResetSelect();
+    void deActivateTextObject();
+    // Selects every view lying wholly inside the rectangle (canvas coordinates); never deselects.
+    void selectObjectViewInRect(const QRectF& rect);
+    // Tells the side pane which object to show.
+    void postUpdateObjectPaneList();
+    void addDBFieldID(std::int64_t fieldID, std::int64_t record);
+
+    // Grouping, one undo step each.
+    void grouppedObjectViews(const QList<TUKObjectViewPtr>& members);
+    void doGroupped(const std::shared_ptr<TUKGroupObjectView>& group, const QList<TUKObjectViewPtr>& members,
+        QList<TUKObjectViewPtr> list);
+    void doUnGroupped(const std::shared_ptr<TUKGroupObjectView>& group);
+    // Every selected view turned (undoably) to the rotation.
+    void setRotate(std::int64_t degrees);
+    // The pull-back rule; comes with the placement commands.
+    virtual void checkAndMoveOverAreaObjects() {}
+
+    // Edit actions and the Delete key.
+    void cut();
+    void copy();
+    void paste();
+    void selectAll();
+    // A released key; Delete and Backspace ask the delegate to delete the selection.
+    void keyUp(int key, const QString& text);
+
+private:
+    void postEdit(int code);
+
+    RootLabelObject* mRootObject = nullptr;
+    QPointer<TUKUndoManager> mUndoManager;
+    QRectF mPageAreaBounds;
+    RootGroupObjectViewDelegate* mDelegate = nullptr;
+    bool mIsCreateMode = false;
+    std::int64_t mCreateObjectType = 0;
+    std::int64_t mCreateObjectKind = 0;
+    QList<TUKObjectViewPtr> mStashList;
+};

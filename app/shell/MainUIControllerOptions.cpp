@@ -1,0 +1,155 @@
+// The option and help commands of the main window that run the small dialogs: settings, backup, restore,
+// version and the maker's web site; and the dialogs bound to the New and Label Property commands.
+#include "app/shell/MainUIController.h"
+
+#include "app/dialogs/NUZWebsiteMessDLG.h"
+#include "app/dialogs/NewLabelDLG.h"
+#include "app/dialogs/RestoreBackupDLG.h"
+#include "app/dialogs/SettingDLG.h"
+#include "app/dialogs/TukFilePanel.h"
+#include "app/dialogs/TukUIAlert.h"
+#include "app/dialogs/VersionDLG.h"
+#include "app/panes/NavigationPane.h"
+#include "app/shell/DocumentCommands.h"
+#include "app/shell/TukBundle.h"
+#include "app/shell/TukComFunc.h"
+#include "app/shell/TukDocumentState.h"
+#include "app/shell/TukNotificationCenter.h"
+#include "app/shell/TukNotificationNames.h"
+#include "app/shell/TukWorkspace.h"
+#include "app/shell/UILabelManager.h"
+#include "app/shell/tukAppDelegate.h"
+#include "core/backup/BackupRestore.h"
+#include "core/settings/AppSettingManager.h"
+
+#include <QStandardPaths>
+#include <QUrl>
+
+namespace {
+
+void post(const char* name)
+{
+    TukNotificationCenter::defaultCenter().postNotification(QString::fromLatin1(name));
+}
+
+AppSettingManager* settings()
+{
+    tukAppDelegate* app = tukAppDelegate::instance();
+    return app != nullptr ? app->mSettingManage() : nullptr;
+}
+
+QString desktopFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+}
+
+// The package path of a backup or restore panel; empty when the panel was cancelled.
+QString choosePackage(TukPanelRequest::Kind kind)
+{
+    TukPanelRequest request;
+    request.kind = kind;
+    if (kind == TukPanelRequest::Save)
+        request.title = TukLocalizedString("STR_CAP_SAVEAS");
+    request.directory = desktopFolder();
+    request.fileTypes = {QStringLiteral("vqbk")};
+    const TukPanelAnswer answer = TukFilePanel::run(request);
+    return answer.result == 1 && !answer.paths.isEmpty() ? answer.paths.first() : QString();
+}
+
+BACKUPRESTOREFLAGS chosenParts(const RestoreBackupDLG& dialog)
+{
+    return static_cast<BACKUPRESTOREFLAGS>(dialog.flags());
+}
+
+} // namespace
+
+void MainUIController::bindDialogCommands()
+{
+    DocumentCommands& commands = DocumentCommands::shared();
+    commands.newLabelDialog = [] {
+        NewLabelDLG dialog;
+        return dialog.show() ? 1 : 0;
+    };
+}
+
+void MainUIController::showVersion()
+{
+    VersionDLG dialog;
+    dialog.show();
+}
+
+void MainUIController::optionSetting()
+{
+    SettingDLG dialog;
+    if (!dialog.show())
+        return;
+    if (mNavigationPane != nullptr)
+        mNavigationPane->updateNavigationView();
+    post(kHuxUpdateSideViewNotification);
+}
+
+void MainUIController::optionBackup()
+{
+    endTextEditing();
+    if (!UILabelManager::sharedManager()->checkAndSaveLabelAndDB())
+        return;
+    const QString path = choosePackage(TukPanelRequest::Save);
+    if (path.isEmpty())
+        return;
+    RestoreBackupDLG dialog;
+    if (!dialog.show(1, path))
+        return;
+    QByteArray bytes = TukComFunc::getLPTSTRFromNSString(path);
+    char* file = bytes.data();
+    if (BackupRestore::backupSettingsData(file, chosenParts(dialog), 1) != TUK_OK)
+        TukUIAlert::showCriticalAlertFromKey(&TukBundle::mainBundle(), "MESS_CHECK", "MESS_ERR_FILESAVE", 0);
+}
+
+void MainUIController::optionRestor()
+{
+    endTextEditing();
+    if (!UILabelManager::sharedManager()->checkAndSaveLabelAndDB())
+        return;
+    const QString path = choosePackage(TukPanelRequest::Open);
+    if (path.isEmpty())
+        return;
+    QByteArray bytes = TukComFunc::getLPTSTRFromNSString(path);
+    char* file = bytes.data();
+    if (BackupRestore::getBackupFlags(file) == 0) {
+        TukUIAlert::showCriticalAlertFromKey(&TukBundle::mainBundle(), "MESS_CHECK", "MESS_ERR_FILEOPEN", 0);
+        return;
+    }
+    RestoreBackupDLG dialog;
+    if (!dialog.show(0, path))
+        return;
+    if (BackupRestore::restoreSettingsData(file, chosenParts(dialog), 1) != TUK_OK) {
+        TukUIAlert::showCriticalAlertFromKey(&TukBundle::mainBundle(), "MESS_CHECK", "MESS_ERR_FILEOPEN", 0);
+        return;
+    }
+    TukDocumentState::clearUndo();
+    post(kHuxWindowTitleNotification);
+    post(kLabelLoadNotification);
+    post(kHuxUpdateSideViewNotification);
+    post(kHuxUpdateDatabaseNotification);
+    if (mNavigationPane != nullptr)
+        mNavigationPane->updateNavigationView();
+    if (AppSettingManager* s = settings())
+        s->updateDBTemplateList();
+}
+
+void MainUIController::helpWEBSite()
+{
+    AppSettingManager* s = settings();
+    if (s == nullptr)
+        return;
+    const QUrl site(TukBundle::mainBundle().objectForInfoDictionaryKey(QStringLiteral("NUZWebSiteURL")));
+    if (s->getDontShowMsgInFutureFlg() != 0) {
+        TukWorkspace::openURL(site);
+        return;
+    }
+    NUZWebsiteMessDLG dialog;
+    if (!dialog.show())
+        return;
+    s->setDontShowMsgInFutureFlg(dialog.getNoDisplayValue());
+    TukWorkspace::openURL(site);
+}

@@ -1,0 +1,29 @@
+// Only complete http and https addresses go out: the address comes from a settings file of the installed tree.
+#include "app/shell/TukWorkspace.h"
+
+#include <QDesktopServices>
+
+namespace {
+
+TukWorkspace::Responder& responder()
+{
+    static TukWorkspace::Responder r;
+    return r;
+}
+
+} // namespace
+
+void TukWorkspace::setResponder(Responder r)
+{
+    responder() = std::move(r);
+}
+
+bool TukWorkspace::openURL(const QUrl& url)
+{
+    if (!url.isValid() || (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("http"))
+        || url.host().isEmpty())
+        return false;
+    if (responder())
+        return responder()(url);
+    return QDesktopServices::openUrl(url);
+}

@@ -1,0 +1,110 @@
+// Shared by the canvas tests: the current core label emptied, objects placed in it, a view tree built over it
+// at a zoom and page origin, and an undo stack with its manager.
+#pragma once
+
+#include "app/canvas/TUKLabelViewController.h"
+#include "app/canvas/TUKObjectViewFactory.h"
+#include "app/canvas/TUKRootGroupObjectView.h"
+#include "app/canvas/TUKUndoManager.h"
+#include "core/label/Label.h"
+#include "core/label/LabelManager.h"
+#include "core/label/LabelObject.h"
+#include "core/label/LabelObjectCreator.h"
+#include "core/label/RootLabelObject.h"
+
+#include <gtest/gtest.h>
+
+#include <QUndoStack>
+
+#include <memory>
+#include <vector>
+
+namespace canvastest {
+
+class CanvasTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        LabelManager* manager = LabelManager::GetInstance();
+        ASSERT_NE(manager, nullptr);
+        label = manager->getLabelRef();
+        ASSERT_NE(label, nullptr);
+        core = label->getRootLabelObjectRef();
+        core->removeAllLabelObject();
+        for (int k = 0; k < OBJECTTYPE_COUNT; ++k)
+            Label::setPerObjectTypeSequence(static_cast<OBJECTTYPE>(k), 0);
+        manager_ = TUKUndoManager::forStack(&stack);
+    }
+
+    void TearDown() override
+    {
+        root.reset();
+        stack.clear();
+        core->removeAllLabelObject();
+    }
+
+    // A top-level core object at (x, y), w by h at scale 1; the core list holds the only reference.
+    LabelObject* addObject(int kind, float x, float y, float w, float h, int shape = 2)
+    {
+        int item = shape;
+        LabelObject* object = LabelObjectCreator::objectCreate({x, y}, {x + w, y + h}, nullptr,
+            kind == OBJECTTYPE_ILLUST ? &item : nullptr, static_cast<OBJECTTYPE>(kind));
+        EXPECT_NE(object, nullptr);
+        if (object == nullptr)
+            return nullptr;
+        core->addLabelObject(object, 1);
+        object->Release();
+        return object;
+    }
+
+    // The view tree of the current label at the zoom, page area origin (ox, oy).
+    void build(double zoom = 1.0, double ox = 20, double oy = 30)
+    {
+        root = TUKLabelViewController::createRootGroupView(label);
+        ASSERT_NE(root, nullptr);
+        root->setUndoManager(manager_);
+        root->setFrame(QRectF(0, 0, 1000, 1000));
+        root->setPageAreaBounds(QRectF(ox, oy, 800, 800), true);
+        root->setZoomScale(zoom);
+    }
+
+    TUKObjectViewPtr view(qsizetype i) const { return root->objectViews().at(i); }
+
+    std::vector<tagTUKObjectID> coreOrder() const
+    {
+        std::vector<tagTUKObjectID> ids;
+        for (LabelObject* object : *core->getObjectsRef())
+            ids.push_back(object->getObjectID());
+        return ids;
+    }
+
+    std::vector<tagTUKObjectID> viewOrder() const
+    {
+        std::vector<tagTUKObjectID> ids;
+        for (const TUKObjectViewPtr& v : root->objectViews())
+            ids.push_back(v->objectID());
+        return ids;
+    }
+
+    // One user command: what the body records is one undo step.
+    template <class F> void command(F&& body)
+    {
+        TukUndoGroup group(manager_);
+        body();
+    }
+
+    void select(std::initializer_list<qsizetype> indexes)
+    {
+        root->allObjectViewsDeSelect();
+        for (qsizetype i : indexes)
+            view(i)->setViewSelected(true);
+    }
+
+    Label* label = nullptr;
+    RootLabelObject* core = nullptr;
+    QUndoStack stack;
+    TUKUndoManager* manager_ = nullptr;
+    std::shared_ptr<TUKRootGroupObjectView> root;
+};
+
+} // namespace canvastest

@@ -1,0 +1,41 @@
+// The private CUPS server of the test run (scripts/cups-test-server.sh): its queue names and the jobs its
+// capture backend keeps.
+#pragma once
+
+#include <QMap>
+#include <QString>
+
+#include <optional>
+
+// Skips the test, saying why, when the run has no private CUPS server.
+#define VARNETTA_REQUIRE_CUPS()                                                                                   \
+    do {                                                                                                          \
+        if (!cupstest::serverAvailable())                                                                         \
+            GTEST_SKIP() << "CUPS_SERVER is not set: run the tests through scripts/test.sh, which starts the "    \
+                            "private CUPS server (scripts/cups-test-server.sh)";                                  \
+    } while (false)
+
+namespace cupstest {
+
+// The test queues the server script adds.
+inline constexpr const char* kFamilyUsbQueue = "Varnetta_TUK_USB";
+inline constexpr const char* kFamilyLpdQueue = "Varnetta_TUK_LPD";
+inline constexpr const char* kOtherMakerQueue = "Other_USB";
+inline constexpr const char* kPdfQueue = "Varnetta_PDF";
+// The serial of the family's USB queue as the URI holds it ("TUK%2D0001") once decoded.
+inline constexpr const char* kFamilyUsbSerial = "TUK-0001";
+
+bool serverAvailable();
+
+struct CapturedJob {
+    QString queue;
+    QString deviceURI;
+    int copies = 0;
+    QMap<QString, QString> options; // the job options as the backend received them
+    QString documentPath;           // the document the backend received
+};
+
+// Waits (on the capture folder's change signal) until the backend has kept the job; nothing after timeoutMs.
+std::optional<CapturedJob> waitForCapturedJob(int jobId, int timeoutMs = 10000);
+
+} // namespace cupstest
