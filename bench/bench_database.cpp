@@ -123,6 +123,12 @@ void BM_Import(benchmark::State& state)
     const bool rich = state.range(1) != 0;
     const std::string& path = csvFile(n, rich);
     DatabaseManager* mgr = DatabaseManager::GetInstance();
+    {
+        // One run first: the first import of a size faults in the memory that later ones reuse.
+        Database db;
+        CHARCODE code = CHARCODE_DEFAULT;
+        mgr->importDB(path.c_str(), DATABASEEXTTYPE_COMMA, &code, &db);
+    }
     FaultCount faults;
     for (auto _ : state) {
         Database db;
@@ -153,6 +159,10 @@ void BM_Load(benchmark::State& state)
     Database* db = imported(n, state.range(1) != 0);
     const std::string path = folder() + "/load_" + std::to_string(n) + ".vqdb";
     DatabaseManager::GetInstance()->save(path.c_str(), "1.0.0", DATABASEEXTTYPE_COMMA, *db);
+    {
+        Database first;  // as for the import
+        DatabaseManager::GetInstance()->load(path.c_str(), &first);
+    }
     FaultCount faults;
     for (auto _ : state) {
         Database target;
