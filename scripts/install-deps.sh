@@ -9,7 +9,7 @@ packages=(
   clang libclang-rt-14-dev
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-multimedia-dev libqt6svg6 libgl-dev
   qt6-l10n-tools qt6-tools-dev-tools
-  libzint-dev zlib1g-dev libminizip-dev libcups2-dev libusb-1.0-0-dev uuid-dev
+  libzint-dev zlib1g-dev libminizip-dev libcups2-dev libusb-1.0-0-dev uuid-dev libfontconfig-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev libzxing-dev
   cups cups-bsd cups-client printer-driver-cups-pdf poppler-utils
   xvfb xauth fonts-dejavu-core

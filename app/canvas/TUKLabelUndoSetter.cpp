@@ -34,15 +34,22 @@ void setCategory(TUKLabelViewController& c, int category)
     l->getLabelPropertyRef()->setCategory(static_cast<LABELCATEGORY>(category));
 }
 
-void setLabelTypeID(TUKLabelViewController& c, unsigned int labelTypeID)
+// The property's and the label's own type IDs each get their own old value back.
+static void setLabelTypeIDs(TUKLabelViewController& c, unsigned int propertyID, unsigned int labelID)
 {
     Label* l = label();
     if (l == nullptr)
         return;
-    const unsigned int old = l->getLabelPropertyRef()->getLabelTypeID();
-    record(c, [&c, old] { setLabelTypeID(c, old); });
-    l->getLabelPropertyRef()->setLabelTypeID(labelTypeID);
-    l->setLabelTypeID(labelTypeID);
+    const unsigned int oldProperty = l->getLabelPropertyRef()->getLabelTypeID();
+    const unsigned int oldLabel = l->getLabelTypeID();
+    record(c, [&c, oldProperty, oldLabel] { setLabelTypeIDs(c, oldProperty, oldLabel); });
+    l->getLabelPropertyRef()->setLabelTypeID(propertyID);
+    l->setLabelTypeID(labelID);
+}
+
+void setLabelTypeID(TUKLabelViewController& c, unsigned int labelTypeID)
+{
+    setLabelTypeIDs(c, labelTypeID, labelTypeID);
 }
 
 void setOrient(TUKLabelViewController& c, int orientation)

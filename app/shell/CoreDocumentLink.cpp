@@ -64,6 +64,7 @@ DocLabelType CoreDocumentLink::describe(const TUKLabelType& type)
     d.paperSize = type.getPaperSize();
     d.margin = type.getPaperMargin();
     d.thumbnailPath = text(type.getLabelThumbnailPath());
+    d.rotation = type.getLabelRotation();
     return d;
 }
 
@@ -130,6 +131,31 @@ std::optional<int> CoreDocumentLink::labelFileDensity(const QString& path)
         density = property->getBrightness();
     LabelManager::closeLabel(&label);
     return density;
+}
+
+Label* CoreDocumentLink::openSeparateLabel(const QString& path, int* state)
+{
+    // As for printing: the file's linked database goes to a scratch database, so the current one, its path and
+    // its unsaved-changes flag stay as they are.
+    LabelManager* manager = LabelManager::GetInstance();
+    DatabaseManager* databases = DatabaseManager::GetInstance();
+    Database* scratch = nullptr;
+    if (manager == nullptr || databases == nullptr || databases->create(nullptr, &scratch) != TUK_OK
+        || scratch == nullptr)
+        return nullptr;
+    const std::unique_ptr<Database> owned(scratch);
+    DBOPENSTATE opened = DBOPENSTATE_NONE;
+    QByteArray bytes = path.toUtf8();
+    char* file = bytes.data();
+    Label* label = manager->openLabel(file, 0, &opened, &scratch);
+    if (state != nullptr)
+        *state = static_cast<int>(opened);
+    return label;
+}
+
+Label* CoreDocumentLink::currentLabel() const
+{
+    return ::currentLabel();
 }
 
 bool CoreDocumentLink::hasLabel() const
@@ -250,8 +276,12 @@ int CoreDocumentLink::objectCount() const
 
 DocObjectGeometry CoreDocumentLink::objectGeometry(int index) const
 {
+    return geometryOf(topLevelObject(index));
+}
+
+DocObjectGeometry CoreDocumentLink::geometryOf(LabelObject* object)
+{
     DocObjectGeometry g;
-    LabelObject* object = topLevelObject(index);
     if (object == nullptr)
         return g;
     g.kind = object->getType();
@@ -267,7 +297,11 @@ DocObjectGeometry CoreDocumentLink::objectGeometry(int index) const
 
 void CoreDocumentLink::setObjectGeometry(int index, const DocObjectGeometry& geometry)
 {
-    LabelObject* object = topLevelObject(index);
+    setGeometry(topLevelObject(index), geometry);
+}
+
+void CoreDocumentLink::setGeometry(LabelObject* object, const DocObjectGeometry& geometry)
+{
     if (object == nullptr)
         return;
     if (CommonProperty* property = object->getProperty()) {

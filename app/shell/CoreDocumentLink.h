@@ -3,6 +3,7 @@
 
 #include "app/shell/DocumentLink.h"
 
+class LabelObject;
 class TUKLabelType;
 
 class CoreDocumentLink : public DocumentLink {
@@ -12,6 +13,8 @@ public:
     TUKSTATUS saveLabel(const QString& path) override;
     unsigned char isLabelDBConnected(const QString& path) override;
     std::optional<int> labelFileDensity(const QString& path) override;
+    Label* openSeparateLabel(const QString& path, int* state) override;
+    Label* currentLabel() const override;
 
     bool hasLabel() const override;
     QString labelName() const override;
@@ -51,6 +54,10 @@ public:
     std::vector<RecentLabel>* recentLabels() override;
     std::vector<RecentType>* recentTypes() override;
     DocPrintSettings printSettings() const override;
+
+    // An object's kind, position at scale 1.0 and size; and storing them (the kind stays).
+    static DocObjectGeometry geometryOf(LabelObject* object);
+    static void setGeometry(LabelObject* object, const DocObjectGeometry& geometry);
 
     // An installed label type as the document roads use it.
     static DocLabelType describe(const TUKLabelType& type);

@@ -12,6 +12,7 @@
 #include <optional>
 #include <vector>
 
+class Label;
 class RecentLabel;
 class RecentType;
 
@@ -24,6 +25,7 @@ struct DocLabelType {
     tagTUKSize paperSize{};
     tagTUKMargin margin{};
     QString thumbnailPath; // the type's thumbnail picture; empty when it has none
+    unsigned char rotation = 0; // the type's rotation flag
 };
 
 // The stored print settings that a print notification carries.
@@ -61,7 +63,13 @@ public:
     // separate label whose database goes to a private scratch database; nothing when it does not open or ask.
     virtual std::optional<int> labelFileDensity(const QString& path) = 0;
 
+    // Reads a label file as a label of the caller's, closed with LabelManager::closeLabel; its linked database
+    // goes to a database of its own, never to the current one. Null when it does not open. state: DBOPENSTATE.
+    virtual Label* openSeparateLabel(const QString& /*path*/, int* /*state*/) { return nullptr; }
+
     // The current label.
+    // The core's current label, for the services on its objects; null without one (and for a stand-in core).
+    virtual Label* currentLabel() const { return nullptr; }
     virtual bool hasLabel() const = 0;
     virtual QString labelName() const = 0;
     virtual void setLabelName(const QString& name) = 0;

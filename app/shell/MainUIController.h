@@ -43,6 +43,8 @@ public:
     void terminateMainUI();
     // Opens a label file; true when it was opened.
     bool openLabelFromPath(const QString& path);
+    // Loads a database file as the current database; false (after the alert) leaves the current one.
+    bool openDatabaseFromPath(const QString& path);
     void changeWindowTitle();
     // The close button's save check; true lets the window close.
     bool windowShouldClose();
@@ -83,6 +85,7 @@ public:
     ToolbarItemView* toolbarItemView(const QString& identifier) const;
     bool validateToolbarItem(QAction* item);
     void validateVisibleItems();
+    // Keeps the toolbar's edit items current: checked again after each change that can alter them.
     void runToolbarPolling();
     void stopToolbarPolling();
     bool isToolbarPolling() const { return mPolingTimer != nullptr; }
@@ -238,7 +241,11 @@ public slots:
     void helpWEBSite();
     void requestHelp();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void scheduleToolbarValidation();
     void awakeFromNib();
     void buildUi();
     void buildToolbar();
@@ -256,6 +263,10 @@ private:
     void setUnit(int unit);
     void rotate(int degrees);
     void endTextEditing();
+    void endCellEditing();
+    // The question before another database replaces an unsaved one; false when the user cancelled.
+    bool askToSaveDatabase();
+    void openHelpPage(const QString& page);
     // The document commands' dialogs of the New and Label Property commands.
     void bindDialogCommands();
     void selectLabelObject();

@@ -1,8 +1,11 @@
 // The commands of the menus and the toolbar that the window runs itself: display toggles, zoom and unit, and
-// the object commands, which post their notification for the canvas. The document, database, option and help
-// commands run dialogs and the document manager; they are bound here and do nothing until those exist
-// (the option commands and the version box are in MainUIControllerOptions.cpp).
+// the object commands, which post their notification for the canvas. The document commands run through
+// DocumentCommands; the database, option and help commands that need no dialog of their own are in
+// MainUIControllerRoads.cpp, those with the small option dialogs in MainUIControllerOptions.cpp; the rest are
+// bound here and do nothing until their dialogs exist.
 #include "app/shell/MainUIController.h"
+
+#include "app/editors/PropertyDialogRoad.h"
 
 #include "app/canvas/TUKLabelViewController.h"
 #include "app/panes/NavigationPane.h"
@@ -68,13 +71,15 @@ void MainUIController::requestPropertyLabel() { DocumentCommands::shared().showL
 void MainUIController::LabelPrint() { DocumentCommands::shared().showPrintDialog({}); }
 void MainUIController::requestPrint() { DocumentCommands::shared().showPrintDialog({}); }
 void MainUIController::LabelPrintFiles() {}
-void MainUIController::showObjectProperty() {}
+void MainUIController::showObjectProperty()
+{
+    endTextEditing();
+    if (labelViewController != nullptr)
+        PropertyDialogRoad::showObjectProperty(labelViewController->selectedObjectUUID());
+}
 void MainUIController::showDafaultSetting() {}
 void MainUIController::createDatabase() {}
 void MainUIController::requestDatabase() {}
-void MainUIController::selectDatabase() {}
-void MainUIController::saveDatabase() {}
-void MainUIController::saveAsDatabase() {}
 void MainUIController::importDatabase() {}
 void MainUIController::exportDatabase() {}
 void MainUIController::recordsManagement() {}
@@ -82,10 +87,6 @@ void MainUIController::searchDatabase() {}
 void MainUIController::databaseTemplateRegistration() {}
 void MainUIController::databaseTemplateDelete() {}
 void MainUIController::editFieldName() {}
-void MainUIController::optionAddLabelType() {}
-void MainUIController::helpTopics() {}
-void MainUIController::helpOrderLabel() {}
-void MainUIController::requestHelp() {}
 
 // Edit.
 void MainUIController::requestUndoEdit()

@@ -1,6 +1,10 @@
 // The row count comes from the size alone, so a table is never read past the size its caller gave.
 #include "app/shell/MenuTBL.h"
 
+#include "app/shell/TukBundle.h"
+
+#include <QComboBox>
+
 std::uint64_t MenuTBL::getMenuCount(const MenuTBLRow* /*table*/, std::uint64_t tableSize)
 {
     return tableSize / sizeof(MenuTBLRow);
@@ -30,4 +34,19 @@ bool MenuTBL::getMenuKeyStrFromIndex(std::int32_t index, const MenuTBLRow* table
     if (returnValue != nullptr)
         *returnValue = row.key;
     return true;
+}
+
+void MenuTBL::fillPopup(QComboBox* popup, const MenuTBLRow* table, std::uint64_t tableSize, const TukBundle* bundle)
+{
+    if (popup == nullptr)
+        return;
+    const TukBundle& b = bundle != nullptr ? *bundle : TukBundle::mainBundle();
+    popup->clear();
+    const std::uint64_t count = getMenuCount(table, tableSize);
+    for (std::uint64_t i = 1; i <= count && i <= static_cast<std::uint64_t>(INT32_MAX); ++i) {
+        QString key;
+        std::int64_t code = 0;
+        if (getMenuKeyStrFromIndex(static_cast<std::int32_t>(i), table, tableSize, &key, &code))
+            popup->addItem(b.localizedString(key), QVariant::fromValue<qlonglong>(code));
+    }
 }

@@ -6,6 +6,9 @@
 
 #include <cstdint>
 
+class QComboBox;
+class TukBundle;
+
 struct MenuTBLRow {
     std::int64_t key;  // the code stored in the model
     const char* text;  // localisation key, or a literal text where no translation exists
@@ -21,4 +24,8 @@ public:
     // The row at a 1-based position; false, outputs untouched, when out of range or skipped.
     static bool getMenuKeyStrFromIndex(std::int32_t index, const MenuTBLRow* table, std::uint64_t tableSize,
         QString* keyStr, std::int64_t* returnValue);
+    // Fills a popup in table order: every row in use, titled with its localised text (the text itself where
+    // it has none), its code as the item's data.
+    static void fillPopup(QComboBox* popup, const MenuTBLRow* table, std::uint64_t tableSize,
+        const TukBundle* bundle = nullptr);
 };

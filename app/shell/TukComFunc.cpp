@@ -50,8 +50,9 @@ QString joined(const QString& folder, const char* relative)
     return folder.isEmpty() ? QString() : QDir(folder).filePath(QString::fromLatin1(relative));
 }
 
-// Leading whitespace, an optional sign and digits; 0 when there are none; saturates.
-int intValue(const QString& text)
+} // namespace
+
+int TukComFunc::intValueOfString(const QString& text)
 {
     qsizetype i = 0;
     while (i < text.size() && text[i].isSpace())
@@ -69,6 +70,8 @@ int intValue(const QString& text)
         return static_cast<int>(std::max(-v, static_cast<long long>(INT_MIN)));
     return static_cast<int>(std::min(v, static_cast<long long>(INT_MAX)));
 }
+
+namespace {
 
 QString pathExtension(const QString& text)
 {
@@ -239,11 +242,11 @@ void TukComFunc::getVersionFromString(const QString& text, int* majorVer, int* m
 {
     const QString rest = deletingPathExtension(text);
     if (minorVer != nullptr)
-        *minorVer = intValue(pathExtension(text));
+        *minorVer = intValueOfString(pathExtension(text));
     if (middleVer != nullptr)
-        *middleVer = intValue(pathExtension(rest));
+        *middleVer = intValueOfString(pathExtension(rest));
     if (majorVer != nullptr)
-        *majorVer = intValue(deletingPathExtension(rest));
+        *majorVer = intValueOfString(deletingPathExtension(rest));
 }
 
 double TukComFunc::getScreenScale()

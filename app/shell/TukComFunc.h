@@ -3,19 +3,55 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDateTime>
+#include <QFont>
 #include <QImage>
+#include <QPointF>
 #include <QRect>
+#include <QRectF>
 #include <QSize>
 #include <QString>
 #include <QVariant>
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <optional>
 
 class QLabel;
 class QObject;
 class QSvgRenderer;
+class QTimeZone;
 class QWidget;
+class TukBundle;
+
+// The record that getNowDate fills.
+struct TukDateRecord {
+    std::int32_t year = 0;
+    std::int32_t month = 0; // 1-12
+    std::int32_t day = 0;   // 1-31
+    std::int32_t hour = 0;  // 0-23
+    std::int32_t minute = 0;
+};
+
+// Text encodings that detectTextEncoding answers, numbered as the stored values of the design.
+enum TukTextEncoding : std::uint32_t {
+    TukEncodingNone = 0,
+    TukEncodingEUCJP = 3,
+    TukEncodingUTF8 = 4,
+    TukEncodingLatin1 = 5,
+    TukEncodingASCII = 7,
+    TukEncodingShiftJIS = 8,
+    TukEncodingUTF16 = 10,
+    TukEncodingCP1251 = 11,
+    TukEncodingCP1252 = 12,
+    TukEncodingCP1253 = 13,
+    TukEncodingCP1254 = 14,
+    TukEncodingCP1250 = 15,
+    TukEncodingISO2022JP = 21,
+    TukEncodingMacRoman = 30,
+    TukEncodingCP936 = 0x80000421,
+};
 
 // Clipboard formats: plain text, and the canvas's own serialized objects.
 inline constexpr const char* kTukPboardTypeString = "text/plain";
@@ -35,6 +71,10 @@ public:
     static QVariant getUserDefaultValue(const QString& key);
     static void setUserDefaultValue(const QVariant& value, const QString& key);
 
+    // Bytes free for the user on the file system holding path; nothing when it cannot be read.
+    static std::optional<std::uint64_t> freeSpaceBytes(const QString& path);
+    // The user's pictures folder (XDG); a null string when there is no home folder.
+    static QString getUserPictureDirectoryPath();
     static QString getDefaultGeneralDBPath();
     static QString getDefaultAddressDBPath();
     static QString getLabelDirectoryPath();
@@ -44,6 +84,57 @@ public:
     // UTF-8 bytes for the core; keep the QByteArray alive while the core reads its data().
     static QByteArray getLPTSTRFromNSString(const QString& text);
 
+    // Every "." becomes the localised decimal separator ("STR_PRIOD").
+    static QString changePriodForString(const QString& text, const TukBundle* bundle = nullptr);
+    // A side-pane position: "%.1f" (millimetres) and "%.2f" (inches) truncate toward zero to their decimals first.
+    static QString getPositionValueString(double value, const QString& formatKey,
+        const TukBundle* bundle = nullptr);
+    // The encoding of file data: ISO-2022-JP when it holds escapes and decodes so, then UTF-8 (with or without
+    // a byte-order mark), the code page of the language, Shift-JIS, EUC-JP, Windows-1252, Mac Roman, ...;
+    // TukEncodingNone when nothing decodes the whole data.
+    static TukTextEncoding detectTextEncoding(const QByteArray& data);
+    static TukTextEncoding detectTextEncoding(const QByteArray& data, std::uint32_t language);
+
+    // A copy of `text` with every literal occurrence of target replaced by with, last to first so the earlier
+    // ranges stay valid; nothing when any of the three is empty. Attributed needs string() and
+    // replaceCharactersInRange(start, length, text), which gives the replacement its attributes.
+    template <typename Attributed>
+    static std::optional<Attributed> replaceAttrString(const Attributed& text, const QString& target,
+        const QString& with);
+    // Start positions of the non-overlapping literal occurrences of target, searched from the start.
+    static QList<qsizetype> occurrences(const QString& text, const QString& target);
+
+    // The current date and time in the local time zone.
+    static void getNowDate(TukDateRecord* date);
+    // The moment of those calendar fields in the given zone, the local one when there is none.
+    static QDateTime dateWithYear(int year, int month, int day, int hour, int minute, int second,
+        const QTimeZone* timeZone);
+    // A date-time object's text, from its numbers: kind 1 date, 2 "HH:mm", 3 date and time; date form 2
+    // "MM/dd/yyyy", 3 "dd/MM/yyyy", any other "yyyy/MM/dd"; any other kind an empty string.
+    static QString getDateTimeString(int kind, int dateFormType, int year, int month, int day, int hour, int minute);
+
+    // Fonts are named by their PostScript names (fontconfig); a QFont made here carries family and style.
+    // Localised name of style 0 regular, 1 italic, 2 bold, 3 bold italic; null for any other index.
+    static QString getFontStyle(const TukBundle* bundle, int index);
+    // The font of a family or PostScript name with the bold and italic traits added; without traits asked the
+    // font as named. Nothing when no installed font has that name.
+    static std::optional<QFont> fontWithFontName(const QString& name, double size, bool isBold, bool isItalic);
+    static std::optional<QFont> fontWithFont(const QFont& font, bool isBold, bool isItalic);
+    // The family's face of a PostScript name with exactly the traits asked.
+    static std::optional<QFont> fontWithFontFullName(const QString& fullName, double size, bool isBold,
+        bool isItalic);
+    static bool isBoldFont(const QFont& font);
+    static bool isItalicFont(const QFont& font);
+    static bool isBoldFontName(const QString& name);
+    static bool isItalicFontName(const QString& name);
+    // The name is the PostScript name of an installed face (exact comparison).
+    static bool isValidateFontName(const QString& name);
+    // Whether the font, or a face of its family, shows style 1 italic, 2 bold, 3 bold italic; true for no font
+    // and for any other style.
+    static bool supportStyleFromCT(const QFont* font, int checkStyle);
+    // The PostScript name of the installed face that the font stands for; empty when none.
+    static QString postScriptName(const QFont& font);
+
     // Merge-field characters: fields 1-13 are 61600-61612, 14-22 are 61614-61622; 0 otherwise.
     static int getFieldIDByIndex(int index);
     static int getIndexByFieldID(int fieldID);
@@ -51,6 +142,8 @@ public:
     static QString getFieldStringKeyDefaultAddress(const QString& name);
     static QString getLocalizedFieldString(const QString& name, const QString& databaseName, int index);
 
+    // A text's integer value: leading blanks, a sign and digits; 0 when there are none; saturates.
+    static int intValueOfString(const QString& text);
     // "10.6.8" gives 10, 6, 8; "1.2" gives 1, 0, 2.
     static void getVersionFromString(const QString& text, int* majorVer, int* middleVer, int* minorVer);
     static double getScreenScale();
@@ -68,6 +161,18 @@ public:
     static bool sendAction(const char* action, QObject* sender);
     // Runs the slot `action` of one target as above; false when it has none that fits.
     static bool performAction(QObject* target, const char* action, QObject* sender);
+
+    // Geometry (y downward): the point p with one coordinate moved so rect lies on that edge or centre of frame.
+    static QPointF rectAlignmentLeft(const QRectF& rect, const QRectF& frame, QPointF point);
+    static QPointF rectAlignmentRight(const QRectF& rect, const QRectF& frame, QPointF point);
+    static QPointF rectAlignmentTop(const QRectF& rect, const QRectF& frame, QPointF point);
+    static QPointF rectAlignmentBottom(const QRectF& rect, const QRectF& frame, QPointF point);
+    static QPointF rectAlignmentWidthCenter(const QRectF& rect, const QRectF& frame, QPointF point);
+    static QPointF rectAlignmentHeightCenter(const QRectF& rect, const QRectF& frame, QPointF point);
+    // The rectangle spanned by two corners in any order; its size in single precision.
+    static QRectF makeRectPointToPoint(QPointF a, QPointF b);
+    // Distance from p to the segment a-b.
+    static double dist_line_pointA(QPointF a, QPointF b, QPointF p);
 
     // Image helpers (sizes in pixels, which are points here). Results are null images when there is nothing
     // to make. Smooth interpolation unless `interpolation` is Qt::FastTransformation.
@@ -100,6 +205,20 @@ public:
     // The barcode kit's vector form (SVG text) as a drawable vector picture; null for no data or bad data.
     static std::unique_ptr<QSvgRenderer> allocImageRepBySVGData(const char* bytes, long length);
 };
+
+template <typename Attributed>
+std::optional<Attributed> TukComFunc::replaceAttrString(const Attributed& text, const QString& target,
+    const QString& with)
+{
+    const QString plain = text.string();
+    if (plain.isEmpty() || target.isEmpty() || with.isEmpty())
+        return std::nullopt;
+    Attributed copy = text;
+    const QList<qsizetype> found = occurrences(plain, target);
+    for (auto it = found.crbegin(); it != found.crend(); ++it)
+        copy.replaceCharactersInRange(*it, target.size(), with);
+    return copy;
+}
 
 // Number of 16-bit units before the first zero unit; 0 for no pointer.
 std::size_t unistrlen(const unsigned short* text);

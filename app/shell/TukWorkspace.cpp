@@ -2,6 +2,7 @@
 #include "app/shell/TukWorkspace.h"
 
 #include <QDesktopServices>
+#include <QFileInfo>
 
 namespace {
 
@@ -23,6 +24,16 @@ bool TukWorkspace::openURL(const QUrl& url)
     if (!url.isValid() || (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("http"))
         || url.host().isEmpty())
         return false;
+    if (responder())
+        return responder()(url);
+    return QDesktopServices::openUrl(url);
+}
+
+bool TukWorkspace::openFile(const QString& path)
+{
+    if (!QFileInfo(path).isFile())
+        return false;
+    const QUrl url = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
     if (responder())
         return responder()(url);
     return QDesktopServices::openUrl(url);

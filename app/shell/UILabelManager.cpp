@@ -7,10 +7,19 @@
 #include "app/shell/TukBundle.h"
 #include "app/shell/TukComFunc.h"
 #include "app/shell/TukDocumentState.h"
+#include "app/shell/TukLog.h"
 #include "app/shell/TukNotificationCenter.h"
 #include "app/shell/TukNotificationNames.h"
 #include "app/shell/UnitConvert.h"
 #include "app/shell/tukAppDelegate.h"
+#include "core/image/TukImageProcessor.h"
+#include "core/label/Label.h"
+#include "core/label/LabelObject.h"
+#include "core/label/LabelProperty.h"
+#include "core/label/PictureLabelObject.h"
+#include "core/label/PictureProperty.h"
+#include "core/label/RootLabelObject.h"
+#include "core/labeltype/TUKLabelType.h"
 #include "core/settings/TukRecentInfo.h"
 
 #include <QDir>
@@ -50,6 +59,45 @@ bool samePath(const QString& a, const QString& b)
     if (!ca.isEmpty() && !cb.isEmpty())
         return ca == cb;
     return QDir::cleanPath(a) == QDir::cleanPath(b);
+}
+
+// The time of a list entry just used: now, and later than every other entry, so two uses within one second
+// still put the last one first.
+template <typename Entry>
+long long freshStamp(const std::vector<Entry>& list, std::size_t index)
+{
+    long long stamp = static_cast<long long>(std::time(nullptr));
+    for (std::size_t i = 0; i < list.size(); ++i)
+        if (i != index)
+            stamp = std::max(stamp, list[i].getRecentTimestamp() + 1);
+    return stamp;
+}
+
+tagTUKSize orientedSize(const tagTUKSize& s, int orientation)
+{
+    return orientation == kOrientPortrait ? tagTUKSize{s.height, s.width} : s;
+}
+
+// Margins turned to the orientation; a folded label's printable half gets the gap in the middle as margin.
+tagTUKMargin orientedMargin(const tagTUKSize& s, const tagTUKMargin& m, int orientation, bool folded)
+{
+    tagTUKMargin r = m;
+    if (orientation == kOrientPortrait) {
+        r.top = m.left;
+        r.bottom = m.right;
+        r.right = m.bottom;
+        r.left = m.top;
+        if (folded) {
+            const float g = (s.width - m.left - m.right) / 2;
+            r.top += g;
+            r.bottom += g;
+        }
+    } else if (folded) {
+        const float g = (s.height - m.top - m.bottom) / 2;
+        r.top += g;
+        r.bottom += g;
+    }
+    return r;
 }
 
 void errorAlert(const char* key)
@@ -139,6 +187,45 @@ bool UILabelManager::openLabelWithPath(const QString& path, bool isTemplate)
     if (mLink->baseResolution() == 96)
         convertFrom96();
     return true;
+}
+
+Label* UILabelManager::openLabelWithPath(const QString& path, bool isUnderManager, bool isTemplate)
+{
+    if (isUnderManager)
+        return openLabelWithPath(path, isTemplate) ? mLink->currentLabel() : nullptr;
+    int state = -1;
+    Label* label = mLink->openSeparateLabel(path, &state);
+    if (label == nullptr) {
+        errorAlert(TUK_KEY("MESS_ERR_FILEOPEN"));
+        return nullptr;
+    }
+    if (state == 1)
+        errorAlert(TUK_KEY("MESS_ERR_NOTCONNECTDB"));
+    const QByteArray name = (isTemplate ? TukLocalizedString("STR_LABEL_UNTITLE") : baseName(path)).toUtf8();
+    const QByteArray file = (isTemplate ? QString() : path).toUtf8();
+    char* text = const_cast<char*>(name.constData());
+    label->setLabelName(text);
+    text = const_cast<char*>(file.constData());
+    label->setLabelFilePath(text);
+    if (label->getBaseResolution() == BASERESOLUTION_96)
+        convertFrom96(label);
+    return label;
+}
+
+void UILabelManager::convertFrom96(Label* label)
+{
+    label->setBaseResolution(BASERESOLUTION_72);
+    RootLabelObject* root = label->getRootLabelObjectRef();
+    if (root == nullptr)
+        return;
+    for (LabelObject* object : *root->getObjectsRef()) {
+        DocObjectGeometry g = CoreDocumentLink::geometryOf(object);
+        g.x = g.x * 72 / 96;
+        g.y = g.y * 72 / 96;
+        g.width *= 0.75f;
+        g.height *= 0.75f;
+        CoreDocumentLink::setGeometry(object, g);
+    }
 }
 
 void UILabelManager::convertFrom96()
@@ -326,10 +413,13 @@ int UILabelManager::saveAsDatabaseProcess()
         return answer.result == 1 ? 0 : answer.result;
     const QString chosen = answer.paths.first();
     const QString oldPath = mLink->databasePath();
+    const QString oldName = mLink->databaseName();
     mLink->setDatabasePath(chosen);
     mLink->setDatabaseName(baseName(chosen));
     if (mLink->saveDatabase(chosen) != TUK_OK) {
+        // A save that did not happen leaves the database as it was, its name included.
         mLink->setDatabasePath(oldPath);
+        mLink->setDatabaseName(oldName);
         errorAlert(TUK_KEY("MESS_ERR_FILESAVE"));
         return 0;
     }
@@ -392,7 +482,7 @@ void UILabelManager::setRecentLabel(const QString& name, const QString& path, co
         list->push_back(entry);
     }
     if (index <= static_cast<std::size_t>(std::numeric_limits<short>::max()))
-        RecentLabel::updateTimeStamp(*list, static_cast<short>(index), static_cast<long long>(std::time(nullptr)));
+        RecentLabel::updateTimeStamp(*list, static_cast<short>(index), freshStamp(*list, index));
     RecentLabel::sortRecentLabel(*list);
     post(kHuxUpdateNavigationViewNotification);
 }
@@ -450,7 +540,7 @@ void UILabelManager::setRecentType(const DocLabelType& type)
     else
         list->push_back(entry);
     if (index <= static_cast<std::size_t>(std::numeric_limits<short>::max()))
-        RecentType::updateTimeStamp(*list, static_cast<short>(index), static_cast<long long>(std::time(nullptr)));
+        RecentType::updateTimeStamp(*list, static_cast<short>(index), freshStamp(*list, index));
     RecentType::sortRecentType(*list);
     post(kHuxUpdateNavigationViewNotification);
 }
@@ -475,7 +565,7 @@ bool UILabelManager::recordRecentLabel(const QString& name, const QString& path)
 {
     const QImage thumbnail = mThumbnailSource ? mThumbnailSource() : QImage();
     if (thumbnail.isNull()) {
-        qWarning("err : labelViewController imageOfThumbnail = nil");
+        qCDebug(lcShell, "no thumbnail of the label for the recent list");
         return false;
     }
     const QByteArray rgb = thumbnailRGB(thumbnail);
@@ -491,34 +581,13 @@ bool UILabelManager::recordRecentLabel(const QString& name, const QString& path)
 
 tagTUKSize UILabelManager::getLabelSizeDidOrient(float zoom) const
 {
-    const tagTUKSize s = mLink->paperSize(zoom * 72.0f / 300.0f);
-    if (mLink->orientation() == kOrientPortrait)
-        return tagTUKSize{s.height, s.width};
-    return s;
+    return orientedSize(mLink->paperSize(zoom * 72.0f / 300.0f), mLink->orientation());
 }
 
 tagTUKMargin UILabelManager::getLabelMarginSizeDidOrient(float scale) const
 {
-    const tagTUKSize s = mLink->paperSize(scale);
-    const tagTUKMargin m = mLink->margin(scale);
-    const bool folded = mLink->folding() == kFolded;
-    tagTUKMargin r = m;
-    if (mLink->orientation() == kOrientPortrait) {
-        r.top = m.left;
-        r.bottom = m.right;
-        r.right = m.bottom;
-        r.left = m.top;
-        if (folded) {
-            const float g = (s.width - m.left - m.right) / 2;
-            r.top += g;
-            r.bottom += g;
-        }
-    } else if (folded) {
-        const float g = (s.height - m.top - m.bottom) / 2;
-        r.top += g;
-        r.bottom += g;
-    }
-    return r;
+    return orientedMargin(mLink->paperSize(scale), mLink->margin(scale), mLink->orientation(),
+        mLink->folding() == kFolded);
 }
 
 QRectF UILabelManager::getLabelAreaSizeDidOrient(float zoom, int fold) const
@@ -546,4 +615,170 @@ QRectF UILabelManager::labelArea(const tagTUKSize& paper, const tagTUKMargin& ma
         area.setHeight(area.height() / 2);
     }
     return area;
+}
+
+tagTUKSize UILabelManager::getLabelSizeDidOrient(float zoom, Label* label)
+{
+    if (label == nullptr)
+        return {};
+    return orientedSize(label->getSize(zoom * 72.0f / 300.0f), getLabelRotate(label));
+}
+
+tagTUKMargin UILabelManager::getLabelMarginSizeDidOrient(float scale, Label* label)
+{
+    if (label == nullptr)
+        return {};
+    return orientedMargin(label->getSize(scale), label->getMargin(scale), getLabelRotate(label),
+        getLabelFold(label) == kFolded);
+}
+
+QRectF UILabelManager::getLabelAreaSizeDidOrient(float zoom, int fold, Label* label)
+{
+    if (label == nullptr)
+        return {};
+    const float scale = zoom * 72.0f / 300.0f;
+    return labelArea(label->getSize(scale), label->getMargin(scale), getLabelRotate(label), fold);
+}
+
+int UILabelManager::getLabelFold() const
+{
+    return mLink->folding();
+}
+
+int UILabelManager::getLabelFold(Label* label)
+{
+    return label != nullptr ? static_cast<int>(label->getLabelPropertyRef()->getFolding()) : 0;
+}
+
+int UILabelManager::getLabelRotate() const
+{
+    return mLink->orientation();
+}
+
+int UILabelManager::getLabelRotate(Label* label)
+{
+    return label != nullptr ? static_cast<int>(label->getLabelPropertyRef()->getOrientation()) : 0;
+}
+
+unsigned char UILabelManager::getLabelRotation() const
+{
+    if (!mLink->hasLabel())
+        return 0;
+    const std::optional<DocLabelType> type = mLink->labelType(mLink->labelTypeID());
+    return type ? type->rotation : 0;
+}
+
+unsigned char UILabelManager::getLabelRotation(Label* label)
+{
+    if (label == nullptr)
+        return 0;
+    const std::shared_ptr<TUKLabelType> type = TUKLabelType::getLabelTypeAtLabelTypeID(label->getLabelTypeID());
+    return type != nullptr ? type->getLabelRotation() : 0;
+}
+
+std::vector<LabelObject*>* UILabelManager::getLabelObjects() const
+{
+    return getLabelObjects(mLink->currentLabel());
+}
+
+std::vector<LabelObject*>* UILabelManager::getLabelObjects(Label* label)
+{
+    RootLabelObject* root = label != nullptr ? label->getRootLabelObjectRef() : nullptr;
+    return root != nullptr ? root->getObjectsRef() : nullptr;
+}
+
+std::size_t UILabelManager::getLabelObjectCount() const
+{
+    return getLabelObjectCount(mLink->currentLabel());
+}
+
+std::size_t UILabelManager::getLabelObjectCount(Label* label)
+{
+    const std::vector<LabelObject*>* objects = getLabelObjects(label);
+    return objects != nullptr ? objects->size() : 0;
+}
+
+LabelObject* UILabelManager::getObjectFromUUID(const tagTUKObjectID& id) const
+{
+    if (const std::vector<LabelObject*>* objects = getLabelObjects())
+        for (LabelObject* object : *objects)
+            if (object != nullptr && object->getObjectID() == id)
+                return object;
+    return nullptr;
+}
+
+LabelObject* UILabelManager::getObjectFromUUID(const QByteArray& id) const
+{
+    tagTUKObjectID bytes;
+    if (id.size() != static_cast<qsizetype>(sizeof bytes.bytes))
+        return nullptr;
+    std::memcpy(bytes.bytes, id.constData(), sizeof bytes.bytes);
+    return getObjectFromUUID(bytes);
+}
+
+bool UILabelManager::changeLabelObjectOrderSingle(short from, short to)
+{
+    Label* label = mLink->currentLabel();
+    RootLabelObject* root = label != nullptr ? label->getRootLabelObjectRef() : nullptr;
+    const std::vector<LabelObject*>* objects = getLabelObjects(label);
+    if (root == nullptr || from < 0 || static_cast<std::size_t>(from) >= objects->size())
+        return false;
+    const std::vector<tagTUKObjectID> moved{(*objects)[static_cast<std::size_t>(from)]->getObjectID()};
+    return root->changeLabelObjectOrderAtIndex(moved, to) == TUK_OK;
+}
+
+tagTUKObjectID UILabelManager::getDefaultTextID() const
+{
+    const Label* label = mLink->currentLabel();
+    return label != nullptr ? label->getDefaultTextID() : tagTUKObjectID{};
+}
+
+void UILabelManager::setDefaultTextID(const tagTUKObjectID& id)
+{
+    if (Label* label = mLink->currentLabel())
+        label->setDefaultTextID(id);
+}
+
+// ---- Pictures ----
+
+void UILabelManager::setImage(PictureLabelObject* object, const QImage& image, int sourceType)
+{
+    if (object == nullptr || image.isNull())
+        return;
+    const qsizetype w = image.width();
+    const qsizetype h = image.height();
+    if (w > std::numeric_limits<int>::max() / 3 / h)
+        return;
+    QByteArray grey(w * h, '\xff');
+    if (image.format() == QImage::Format_Grayscale8) {
+        for (qsizetype y = 0; y < h; ++y)
+            std::memcpy(grey.data() + y * w, image.constScanLine(static_cast<int>(y)), static_cast<size_t>(w));
+    } else {
+        // Every other layout (palettes and one-bit pictures included) goes through RGB, so none turns blank.
+        const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
+        QByteArray packed(w * h * 3, '\0');
+        for (qsizetype y = 0; y < h; ++y)
+            std::memcpy(packed.data() + y * w * 3, rgb.constScanLine(static_cast<int>(y)), static_cast<size_t>(w * 3));
+        TukImageProcessor::convertTo8BitGray(reinterpret_cast<unsigned char*>(grey.data()),
+            reinterpret_cast<const unsigned char*>(packed.constData()), static_cast<unsigned>(w),
+            static_cast<unsigned>(h), PICTURECOLOR_RGB);
+    }
+    if (PictureProperty* property = object->getProperty())
+        property->setSourceType(static_cast<SOURCETYPE>(sourceType));
+    object->setImageData(reinterpret_cast<const unsigned char*>(grey.constData()), static_cast<unsigned>(grey.size()),
+        static_cast<unsigned>(w), static_cast<unsigned>(h), PICTURECOLOR_GRAY);
+}
+
+QImage UILabelManager::alphaRemoveGrayImage(const QImage& image)
+{
+    if (image.isNull())
+        return {};
+    return TukComFunc::resizeImageFit(image, image.width(), image.height(), false, true, Qt::SmoothTransformation);
+}
+
+QImage UILabelManager::getFlipImage(const QImage& image)
+{
+    if (image.isNull())
+        return {};
+    return alphaRemoveGrayImage(image).mirrored(false, true);
 }

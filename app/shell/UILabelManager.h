@@ -9,9 +9,17 @@
 #include <QRectF>
 #include <QString>
 
+#include <QByteArray>
+
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
+
+class Label;
+class LabelObject;
+class PictureLabelObject;
 
 class UILabelManager {
 public:
@@ -34,6 +42,9 @@ public:
         const std::optional<DocLabelType>& labelType, int rotate, int fold);
     // Opens a label file as the current label; false (after the alert) leaves the current label as it was.
     bool openLabelWithPath(const QString& path, bool isTemplate);
+    // With isUnderManager the opened label is the current one; otherwise a separate label that the caller
+    // closes with LabelManager::closeLabel. Null after the alert.
+    Label* openLabelWithPath(const QString& path, bool isUnderManager, bool isTemplate);
     // 1 saved, 0 not.
     int saveLabel();
     // The panel's answer: 1 saved; 0 cancelled or failed.
@@ -64,6 +75,39 @@ public:
     tagTUKSize getLabelSizeDidOrient(float zoom) const;
     tagTUKMargin getLabelMarginSizeDidOrient(float scale) const;
     QRectF getLabelAreaSizeDidOrient(float zoom, int fold) const;
+    // The same for a given label (its own orientation and folding).
+    static tagTUKSize getLabelSizeDidOrient(float zoom, Label* label);
+    static tagTUKMargin getLabelMarginSizeDidOrient(float scale, Label* label);
+    static QRectF getLabelAreaSizeDidOrient(float zoom, int fold, Label* label);
+    // Folding (1201, 1202), orientation (1101, 1102) and the label type's rotation flag (0 when the type is not
+    // installed), of the current label and of a given one.
+    int getLabelFold() const;
+    static int getLabelFold(Label* label);
+    int getLabelRotate() const;
+    static int getLabelRotate(Label* label);
+    unsigned char getLabelRotation() const;
+    static unsigned char getLabelRotation(Label* label);
+
+    // Top-level objects of the current label's root (owned by the root), and of a given label.
+    std::vector<LabelObject*>* getLabelObjects() const;
+    static std::vector<LabelObject*>* getLabelObjects(Label* label);
+    std::size_t getLabelObjectCount() const;
+    static std::size_t getLabelObjectCount(Label* label);
+    // The first top-level object with those 16 identifier bytes; members of groups are not searched.
+    LabelObject* getObjectFromUUID(const tagTUKObjectID& id) const;
+    LabelObject* getObjectFromUUID(const QByteArray& id) const;
+    // Moves the top-level object at index from to index to; false when from names none.
+    bool changeLabelObjectOrderSingle(short from, short to);
+    tagTUKObjectID getDefaultTextID() const;
+    void setDefaultTextID(const tagTUKObjectID& id);
+
+    // Stores a picture in a picture object as 8-bit grey, with its source (SOURCETYPE).
+    static void setImage(PictureLabelObject* object, const QImage& image, int sourceType);
+    // A grey copy on white: transparent parts become white.
+    static QImage alphaRemoveGrayImage(const QImage& image);
+    // The grey copy upside down; null for no image.
+    static QImage getFlipImage(const QImage& image);
+
     // The printable area of a label of that size and margins (both already scaled).
     static QRectF labelArea(const tagTUKSize& paper, const tagTUKMargin& margin, int orientation, int fold);
 
@@ -72,6 +116,7 @@ private:
     ~UILabelManager();
     void initManager();
     void convertFrom96();
+    static void convertFrom96(Label* label);
     short selectedRecordIndex() const;
 
     std::unique_ptr<DocumentLink> mOwnLink;

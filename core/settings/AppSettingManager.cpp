@@ -100,11 +100,14 @@ AppSettingManager::~AppSettingManager()
     delete mDefaultAddress;
 }
 
-TUKSTATUS AppSettingManager::writeFactoryPreferences(const std::string& folder, tagTUKSettingDialogInfo const& flags)
+TUKSTATUS AppSettingManager::writeFactoryPreferences(const std::string& folder, tagTUKSettingDialogInfo const& flags,
+    unsigned int labelTypeID)
 {
     AppSettingManager defaults{DefaultsOnly{}};
     defaults.mSettingDialogInfo = flags;
     defaults.mSettingDialogInfoFactory = flags;
+    defaults.mLabelFactory->setLabelTypeID(labelTypeID);
+    defaults.mLabelUser->setLabelTypeID(labelTypeID);
     TUKSTATUS status = defaults.writeApplPref(folder + "/HUXApplPref.vqdf");
     if (status == TUK_OK)
         status = defaults.writeObjectPref(folder + "/HUXObjectPref.vqdf");

@@ -167,7 +167,9 @@ public:
 
     // Writes the factory settings files "HUXApplPref.vqdf" and "HUXObjectPref.vqdf" into folder: both sections
     // hold the built-in defaults with the given option flags. For the resource generator.
-    static TUKSTATUS writeFactoryPreferences(const std::string& folder, tagTUKSettingDialogInfo const& flags);
+    // labelTypeID: the label type of new labels (factory and user default), one that is installed.
+    static TUKSTATUS writeFactoryPreferences(const std::string& folder, tagTUKSettingDialogInfo const& flags,
+        unsigned int labelTypeID = 0);
 
     // Settings files of the application-setting folder.
     TUKSTATUS loadApplPref();

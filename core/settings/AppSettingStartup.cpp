@@ -407,25 +407,44 @@ TUKSTATUS AppSettingManager::addLabelTypeFile(char* const& path, unsigned char c
         FileManager::createDirectory(folder.c_str(), 1);
     std::string name = FileManager::getFileName(path);
     const std::string target = childPath(folder, name);
-    // Only the user's folder is written: the machine-wide installation belongs to the administrator.
-    if (FileManager::fileExists(target.c_str(), true)) {
+    // Only the user's folder is written: the machine-wide installation belongs to the administrator. A type
+    // installed under the same name is set aside until the new one has loaded, so a package that passes the
+    // quick check but does not load leaves the installed types as they were.
+    const std::string previous = childPath(folder, "." + name + ".previous");
+    const bool replacing = FileManager::fileExists(target.c_str(), true);
+    if (replacing) {
         if (overwrite != 1)
             return TUK_ERR_EXISTS;
-        if (!FileManager::replaceFile(path, target.c_str()))
+        FileManager::deleteFile(previous.c_str());
+        if (!FileManager::moveFile(target.c_str(), previous.c_str()))
             return TUK_ERR_GENERAL;
-    } else if (!FileManager::copyFile(path, target.c_str())) {
+    }
+    const auto putBack = [&] {
+        FileManager::deleteFile(target.c_str());
+        if (replacing)
+            FileManager::moveFile(previous.c_str(), target.c_str());
+    };
+    if (!FileManager::copyFile(path, target.c_str())) {
+        putBack();
         return TUK_ERR_GENERAL;
     }
     std::shared_ptr<TUKLabelType> type;
     try {
         type = std::make_shared<TUKLabelType>();
     } catch (const std::bad_alloc&) {
+        putBack();
         return TUK_ERR_MEMORY;
     }
     char* fileName = name.data();
     const TUKSTATUS status = type->loadVQDFile(fileName);
-    if (status == TUK_OK)
-        TUKLabelType::addLabelTypeArray(mLabelTypes, type); // replaces the type of the same ID
+    if (status != TUK_OK) {
+        type.reset();
+        putBack();
+        return status;
+    }
+    if (replacing)
+        FileManager::deleteFile(previous.c_str());
+    TUKLabelType::addLabelTypeArray(mLabelTypes, type); // replaces the type of the same ID
     return status;
 }
 

@@ -27,9 +27,14 @@ bool writeFactoryPreferences(std::string const& sourceDir, std::string const& de
         {"isEnable5POSTNETAlert", &flags.isEnable5POSTNETAlert},
         {"isEnableAllow5POSTNET", &flags.isEnableAllow5POSTNET},
     };
+    long labelType = 0;
     for (TableRow const& row : rows) {
         long value = 0;
         bool known = false;
+        // The label type of new labels: one of the installed types, so the first start records it as recent.
+        if (row.fields.size() == 2 && row.fields[0] == "defaultLabelType"
+            && parseNumber(row.fields[1], 10000, 99999, labelType))
+            continue;
         for (auto const& [name, field] : names) {
             if (row.fields.size() == 2 && row.fields[0] == name && parseNumber(row.fields[1], 0, 1, value)) {
                 *field = static_cast<std::uint8_t>(value);
@@ -37,7 +42,8 @@ bool writeFactoryPreferences(std::string const& sourceDir, std::string const& de
             }
         }
         if (!known) {
-            error = table + ":" + std::to_string(row.line) + ": expected a flag name and 0 or 1";
+            error = table + ":" + std::to_string(row.line)
+                + ": expected a flag name and 0 or 1, or defaultLabelType and a label type ID";
             return false;
         }
     }
@@ -47,7 +53,8 @@ bool writeFactoryPreferences(std::string const& sourceDir, std::string const& de
         error = "no private work folder";
         return false;
     }
-    if (AppSettingManager::writeFactoryPreferences(work.path(), flags) != TUK_OK) {
+    if (AppSettingManager::writeFactoryPreferences(work.path(), flags, static_cast<unsigned int>(labelType))
+        != TUK_OK) {
         error = "the factory preferences could not be written";
         return false;
     }

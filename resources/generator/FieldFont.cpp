@@ -278,7 +278,7 @@ std::string encodeFieldFont(FieldFontSource const& f)
 {
     const int glyphCount = static_cast<int>(f.glyphs.size()) + 1;
     std::string glyf;
-    std::vector<std::uint32_t> loca{0};
+    std::vector<std::uint32_t> loca{0, 0}; // .notdef is empty
     Bounds all{0, 0, 0, 0};
     int maxPoints = 0;
     int maxContours = 0;

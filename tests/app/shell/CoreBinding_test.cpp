@@ -296,7 +296,8 @@ TEST_F(RealCoreTest, OpenAndSaveRecordThePathAndA48By24Thumbnail)
     EXPECT_EQ(QString::fromUtf8(recent[0].getLabelFullPath()), path);
     EXPECT_STREQ(recent[0].getLabelFileName(), "Recent one.vq");
     EXPECT_STREQ(recent[0].getLabelName(), "Recent one");
-    EXPECT_STREQ(recent[0].getLabelType(), realcore::installedTypes().front()->getTypeName());
+    EXPECT_STREQ(recent[0].getLabelType(),
+        TUKLabelType::getLabelTypeAtLabelTypeID(currentLabel()->getLabelTypeID())->getTypeName());
     unsigned char* pixels = nullptr;
     unsigned int bytes = 0, width = 0, height = 0;
     PICTURECOLOR layout = PICTURECOLOR_GRAY;

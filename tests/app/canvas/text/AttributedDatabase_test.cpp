@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QPainterPath>
+#include <QRawFont>
+
 namespace {
 
 QChar field(int n)
@@ -131,6 +134,21 @@ TEST(Placeholders, EditorLookInTheFieldFont)
     TukAttributedString bare{QString(field(4))};
     AttributedDatabase::changeCustomFontWithFieldData(bare);
     EXPECT_DOUBLE_EQ(bare.attributesAt(0).font->pointSize, 10) << "no font: 10 points";
+}
+
+TEST(Placeholders, FieldFontHasOneGlyphPerPlaceholder)
+{
+    ASSERT_TRUE(TukFontManager::loadFieldIDFont());
+    const QRawFont font = QRawFont::fromFont(TukFontManager::fontWithName("ZEDudu", 100)->toQFont());
+    ASSERT_TRUE(font.isValid());
+    const QString codes = QString(QChar(0xF0A0)) + QChar(0xF0AD) + QChar(0xF0B6);
+    EXPECT_EQ(font.glyphIndexesForString(codes), (QList<quint32>{1, 14, 23})) << "in code order after .notdef";
+    EXPECT_TRUE(font.pathForGlyph(0).isEmpty());
+    const QRectF one = font.pathForGlyph(1).boundingRect();
+    EXPECT_FALSE(one.isEmpty());
+    EXPECT_NE(font.pathForGlyph(1), font.pathForGlyph(23)) << "field 1 and field 22 differ";
+    EXPECT_NE(font.pathForGlyph(14), font.pathForGlyph(1)) << "the \"?\" box differs";
+    EXPECT_EQ(font.pathForGlyph(23).boundingRect(), one) << "every glyph is the same box";
 }
 
 } // namespace

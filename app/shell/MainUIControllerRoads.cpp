@@ -1,0 +1,141 @@
+// The database, option and help commands that need no dialog of their own: open, save and save as of the
+// database, adding a label type and the help pages. A failure shows its message and leaves the
+// current database and the installed label types as they were.
+#include "app/shell/MainUIController.h"
+
+#include "app/dialogs/TukFilePanel.h"
+#include "app/dialogs/TukUIAlert.h"
+#include "app/panes/DatabasePane.h"
+#include "app/shell/DocumentLink.h"
+#include "app/shell/TukBundle.h"
+#include "app/shell/TukComFunc.h"
+#include "app/shell/TukNotificationCenter.h"
+#include "app/shell/TukNotificationNames.h"
+#include "app/shell/TukWorkspace.h"
+#include "app/shell/UILabelManager.h"
+#include "app/shell/tukAppDelegate.h"
+#include "core/database/DatabaseManager.h"
+#include "core/files/FileManager.h"
+#include "core/settings/AppSettingManager.h"
+
+#include <QDir>
+
+namespace {
+
+void errorAlert(const char* key)
+{
+    TukUIAlert::showCriticalAlertFromKey(&TukBundle::mainBundle(), "MESS_CHECK", key, 0);
+}
+
+QString desktopFolder()
+{
+    std::string path;
+    return FileManager::getDesktopDirectory(path) ? QString::fromStdString(path) : QDir::homePath();
+}
+
+} // namespace
+
+void MainUIController::endCellEditing()
+{
+    if (mDatabasePane != nullptr)
+        mDatabasePane->recordCellEndEditing();
+}
+
+bool MainUIController::askToSaveDatabase()
+{
+    UILabelManager* manager = UILabelManager::sharedManager();
+    if (manager->link().getSaved() != 1)
+        return true;
+    const int answer = TukUIAlert::showInfoAlertFromKey3(&TukBundle::mainBundle(), "MESS_CHECK", "MESS_DBSAVED");
+    if (answer == 0)
+        return false;
+    // The command goes on whether or not the save worked: the user has seen its message.
+    if (answer == 1)
+        manager->saveDatabaseProcess();
+    return true;
+}
+
+void MainUIController::selectDatabase()
+{
+    endCellEditing();
+    if (!askToSaveDatabase())
+        return;
+    TukPanelRequest request;
+    request.kind = TukPanelRequest::Open;
+    request.fileTypes = {QStringLiteral("vqdb")};
+    request.directory = QDir(TukComFunc::getLabelDirectoryPath()).filePath(QStringLiteral("Database"));
+    const TukPanelAnswer answer = TukFilePanel::run(request);
+    if (answer.result == 1 && !answer.paths.isEmpty())
+        openDatabaseFromPath(answer.paths.first());
+}
+
+bool MainUIController::openDatabaseFromPath(const QString& path)
+{
+    endCellEditing();
+    DatabaseManager* databases = DatabaseManager::GetInstance();
+    const QByteArray file = path.toUtf8();
+    if (databases == nullptr || path.isEmpty() || databases->load(file.constData()) != TUK_OK) {
+        errorAlert(TUK_KEY("MESS_ERR_FILEOPEN"));
+        return false;
+    }
+    TukNotificationCenter::defaultCenter().postNotification(QString::fromLatin1(kHuxReDrawTableNotification),
+        QVariant::fromValue<QObject*>(this), QVariantMap{{TukNoteKey::object, QStringLiteral("selectDB")}});
+    databases->setSaved(0);
+    if (tukAppDelegate* app = tukAppDelegate::instance(); app != nullptr && !app->mShowDatabasePane())
+        app->setMShowDatabasePane(true);
+    showDView();
+    return true;
+}
+
+void MainUIController::saveDatabase()
+{
+    endCellEditing();
+    UILabelManager::sharedManager()->saveDatabaseProcess();
+}
+
+void MainUIController::saveAsDatabase()
+{
+    endCellEditing();
+    UILabelManager::sharedManager()->saveAsDatabaseProcess();
+}
+
+void MainUIController::optionAddLabelType()
+{
+    TukPanelRequest request;
+    request.kind = TukPanelRequest::Open;
+    request.fileTypes = {QStringLiteral("vqd")};
+    request.directory = desktopFolder();
+    const TukPanelAnswer answer = TukFilePanel::run(request);
+    if (answer.result != 1 || answer.paths.isEmpty())
+        return;
+    AppSettingManager* settings = AppSettingManager::GetInstance();
+    QByteArray file = answer.paths.first().toUtf8();
+    char* path = file.data();
+    if (settings == nullptr || settings->addLabelTypeFile(path, 1) != TUK_OK)
+        errorAlert(TUK_KEY("MESS_ERR_FILEOPEN"));
+}
+
+void MainUIController::openHelpPage(const QString& page)
+{
+    // The help pages are ours, installed with the resources, and open in the desktop's viewer.
+    const QString path = TukBundle::mainBundle().resourcePath(QStringLiteral("help/") + page + QStringLiteral(".htm"));
+    if (!TukWorkspace::openFile(path))
+        errorAlert(TUK_KEY("MESS_ERR_FILEOPEN"));
+}
+
+void MainUIController::helpTopics()
+{
+    openHelpPage(QStringLiteral("index"));
+}
+
+void MainUIController::helpOrderLabel()
+{
+    openHelpPage(QStringLiteral("Introduction"));
+}
+
+// The toolbar's Help button opens the web site, not the help pages.
+void MainUIController::requestHelp()
+{
+    endTextEditing();
+    helpWEBSite();
+}
