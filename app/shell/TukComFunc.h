@@ -2,9 +2,10 @@
 // default paths, database field identifiers and their display names, versions, the main window's undo history.
 #pragma once
 
+#include "app/canvas/text/TukFont.h"
+
 #include <QByteArray>
 #include <QDateTime>
-#include <QFont>
 #include <QImage>
 #include <QPointF>
 #include <QRect>
@@ -113,27 +114,25 @@ public:
     // "MM/dd/yyyy", 3 "dd/MM/yyyy", any other "yyyy/MM/dd"; any other kind an empty string.
     static QString getDateTimeString(int kind, int dateFormType, int year, int month, int day, int hour, int minute);
 
-    // Fonts are named by their PostScript names (fontconfig); a QFont made here carries family and style.
+    // Fonts are the font manager's installed faces, named by their PostScript names.
     // Localised name of style 0 regular, 1 italic, 2 bold, 3 bold italic; null for any other index.
     static QString getFontStyle(const TukBundle* bundle, int index);
     // The font of a family or PostScript name with the bold and italic traits added; without traits asked the
     // font as named. Nothing when no installed font has that name.
-    static std::optional<QFont> fontWithFontName(const QString& name, double size, bool isBold, bool isItalic);
-    static std::optional<QFont> fontWithFont(const QFont& font, bool isBold, bool isItalic);
+    static std::optional<TukFont> fontWithFontName(const QString& name, double size, bool isBold, bool isItalic);
+    static std::optional<TukFont> fontWithFont(const TukFont& font, bool isBold, bool isItalic);
     // The family's face of a PostScript name with exactly the traits asked.
-    static std::optional<QFont> fontWithFontFullName(const QString& fullName, double size, bool isBold,
+    static std::optional<TukFont> fontWithFontFullName(const QString& fullName, double size, bool isBold,
         bool isItalic);
-    static bool isBoldFont(const QFont& font);
-    static bool isItalicFont(const QFont& font);
+    static bool isBoldFont(const TukFont& font);
+    static bool isItalicFont(const TukFont& font);
     static bool isBoldFontName(const QString& name);
     static bool isItalicFontName(const QString& name);
     // The name is the PostScript name of an installed face (exact comparison).
     static bool isValidateFontName(const QString& name);
     // Whether the font, or a face of its family, shows style 1 italic, 2 bold, 3 bold italic; true for no font
     // and for any other style.
-    static bool supportStyleFromCT(const QFont* font, int checkStyle);
-    // The PostScript name of the installed face that the font stands for; empty when none.
-    static QString postScriptName(const QFont& font);
+    static bool supportStyleFromCT(const TukFont* font, int checkStyle);
 
     // Merge-field characters: fields 1-13 are 61600-61612, 14-22 are 61614-61622; 0 otherwise.
     static int getFieldIDByIndex(int index);

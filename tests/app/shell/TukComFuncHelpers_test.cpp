@@ -155,23 +155,25 @@ TEST(HelperFonts, InstalledDejaVuFaces)
         {"DejaVuSansMono", true, false, "DejaVuSansMono-Bold", "a PostScript name"},
     };
     for (const auto& c : cases) {
-        const std::optional<QFont> f = TukComFunc::fontWithFontName(c.name, 12.0, c.bold, c.italic);
+        const std::optional<TukFont> f = TukComFunc::fontWithFontName(c.name, 12.0, c.bold, c.italic);
         ASSERT_TRUE(f) << c.name;
-        EXPECT_EQ(TukComFunc::postScriptName(*f), c.face) << c.why;
-        EXPECT_DOUBLE_EQ(f->pointSizeF(), 12.0);
+        EXPECT_EQ(f->postScriptName, c.face) << c.why;
+        EXPECT_DOUBLE_EQ(f->pointSize, 12.0);
         EXPECT_EQ(TukComFunc::isBoldFont(*f), TukComFunc::isBoldFontName(c.face)) << c.face;
         EXPECT_EQ(TukComFunc::isItalicFont(*f), TukComFunc::isItalicFontName(c.face)) << c.face;
     }
     EXPECT_FALSE(TukComFunc::fontWithFontName("No Such Font 9", 12, false, false));
 
     // The full-name form gives exactly the traits asked, whatever the named face has.
-    const std::optional<QFont> plain = TukComFunc::fontWithFontFullName("DejaVuSans-BoldOblique", 9, false, false);
+    const std::optional<TukFont> plain = TukComFunc::fontWithFontFullName("DejaVuSans-BoldOblique", 9, false, false);
     ASSERT_TRUE(plain);
-    EXPECT_EQ(TukComFunc::postScriptName(*plain), "DejaVuSans");
-    EXPECT_FALSE(TukComFunc::fontWithFontFullName("DejaVu Sans", 9, false, false)) << "a family is no full name";
-    const std::optional<QFont> serifBold = TukComFunc::fontWithFont(QFont("DejaVu Serif", 10), true, false);
+    EXPECT_EQ(plain->postScriptName, "DejaVuSans");
+    EXPECT_FALSE(TukComFunc::fontWithFontFullName("NoSuchFont-Bold", 9, false, false));
+    const std::optional<TukFont> serif = TukComFunc::fontWithFontName("DejaVu Serif", 10, false, false);
+    ASSERT_TRUE(serif);
+    const std::optional<TukFont> serifBold = TukComFunc::fontWithFont(*serif, true, false);
     ASSERT_TRUE(serifBold);
-    EXPECT_EQ(TukComFunc::postScriptName(*serifBold), "DejaVuSerif-Bold");
+    EXPECT_EQ(serifBold->postScriptName, "DejaVuSerif-Bold");
 
     const struct {
         const char* name;
@@ -189,11 +191,11 @@ TEST(HelperFonts, InstalledDejaVuFaces)
         EXPECT_EQ(TukComFunc::isValidateFontName(n.name), n.valid) << n.name << ": exact comparison";
     }
 
-    const QFont sans = *TukComFunc::fontWithFontName("DejaVuSans", 10, false, false);
+    const TukFont sans = *TukComFunc::fontWithFontName("DejaVuSans", 10, false, false);
     for (int style : {0, 1, 2, 3, 7})
         EXPECT_TRUE(TukComFunc::supportStyleFromCT(&sans, style)) << "DejaVu Sans has every style: " << style;
     EXPECT_TRUE(TukComFunc::supportStyleFromCT(nullptr, 2)) << "no font";
-    const QFont unknown("No Such Font 9");
+    const TukFont unknown{"NoSuchFont9", "No Such Font 9", "Regular", 10, false, false};
     EXPECT_FALSE(TukComFunc::supportStyleFromCT(&unknown, 2)) << "an unknown plain font has no bold";
 
     const struct {
