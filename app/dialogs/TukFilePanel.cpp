@@ -38,8 +38,10 @@ TukPanelAnswer ask(const TukPanelRequest& request)
     } else {
         panel.setAcceptMode(QFileDialog::AcceptOpen);
         panel.setFileMode(request.allowsMultiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
-        if (!request.fileTypes.isEmpty())
+        if (!request.fileTypes.isEmpty()) {
             TukOpenPanel::fileTypeAccessory(&panel, request.fileTypes);
+            panel.setNameFilter(TukFilePanel::openFilter(request));
+        }
         if (!request.accessoryTitle.isEmpty()) {
             accessory = new QCheckBox(request.accessoryTitle, &panel);
             const QFontMetrics metrics(accessory->font());
@@ -57,6 +59,17 @@ TukPanelAnswer ask(const TukPanelRequest& request)
 }
 
 } // namespace
+
+QString TukFilePanel::openFilter(const TukPanelRequest& request)
+{
+    if (request.fileTypes.isEmpty())
+        return QString();
+    QStringList patterns;
+    for (const QString& type : request.fileTypes)
+        patterns << QStringLiteral("*.") + type;
+    const QString list = patterns.join(u' ');
+    return request.fileTypeName.isEmpty() ? list : QStringLiteral("%1 (%2)").arg(request.fileTypeName, list);
+}
 
 void TukFilePanel::setResponder(Responder r)
 {

@@ -13,6 +13,7 @@ struct TukPanelRequest {
     QString directory;
     QString proposedName;   // save panels
     QStringList fileTypes;  // extensions without the dot; a save panel requires the first
+    QString fileTypeName;   // what an open panel's filter calls the listed files ("Varnetta labels")
     bool allowsMultiple = false;
     QString accessoryTitle; // an open panel's check box; none when empty
 };
@@ -25,6 +26,9 @@ struct TukPanelAnswer {
 
 class TukFilePanel {
 public:
+    // The type filter an open panel shows: the name and the patterns of the files it lists.
+    static QString openFilter(const TukPanelRequest& request);
+
     // Runs the panel. A save panel's path always ends in the required extension.
     static TukPanelAnswer run(const TukPanelRequest& request);
 

@@ -41,6 +41,20 @@ bool readPpd(const char* queue, PpdInfo* info)
     return ppd != nullptr;
 }
 
+bool isLocalQueue(const cups_dest_t& dest)
+{
+    // An instance is the same queue again with other saved options.
+    if (dest.instance != nullptr)
+        return false;
+    const char* type = cupsGetOption("printer-type", dest.num_options, dest.options);
+    return type == nullptr || (QByteArray(type).toLong() & CUPS_PRINTER_REMOTE) == 0;
+}
+
+QString deviceURI(const cups_dest_t& dest)
+{
+    return QString::fromUtf8(cupsGetOption("device-uri", dest.num_options, dest.options));
+}
+
 } // namespace
 
 void MakePrinterList::create(KMenu::MenuData* menuData, QStringList* queueNames)
@@ -51,16 +65,12 @@ void MakePrinterList::create(KMenu::MenuData* menuData, QStringList* queueNames)
     const int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
     for (int i = 0; i < count; ++i) {
         const cups_dest_t& dest = dests[i];
-        // An instance is the same queue again with other saved options.
-        if (dest.instance != nullptr)
-            continue;
-        const char* type = cupsGetOption("printer-type", dest.num_options, dest.options);
-        if (type != nullptr && (QByteArray(type).toLong() & CUPS_PRINTER_REMOTE) != 0)
+        if (!isLocalQueue(dest))
             continue;
         PpdInfo info;
         if (!readPpd(dest.name, &info) || info.manufacturer != QLatin1String(kFamilyManufacturer))
             continue;
-        const QString uri = QString::fromUtf8(cupsGetOption("device-uri", dest.num_options, dest.options));
+        const QString uri = deviceURI(dest);
         if (getConnectType(getUrlType(uri)) != kConnectUSB)
             continue;
         if (!info.nickName.startsWith(QLatin1String(kFamilyNickNamePrefix)))
@@ -70,6 +80,29 @@ void MakePrinterList::create(KMenu::MenuData* menuData, QStringList* queueNames)
             queueNames->append(QString::fromUtf8(dest.name));
     }
     cupsFreeDests(count, dests);
+}
+
+QString MakePrinterList::findQueue(const QString& uri, const QString& queue)
+{
+    if (uri.isEmpty())
+        return QString();
+    cups_dest_t* dests = nullptr;
+    const int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
+    QString found;
+    for (int i = 0; i < count; ++i) {
+        const cups_dest_t& dest = dests[i];
+        if (!isLocalQueue(dest) || deviceURI(dest) != uri)
+            continue;
+        const QString name = QString::fromUtf8(dest.name);
+        if (found.isEmpty())
+            found = name;
+        if (name == queue) {
+            found = name;
+            break;
+        }
+    }
+    cupsFreeDests(count, dests);
+    return found;
 }
 
 int MakePrinterList::getUrlType(const QString& uri)

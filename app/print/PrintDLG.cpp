@@ -7,6 +7,7 @@
 #include "app/print/MakePrinterList.h"
 #include "app/print/PrinterFamily.h"
 #include "app/shell/MenuTBL.h"
+#include "app/shell/PopupMenuTables.h"
 #include "app/shell/TukBundle.h"
 #include "app/shell/TukComFunc.h"
 #include "core/label/Label.h"
@@ -29,12 +30,6 @@
 #include <algorithm>
 
 namespace {
-
-// The label-made regions, in popup order.
-constexpr MenuTBLRow kLabelMadeMenu[] = {
-    {0, TUK_KEY("LIST_LABELMADE_USA"), 0},
-    {1, TUK_KEY("LIST_LABELMADE_DE"), 0},
-};
 
 std::shared_ptr<usbkit::UsbEnumerator>& usbEnumerator()
 {
@@ -296,11 +291,11 @@ void PrintDLG::selectPrinter(const QString& /*uri*/)
 void PrintDLG::makeLabelMadeMenu()
 {
     labelMadePopup->clear();
-    const int rows = static_cast<int>(MenuTBL::getMenuCount(kLabelMadeMenu, sizeof(kLabelMadeMenu)));
+    const int rows = static_cast<int>(MenuTBL::getMenuCount(LABELMADE_MENU, sizeof(LABELMADE_MENU)));
     for (int row = 1; row <= rows; ++row) {
         QString key;
         std::int64_t code = 0;
-        if (!MenuTBL::getMenuKeyStrFromIndex(row, kLabelMadeMenu, sizeof(kLabelMadeMenu), &key, &code))
+        if (!MenuTBL::getMenuKeyStrFromIndex(row, LABELMADE_MENU, sizeof(LABELMADE_MENU), &key, &code))
             continue;
         if (mNSBundle == nullptr || !mNSBundle->hasKey(key))
             continue;

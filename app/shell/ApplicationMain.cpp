@@ -56,7 +56,7 @@ int runApplication(QApplication& app, const QStringList& arguments, CoreLink& co
 
     QObject::connect(&instance, &SingleInstance::documentReceived, &delegate,
         &tukAppDelegate::activateFromOtherInstance);
-    QObject::connect(&instance, &SingleInstance::documentReceived, &delegate, [](const QString& path) {
+    QObject::connect(&delegate, &tukAppDelegate::otherInstanceHandled, &delegate, [](const QString& path) {
         if (documentReceivedObserver())
             documentReceivedObserver()(path);
     });

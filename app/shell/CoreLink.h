@@ -19,6 +19,9 @@ class CoreLink {
 public:
     virtual ~CoreLink() = default;
 
+    // A per-user folder the program must write but cannot (created or written); empty when all can be used.
+    virtual QString unusableUserFolder() const { return QString(); }
+
     // The singletons in creation order; each answers false when it cannot be created.
     virtual bool createDatabaseManager() = 0;
     virtual bool createLabelManager() = 0;

@@ -4,6 +4,7 @@
 
 #include "app/shell/CoreDocumentLink.h"
 #include "app/shell/UILabelManager.h"
+#include "app/shell/UserFolders.h"
 #include "core/database/DatabaseManager.h"
 #include "core/label/BarcodeCreator.h"
 #include "core/label/CommonProperty.h"
@@ -56,6 +57,11 @@ DefaultCoreLink::~DefaultCoreLink()
     // A start-up that failed after the label manager was made leaves the source registered.
     if (mResolutionSourceSet)
         setLabelResolutionSource(nullptr);
+}
+
+QString DefaultCoreLink::unusableUserFolder() const
+{
+    return UserFolders::firstUnusable(UserFolders::written());
 }
 
 bool DefaultCoreLink::createDatabaseManager()

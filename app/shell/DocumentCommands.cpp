@@ -3,6 +3,7 @@
 #include "app/shell/DocumentCommands.h"
 
 #include "app/dialogs/TukFilePanel.h"
+#include "app/dialogs/TukUIAlert.h"
 #include "app/shell/TukBundle.h"
 #include "app/shell/TukComFunc.h"
 #include "app/shell/TukDocumentState.h"
@@ -68,6 +69,7 @@ void DocumentCommands::requestOpenLabel()
     TukPanelRequest request;
     request.kind = TukPanelRequest::Open;
     request.fileTypes = {QStringLiteral("vq"), QStringLiteral("VQ")};
+    request.fileTypeName = TukLocalizedString("STR_FILETYPE_LABEL");
     request.allowsMultiple = true;
     request.directory = TukComFunc::getLabelDirectoryPath();
     request.accessoryTitle = TukLocalizedString("STR_SELECTLABEL_PRINT");
@@ -78,11 +80,42 @@ void DocumentCommands::requestOpenLabel()
         showPrintDialog(answer.paths);
         return;
     }
-    const QString path = answer.paths.first();
-    const int r = manager->checkAndSaveDBForLabelOpen(path);
+    openChosenLabel(answer.paths.first());
+}
+
+bool DocumentCommands::openLabelDocument(const QString& path)
+{
+    // A file that is no label is refused before any save question about the label it would replace.
+    if (!isLabelFilePath(path)) {
+        refuseDocument();
+        return false;
+    }
+    endEditing();
+    if (!UILabelManager::sharedManager()->checkAndSaveLabel())
+        return false;
+    return openChosenLabel(path);
+}
+
+bool DocumentCommands::openChosenLabel(const QString& path)
+{
+    if (!isLabelFilePath(path)) {
+        refuseDocument();
+        return false;
+    }
+    const int r = UILabelManager::sharedManager()->checkAndSaveDBForLabelOpen(path);
     if (r == 1 || r == 3)
-        return;
-    openLabelFromPath(path);
+        return false;
+    return openLabelFromPath(path);
+}
+
+bool DocumentCommands::isLabelFilePath(const QString& path)
+{
+    return path.endsWith(QStringLiteral("vq"), Qt::CaseInsensitive);
+}
+
+void DocumentCommands::refuseDocument()
+{
+    TukUIAlert::showCriticalAlertFromKey(&TukBundle::mainBundle(), "MESS_CHECK", "MESS_ERR_FILEOPEN", 0);
 }
 
 bool DocumentCommands::openLabelFromPath(const QString& path)

@@ -27,6 +27,13 @@ public:
 
     void requestNewLabel();
     void requestOpenLabel();
+    // A document handed over by the desktop or a later start: the Open command without its panel (the save
+    // questions, then the open). True when the label was opened.
+    bool openLabelDocument(const QString& path);
+    // A label file by its name: the path ends in "vq" in any case, so "Shop.VQ" is one and "people.vqdb" is not.
+    static bool isLabelFilePath(const QString& path);
+    // The alert every document gets that is refused or cannot be opened.
+    static void refuseDocument();
     // True when the label was opened.
     bool openLabelFromPath(const QString& path);
     int labelSave();
@@ -38,4 +45,6 @@ public:
 
 private:
     void endEditing();
+    // The Open command's steps once the file is chosen: the database question, then the open.
+    bool openChosenLabel(const QString& path);
 };

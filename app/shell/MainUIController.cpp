@@ -3,6 +3,8 @@
 // the window grows. The window title is "<label name> - <caption>", or the bare caption without a label.
 #include "app/shell/MainUIController.h"
 
+#include "app/editors/PropertyDialogRoad.h"
+
 #include "app/canvas/TUKLabelViewController.h"
 #include "app/panes/DatabasePane.h"
 #include "app/panes/NavigationPane.h"
@@ -236,8 +238,13 @@ void MainUIController::observe()
 {
     TukNotificationCenter& center = TukNotificationCenter::defaultCenter();
     center.addObserver(this, kHuxWindowTitleNotification, [this](const TukNotification&) { changeWindowTitle(); });
-    center.addObserver(this, kHuxShowPropertyNotification,
-        [this](const TukNotification&) { setMenubarState_Object(); });
+    center.addObserver(this, kHuxShowPropertyNotification, [this](const TukNotification& note) {
+        QList<QByteArray> ids;
+        for (const QVariant& id : note.object.toList())
+            ids.append(id.toByteArray());
+        PropertyDialogRoad::showPropertyDialog(ids);
+        setMenubarState_Object();
+    });
     center.addObserver(this, kHuxShowChangeDlgNotification, [](const TukNotification&) {});
     for (const char* name :
         {kObjectViewDidCreateNotification, kObjectViewDidSelectedNotification, kObjectViewDidDeleteNotification})

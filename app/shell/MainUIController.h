@@ -85,6 +85,7 @@ public:
     ToolbarItemView* toolbarItemView(const QString& identifier) const;
     bool validateToolbarItem(QAction* item);
     void validateVisibleItems();
+    // Keeps the toolbar's edit items current: checked again after each change that can alter them.
     void runToolbarPolling();
     void stopToolbarPolling();
     bool isToolbarPolling() const { return mPolingTimer != nullptr; }
@@ -240,7 +241,11 @@ public slots:
     void helpWEBSite();
     void requestHelp();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void scheduleToolbarValidation();
     void awakeFromNib();
     void buildUi();
     void buildToolbar();

@@ -5,6 +5,8 @@
 // bound here and do nothing until their dialogs exist.
 #include "app/shell/MainUIController.h"
 
+#include "app/editors/PropertyDialogRoad.h"
+
 #include "app/canvas/TUKLabelViewController.h"
 #include "app/panes/NavigationPane.h"
 #include "app/shell/CoreLink.h"
@@ -69,7 +71,12 @@ void MainUIController::requestPropertyLabel() { DocumentCommands::shared().showL
 void MainUIController::LabelPrint() { DocumentCommands::shared().showPrintDialog({}); }
 void MainUIController::requestPrint() { DocumentCommands::shared().showPrintDialog({}); }
 void MainUIController::LabelPrintFiles() {}
-void MainUIController::showObjectProperty() {}
+void MainUIController::showObjectProperty()
+{
+    endTextEditing();
+    if (labelViewController != nullptr)
+        PropertyDialogRoad::showObjectProperty(labelViewController->selectedObjectUUID());
+}
 void MainUIController::showDafaultSetting() {}
 void MainUIController::createDatabase() {}
 void MainUIController::requestDatabase() {}

@@ -5,14 +5,19 @@
 #include "app/canvas/TUKLabelViewController.h"
 #include "app/shell/TukBundle.h"
 #include "app/shell/TukComFunc.h"
+#include "app/shell/TukNotificationCenter.h"
+#include "app/shell/TukNotificationNames.h"
 #include "app/shell/ToolbarItemView.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QIcon>
 #include <QMenu>
 #include <QPixmap>
 #include <QTimer>
 #include <QToolBar>
+#include <QUndoStack>
 #include <QWidgetAction>
 
 namespace {
@@ -212,20 +217,57 @@ void MainUIController::validateVisibleItems()
             validateToolbarItem(a);
 }
 
+// The edit items' state changes only with the undo history, the clipboard, the selection, the focus and the
+// user's input, so those schedule one check; an idle window never wakes for it.
 void MainUIController::runToolbarPolling()
 {
     if (mPolingTimer != nullptr)
         return;
     mPolingTimer = new QTimer(this);
-    mPolingTimer->setInterval(100);
+    mPolingTimer->setSingleShot(true);
+    mPolingTimer->setInterval(0); // coalesces the changes of one event into one check
     connect(mPolingTimer, &QTimer::timeout, this, &MainUIController::validateVisibleItems);
-    mPolingTimer->start();
+    const auto schedule = [this] { scheduleToolbarValidation(); };
+    connect(mUndoStack, &QUndoStack::indexChanged, mPolingTimer, schedule);
+    connect(mUndoStack, &QUndoStack::cleanChanged, mPolingTimer, schedule);
+    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, mPolingTimer, schedule);
+    connect(qApp, &QApplication::focusChanged, mPolingTimer, schedule);
+    for (const char* name : {kObjectSelectionNotification, kObjectTextSelectionNotification})
+        TukNotificationCenter::defaultCenter().addObserver(mPolingTimer, QString::fromLatin1(name),
+            [this](const TukNotification&) { scheduleToolbarValidation(); });
+    // The canvas's own edits (text typed, its selection moved) come from the user's input.
+    qApp->installEventFilter(this);
+    scheduleToolbarValidation();
 }
 
 void MainUIController::stopToolbarPolling()
 {
+    if (mPolingTimer == nullptr)
+        return;
+    qApp->removeEventFilter(this);
+    TukNotificationCenter::defaultCenter().removeObserver(mPolingTimer);
     delete mPolingTimer;
     mPolingTimer = nullptr;
+}
+
+void MainUIController::scheduleToolbarValidation()
+{
+    if (mPolingTimer != nullptr && !mPolingTimer->isActive())
+        mPolingTimer->start();
+}
+
+bool MainUIController::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::KeyRelease:
+    case QEvent::MouseButtonRelease:
+    case QEvent::WindowActivate:
+        scheduleToolbarValidation();
+        break;
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void MainUIController::setGraphicToolbarItemIcon(const QImage& image)

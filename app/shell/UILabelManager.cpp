@@ -7,6 +7,7 @@
 #include "app/shell/TukBundle.h"
 #include "app/shell/TukComFunc.h"
 #include "app/shell/TukDocumentState.h"
+#include "app/shell/TukLog.h"
 #include "app/shell/TukNotificationCenter.h"
 #include "app/shell/TukNotificationNames.h"
 #include "app/shell/UnitConvert.h"
@@ -564,7 +565,7 @@ bool UILabelManager::recordRecentLabel(const QString& name, const QString& path)
 {
     const QImage thumbnail = mThumbnailSource ? mThumbnailSource() : QImage();
     if (thumbnail.isNull()) {
-        qWarning("err : labelViewController imageOfThumbnail = nil");
+        qCDebug(lcShell, "no thumbnail of the label for the recent list");
         return false;
     }
     const QByteArray rgb = thumbnailRGB(thumbnail);

@@ -18,9 +18,10 @@
 namespace {
 
 // Test-only: with VARNETTA_TEST_QUIT_AFTER_SHOW set, alerts are answered with their default button and printed
-// ("alert: <title key>/<message key>"), and once the main window is shown its title is printed ("title: ...")
-// and the window is closed, which quits the program the normal way. With the value "hold" the window stays
-// until a later start hands over a document, which is printed ("received: ...") before the window closes.
+// ("alert: <title key>/<message key>: <text>"), and once the start has finished the main window's title is
+// printed ("title: ...") and the window is closed, which quits the program the normal way. With the value "hold" the
+// window stays until a later start's request has been handled: its document and the window title after it
+// are printed ("received: ...", "title: ...") before the window closes.
 void installTestRunHook(QObject& owner)
 {
     const char* mode = std::getenv("VARNETTA_TEST_QUIT_AFTER_SHOW");
@@ -28,7 +29,7 @@ void installTestRunHook(QObject& owner)
         return;
     const bool hold = std::strcmp(mode, "hold") == 0;
     TukUIAlert::setResponder([](const TukAlertRequest& r) {
-        std::fprintf(stderr, "alert: %s/%s\n", qPrintable(r.titleKey), qPrintable(r.textKey));
+        std::fprintf(stderr, "alert: %s/%s: %s\n", qPrintable(r.titleKey), qPrintable(r.textKey), qPrintable(r.text));
         return 1;
     });
     static QPointer<QMainWindow> shown;
@@ -38,17 +39,26 @@ void installTestRunHook(QObject& owner)
             if (ui == nullptr)
                 return;
             shown = ui->window();
-            std::printf("title: %s\n", qPrintable(ui->window()->windowTitle()));
-            std::fflush(stdout);
-            if (!hold)
-                QTimer::singleShot(0, ui->window(), [ui] { ui->window()->close(); });
+            if (hold) {
+                std::printf("title: %s\n", qPrintable(ui->window()->windowTitle()));
+                std::fflush(stdout);
+                return;
+            }
+            // Once the start has finished, so a document given at start is already open.
+            QTimer::singleShot(0, ui->window(), [ui] {
+                std::printf("title: %s\n", qPrintable(ui->window()->windowTitle()));
+                std::fflush(stdout);
+                ui->window()->close();
+            });
         });
     if (hold)
         setDocumentReceivedObserver([](const QString& path) {
             std::printf("received: %s\n", qPrintable(path));
-            std::fflush(stdout);
-            if (shown)
+            if (shown) {
+                std::printf("title: %s\n", qPrintable(shown->windowTitle()));
                 QTimer::singleShot(0, shown.data(), [] { shown->close(); });
+            }
+            std::fflush(stdout);
         });
 }
 

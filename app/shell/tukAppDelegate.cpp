@@ -3,14 +3,19 @@
 
 #include "app/dialogs/TukUIAlert.h"
 #include "app/shell/CoreLink.h"
+#include "app/shell/DocumentCommands.h"
 #include "app/shell/MainUIController.h"
 #include "app/shell/SplashWindow.h"
 #include "app/shell/TukBundle.h"
 #include "app/shell/TukComFunc.h"
 
+#include <QDir>
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QScreen>
+#include <QTimer>
+
+#include <utility>
 
 namespace {
 tukAppDelegate* gDelegate = nullptr;
@@ -55,11 +60,30 @@ void tukAppDelegate::failStartUp(const char* messageKey)
     TukUIAlert::showCriticalAlertFromKey(&TukBundle::mainBundle(), "MESS_CHECK", messageKey, 0);
 }
 
+void tukAppDelegate::failStartUpAtFolder(const QString& folder)
+{
+    mLoadSuccess_ = false;
+    const TukBundle& bundle = TukBundle::mainBundle();
+    TukAlertRequest request;
+    request.style = TukAlertRequest::Critical;
+    request.titleKey = QStringLiteral("MESS_CHECK");
+    request.textKey = QStringLiteral(TUK_KEY("MESS_ERR_USERFOLDER"));
+    request.title = bundle.localizedString(request.titleKey);
+    request.text = bundle.localizedString(request.textKey).arg(QDir::toNativeSeparators(folder));
+    request.buttons << bundle.localizedString(QStringLiteral("STR_OK"));
+    TukUIAlert::run(request);
+}
+
 void tukAppDelegate::startUp()
 {
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         mDeviceScale_ = deviceScaleFor(screen->geometry().width(), screen->physicalSize().width());
 
+    // Without its folders every later step would fail with a message about damaged files: name the folder.
+    if (const QString folder = mCore.unusableUserFolder(); !folder.isEmpty()) {
+        failStartUpAtFolder(folder);
+        return;
+    }
     if (!mCore.createDatabaseManager()) {
         failStartUp(TUK_KEY("MESS_ERR_APPSETTINGFILE"));
         return;
@@ -114,6 +138,16 @@ void tukAppDelegate::launchMainUI()
         mainUI_->showMainUI();
     mAppLaunched_ = true;
     mLaunching_ = false;
+    // After the current event, so a document given at start is opened before those handed over meanwhile.
+    if (!mPendingRequests.isEmpty())
+        QTimer::singleShot(0, this, &tukAppDelegate::handlePendingRequests);
+}
+
+void tukAppDelegate::handlePendingRequests()
+{
+    const QStringList pending = std::exchange(mPendingRequests, {});
+    for (const QString& path : pending)
+        activateFromOtherInstance(path);
 }
 
 bool tukAppDelegate::openFile(const QString& path)
@@ -122,21 +156,29 @@ bool tukAppDelegate::openFile(const QString& path)
     if (!mLoadSuccess_ || mAppLaunched_ || mLaunching_)
         return false;
     launchMainUI();
-    if (!path.toUpper().endsWith(QStringLiteral("VQ")))
+    if (!DocumentCommands::isLabelFilePath(path)) {
+        DocumentCommands::refuseDocument();
         return false;
+    }
     return mainUI_ != nullptr && mainUI_->openLabelFromPath(path);
 }
 
 void tukAppDelegate::activateFromOtherInstance(const QString& path)
 {
-    if (mainUI_ != nullptr && mainUI_->window() != nullptr && mAppLaunched_) {
+    if (!mAppLaunched_) {
+        if (mLoadSuccess_ && !mTerminated_)
+            mPendingRequests << path;
+        return;
+    }
+    if (mainUI_ != nullptr && mainUI_->window() != nullptr) {
         QMainWindow* w = mainUI_->window();
         w->show();
         w->raise();
         w->activateWindow();
     }
     if (!path.isEmpty())
-        openFile(path);
+        DocumentCommands::shared().openLabelDocument(path);
+    emit otherInstanceHandled(path);
 }
 
 void tukAppDelegate::endTextEditing()

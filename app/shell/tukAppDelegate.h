@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 
@@ -38,8 +39,15 @@ public:
     void launchMainUI();
     void terminate();
 
-    // A second start wants this copy in front, possibly with a document.
+    // A second start wants this copy in front, possibly with a document, which is opened the way the Open
+    // command opens one. Before the main window is up the request waits and is handled once it is.
     void activateFromOtherInstance(const QString& path);
+
+signals:
+    // A request of a later start has been handled (the document opened or refused).
+    void otherInstanceHandled(const QString& path);
+
+public:
 
     bool mLoadSuccess() const { return mLoadSuccess_; }
     bool mAppLaunched() const { return mAppLaunched_; }
@@ -89,7 +97,9 @@ public:
 private:
     void startUp();
     void failStartUp(const char* messageKey);
+    void failStartUpAtFolder(const QString& folder);
     void endTextEditing();
+    void handlePendingRequests();
 
     CoreLink& mCore;
     DatabaseManager* mDBManage_ = nullptr;
@@ -114,4 +124,5 @@ private:
     double mDeviceScale_ = 1.0;
     bool mTerminated_ = false;
     bool mLaunching_ = false; // inside launchMainUI: the splash's own loop may deliver requests
+    QStringList mPendingRequests; // documents of later starts that arrived before the main window was up
 };

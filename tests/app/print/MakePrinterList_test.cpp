@@ -87,6 +87,29 @@ TEST(MakePrinterList, KeepsOnlyTheFamilysLocalUsbQueues)
     std::filesystem::remove_all(tmp);
 }
 
+TEST(MakePrinterList, FindsTheQueueOfAStoredPrinter)
+{
+    VARNETTA_REQUIRE_CUPS();
+    const QString usb = QStringLiteral("usb://NUZ/TUK-100?serial=TUK%2D0001&interface=1");
+    const QString lpd = QStringLiteral("lpd://192.0.2.10/tuk");
+    const QString family = QString::fromLatin1(cupstest::kFamilyUsbQueue);
+    struct Case {
+        QString uri;
+        QString queue;
+        QString expected;
+        const char* why;
+    } const cases[] = {
+        {usb, family, family, "the stored queue with its URI"},
+        {usb, QStringLiteral("Removed_Queue"), family, "the stored queue is gone: the queue of that URI"},
+        {lpd, QString::fromLatin1(cupstest::kOtherMakerQueue), QString::fromLatin1(cupstest::kFamilyLpdQueue),
+            "a queue of another URI is never taken"},
+        {QStringLiteral("usb://NUZ/TUK-100?serial=GONE"), family, QString(), "no queue has the URI"},
+        {QString(), family, QString(), "nothing stored"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MakePrinterList::findQueue(c.uri, c.queue), c.expected) << c.why;
+}
+
 TEST(PrinterFamily, ReadsTheInstalledSettings)
 {
     const PrinterFamily& family = PrinterFamily::installed();

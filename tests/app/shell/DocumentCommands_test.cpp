@@ -332,6 +332,58 @@ TEST_F(DocumentCommandsTest, CancelledDatabaseQuestionLeavesTheLabelUnopenedAndM
     EXPECT_TRUE(TukDocumentState::isModified());
 }
 
+TEST_F(DocumentCommandsTest, HandedOverDocumentsTakeTheOpenRoadAndRefusalsAlert)
+{
+    FakeLabel other;
+    other.content = "other";
+    const QString label = folder + "/Shipping.vq";
+    const QString text = folder + "/notes.txt"; // a label inside, refused by its name
+    ASSERT_TRUE(FakeDocumentLink::writeFile(label, other));
+    ASSERT_TRUE(FakeDocumentLink::writeFile(text, other));
+    const struct {
+        QString path;
+        QList<int> answers; // to the alerts, in order
+        QStringList alerts;
+        bool opened;
+        const char* why;
+    } cases[] = {
+        {label, {0}, {"MESS_NOT_SAVELABEL"}, false, "the save question comes first; cancel keeps the label"},
+        {label, {-1}, {"MESS_NOT_SAVELABEL"}, true, "changes dropped: the document replaces the label"},
+        {text, {}, {"MESS_ERR_FILEOPEN"}, false, "not a label file: refused before any question"},
+        {folder + "/people.vqdb", {}, {"MESS_ERR_FILEOPEN"}, false, "a database is no label"},
+        {folder + "/missing.VQ", {-1}, {"MESS_NOT_SAVELABEL", "MESS_ERR_FILEOPEN"}, false, "a label not there"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        doc.label.name = "Mine";
+        doc.label.content = "kept";
+        modify();
+        alerts.clear();
+        loads = 0;
+        alertAnswers = c.answers;
+        EXPECT_EQ(DocumentCommands::shared().openLabelDocument(c.path), c.opened);
+        EXPECT_EQ(alerts, c.alerts);
+        EXPECT_EQ(doc.label.content, c.opened ? "other" : "kept");
+        EXPECT_EQ(loads, c.opened ? 1 : 0);
+        EXPECT_EQ(TukDocumentState::isModified(), !c.opened);
+    }
+}
+
+TEST_F(DocumentCommandsTest, OpenPanelRefusesAFileThatIsNoLabelWithTheAlert)
+{
+    FakeLabel other;
+    other.content = "other";
+    const QString text = folder + "/notes.txt";
+    ASSERT_TRUE(FakeDocumentLink::writeFile(text, other));
+    doc.label.content = "kept";
+    answerPanel({text}); // typed into the panel's name field
+    DocumentCommands::shared().requestOpenLabel();
+    EXPECT_EQ(alerts, QStringList{"MESS_ERR_FILEOPEN"});
+    EXPECT_EQ(doc.label.content, "kept");
+    EXPECT_EQ(loads, 0);
+    EXPECT_FALSE(panels.value(0).fileTypeName.isEmpty()) << "the panel's filter names the label files";
+}
+
 TEST(UILabelManagerGeometry, FoldedAreaIsTheSecondHalf)
 {
     const tagTUKSize paper{100, 200};

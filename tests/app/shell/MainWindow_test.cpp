@@ -27,6 +27,7 @@
 #include <QMouseEvent>
 #include <QScrollArea>
 #include <QSplitter>
+#include <QTimer>
 #include <QToolBar>
 #include <QUndoStack>
 
@@ -290,6 +291,43 @@ TEST_F(MainWindowTest, EditItemsFollowTheCanvasAndClipboard)
     EXPECT_FALSE(ui->validateToolbarItem(nullptr));
     EXPECT_TRUE(ui->validateToolbarItem(ui->toolbarItem("NewLabel")));
     EXPECT_TRUE(ui->isToolbarPolling());
+}
+
+TEST_F(MainWindowTest, EditItemsFollowTheirChangesWithoutAWakingTimer)
+{
+    settle();
+    // An idle window has no repeating timer of its own: nothing wakes it while nothing changes.
+    QList<QTimer*> timers = ui->findChildren<QTimer*>() + ui->window()->findChildren<QTimer*>();
+    for (const QTimer* t : timers)
+        EXPECT_FALSE(t->isActive() && !t->isSingleShot()) << "repeating timer every " << t->interval() << " ms";
+
+    // Each change that alters an item's state updates it, with no one asking.
+    ToolbarItemView* undo = ui->toolbarItemView("UndoEdit");
+    ToolbarItemView* paste = ui->toolbarItemView("PasteEdit");
+    ToolbarItemView* cut = ui->toolbarItemView("CutEdit");
+    ASSERT_TRUE(undo && paste && cut);
+    EXPECT_FALSE(undo->getEnable());
+    EXPECT_FALSE(paste->getEnable());
+    EXPECT_FALSE(cut->getEnable());
+
+    ui->undoStack()->push(new QUndoCommand(QStringLiteral("edit")));
+    settle();
+    EXPECT_TRUE(undo->getEnable()) << "undo history";
+    ui->undoStack()->undo();
+    settle();
+    EXPECT_FALSE(undo->getEnable()) << "undone";
+
+    auto* data = new QMimeData;
+    data->setData(QString::fromLatin1(kTukPboardTypeObjectData), "x");
+    QGuiApplication::clipboard()->setMimeData(data);
+    settle();
+    EXPECT_TRUE(paste->getEnable()) << "clipboard";
+
+    canvas.selected = {kA};
+    TukNotificationCenter::defaultCenter().postNotification(QString::fromLatin1(kObjectSelectionNotification));
+    settle();
+    EXPECT_TRUE(cut->getEnable()) << "selection";
+    canvas.selected.clear();
 }
 
 TEST_F(MainWindowTest, RotationCheckMarks)

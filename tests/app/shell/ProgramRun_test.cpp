@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+
+#include <unistd.h>
 
 namespace {
 
@@ -39,11 +42,13 @@ QProcessEnvironment programEnvironment(const QString& home, const QString& share
     return env;
 }
 
-ProcessRun runProgram(const QString& program, const QString& home, const QString& shareDir = QString())
+ProcessRun runProgram(const QString& program, const QString& home, const QString& shareDir = QString(),
+    const QStringList& arguments = {}, const QProcessEnvironment& environment = QProcessEnvironment())
 {
     QProcess process;
-    process.setProcessEnvironment(programEnvironment(home, shareDir));
-    process.start(program, {});
+    process.setProcessEnvironment(environment.isEmpty() ? programEnvironment(home, shareDir) : environment);
+    process.setWorkingDirectory(home);
+    process.start(program, arguments);
     ProcessRun run;
     if (!process.waitForStarted(10000))
         return run;
@@ -117,6 +122,154 @@ TEST(ProgramRun, ASecondStartHandsItsDocumentToTheFirstAndEndsWithZero)
     firstOut += QString::fromUtf8(first.readAllStandardOutput());
     EXPECT_TRUE(firstOut.contains("received: " + QDir(home).absoluteFilePath("Shelf label.vq"))) << firstOut.toStdString();
     EXPECT_EQ(first.exitCode(), 0);
+}
+
+// A shipped sample label copied into the home as "Shipping.vq"; its path.
+QString shippingLabel(const QString& home)
+{
+    const QString path = home + "/Shipping.vq";
+    QFile::remove(path);
+    QFile::copy(QStringLiteral(VARNETTA_BUILD_SHARE_DIR "/.Documents/Varnetta/Labels/Sample Labels/Shipping.vq"), path);
+    return path;
+}
+
+// Reads a running program's output until it holds text or the program ends.
+QString readUntil(QProcess& process, QString& out, const QString& text)
+{
+    while (!out.contains(text) && process.state() == QProcess::Running && process.waitForReadyRead(60000))
+        out += QString::fromUtf8(process.readAllStandardOutput());
+    return out;
+}
+
+TEST(ProgramRun, StartArgumentsAreOpenedOrRefusedWithTheSameAlert)
+{
+    const QString home = apptest::freshFolder("startargs");
+    QDir().mkpath(home);
+    const QString label = shippingLabel(home);
+    ASSERT_TRUE(QFileInfo(label).isFile());
+    QFile::copy(label, home + "/notes.txt"); // a label inside, but not by its name
+    const struct {
+        QString argument;
+        QString title;
+        bool refused;
+        const char* why;
+    } cases[] = {
+        {label, "Shipping - Varnetta", false, "a label file given by the file manager"},
+        {"notes.txt", "Untitled - Varnetta", true, "not a label file: refused, not ignored"},
+        {"missing.vq", "Untitled - Varnetta", true, "a label file that is not there"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        const ProcessRun run = runProgram(QStringLiteral(VARNETTA_APP_BINARY), home, QString(), {c.argument});
+        ASSERT_TRUE(run.finished) << run.err.toStdString();
+        EXPECT_EQ(run.status, 0);
+        EXPECT_TRUE(run.out.contains("title: " + c.title)) << run.out.toStdString();
+        EXPECT_EQ(run.err.count("alert: MESS_CHECK/MESS_ERR_FILEOPEN"), c.refused ? 1 : 0) << run.err.toStdString();
+        // Diagnostics are silent unless asked for: an open prints nothing of its own.
+        EXPECT_FALSE(run.err.contains("thumbnail", Qt::CaseInsensitive)) << run.err.toStdString();
+    }
+}
+
+TEST(ProgramRun, DiagnosticsAppearOnlyWhenTheirCategoryIsTurnedOn)
+{
+    const QString home = apptest::freshFolder("diagnostics");
+    QDir().mkpath(home);
+    const QString label = shippingLabel(home);
+    QProcessEnvironment env = programEnvironment(home, QString());
+    env.insert("QT_LOGGING_RULES", "varnetta.*.debug=true");
+    const ProcessRun run = runProgram(QStringLiteral(VARNETTA_APP_BINARY), home, QString(), {label}, env);
+    ASSERT_TRUE(run.finished);
+    EXPECT_TRUE(run.out.contains("title: Shipping - Varnetta")) << run.out.toStdString();
+    EXPECT_TRUE(run.err.contains("no thumbnail of the label")) << run.err.toStdString();
+}
+
+TEST(ProgramRun, ADocumentHandedToTheRunningCopyIsOpenedAfterItsWindowIsUp)
+{
+    // Once while the first copy shows its window, once while it is still starting (its splash is up for two
+    // seconds, far longer than a second start takes): either way the document is opened in the window.
+    for (const bool whileStarting : {false, true}) {
+        SCOPED_TRACE(whileStarting ? "handed over during the start" : "handed over to the shown window");
+        const QString home = apptest::freshFolder(whileStarting ? "handsplash" : "handshown");
+        QDir().mkpath(home);
+        const QString label = shippingLabel(home);
+        QProcess first;
+        first.setProcessEnvironment(programEnvironment(home, QString(), "hold"));
+        first.start(QStringLiteral(VARNETTA_APP_BINARY), {});
+        ASSERT_TRUE(first.waitForStarted(10000));
+        QString firstOut;
+        if (!whileStarting) {
+            ASSERT_TRUE(readUntil(first, firstOut, "title:").contains("title: Untitled - Varnetta"));
+        } else {
+            // The first copy must hold the lock before the second starts, or the two could swap roles.
+            QElapsedTimer waited;
+            waited.start();
+            while (!QFileInfo::exists(home + "/run/Varnetta.lock") && waited.elapsed() < 20000)
+                first.waitForReadyRead(20);
+            ASSERT_TRUE(QFileInfo::exists(home + "/run/Varnetta.lock"));
+        }
+
+        QProcess second;
+        second.setProcessEnvironment(programEnvironment(home, QString(), "hold"));
+        second.start(QStringLiteral(VARNETTA_APP_BINARY), {label});
+        ASSERT_TRUE(second.waitForFinished(30000));
+        EXPECT_EQ(second.exitCode(), 0);
+        EXPECT_FALSE(QString::fromUtf8(second.readAllStandardOutput()).contains("title:")) << "no second window";
+
+        ASSERT_TRUE(first.waitForFinished(30000));
+        firstOut += QString::fromUtf8(first.readAllStandardOutput());
+        const QString err = QString::fromUtf8(first.readAllStandardError());
+        // The window comes up with the untitled label, then the handed-over document replaces it.
+        const qsizetype shown = firstOut.indexOf("title: Untitled - Varnetta");
+        const qsizetype received = firstOut.indexOf("received: " + label);
+        EXPECT_GE(shown, 0) << firstOut.toStdString();
+        EXPECT_GT(received, shown) << firstOut.toStdString();
+        EXPECT_GT(firstOut.indexOf("title: Shipping - Varnetta"), received) << firstOut.toStdString();
+        EXPECT_FALSE(err.contains("alert:")) << err.toStdString();
+        EXPECT_EQ(first.exitCode(), 0);
+    }
+}
+
+TEST(ProgramRun, AFolderThatCannotBeWrittenIsNamedAndTheStartEndsWithOne)
+{
+    const QString root = apptest::freshFolder("unwritable");
+    QDir().mkpath(root);
+    // A plain file where a folder should be: no one, not even the superuser, can make folders below it.
+    QFile blocker(root + "/blocker");
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QString home = root + "/home";
+    struct Case {
+        const char* variable;
+        QString value;
+        QString named;
+        const char* why;
+    };
+    QList<Case> cases = {
+        {"XDG_DATA_HOME", root + "/blocker/data", root + "/blocker/data", "the settings folder cannot be made"},
+        {"HOME", root + "/blocker/home", root + "/blocker/home", "a missing home whose parent takes no folder"},
+    };
+    if (::geteuid() != 0) { // the superuser writes read-only folders anyway
+        QDir().mkpath(root + "/readonly");
+        QFile::setPermissions(root + "/readonly", QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        cases.append({"HOME", root + "/readonly", root + "/readonly/.local", "a read-only, empty home"});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        QProcessEnvironment env = programEnvironment(home, QString());
+        env.insert(c.variable, c.value);
+        if (QString::fromLatin1(c.variable) == "HOME")
+            for (const char* own : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
+                env.remove(own);
+        const ProcessRun run = runProgram(QStringLiteral(VARNETTA_APP_BINARY), home, QString(), {}, env);
+        ASSERT_TRUE(run.finished) << run.err.toStdString();
+        EXPECT_EQ(run.status, 1);
+        EXPECT_TRUE(run.err.contains("alert: MESS_CHECK/MESS_ERR_USERFOLDER")) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(" " + c.named + " ")) << run.err.toStdString();
+        EXPECT_FALSE(run.err.contains("MESS_ERR_APPSETTINGFILE")) << "no talk of damaged files";
+        EXPECT_FALSE(run.err.contains("MESS_ERR_FILEOPEN"));
+        EXPECT_FALSE(run.out.contains("title:"));
+    }
+    QFile::setPermissions(root + "/readonly", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
 } // namespace

@@ -1,12 +1,17 @@
-// The open-panel filter: accepted extensions compared exactly, folders always, vanished paths shown.
+// The open-panel filter: accepted extensions compared exactly, folders always, vanished paths shown; the type
+// filter the real panel shows names what it lists.
 #include "AppTestSupport.h"
 
+#include "app/dialogs/TukFilePanel.h"
 #include "app/dialogs/TukOpenPanel.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QTimer>
 
 namespace {
 
@@ -38,6 +43,29 @@ TEST(TukOpenPanel, ShowsOnlyAcceptedExtensions)
     folderOnly.canChooseFiles = false;
     EXPECT_FALSE(filter.panel(folderOnly, dir + "/a.vq")) << "a panel that chooses folders lists no files";
     EXPECT_TRUE(TukOpenPanel({}).panel(panel, dir + "/d.txt")) << "no list accepts every file";
+}
+
+TEST(TukFilePanel, OpenPanelFilterNamesTheFilesItLists)
+{
+    TukPanelRequest request;
+    request.kind = TukPanelRequest::Open;
+    request.directory = apptest::freshFolder("panelfilter");
+    QDir().mkpath(request.directory);
+    request.fileTypes = {"vq", "VQ"};
+    request.fileTypeName = "Varnetta labels";
+    QStringList shownFilters;
+    // The real panel, read and cancelled once it is up.
+    QTimer::singleShot(0, [&] {
+        if (auto* panel = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+            shownFilters = panel->nameFilters();
+            panel->reject();
+        }
+    });
+    EXPECT_EQ(TukFilePanel::run(request).result, 0);
+    EXPECT_EQ(shownFilters, QStringList{"Varnetta labels (*.vq *.VQ)"}) << "not \"All Files (*)\"";
+
+    request.fileTypeName.clear();
+    EXPECT_EQ(TukFilePanel::openFilter(request), "*.vq *.VQ") << "without a name, the patterns alone";
 }
 
 } // namespace

@@ -1,0 +1,163 @@
+// OK opens one undo group around every setter it calls, so a whole dialog is undone in one step.
+#include "app/editors/PropertyDialogBase.h"
+
+#include "app/canvas/TUKLabelViewController.h"
+#include "app/canvas/TUKUndoManager.h"
+#include "app/editors/CommonPropertyView.h"
+#include "app/editors/PropertyPage.h"
+#include "app/shell/TukBundle.h"
+#include "app/shell/UILabelManager.h"
+#include "app/shell/tukAppDelegate.h"
+#include "core/label/LabelObject.h"
+
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+TUKLabelViewController* gController = nullptr;
+
+} // namespace
+
+TUKLabelViewController* propertyDialogController()
+{
+    if (gController != nullptr)
+        return gController;
+    tukAppDelegate* app = tukAppDelegate::instance();
+    return app != nullptr ? app->mLabelViewController() : nullptr;
+}
+
+void setPropertyDialogController(TUKLabelViewController* controller)
+{
+    gController = controller;
+}
+
+PropertyDialogBase::PropertyDialogBase(const char* titleKey)
+    : mTitleKey(titleKey)
+{
+    buildFrame();
+}
+
+void PropertyDialogBase::buildFrame()
+{
+    sWindow->setObjectName(QStringLiteral("propertyDialog"));
+    auto* layout = new QVBoxLayout(sWindow);
+    mTabView = new QTabWidget(sWindow);
+    mTabView->setObjectName(QStringLiteral("tabView"));
+    layout->addWidget(mTabView);
+    auto* buttons = new QHBoxLayout;
+    defaultButton = new QPushButton(sWindow);
+    defaultButton->setObjectName(QStringLiteral("defaultButton"));
+    cancelButton = new QPushButton(sWindow);
+    cancelButton->setObjectName(QStringLiteral("cancelButton"));
+    okButton = new QPushButton(sWindow);
+    okButton->setObjectName(QStringLiteral("okButton"));
+    okButton->setDefault(true);
+    buttons->addWidget(defaultButton);
+    buttons->addStretch(1);
+    buttons->addWidget(cancelButton);
+    buttons->addWidget(okButton);
+    layout->addLayout(buttons);
+    awakeFromNib();
+}
+
+void PropertyDialogBase::addPage(PropertyPage* page, const char* tabKey)
+{
+    mPages.append({page, tabKey});
+    const int index = mTabView->addTab(page, TukLocalizedString(tabKey));
+    mTabView->widget(index)->setProperty("tabIdentifier", QString::number(index + 1));
+}
+
+void PropertyDialogBase::addCommonPage()
+{
+    mCommonView = new CommonPropertyView;
+    addPage(mCommonView, TUK_KEY("STR_PROPATY_PLACETAB"));
+}
+
+void PropertyDialogBase::setControlString()
+{
+    if (mTabView == nullptr)
+        return;
+    sWindow->setWindowTitle(TukLocalizedString(mTitleKey));
+    okButton->setText(TukLocalizedString("STR_OK"));
+    cancelButton->setText(TukLocalizedString("STR_CANCEL"));
+    defaultButton->setText(TukLocalizedString("STR_DEFAULT"));
+    for (qsizetype i = 0; i < mPages.size(); ++i)
+        mTabView->setTabText(static_cast<int>(i), TukLocalizedString(mPages[i].second));
+}
+
+bool PropertyDialogBase::show(int mode, const QList<QByteArray>& uuidArray)
+{
+    mSelOK = false;
+    mDefaultMode = mode;
+    mUUIDArray = uuidArray;
+    setControlString();
+    initControls();
+    setControlValues();
+    setupWindow();
+    runWindow();
+    return mSelOK;
+}
+
+void PropertyDialogBase::initControls()
+{
+    for (const auto& [page, key] : mPages)
+        page->initControls();
+    if (mUUIDArray.size() > 1)
+        defaultButton->setEnabled(false);
+}
+
+void PropertyDialogBase::setControlValues()
+{
+    // The placement page last: it reads the label's area once the others are filled.
+    for (const auto& [page, key] : mPages)
+        if (page != mCommonView)
+            page->setControlValues(mUUIDArray);
+    if (mCommonView != nullptr)
+        mCommonView->setControlValues(mUUIDArray);
+}
+
+void PropertyDialogBase::defaultButtonPushed()
+{
+    loadDefaults();
+}
+
+void PropertyDialogBase::ok()
+{
+    mSelOK = true;
+    if (mCommonView != nullptr && mCommonView->mPositonChange()) {
+        mCommonView->getHorizonFromEText();
+        mCommonView->getVerticalFromEText();
+    }
+    TUKLabelViewController* controller = propertyDialogController();
+    UILabelManager* manager = UILabelManager::sharedManager();
+    if (controller != nullptr && manager != nullptr) {
+        TukUndoGroup step(controller->undoManager());
+        for (const QByteArray& id : mUUIDArray) {
+            LabelObject* object = manager->getObjectFromUUID(id);
+            if (object == nullptr)
+                continue;
+            const TUKObjectViewPtr view = controller->objectViewAtUUID(id);
+            if (view == nullptr || !acceptsView(*view))
+                continue;
+            applyToView(*view, *object);
+        }
+    }
+    SubDialogBase::ok();
+}
+
+void PropertyDialogBase::applyPlacement(TUKObjectView& view)
+{
+    if (mCommonView == nullptr)
+        return;
+    if (mUUIDArray.size() == 1 && mCommonView->mPositonChange()) {
+        const QPointF p = mCommonView->corePosition();
+        view.setUndoPositionX(static_cast<float>(p.x()), static_cast<float>(p.y()), mCommonView->mRotate());
+    }
+    // A rotation shown mixed and left untouched keeps each object's own.
+    if (mCommonView->isRotateChosen() && view.rotated() != mCommonView->mRotate())
+        view.setUndoObjectRotate(mCommonView->mRotate());
+}

@@ -1,0 +1,92 @@
+// One table picks the dialog by object kind, so a kind gains its dialog in one place.
+#include "app/editors/PropertyDialogRoad.h"
+
+#include "app/editors/GraphicPropertyDLG.h"
+#include "app/editors/GroupPropertyDLG.h"
+#include "app/shell/TukNotificationCenter.h"
+#include "app/shell/TukNotificationNames.h"
+#include "app/shell/UILabelManager.h"
+#include "core/base/ObjectType.h"
+#include "core/label/LabelObject.h"
+
+#include <QVariantList>
+
+#include <memory>
+
+namespace PropertyDialogRoad {
+
+namespace {
+
+struct Road {
+    int kind;
+    std::unique_ptr<PropertyDialogBase> (*make)();
+    bool postSelection;
+};
+
+template <class D> std::unique_ptr<PropertyDialogBase> makeDialog()
+{
+    return std::make_unique<D>();
+}
+
+const Road kRoads[] = {
+    {OBJECTTYPE_ILLUST, &makeDialog<GraphicPropertyDLG>, false},
+    {OBJECTTYPE_GROUP, &makeDialog<GroupPropertyDLG>, false},
+};
+
+int kindOf(const QByteArray& id)
+{
+    UILabelManager* manager = UILabelManager::sharedManager();
+    LabelObject* object = manager != nullptr ? manager->getObjectFromUUID(id) : nullptr;
+    return object != nullptr ? object->getType() : 0;
+}
+
+bool run(int kind, const QList<QByteArray>& uuids)
+{
+    for (const Road& road : kRoads) {
+        if (road.kind != kind)
+            continue;
+        std::unique_ptr<PropertyDialogBase> dialog = road.make();
+        if (!dialog->show(0, uuids))
+            return false;
+        dialog.reset();
+        postViewAndObjectUpdateNotification(uuids, road.postSelection);
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool showPropertyDialog(const QList<QByteArray>& uuids)
+{
+    if (uuids.isEmpty())
+        return false;
+    const int kind = kindOf(uuids.first());
+    return kind != 0 && run(kind, uuids);
+}
+
+bool showObjectProperty(const QList<QByteArray>& selected)
+{
+    if (selected.isEmpty())
+        return false;
+    const int kind = kindOf(selected.first());
+    for (const QByteArray& id : selected)
+        if (kindOf(id) != kind)
+            return false;
+    return kind != 0 && run(kind, selected);
+}
+
+void postViewAndObjectUpdateNotification(const QList<QByteArray>& uuids, bool postSelection)
+{
+    QVariantList list;
+    for (const QByteArray& id : uuids)
+        list.append(id);
+    TukNotificationCenter& center = TukNotificationCenter::defaultCenter();
+    center.postNotification(QString::fromLatin1(kObjectUpdateNotification), QVariant(),
+        QVariantMap{{QStringLiteral("objectID"), list}});
+    center.postNotification(QString::fromLatin1(kHuxUpdateSideViewNotification));
+    if (postSelection)
+        center.postNotification(QString::fromLatin1(kObjectSelectionNotification), list);
+}
+
+} // namespace PropertyDialogRoad

@@ -1,0 +1,34 @@
+// The protocol every property page follows: it keeps the values being edited in its own fields, shows the
+// selected objects' values (a differing value shown mixed, its field holding the "leave unchanged" sentinel)
+// and never writes an object itself; its host reads the fields on OK.
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QWidget>
+
+class TukBundle;
+
+class PropertyPage : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit PropertyPage(QWidget* parent = nullptr);
+
+    // The localised captions.
+    virtual void setControlString() {}
+    // Menus, lists and units; what the kind lacks is hidden.
+    virtual void initControls() {}
+    // The objects' current values; identifiers that name no object are skipped.
+    virtual void setControlValues(const QList<QByteArray>& uuids) = 0;
+    // The page's fields into its controls.
+    virtual void setControlValue() {}
+    // The user's default settings, or the factory ones, of the object kind.
+    virtual void setDefaultValue(int /*kind*/) {}
+    virtual void setFactoryValue(int /*kind*/) {}
+    // The page's fields into the user's default settings of the kind.
+    virtual void setDefaultProperty(int /*kind*/) {}
+
+protected:
+    const TukBundle* mNSBundle = nullptr;
+};
