@@ -1,10 +1,20 @@
 // Time to build 1000 barcodes of each kind through the creator, as the canvas does: a size
-// query, then the build into a buffer of that size. PNG and SVG at 300 dpi.
+// query, then the build into a buffer of that size. PNG and SVG at 300 dpi. KitAgainstZint puts
+// 1000 Code 128 and 1000 QR Code PNGs through the kit's C interface beside libzint writing the
+// same symbols as PNG files of about the same size, in the same process, with the page faults of each.
 #include "core/label/BarcodeCreator.h"
+#include "kit/barcode/BarcodeKit.h"
 
 #include <benchmark/benchmark.h>
+#include <zint.h>
 
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <string>
+#include <sys/resource.h>
 #include <vector>
 
 namespace {
@@ -93,8 +103,167 @@ void kinds(benchmark::internal::Benchmark* b)
             b->Args({i, form});
 }
 
+long minorFaults()
+{
+    rusage ru{};
+    ::getrusage(RUSAGE_SELF, &ru);
+    return ru.ru_minflt;
+}
+
+// User and system time of the process: on a busy machine the wall clock also counts waiting.
+double cpuSeconds()
+{
+    rusage ru{};
+    ::getrusage(RUSAGE_SELF, &ru);
+    return static_cast<double>(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) +
+           static_cast<double>(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
+}
+
+// One symbol of the comparison: the kit's settings as the creator makes them, zint's equivalents.
+struct Symbol {
+    const char* name;
+    int kitCode;
+    const wchar_t* data;
+    long long heightUm, lengthUm;
+    int zintCode;
+    int zintOption1;
+};
+
+const Symbol kSymbols[] = {
+    {"Code128", 20, L"Varnetta 128", 15000, 60000, BARCODE_CODE128, 0},
+    {"QRCode", 58, L"https://example.org/varnetta", 20000, 0, BARCODE_QRCODE, 2},
+};
+
+// One PNG through the kit, in the order of calls the creator uses, with the two-call size protocol.
+bool kitPng(const Symbol& s, std::vector<unsigned char>& out)
+{
+    t_BarCode* bc = nullptr;
+    if (BCAlloc(&bc) != BCERR_OK)
+        return false;
+    BCSetTextW(bc, s.data, static_cast<int>(std::wcslen(s.data)));
+    BCSetBCType(bc, s.kitCode);
+    if (s.kitCode == 58) {
+        BCSet_QR_KanjiChineseCompaction(bc, -1);
+        BCSet_QR_ECLevel(bc, 1);
+    }
+    BCSetTextAlignment(bc, 0);
+    BCSetFontHeight(bc, 8);
+    BCSetPrintText(bc, 1, 0);
+    BCSetTranslateEsc(bc, 1);
+    bool ok = BCCheck(bc) == BCERR_OK && BCCalcCD(bc) == BCERR_OK && BCSetDPI(bc, 300, 300) == BCERR_OK &&
+              BCCreate(bc) == BCERR_OK;
+    BCRect rect{0, s.heightUm, s.lengthUm, 0};
+    double width = 0, height = 0;
+    ok = ok && BCGetBarcodeSize(bc, &rect, nullptr, BCUNIT_MM, &width, &height) == BCERR_OK;
+    rect.top = static_cast<long long>(height * 1000);
+    rect.right = static_cast<long long>(width * 1000);
+    unsigned long size = 0;
+    ok = ok && BCBitmapToMemoryA(bc, nullptr, "PNG", &size, &rect) == BCERR_BUFFER && size > 0;
+    if (ok) {
+        out.resize(size);
+        ok = BCBitmapToMemoryA(bc, out.data(), "PNG", &size, &rect) == BCERR_OK;
+    }
+    BCFree(bc);
+    return ok;
+}
+
+// One PNG file written by libzint at the given scale and height.
+bool zintPng(const Symbol& s, const std::string& data, const std::string& file, float scale, float height)
+{
+    zint_symbol* z = ZBarcode_Create();
+    if (z == nullptr)
+        return false;
+    z->symbology = s.zintCode;
+    z->option_1 = s.zintOption1;
+    z->scale = scale;
+    if (height > 0)
+        z->height = height;
+    std::strncpy(z->outfile, file.c_str(), sizeof z->outfile - 1);
+    const int error = ZBarcode_Encode_and_Print(z, reinterpret_cast<const unsigned char*>(data.data()),
+                                                static_cast<int>(data.size()), 0);
+    ZBarcode_Delete(z);
+    return error < ZINT_ERROR;
+}
+
+std::uint32_t be32(const unsigned char* p)
+{
+    return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) | p[3];
+}
+
+void KitAgainstZint(benchmark::State& state)
+{
+    const Symbol& s = kSymbols[state.range(0)];
+    const std::string data(s.data, s.data + std::wcslen(s.data));
+    std::string folder = (std::filesystem::temp_directory_path() / "benchbc.XXXXXX").string();
+    if (::mkdtemp(folder.data()) == nullptr) {
+        state.SkipWithError("no temporary folder");
+        return;
+    }
+    const std::string file = folder + "/zint.png";
+
+    // zint's scale and height that give about the kit's picture: zint draws 2 pixels per module per
+    // unit of scale, and rounds the scale to halves.
+    std::vector<unsigned char> png;
+    zint_symbol* probe = ZBarcode_Create();
+    const bool probed = kitPng(s, png) && png.size() > 24 && probe != nullptr &&
+                        ZBarcode_Encode(probe, reinterpret_cast<const unsigned char*>(data.data()),
+                                        static_cast<int>(data.size())) < ZINT_ERROR;
+    const int modules = probe != nullptr ? probe->width : 0;
+    ZBarcode_Delete(probe);
+    if (!probed || modules == 0) {
+        state.SkipWithError("first build failed");
+        return;
+    }
+    const double kitWidth = be32(png.data() + 16), kitHeight = be32(png.data() + 20);
+    const float scale = std::max(0.5f, static_cast<float>(std::round(kitWidth / modules)) / 2.0f);
+    const float height = s.lengthUm > 0 ? static_cast<float>(kitHeight / (2.0 * scale)) : 0.0f;
+
+    using Clock = std::chrono::steady_clock;
+    double kitSeconds = 0, zintSeconds = 0, kitCpu = 0, zintCpu = 0, kitFaults = 0, zintFaults = 0;
+    for (auto _ : state) {
+        long faults = minorFaults();
+        double cpu = cpuSeconds();
+        auto start = Clock::now();
+        for (int i = 0; i < 1000; ++i)
+            if (!kitPng(s, png)) {
+                state.SkipWithError("kit build failed");
+                return;
+            }
+        kitSeconds += std::chrono::duration<double>(Clock::now() - start).count();
+        kitCpu += cpuSeconds() - cpu;
+        kitFaults += static_cast<double>(minorFaults() - faults);
+
+        faults = minorFaults();
+        cpu = cpuSeconds();
+        start = Clock::now();
+        for (int i = 0; i < 1000; ++i)
+            if (!zintPng(s, data, file, scale, height)) {
+                state.SkipWithError("zint build failed");
+                return;
+            }
+        zintSeconds += std::chrono::duration<double>(Clock::now() - start).count();
+        zintCpu += cpuSeconds() - cpu;
+        zintFaults += static_cast<double>(minorFaults() - faults);
+    }
+    const double runs = static_cast<double>(state.iterations());
+    state.counters["kit_ms"] = kitSeconds / runs * 1000;
+    state.counters["zint_ms"] = zintSeconds / runs * 1000;
+    state.counters["ratio"] = kitSeconds / zintSeconds;
+    state.counters["kit_cpu_ms"] = kitCpu / runs * 1000;
+    state.counters["zint_cpu_ms"] = zintCpu / runs * 1000;
+    state.counters["cpu_ratio"] = kitCpu / zintCpu;
+    state.counters["kit_faults"] = kitFaults / runs;
+    state.counters["zint_faults"] = zintFaults / runs;
+    state.counters["kit_png_bytes"] = static_cast<double>(png.size());
+    state.counters["zint_png_bytes"] = static_cast<double>(std::filesystem::file_size(file));
+    state.SetLabel(std::string(s.name) + " png " + std::to_string(static_cast<int>(kitWidth)) + "x" +
+                   std::to_string(static_cast<int>(kitHeight)));
+    std::filesystem::remove_all(folder);
+}
+
 } // namespace
 
 BENCHMARK(buildThousand)->Apply(kinds)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(KitAgainstZint)->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -64,6 +64,9 @@ void TUKGroupObjectView::addGroupObject(const QList<TUKObjectViewPtr>& views, do
         return;
     bindObject(made);
     setZoomScaleOnly(scale);
+    // A new core group stands at its own rotation (0): the members' recorded frames refer to it, also when this
+    // view once showed a stored, turned group (regrouping by undo).
+    mOriginRotate = rotated();
 }
 
 void TUKGroupObjectView::group(const QList<TUKObjectViewPtr>& views, bool convert)

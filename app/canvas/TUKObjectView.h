@@ -87,7 +87,11 @@ public:
     std::int64_t selectDBRecord() const { return mSelectDBRecord; }
     virtual void setSelectDBRecord(std::int64_t record) { mSelectDBRecord = record; }
     virtual bool viewSelected() const { return mViewSelected; }
-    virtual void setViewSelected(bool selected) { mViewSelected = selected; }
+    virtual void setViewSelected(bool selected)
+    {
+        mViewSelected = selected;
+        mNeedsDisplay = true;
+    }
     bool grouped() const { return mIsGrouped; }
     void setGrouped(bool grouped) { mIsGrouped = grouped; }
     std::int64_t drawFrameStyle() const { return mDrawFrameStyle; }
@@ -153,7 +157,7 @@ public:
     // Rebuilds the content at the scale; the result code of the refresh.
     virtual int doUpdateToDisplay(bool display, double scale);
     virtual int doUpdateToDisplay(bool display, double scale, bool isErrorThrough);
-    // Whether the view was marked for redrawing since the last clearNeedsDisplay.
+    // Whether the view was marked for redrawing since the canvas last cleared the mark.
     bool needsDisplay() const { return mNeedsDisplay; }
     void setNeedsDisplay(bool on) { mNeedsDisplay = on; }
 

@@ -1,17 +1,497 @@
-// Until the pane's content exists it shows its background only.
+// The pane reads the document directly and changes it in two places only: the default text (undoable) and the
+// stacking order after a drag. Everything else goes to the canvas and the shell as notifications.
 #include "app/panes/SidePane.h"
+
+#include "app/canvas/TUKLabelViewController.h"
+#include "app/canvas/TUKUndoManager.h"
+#include "app/shell/MainUIController.h"
+#include "app/shell/TukBundle.h"
+#include "app/shell/TukComFunc.h"
+#include "app/shell/TukNotificationCenter.h"
+#include "app/shell/TukNotificationNames.h"
+#include "app/shell/UILabelManager.h"
+#include "app/shell/UnitConvert.h"
+#include "app/shell/tukAppDelegate.h"
+#include "core/base/ObjectType.h"
+#include "core/label/CommonProperty.h"
+#include "core/label/IllustLabelObject.h"
+#include "core/label/Label.h"
+#include "core/label/LabelManager.h"
+#include "core/label/LabelObject.h"
+#include "core/label/RootLabelObject.h"
+
+#include <QContextMenuEvent>
+#include <QDrag>
+#include <QDropEvent>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QUndoStack>
+#include <QVBoxLayout>
+
+#include <cstring>
+
+namespace {
+
+constexpr int kIdRole = Qt::UserRole;
+constexpr int kKindRole = Qt::UserRole + 1;
+
+void post(const char* name, const QVariant& object = QVariant(), const QVariantMap& info = QVariantMap())
+{
+    TukNotificationCenter::defaultCenter().postNotification(QString::fromLatin1(name), object, info);
+}
+
+std::vector<LabelObject*>* topLevelObjects()
+{
+    LabelManager* manager = LabelManager::GetInstance();
+    Label* label = manager != nullptr ? manager->getLabelRef() : nullptr;
+    RootLabelObject* root = label != nullptr ? label->getRootLabelObjectRef() : nullptr;
+    return root != nullptr ? root->getObjectsRef() : nullptr;
+}
+
+Label* currentLabel()
+{
+    LabelManager* manager = LabelManager::GetInstance();
+    return manager != nullptr ? manager->getLabelRef() : nullptr;
+}
+
+QByteArray idBytes(const tagTUKObjectID& id)
+{
+    return QByteArray(reinterpret_cast<const char*>(&id), sizeof id);
+}
+
+struct KindRow {
+    const char* icon;
+    const char* key;
+    const char* shape; // the drawn shape's kind, or null
+};
+
+KindRow kindRow(LabelObject* object)
+{
+    switch (object->getType()) {
+    case OBJECTTYPE_TEXT: return {"textObj", TUK_KEY("LIST_OBJECT_TEXT"), nullptr};
+    case OBJECTTYPE_PICTURE: return {"pictureObj", TUK_KEY("LIST_OBJECT_PICTURE"), nullptr};
+    case OBJECTTYPE_BARCODE: return {"barcodeObj", TUK_KEY("LIST_OBJECT_BARCODE"), nullptr};
+    case OBJECTTYPE_ILLUST: {
+        const int shape = static_cast<IllustLabelObject*>(object)->getIllustType();
+        if (shape == 2)
+            return {"Square", TUK_KEY("LIST_OBJECT_ILLUST"), TUK_KEY("LIST_OBJECT_ILLUST_RECT")};
+        if (shape == 3)
+            return {"Ellipse", TUK_KEY("LIST_OBJECT_ILLUST"), TUK_KEY("LIST_OBJECT_ILLUST_CIRCLE")};
+        return {"Line", TUK_KEY("LIST_OBJECT_ILLUST"), TUK_KEY("LIST_OBJECT_ILLUST_LINE")};
+    }
+    case OBJECTTYPE_FRAME: return {"decoFrameObj", TUK_KEY("LIST_OBJECT_DECOFRAME"), nullptr};
+    case OBJECTTYPE_DATETIME: return {"dateTimeObj", TUK_KEY("LIST_OBJECT_DATETIME"), nullptr};
+    case OBJECTTYPE_ADDRESS: return {"addressObj", TUK_KEY("LIST_OBJECT_ADDRESS"), nullptr};
+    case OBJECTTYPE_GROUP: return {"groupObj", TUK_KEY("LIST_OBJECT_GROUP"), nullptr};
+    default: return {nullptr, nullptr, nullptr};
+    }
+}
+
+QPixmap kindIcon(const char* name, bool mark)
+{
+    QPixmap pixmap(24, 24);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    const QString path = TukBundle::mainBundle().resourcePath(QStringLiteral("icons/toolbar/%1.svg").arg(QString::fromLatin1(name)));
+    QIcon(path).paint(&painter, pixmap.rect());
+    if (mark) {
+        // The default text's mark: a small filled dot in the lower right corner.
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(Qt::white, 1.5));
+        painter.setBrush(QColor(220, 40, 40));
+        painter.drawEllipse(QRectF(14, 14, 9, 9));
+    }
+    return pixmap;
+}
+
+// The object's top-left corner as the user sees it, in the display unit.
+QString positionText(LabelObject* object)
+{
+    const CommonProperty* p = object->getProperty();
+    const tagTUKMargin margin = UILabelManager::sharedManager()->getLabelMarginSizeDidOrient(0.24f);
+    const float x = p != nullptr ? p->getPositionX(1.0f) : 0.0f;
+    const float y = p != nullptr ? p->getPositionY(1.0f) : 0.0f;
+    const int x10 = static_cast<int>(x * 10 + static_cast<int>(margin.left * 10));
+    const int y10 = static_cast<int>(y * 10 + static_cast<int>(margin.top * 10));
+    const tukAppDelegate* app = tukAppDelegate::instance();
+    const auto value = [](double v, int decimals) {
+        const double scale = decimals == 1 ? 10.0 : 100.0;
+        QString text = QString::number(std::trunc(v * scale) / scale, 'f', decimals);
+        return text.replace(u'.', TukLocalizedString("STR_PRIOD"));
+    };
+    if (app == nullptr || app->mUnit() == 1)
+        return QStringLiteral("%1%2mm %3%4mm")
+            .arg(TukLocalizedString("TOOLTIP_X"), value(pixel2mm(x10, 72) / 100.0, 1), TukLocalizedString("TOOLTIP_Y"),
+                value(pixel2mm(y10, 72) / 100.0, 1));
+    const int a = mm2inch(static_cast<int>(pixel2mm(x10, 72) / 100.0 * 10));
+    const int b = mm2inch(static_cast<int>(pixel2mm(y10, 72) / 100.0 * 10));
+    return QStringLiteral("%1%2inch %3%4inch")
+        .arg(TukLocalizedString("TOOLTIP_X"), value(a / 100.0, 2), TukLocalizedString("TOOLTIP_Y"), value(b / 100.0, 2));
+}
+
+} // namespace
+
+SidePaneView::SidePaneView(SidePane* pane)
+    : QListWidget(pane)
+    , mPane(pane)
+{
+    setObjectName(QStringLiteral("sideView"));
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setDragEnabled(true);
+    setAcceptDrops(true);
+    setDropIndicatorShown(true);
+    setDragDropMode(QAbstractItemView::InternalMove);
+    setIconSize(QSize(24, 24));
+}
+
+int SidePaneView::dropRow(QDropEvent* event) const
+{
+    const QPoint at = event->position().toPoint();
+    const QModelIndex index = indexAt(at);
+    if (!index.isValid())
+        return count();
+    const QRect rect = visualRect(index);
+    return at.y() < rect.center().y() ? index.row() : index.row() + 1;
+}
+
+void SidePaneView::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->source() == this)
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void SidePaneView::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (event->source() == this && mPane->validateDrop(currentRow(), dropRow(event)))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void SidePaneView::dropEvent(QDropEvent* event)
+{
+    // Only a drag of our own rows, whose source row is still one of the list's.
+    const int source = currentRow();
+    if (event->source() != this || source < 0 || source >= count()) {
+        event->ignore();
+        return;
+    }
+    mPane->acceptDrop(source, dropRow(event));
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+}
+
+QMenu* SidePaneView::menuForRow(int row)
+{
+    const QByteArray id = mPane->objectIDAtRow(row);
+    if (id.isEmpty())
+        return nullptr;
+    setCurrentRow(row);
+    post(kObjectSelectionNotification, QVariantList{id});
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("popupMenu"));
+    QMenu* layer = menu->addMenu(TukLocalizedString("RIGHT_CLICK_MENU_LAYER"));
+    layer->setObjectName(QStringLiteral("popupSubMenu"));
+    const bool front = row == 0;
+    const bool back = row == mPane->objectCount() - 1;
+    const struct {
+        const char* key;
+        int order;
+        bool enabled;
+    } orders[] = {
+        {TUK_KEY("RIGHT_CLICK_MENU_LAYER_FRONT"), 1, !front},
+        {TUK_KEY("RIGHT_CLICK_MENU_LAYER_BACK"), 2, !back},
+        {TUK_KEY("RIGHT_CLICK_MENU_LAYER_FOREFRONT"), 3, !front},
+        {TUK_KEY("RIGHT_CLICK_MENU_LAYER_BACKEND"), 4, !back},
+    };
+    for (const auto& o : orders) {
+        QAction* action = layer->addAction(TukBundle::mainBundle().localizedString(QString::fromLatin1(o.key)));
+        action->setEnabled(o.enabled);
+        const int order = o.order;
+        connect(action, &QAction::triggered, this, [order] {
+            post(kObjectOrderPositionNotification, QVariant(), QVariantMap{{TukNoteKey::order, order}});
+            post(kHuxUpdateSideViewNotification, order);
+        });
+    }
+    connect(menu->addAction(TukLocalizedString("RIGHT_CLICK_MENU_PROPATY")), &QAction::triggered, this,
+        [id] { post(kHuxShowPropertyNotification, QVariantList{id}); });
+    if (item(row)->data(kKindRole).toInt() == OBJECTTYPE_TEXT) {
+        QAction* text = menu->addAction(TukLocalizedString("RIGHT_CLICK_MENU_DEFAULTTEXT"));
+        text->setEnabled(id != mPane->defaultTextID());
+        connect(text, &QAction::triggered, this, [this, id] { mPane->changeDefautText(id); });
+    }
+    return menu;
+}
+
+void SidePaneView::contextMenuEvent(QContextMenuEvent* event)
+{
+    const QModelIndex index = indexAt(event->pos());
+    if (!index.isValid())
+        return;
+    if (QMenu* menu = menuForRow(index.row())) {
+        menu->exec(event->globalPos());
+        menu->deleteLater();
+    }
+}
+
+void SidePaneView::keyReleaseEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace) {
+        post(kObjectEditNotification, QVariant(), QVariantMap{{TukNoteKey::edit, 7}});
+        return;
+    }
+    QListWidget::keyReleaseEvent(event);
+}
+
+void SidePaneView::postEdit(int edit, bool needsSelection)
+{
+    const tukAppDelegate* app = tukAppDelegate::instance();
+    const TUKLabelViewController* canvas = app != nullptr ? app->mLabelViewController() : nullptr;
+    if (canvas != nullptr && canvas->isEditTextActived())
+        return;
+    if (needsSelection && (canvas == nullptr || canvas->selectedObjectUUID().isEmpty()))
+        return;
+    post(kObjectEditNotification, QVariant(), QVariantMap{{TukNoteKey::edit, edit}});
+}
+
+void SidePaneView::cut()
+{
+    postEdit(3, true);
+}
+
+void SidePaneView::copy()
+{
+    postEdit(4, true);
+}
+
+void SidePaneView::paste()
+{
+    postEdit(5, false);
+}
 
 SidePane::SidePane(QWidget* parent)
     : QWidget(parent)
 {
-    setAutoFillBackground(true);
-    setBackgroundRole(QPalette::Base);
+    setObjectName(QStringLiteral("SidePane"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(4, 4, 4, 4);
+    mTitle = new QLabel(this);
+    mTitle->setObjectName(QStringLiteral("title"));
+    mTitle->setText(TukLocalizedString("STR_MANAGE_OBJECT"));
+    mSideView = new SidePaneView(this);
+    column->addWidget(mTitle);
+    column->addWidget(mSideView, 1);
+
+    connect(mSideView, &QListWidget::itemSelectionChanged, this, [this] {
+        if (!mUserSelection)
+            return;
+        const QList<QListWidgetItem*> selected = mSideView->selectedItems();
+        if (selected.isEmpty())
+            post(kSelectDidCancelNotification);
+        else
+            post(kObjectSelectionNotification, QVariantList{selected.first()->data(kIdRole).toByteArray()});
+    });
+    connect(mSideView, &QListWidget::itemDoubleClicked, this,
+        [this](QListWidgetItem* item) { doubleAction(mSideView->row(item)); });
+    observe();
+}
+
+SidePane::~SidePane()
+{
+    TukNotificationCenter::defaultCenter().removeObserver(this);
+    if (tukAppDelegate* app = tukAppDelegate::instance())
+        if (app->mainUI() != nullptr)
+            TUKUndoManager::forStack(app->mainUI()->undoStack())->removeAllActionsWithTarget(this);
+}
+
+void SidePane::observe()
+{
+    TukNotificationCenter& center = TukNotificationCenter::defaultCenter();
+    center.addObserver(this, kObjectViewDidCreateNotification, [this](const TukNotification&) {
+        serchSetDefaultText();
+        makeSideViewTable();
+        selectRow(0);
+    });
+    center.addObserver(this, kObjectViewDidDeleteNotification, [this](const TukNotification&) {
+        serchSetDefaultText();
+        makeSideViewTable();
+        mSideView->clearSelection();
+    });
+    center.addObserver(this, kObjectViewDidSelectedNotification, [this](const TukNotification& n) {
+        const QVariantList ids = n.object.toList();
+        if (ids.isEmpty()) {
+            mUserSelection = false;
+            mSideView->clearSelection();
+            mUserSelection = true;
+            return;
+        }
+        const QByteArray id = ids.last().toByteArray();
+        for (int row = 0; row < mSideView->count(); ++row)
+            if (objectIDAtRow(row) == id)
+                selectRow(row);
+    });
+    center.addObserver(this, kHuxUpdateSideViewNotification, [this](const TukNotification& n) {
+        makeSideViewTable();
+        const QByteArray id = n.userInfo.value(QString::fromLatin1(TukNoteKey::objectID)).toByteArray();
+        for (int row = 0; !id.isEmpty() && row < mSideView->count(); ++row)
+            if (objectIDAtRow(row) == id)
+                selectRow(row);
+    });
 }
 
 void SidePane::initControls()
 {
+    mUserSelection = true;
+    makeSideViewTable();
 }
 
 void SidePane::terminate()
 {
+    mSideView->clear();
+    TukNotificationCenter::defaultCenter().removeObserver(this);
+}
+
+int SidePane::objectCount() const
+{
+    const std::vector<LabelObject*>* objects = topLevelObjects();
+    return objects != nullptr ? static_cast<int>(objects->size()) : 0;
+}
+
+QByteArray SidePane::objectIDAtRow(int row) const
+{
+    if (row < 0 || row >= mSideView->count())
+        return QByteArray();
+    return mSideView->item(row)->data(kIdRole).toByteArray();
+}
+
+QByteArray SidePane::defaultTextID() const
+{
+    const Label* label = currentLabel();
+    return label != nullptr ? idBytes(label->getDefaultTextID()) : QByteArray();
+}
+
+void SidePane::makeSideViewTable()
+{
+    const bool user = mUserSelection;
+    mUserSelection = false;
+    mSideView->clear();
+    const std::vector<LabelObject*>* objects = topLevelObjects();
+    const QByteArray defaultID = defaultTextID();
+    const int n = objects != nullptr ? static_cast<int>(objects->size()) : 0;
+    for (int i = 0; i < n; ++i) {
+        LabelObject* object = (*objects)[static_cast<size_t>(n - 1 - i)];
+        const KindRow kind = kindRow(object);
+        auto* item = new QListWidgetItem;
+        if (kind.key != nullptr) {
+            const QByteArray id = idBytes(object->getObjectID());
+            const bool mark = object->getType() == OBJECTTYPE_TEXT && id == defaultID;
+            QString name = TukBundle::mainBundle().localizedString(QString::fromLatin1(kind.key));
+            if (mark)
+                name += QStringLiteral("(%1)").arg(TukLocalizedString("STR_DEFAULTTEXT"));
+            if (kind.shape != nullptr)
+                name += QStringLiteral("(%1)").arg(TukBundle::mainBundle().localizedString(QString::fromLatin1(kind.shape)));
+            const int number = static_cast<int>(object->getPerObjectTypeSequence()) + 1;
+            item->setText(name + QString::number(number));
+            item->setIcon(kindIcon(kind.icon, mark));
+            item->setToolTip(QStringLiteral("%1 : %2\n%3 : %4\n%5 : %6\n%7 : %8")
+                                 .arg(TukLocalizedString("TOOLTIP_OBJECTNAME"), name, TukLocalizedString("TOOLTIP_OBJECTID"))
+                                 .arg(number)
+                                 .arg(TukLocalizedString("TOOLTIP_OBJECTNUM"))
+                                 .arg(i + 1)
+                                 .arg(TukLocalizedString("TOOLTIP_OBJECTPLACE"), positionText(object)));
+            item->setData(kIdRole, id);
+            item->setData(kKindRole, object->getType());
+        }
+        mSideView->addItem(item);
+    }
+    mUserSelection = user;
+}
+
+void SidePane::selectRow(int row)
+{
+    mUserSelection = false;
+    mSideView->setCurrentRow(row);
+    if (QListWidgetItem* item = mSideView->item(row))
+        mSideView->scrollToItem(item);
+    mUserSelection = true;
+}
+
+void SidePane::changeDefautText(const QByteArray& id)
+{
+    Label* label = currentLabel();
+    if (label == nullptr || id.size() != static_cast<qsizetype>(sizeof(tagTUKObjectID)))
+        return;
+    const QByteArray old = defaultTextID();
+    tukAppDelegate* app = tukAppDelegate::instance();
+    TUKUndoManager* undo = app != nullptr && app->mainUI() != nullptr ? TUKUndoManager::forStack(app->mainUI()->undoStack()) : nullptr;
+    {
+        TukUndoGroup step(undo);
+        if (undo != nullptr)
+            undo->registerUndo(this, [this, old] { changeDefautText(old); });
+        tagTUKObjectID value;
+        std::memcpy(&value, id.constData(), sizeof value);
+        label->setDefaultTextID(value);
+    }
+    makeSideViewTable();
+}
+
+void SidePane::serchSetDefaultText()
+{
+    const std::vector<LabelObject*>* objects = topLevelObjects();
+    if (objects == nullptr)
+        return;
+    const QByteArray current = defaultTextID();
+    LabelObject* lowest = nullptr;
+    for (LabelObject* object : *objects) {
+        if (object->getType() != OBJECTTYPE_TEXT)
+            continue;
+        if (idBytes(object->getObjectID()) == current)
+            return;
+        // Back-most first, so among equal numbers the back-most stays.
+        if (lowest == nullptr || object->getPerObjectTypeSequence() < lowest->getPerObjectTypeSequence())
+            lowest = object;
+    }
+    if (lowest != nullptr)
+        changeDefautText(idBytes(lowest->getObjectID()));
+}
+
+bool SidePane::validateDrop(int sourceRow, int row) const
+{
+    return sourceRow >= 0 && sourceRow < mSideView->count() && row >= 0 && row <= mSideView->count()
+        && row != sourceRow && row != sourceRow + 1;
+}
+
+bool SidePane::acceptDrop(int s, int r)
+{
+    std::vector<LabelObject*>* objects = topLevelObjects();
+    const int n = objects != nullptr ? static_cast<int>(objects->size()) : 0;
+    if (s < 0 || s >= n)
+        return true;
+    const int target = r < 0 ? 0 : r;
+    const int source = std::max(0, n - s - 1);
+    const int slot = std::max(0, n - target);
+    if (slot <= n && slot != source && slot != source + 1) {
+        LabelObject* moved = (*objects)[static_cast<size_t>(source)];
+        objects->erase(objects->begin() + source);
+        objects->insert(objects->begin() + (slot > source ? slot - 1 : slot), moved);
+    }
+    makeSideViewTable();
+    if (s < target)
+        selectRow(target - 1);
+    else if (s > target)
+        selectRow(target);
+    post(kObjectOrderPositionNotification);
+    return true;
+}
+
+void SidePane::doubleAction(int row)
+{
+    const QByteArray id = objectIDAtRow(row);
+    if (!id.isEmpty() && mSideView->item(row)->data(kKindRole).toInt() == OBJECTTYPE_TEXT)
+        changeDefautText(id);
 }

@@ -81,12 +81,9 @@ void MainUIController::showDafaultSetting() {}
 void MainUIController::createDatabase() {}
 void MainUIController::requestDatabase() {}
 void MainUIController::importDatabase() {}
-void MainUIController::exportDatabase() {}
-void MainUIController::recordsManagement() {}
 void MainUIController::searchDatabase() {}
 void MainUIController::databaseTemplateRegistration() {}
 void MainUIController::databaseTemplateDelete() {}
-void MainUIController::editFieldName() {}
 
 // Edit.
 void MainUIController::requestUndoEdit()

@@ -7,6 +7,7 @@
 #include "core/database/CsvSplit.h"
 #include "core/database/Database.h"
 #include "core/database/DbFile.h"
+#include "core/database/DbStream.h"
 #include "core/database/DbString.h"
 #include "core/database/DbText.h"
 
@@ -25,6 +26,7 @@ struct RowListSink {
         rows.push_back(std::move(row));
         row.clear();
     }
+    void dropRow() { row.clear(); }
 };
 
 // atoi of the number after "=", wrapping instead of overflowing.
@@ -165,28 +167,9 @@ TUKSTATUS CsvParserWriter::readDatabaseFile(const char* path, bool withHeader, D
     out.rowsStart = 0;
     if (!withHeader)
         return TUK_OK;
-    // Three text lines: version, name, connect type (its first character as one digit).
-    const char* t = out.text.data();
-    const std::size_t n = out.text.size();
-    std::size_t i = 0;
-    std::size_t lineStart[3], lineEnd[3];
-    for (int k = 0; k < 3; ++k) {
-        if (i >= n)
-            return TUK_ERR_NODATABASE;  // fewer than three text lines: not a database body
-        lineStart[k] = i;
-        while (i < n && !csvsplit::isLineEnd(t[i]))
-            ++i;
-        lineEnd[k] = i;
-        if (i < n)
-            i = csvsplit::skipLineEnd(t, n, i);
-        else if (k < 2)
-            return TUK_ERR_NODATABASE;
-    }
-    out.version.assign(t + lineStart[0], lineEnd[0] - lineStart[0]);
-    out.name.assign(t + lineStart[1], lineEnd[1] - lineStart[1]);
-    char c = lineEnd[2] > lineStart[2] ? t[lineStart[2]] : '\0';
-    out.type = static_cast<DBCONNECTTYPE>(c >= '0' && c <= '9' ? c - '0' : 0);
-    out.rowsStart = i;
+    if (dbstream::readTextLines(out.text.data(), out.text.size(), true, out, out.rowsStart) !=
+        dbstream::TextLines::Done)
+        return TUK_ERR_NODATABASE;  // fewer than three text lines: not a database body
     return TUK_OK;
 }
 

@@ -1,5 +1,5 @@
-// The CSV splitter shared by the database reader and the CSV import, and the line scanner of the
-// text import. Splitting never fails: every text splits into rows.
+// The CSV splitter shared by the database reader and the CSV import, whole or piece by piece, and
+// the line scanner of the text import. Splitting never fails: every text splits into rows.
 //
 // Rules: a comma ends a cell; CR, LF or CR LF ends a row (a blank line is an empty row; a line end
 // right after a comma adds no empty cell). A cell that starts with a quotation mark is quoted: a
@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -18,9 +19,16 @@ namespace csvsplit {
 inline void quotationCheck(const char* cell, std::size_t length, std::string& out)
 {
     out.clear();
-    for (std::size_t i = 0; i < length; ++i) {
-        out.push_back(cell[i]);
-        if (cell[i] == '"' && i + 1 < length && cell[i + 1] == '"')
+    std::size_t i = 0;
+    while (i < length) {
+        const void* mark = std::memchr(cell + i, '"', length - i);
+        const std::size_t j = mark != nullptr ? static_cast<std::size_t>(static_cast<const char*>(mark) - cell) : length;
+        out.append(cell + i, j - i);
+        if (j == length)
+            break;
+        out.push_back('"');
+        i = j + 1;
+        if (i < length && cell[i] == '"')
             ++i;
     }
 }
@@ -35,10 +43,15 @@ inline std::size_t skipLineEnd(const char* t, std::size_t n, std::size_t i)
     return i + 1;
 }
 
-// Sink: void cell(const char* text, std::size_t length); void endRow();
+// Sink: void cell(const char* text, std::size_t length); void endRow(); void dropRow();
 // endRow is called for every row, also an empty one.
+//
+// With final false the text is a piece of a longer one: a row whose end depends on what follows
+// the piece is left for the next piece. Its cells already handed out are taken back with dropRow(),
+// and the index of its start is returned (the caller hands that part again, with more text behind
+// it). With final true every row is split and n is returned.
 template <class Sink>
-void split(const char* t, std::size_t n, Sink& sink)
+std::size_t splitSome(const char* t, std::size_t n, bool final, Sink& sink)
 {
     std::string scratch;
     auto emit = [&](const char* raw, std::size_t len, bool hasQuote) {
@@ -50,14 +63,25 @@ void split(const char* t, std::size_t n, Sink& sink)
         }
     };
     std::size_t i = 0;
+    std::size_t rowStart = 0;
     bool rowHasCells = false;
     auto endRow = [&]() {
         sink.endRow();
         rowHasCells = false;
+        rowStart = i;
     };
+    auto leaveRow = [&]() {
+        if (rowHasCells)
+            sink.dropRow();
+        return rowStart;
+    };
+    // A CR at the end of a piece may be the first half of CR LF.
+    auto lineEndOpen = [&](std::size_t at) { return !final && t[at] == '\r' && at + 1 >= n; };
     while (i < n) {
         // i is at the start of a cell.
         if (isLineEnd(t[i])) {  // only at the start of a line: a blank line
+            if (lineEndOpen(i))
+                return leaveRow();
             i = skipLineEnd(t, n, i);
             endRow();
             continue;
@@ -66,17 +90,23 @@ void split(const char* t, std::size_t n, Sink& sink)
             std::size_t j = i + 1;
             bool hasPair = false;
             while (j < n) {
-                if (t[j] == '"') {
-                    if (j + 1 < n && t[j + 1] == '"') {
-                        hasPair = true;
-                        j += 2;
-                        continue;
-                    }
-                    if (j + 1 == n || t[j + 1] == ',' || isLineEnd(t[j + 1]))
-                        break;
+                const void* mark = std::memchr(t + j, '"', n - j);
+                if (mark == nullptr) {
+                    j = n;
+                    break;
                 }
+                j = static_cast<std::size_t>(static_cast<const char*>(mark) - t);
+                if (j + 1 < n && t[j + 1] == '"') {
+                    hasPair = true;
+                    j += 2;
+                    continue;
+                }
+                if (j + 1 == n || t[j + 1] == ',' || isLineEnd(t[j + 1]))
+                    break;
                 ++j;
             }
+            if (!final && j + 1 >= n)  // unclosed, or the mark may start a pair
+                return leaveRow();
             emit(t + i + 1, (j < n ? j : n) - i - 1, hasPair);
             rowHasCells = true;
             i = j + 1;  // behind the closing mark
@@ -87,6 +117,8 @@ void split(const char* t, std::size_t n, Sink& sink)
                 hasQuote |= t[j] == '"';
                 ++j;
             }
+            if (!final && j >= n)
+                return leaveRow();
             if (j > i || (j < n && t[j] == ',')) {
                 emit(t + i, j - i, hasQuote);
                 rowHasCells = true;
@@ -97,17 +129,33 @@ void split(const char* t, std::size_t n, Sink& sink)
             break;
         if (t[i] == ',') {
             ++i;
+            if (!final && i >= n)  // a line end may follow the comma
+                return leaveRow();
             if (i < n && isLineEnd(t[i])) {  // no empty last cell
+                if (lineEndOpen(i))
+                    return leaveRow();
                 i = skipLineEnd(t, n, i);
                 endRow();
             }
         } else {
+            if (lineEndOpen(i))
+                return leaveRow();
             i = skipLineEnd(t, n, i);
             endRow();
         }
     }
+    if (!final)
+        return leaveRow();
     if (rowHasCells)
         sink.endRow();
+    return n;
+}
+
+// The whole text at once.
+template <class Sink>
+void split(const char* t, std::size_t n, Sink& sink)
+{
+    splitSome(t, n, true, sink);
 }
 
 // One line of a text: [start, contentEnd) is its text, end lies behind its line end.

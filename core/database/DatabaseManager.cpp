@@ -4,10 +4,12 @@
 #include "core/base/MemoryManager.h"
 #include "core/base/ObjectID.h"
 
+#include "core/database/CellArena.h"
 #include "core/database/CsvBodyWriter.h"
 #include "core/database/CsvParserWriter.h"
 #include "core/database/CsvSplit.h"
 #include "core/database/DbFile.h"
+#include "core/database/DbStream.h"
 #include "core/database/DbString.h"
 #include "core/files/FileManager.h"
 #include "core/label/TUKTemplateList.h"
@@ -37,26 +39,59 @@ unsigned int cellNumber(const char* s, std::size_t n)
     return negative ? 0u - v : v;
 }
 
-// Builds a record per row; rows are cut to 22 cells or padded with empty cells.
+// Records beyond which the record list is not sized ahead (a guess that large is not trusted).
+constexpr double kReserveLimit = 1 << 20;
+
+// Builds a record per row; rows are cut to 22 cells or padded with empty cells. The cell texts go
+// into one arena shared by the records.
 struct RecordSink {
     DatabaseTable& table;
+    std::shared_ptr<CellArena> arena;
+    std::uint64_t fileSize = 0;  // sizes the record list once the first rows show their length
     TableRecord record{};
     unsigned int column = 0;
     bool failed = false;
+    bool sized = false;
+    CellArena::Mark rowMark{};
     void cell(const char* s, std::size_t n)
     {
+        if (column == 0)
+            rowMark = arena->mark();
         if (++column > TableRecord::kFieldCount)
             return;
-        char* c = dbstring::dup(s, n);
+        char* c = arena->dup(s, n);
         if (c == nullptr)
             failed = true;
-        record.adoptCellAtFieldIndex(c, column);
+        record.borrowCellAtFieldIndex(c, column, arena);
     }
     void endRow()
     {
         table.appendRecord(std::move(record));
         record = TableRecord();
         column = 0;
+    }
+    void dropRow()
+    {
+        record = TableRecord();
+        if (column != 0)
+            arena->rewind(rowMark);
+        column = 0;
+    }
+    void progress(std::uint64_t bytesRead)
+    {
+        if (sized || table.recordCount() < 32 || bytesRead == 0)
+            return;
+        sized = true;
+        // 5% over the rate so far; a short guess only costs one regrowth.
+        const double expected = static_cast<double>(fileSize) / static_cast<double>(bytesRead) *
+                                    static_cast<double>(table.recordCount()) * 1.05 + 16;
+        if (expected >= kReserveLimit)
+            return;
+        try {
+            table.reserveRecords(static_cast<unsigned int>(expected));
+        } catch (const std::bad_alloc&) {
+            // Only a guess: the list grows as records come.
+        }
     }
 };
 
@@ -86,6 +121,14 @@ struct BodySink {
         ++row;
         column = 0;
     }
+    // A header row split again sets the same values again.
+    void dropRow()
+    {
+        if (row >= 3)
+            records.dropRow();
+        column = 0;
+    }
+    void progress(std::uint64_t bytesRead) { records.progress(bytesRead); }
 };
 
 std::uint32_t fileTypeOf(const tagTUKFileHeader& h)
@@ -94,27 +137,59 @@ std::uint32_t fileTypeOf(const tagTUKFileHeader& h)
            (static_cast<std::uint32_t>(h.bytes[6]) << 16) | (static_cast<std::uint32_t>(h.bytes[7]) << 24);
 }
 
-// Reads a database file into a fresh database; the caller decides what to keep.
+// The 16-byte header; 0x1006 for a file emptied since it was opened, 0x1200 for one too short or
+// without "TUK0".
+TUKSTATUS readHeader(dbfile::FileReader& file, tagTUKFileHeader& header)
+{
+    const long got = file.read(reinterpret_cast<char*>(header.bytes), sizeof header.bytes);
+    if (got < 0)
+        return TUK_ERR_READ;
+    if (got == 0)
+        return TUK_ERR_NOTFOUND;
+    if (static_cast<std::size_t>(got) < sizeof header.bytes || std::memcmp(header.bytes, "TUK0", 4) != 0)
+        return TUK_ERR_NODATABASE;
+    return TUK_OK;
+}
+
+// Reads a database file into a fresh database; the caller decides what to keep. The file is read
+// and decoded piece by piece.
 TUKSTATUS readDatabase(const char* path, std::unique_ptr<Database>& out, std::uint32_t& fileType)
 {
-    DatabaseFileText file;
-    TUKSTATUS st;
+    dbfile::FileReader file;
+    TUKSTATUS st = file.open(path);
+    if (st != TUK_OK)
+        return st;
     try {
-        st = CsvParserWriter::readDatabaseFile(path, true, file);
-        if (st != TUK_OK)
+        tagTUKFileHeader header;
+        if ((st = readHeader(file, header)) != TUK_OK)
             return st;
-        auto db = std::make_unique<Database>(file.name.c_str());
-        db->setVersion(file.version.c_str());
-        db->setType(file.type);
-        DatabaseTable table(file.name.c_str());
-        BodySink sink{TableField(), RecordSink{table}};
-        csvsplit::split(file.text.data() + file.rowsStart, file.text.size() - file.rowsStart, sink);
+        dbstream::TextPieces in(file, dbstream::TextPieces::Source::UTF16LE);
+        DatabaseFileText lines;
+        std::size_t used = 0;
+        for (;;) {
+            if ((st = in.more()) != TUK_OK)
+                return st;
+            const dbstream::TextLines got = dbstream::readTextLines(in.text(), in.size(), in.final(), lines, used);
+            if (got == dbstream::TextLines::NotDatabase)
+                return TUK_ERR_NODATABASE;  // fewer than three text lines: not a database body
+            if (got == dbstream::TextLines::Done)
+                break;
+        }
+        in.consume(used);
+        auto db = std::make_unique<Database>(lines.name.c_str());
+        db->setVersion(lines.version.c_str());
+        db->setType(lines.type);
+        DatabaseTable table(lines.name.c_str());
+        // UTF-16 takes about twice the bytes of the cell text.
+        BodySink sink{TableField(), RecordSink{table, std::make_shared<CellArena>(file.size() / 2), file.size()}};
+        if ((st = dbstream::splitRows(in, sink)) != TUK_OK)
+            return st;
         if (sink.records.failed)
             return TUK_ERR_MEMORY;
         table.setField(&sink.field);
         table.renumberRecords();
         db->insertTableAtIndex(std::move(table), 0);
-        fileType = fileTypeOf(file.header);
+        fileType = fileTypeOf(header);
         out = std::move(db);
     } catch (const std::bad_alloc&) {
         return TUK_ERR_MEMORY;
@@ -122,17 +197,49 @@ TUKSTATUS readDatabase(const char* path, std::unique_ptr<Database>& out, std::ui
     return TUK_OK;
 }
 
-// Reads headerless body rows into a new table with a default header.
-TUKSTATUS readRowsTable(const std::string& text, std::size_t from, DatabaseTable& table)
+// Reads a file of headerless UTF-16LE body rows into a new table with a default header.
+TUKSTATUS readRowsTable(const char* path, DatabaseTable& table)
 {
+    dbfile::FileReader file;
+    TUKSTATUS st = file.open(path);
+    if (st != TUK_OK)
+        return st;
     TableField field;
     table.setField(&field);
-    RecordSink sink{table};
-    csvsplit::split(text.data() + from, text.size() - from, sink);
+    dbstream::TextPieces in(file, dbstream::TextPieces::Source::UTF16LE);
+    if ((st = in.more()) != TUK_OK)
+        return st;
+    if (in.bytesRead() == 0)
+        return TUK_ERR_NOTFOUND;  // emptied since it was opened
+    RecordSink sink{table, std::make_shared<CellArena>(file.size() / 2), file.size()};
+    if ((st = dbstream::splitRows(in, sink)) != TUK_OK)
+        return st;
     if (sink.failed)
         return TUK_ERR_MEMORY;
     table.renumberRecords();
     return TUK_OK;
+}
+
+// Streams a UTF-8 import file into the table. notUTF8 tells a file that is not UTF-8 (the table
+// then holds part of it) from other failures.
+TUKSTATUS importUTF8Rows(const char* path, DatabaseTable& table, bool& notUTF8)
+{
+    notUTF8 = false;
+    dbfile::FileReader file;
+    TUKSTATUS st = file.open(path);
+    if (st != TUK_OK)
+        return st;
+    dbstream::TextPieces in(file, dbstream::TextPieces::Source::UTF8);
+    st = in.more();
+    if (st == TUK_OK && in.bytesRead() == 0)
+        return TUK_ERR_NOTFOUND;  // emptied since it was opened
+    RecordSink sink{table, std::make_shared<CellArena>(file.size()), file.size()};
+    if (st == TUK_OK)
+        st = dbstream::splitRows(in, sink);
+    notUTF8 = in.notText();
+    if (st == TUK_OK && sink.failed)
+        st = TUK_ERR_MEMORY;
+    return st;
 }
 
 void writeHeaderRows(CsvBodyWriter& body, const TableField* field)
@@ -366,16 +473,33 @@ TUKSTATUS DatabaseManager::importDB(const char* path, DATABASEEXTTYPE const& dia
     CsvParserWriter reader;
     try {
         if (dialect == DATABASEEXTTYPE_COMMA) {
-            // The same rows the CSV reader gives, turned into records without a second copy.
-            std::string text;
-            CHARCODE used = code != nullptr ? *code : CHARCODE_DEFAULT;
-            TUKSTATUS st = CsvParserWriter::readImportText(path, &used, language, text);
-            if (st != TUK_OK)
-                return st;
-            RecordSink sink{table};
-            csvsplit::split(text.data(), text.size(), sink);
-            if (sink.failed)
-                return TUK_ERR_MEMORY;
+            // UTF-8 (the usual case) is read piece by piece; a legacy code page is converted whole.
+            const CHARCODE asked = code != nullptr ? *code : CHARCODE_DEFAULT;
+            CHARCODE used = asked;
+            bool whole = asked != CHARCODE_DEFAULT && asked != CHARCODE_UTF8;
+            if (!whole) {
+                bool notUTF8 = false;
+                TUKSTATUS st = importUTF8Rows(path, table, notUTF8);
+                if (st == TUK_OK) {
+                    used = CHARCODE_UTF8;
+                } else if (notUTF8 && asked == CHARCODE_DEFAULT) {
+                    whole = true;
+                    table = DatabaseTable();
+                    table.setField(&field);
+                } else {
+                    return st;
+                }
+            }
+            if (whole) {
+                std::string text;
+                TUKSTATUS st = CsvParserWriter::readImportText(path, &used, language, text);
+                if (st != TUK_OK)
+                    return st;
+                RecordSink sink{table, std::make_shared<CellArena>(text.size())};
+                csvsplit::split(text.data(), text.size(), sink);
+                if (sink.failed)
+                    return TUK_ERR_MEMORY;
+            }
             if (code != nullptr)
                 *code = used;
         } else {
@@ -425,12 +549,8 @@ TUKSTATUS DatabaseManager::importDB(const char* path, DATABASEEXTTYPE dialect, D
     if (target == nullptr)
         return TUK_ERR_BADARG;
     try {
-        DatabaseFileText file;
-        TUKSTATUS st = CsvParserWriter::readDatabaseFile(path, false, file);
-        if (st != TUK_OK)
-            return st;
         DatabaseTable table;
-        st = readRowsTable(file.text, file.rowsStart, table);
+        TUKSTATUS st = readRowsTable(path, table);
         if (st != TUK_OK)
             return st;
         target->setDatabasePath(path);

@@ -1,7 +1,9 @@
-// Whole-file reads and atomic writes of database files and exports.
+// Whole-file and piecewise reads, scratch buffers and atomic writes of database files and exports.
 #include "core/database/DbFile.h"
 
+#include <array>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <new>
 #include <sys/stat.h>
@@ -10,6 +12,47 @@
 namespace dbfile {
 
 TUKSTATUS readWholeFile(const char* path, std::string& out)
+{
+    FileReader file;
+    if (TUKSTATUS st = file.open(path); st != TUK_OK)
+        return st;
+    std::string data;
+    try {
+        data.resize(static_cast<std::size_t>(file.size()));
+    } catch (const std::bad_alloc&) {
+        return TUK_ERR_MEMORY;
+    }
+    // Read until end of file; the file may have changed size since it was opened.
+    std::size_t got = 0;
+    for (;;) {
+        if (got == data.size()) {
+            try {
+                data.resize(data.size() + 65536);
+            } catch (const std::bad_alloc&) {
+                return TUK_ERR_MEMORY;
+            }
+        }
+        const long n = file.read(data.data() + got, data.size() - got);
+        if (n < 0)
+            return TUK_ERR_READ;
+        if (n == 0)
+            break;
+        got += static_cast<std::size_t>(n);
+    }
+    if (got == 0)
+        return TUK_ERR_NOTFOUND;
+    data.resize(got);
+    out.swap(data);
+    return TUK_OK;
+}
+
+FileReader::~FileReader()
+{
+    if (mFd >= 0)
+        ::close(mFd);
+}
+
+TUKSTATUS FileReader::open(const char* path)
 {
     if (path == nullptr)
         return TUK_ERR_NOTFOUND;
@@ -20,44 +63,90 @@ TUKSTATUS readWholeFile(const char* path, std::string& out)
         return TUK_ERR_FILEOPEN;
     if (st.st_size == 0)
         return TUK_ERR_NOTFOUND;
-    int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return TUK_ERR_FILEOPEN;
-    std::string data;
-    try {
-        data.resize(static_cast<std::size_t>(st.st_size));
-    } catch (const std::bad_alloc&) {
-        ::close(fd);
-        return TUK_ERR_MEMORY;
-    }
-    // Read until end of file; the file may have changed size since stat.
+    if (mFd >= 0)
+        ::close(mFd);
+    mFd = fd;
+    mSize = static_cast<std::uint64_t>(st.st_size);
+    return TUK_OK;
+}
+
+long FileReader::read(char* dst, std::size_t room)
+{
+    if (mFd < 0)
+        return -1;
     std::size_t got = 0;
-    for (;;) {
-        if (got == data.size()) {
-            try {
-                data.resize(data.size() + 65536);
-            } catch (const std::bad_alloc&) {
-                ::close(fd);
-                return TUK_ERR_MEMORY;
-            }
-        }
-        ssize_t n = ::read(fd, data.data() + got, data.size() - got);
+    while (got < room) {
+        const ssize_t n = ::read(mFd, dst + got, room - got);
+        if (n == 0)
+            break;
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            ::close(fd);
-            return TUK_ERR_READ;
+            return -1;
         }
-        if (n == 0)
-            break;
         got += static_cast<std::size_t>(n);
     }
-    ::close(fd);
-    if (got == 0)
-        return TUK_ERR_NOTFOUND;
-    data.resize(got);
-    out.swap(data);
-    return TUK_OK;
+    return static_cast<long>(got);
+}
+
+namespace {
+
+// Released buffers of this thread, largest kept first; larger ones are given back at once.
+constexpr std::size_t kKeptBuffers = 3;
+constexpr std::size_t kKeptCapacity = 4u << 20;
+
+struct KeptBuffer {
+    std::unique_ptr<char[]> data;
+    std::size_t capacity = 0;
+};
+
+thread_local std::array<KeptBuffer, kKeptBuffers> tKept;
+
+}  // namespace
+
+Scratch::Scratch(std::size_t capacity)
+{
+    // The smallest kept buffer that is large enough.
+    KeptBuffer* best = nullptr;
+    for (KeptBuffer& k : tKept)
+        if (k.data != nullptr && k.capacity >= capacity && (best == nullptr || k.capacity < best->capacity))
+            best = &k;
+    if (best != nullptr) {
+        mData = std::move(best->data);
+        mCapacity = best->capacity;
+        best->capacity = 0;
+        return;
+    }
+    mData.reset(new char[capacity]);  // not cleared: every byte is written before it is read
+    mCapacity = capacity;
+}
+
+Scratch::~Scratch()
+{
+    if (mData == nullptr || mCapacity > kKeptCapacity)
+        return;
+    KeptBuffer* slot = nullptr;
+    for (KeptBuffer& k : tKept)
+        if (slot == nullptr || k.capacity < slot->capacity)
+            slot = &k;
+    if (slot->data == nullptr || slot->capacity < mCapacity) {
+        slot->data = std::move(mData);
+        slot->capacity = mCapacity;
+    }
+}
+
+void Scratch::grow(std::size_t capacity, std::size_t keep)
+{
+    if (capacity <= mCapacity)
+        return;
+    std::unique_ptr<char[]> bigger(new char[capacity]);
+    if (keep != 0)
+        std::memcpy(bigger.get(), mData.get(), keep);
+    mData = std::move(bigger);
+    mCapacity = capacity;
 }
 
 }  // namespace dbfile

@@ -1,11 +1,12 @@
-// File access of the database module: reading a whole file, and an atomic, buffered writer whose
-// failure leaves the old file in place.
+// File access of the database module: reading a whole file or a file piece by piece, scratch
+// buffers kept between reads, and an atomic, buffered writer whose failure leaves the old file in place.
 #pragma once
 
 #include "core/base/TukStatus.h"
 #include "core/files/AtomicFile.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -14,6 +15,46 @@ namespace dbfile {
 // Reads the whole file. 0x1006 when missing or empty, 0x1002 when it cannot be opened or is not
 // a regular file, 0x1001 when memory fails, 0x1003 on a read error.
 TUKSTATUS readWholeFile(const char* path, std::string& out);
+
+// A regular file read from start to end in pieces of the caller's choosing.
+class FileReader {
+public:
+    FileReader() = default;
+    FileReader(const FileReader&) = delete;
+    FileReader& operator=(const FileReader&) = delete;
+    ~FileReader();
+
+    // 0x1006 when missing or empty, 0x1002 when it cannot be opened or is not a regular file.
+    TUKSTATUS open(const char* path);
+    // Fills dst with room bytes, fewer only at the end of the file; the count read, -1 on a read error.
+    long read(char* dst, std::size_t room);
+    // Size when opened (the file may change while it is read).
+    std::uint64_t size() const { return mSize; }
+
+private:
+    int mFd = -1;
+    std::uint64_t mSize = 0;
+};
+
+// An uninitialised byte buffer that is kept per thread when released, so that reading one file
+// after another takes no fresh memory. Throws std::bad_alloc when memory fails.
+class Scratch {
+public:
+    explicit Scratch(std::size_t capacity);
+    Scratch(const Scratch&) = delete;
+    Scratch& operator=(const Scratch&) = delete;
+    ~Scratch();
+
+    char* data() { return mData.get(); }
+    const char* data() const { return mData.get(); }
+    std::size_t capacity() const { return mCapacity; }
+    // At least the given capacity, keeping the first keep bytes.
+    void grow(std::size_t capacity, std::size_t keep);
+
+private:
+    std::unique_ptr<char[]> mData;
+    std::size_t mCapacity = 0;
+};
 
 }  // namespace dbfile
 

@@ -161,6 +161,84 @@ bool decodeUTF16LE(const unsigned char* data, std::size_t length, std::string& o
     return true;
 }
 
+bool decodeUTF16LEPiece(const unsigned char* data, std::size_t length, bool final, char* out, std::size_t& written,
+                        std::size_t& used)
+{
+    written = used = 0;
+    if (final && length % 2 != 0)
+        return false;
+    const std::size_t units = length / 2;
+    auto unit = [data](std::size_t i) {
+        return static_cast<std::uint32_t>(data[2 * i]) | (static_cast<std::uint32_t>(data[2 * i + 1]) << 8);
+    };
+    char* o = out;
+    std::size_t i = 0;
+    while (i < units) {
+        if (units - i >= 4) {
+            std::uint64_t w;
+            std::memcpy(&w, data + 2 * i, 8);
+            // Four units below 0x80 and none of them zero.
+            if ((w & 0xFF80FF80FF80FF80ull) == 0 && ((w - 0x0001000100010001ull) & ~w & 0x8000800080008000ull) == 0) {
+                o[0] = static_cast<char>(w);
+                o[1] = static_cast<char>(w >> 16);
+                o[2] = static_cast<char>(w >> 32);
+                o[3] = static_cast<char>(w >> 48);
+                o += 4;
+                i += 4;
+                continue;
+            }
+        }
+        const std::uint32_t u = unit(i);
+        if (u == 0)
+            return false;
+        if (u < 0x80) {
+            *o++ = static_cast<char>(u);
+        } else if (u < 0x800) {
+            *o++ = static_cast<char>(0xC0 | (u >> 6));
+            *o++ = static_cast<char>(0x80 | (u & 0x3F));
+        } else if (u >= 0xD800 && u <= 0xDFFF) {
+            if (u >= 0xDC00)
+                return false;
+            if (i + 1 >= units) {
+                if (final)
+                    return false;
+                break;  // the low half comes with the next piece
+            }
+            const std::uint32_t lo = unit(i + 1);
+            if (lo < 0xDC00 || lo > 0xDFFF)
+                return false;
+            const std::uint32_t cp = 0x10000 + ((u - 0xD800) << 10) + (lo - 0xDC00);
+            ++i;
+            *o++ = static_cast<char>(0xF0 | (cp >> 18));
+            *o++ = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+            *o++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            *o++ = static_cast<char>(0x80 | (cp & 0x3F));
+        } else {
+            *o++ = static_cast<char>(0xE0 | (u >> 12));
+            *o++ = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+            *o++ = static_cast<char>(0x80 | (u & 0x3F));
+        }
+        ++i;
+    }
+    written = static_cast<std::size_t>(o - out);
+    used = 2 * i;
+    return true;
+}
+
+std::size_t completeUTF8Prefix(const char* data, std::size_t length)
+{
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(data);
+    // Look back over at most three continuation bytes for the lead byte of the last sequence.
+    std::size_t back = 0;
+    while (back < 3 && back < length && (p[length - 1 - back] & 0xC0) == 0x80)
+        ++back;
+    if (back == length)
+        return length;
+    const unsigned char lead = p[length - 1 - back];
+    const std::size_t want = (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : (lead & 0xF8) == 0xF0 ? 4 : 1;
+    return want > back + 1 ? length - 1 - back : length;
+}
+
 std::size_t prefixForUTF16Units(const char* utf8, std::size_t length, std::size_t maxUnits)
 {
     const unsigned char* p = reinterpret_cast<const unsigned char*>(utf8);

@@ -17,6 +17,17 @@ void appendUTF16LE(std::string& out, const char* utf8, std::size_t length);
 // Decodes UTF-16LE into UTF-8. False for an odd length, an unpaired surrogate or a zero unit.
 bool decodeUTF16LE(const unsigned char* data, std::size_t length, std::string& out);
 
+// Decodes UTF-16LE into UTF-8 piece by piece, with the checks of decodeUTF16LE. out has room for
+// 3 bytes per 2 input bytes. Without final, a last odd byte or a last unit that may be the first
+// half of a pair is left for the next piece. Sets written (bytes out) and used (bytes in); false
+// when the input is not UTF-16LE text.
+bool decodeUTF16LEPiece(const unsigned char* data, std::size_t length, bool final, char* out, std::size_t& written,
+                        std::size_t& used);
+
+// Length of the input that can be checked as UTF-8 now: all of it, less a last sequence that the
+// next piece may complete.
+std::size_t completeUTF8Prefix(const char* data, std::size_t length);
+
 // Number of bytes of the longest prefix of the UTF-8 text that takes at most maxUnits UTF-16
 // units; never ends inside a character.
 std::size_t prefixForUTF16Units(const char* utf8, std::size_t length, std::size_t maxUnits);

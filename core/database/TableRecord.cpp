@@ -1,25 +1,26 @@
-// Record cells are owned copies; a moved-from record holds no cells.
+// Record cells are owned copies or borrowed arena texts; a moved-from record holds no cells.
 #include "core/database/TableRecord.h"
 
 #include "core/database/DbString.h"
 
 #include "core/base/MemoryManager.h"
 
+#include <bit>
+#include <cstring>
 #include <utility>
 
-TableRecord::TableRecord() : mCells(kFieldCount, nullptr) {}
-
-TableRecord::TableRecord(const TableRecord& other)
-    : mCells(kFieldCount, nullptr), mChecked(other.mChecked), mIndex(other.mIndex)
+TableRecord::TableRecord(const TableRecord& other) : mChecked(other.mChecked), mIndex(other.mIndex)
 {
-    for (unsigned int i = 0; i < kFieldCount && i < other.mCells.size(); ++i)
+    for (unsigned int i = 0; i < kFieldCount; ++i)
         dbstring::copy(mCells[i], other.mCells[i]);
 }
 
 TableRecord::TableRecord(TableRecord&& other) noexcept
-    : mCells(std::move(other.mCells)), mChecked(other.mChecked), mIndex(other.mIndex)
+    : mArena(std::move(other.mArena)), mBorrowed(other.mBorrowed), mChecked(other.mChecked), mIndex(other.mIndex)
 {
-    other.mCells.clear();
+    std::memcpy(mCells, other.mCells, sizeof mCells);
+    std::memset(other.mCells, 0, sizeof other.mCells);
+    other.mBorrowed = 0;
 }
 
 TableRecord& TableRecord::operator=(const TableRecord& other)
@@ -35,8 +36,11 @@ TableRecord& TableRecord::operator=(TableRecord&& other) noexcept
 {
     if (this != &other) {
         clear();
-        mCells = std::move(other.mCells);
-        other.mCells.clear();
+        std::memcpy(mCells, other.mCells, sizeof mCells);
+        std::memset(other.mCells, 0, sizeof other.mCells);
+        mArena = std::move(other.mArena);
+        mBorrowed = other.mBorrowed;
+        other.mBorrowed = 0;
         mChecked = other.mChecked;
         mIndex = other.mIndex;
     }
@@ -47,24 +51,38 @@ TableRecord::~TableRecord() { clear(); }
 
 void TableRecord::clear()
 {
-    for (char*& c : mCells)
-        dbstring::release(c);
-    mCells.clear();
+    for (std::uint32_t owned = ~mBorrowed & ((1u << kFieldCount) - 1); owned != 0; owned &= owned - 1) {
+        char*& cell = mCells[std::countr_zero(owned)];
+        if (cell != nullptr)
+            MemoryManager::free(cell);
+    }
+    std::memset(mCells, 0, sizeof mCells);
+    mBorrowed = 0;
+    mArena.reset();
+}
+
+void TableRecord::replace(unsigned int i, char* text)
+{
+    if ((mBorrowed & (1u << i)) == 0)
+        MemoryManager::free(mCells[i]);
+    mBorrowed &= ~(1u << i);
+    mCells[i] = text;
 }
 
 void TableRecord::setRecord(const std::vector<char*>* cells)
 {
     if (cells == nullptr)
         return;
-    if (mCells.size() != kFieldCount)
-        mCells.assign(kFieldCount, nullptr);
-    for (unsigned int i = 0; i < kFieldCount && i < cells->size(); ++i)
-        dbstring::copy(mCells[i], (*cells)[i]);
+    for (unsigned int i = 0; i < kFieldCount && i < cells->size(); ++i) {
+        // Copy first so that the source may be this record's own cell.
+        const char* src = (*cells)[i];
+        replace(i, src != nullptr ? dbstring::dup(src, std::strlen(src)) : nullptr);
+    }
 }
 
 char* TableRecord::getCellAtFieldIndex(unsigned int const& fieldIndex) const
 {
-    if (fieldIndex < 1 || fieldIndex > mCells.size())
+    if (fieldIndex < 1 || fieldIndex > kFieldCount)
         return nullptr;
     return mCells[fieldIndex - 1];
 }
@@ -73,9 +91,7 @@ void TableRecord::setCellAtFieldIndex(const char* text, unsigned int const& fiel
 {
     if (fieldIndex < 1 || fieldIndex > kFieldCount)
         return;
-    if (mCells.size() != kFieldCount)
-        mCells.assign(kFieldCount, nullptr);
-    dbstring::copy(mCells[fieldIndex - 1], text);
+    replace(fieldIndex - 1, text != nullptr ? dbstring::dup(text, std::strlen(text)) : nullptr);
 }
 
 void TableRecord::adoptCellAtFieldIndex(char* text, unsigned int fieldIndex)
@@ -84,8 +100,24 @@ void TableRecord::adoptCellAtFieldIndex(char* text, unsigned int fieldIndex)
         MemoryManager::free(text);
         return;
     }
-    if (mCells.size() != kFieldCount)
-        mCells.assign(kFieldCount, nullptr);
-    MemoryManager::free(mCells[fieldIndex - 1]);
-    mCells[fieldIndex - 1] = text;
+    replace(fieldIndex - 1, text);
+}
+
+void TableRecord::borrowCellAtFieldIndex(char* text, unsigned int fieldIndex, const std::shared_ptr<CellArena>& arena)
+{
+    if (fieldIndex < 1 || fieldIndex > kFieldCount)
+        return;
+    replace(fieldIndex - 1, text);
+    if (text == nullptr)
+        return;
+    if (mArena != arena) {
+        // A record borrows from one arena at a time: cells of an earlier one become owned copies.
+        for (unsigned int i = 0; mArena != nullptr && i < kFieldCount; ++i)
+            if ((mBorrowed & (1u << i)) != 0) {
+                mCells[i] = dbstring::dup(mCells[i], std::strlen(mCells[i]));
+                mBorrowed &= ~(1u << i);
+            }
+        mArena = arena;
+    }
+    mBorrowed |= 1u << (fieldIndex - 1);
 }

@@ -14,6 +14,8 @@ using barcodekit::Settings;
 namespace {
 
 constexpr int kMaxTextLength = 8192;
+// Pixels of the bitmap kept between pictures at most (a 300 dpi label is well below).
+constexpr std::size_t kKeptPixels = 16u << 20;
 constexpr int kMaxDpi = 4800;
 
 // Runs a change of the encoding settings; the created barcode no longer matches them.
@@ -26,6 +28,8 @@ ERRCODE change(t_BarCode* bc, F&& f)
         ERRCODE status = f(bc->settings);
         if (status == BCERR_OK) {
             bc->created = false;
+            bc->checked = false;
+            bc->hasPng = false;
             bc->encoded.symbol.reset();
         }
         return status;
@@ -42,7 +46,10 @@ ERRCODE setLayout(t_BarCode* bc, F&& f)
 {
     if (!bc)
         return BCERR_ARGUMENT;
-    return f(bc->settings);
+    const ERRCODE status = f(bc->settings);
+    if (status == BCERR_OK)
+        bc->hasPng = false;
+    return status;
 }
 
 ERRCODE wideString(const wchar_t* text, std::size_t limit, std::u32string& out)
@@ -373,7 +380,13 @@ ERRCODE BCCheck(t_BarCode* bc)
         return BCERR_ARGUMENT;
     return guarded([&]() -> ERRCODE {
         barcodekit::Encoded trial;
-        return barcodekit::encode(bc->settings, trial, bc->message);
+        const ERRCODE status = barcodekit::encode(bc->settings, trial, bc->message);
+        // A created barcode already holds the same encoding; otherwise create takes this one.
+        if (status == BCERR_OK && !bc->created) {
+            bc->encoded = std::move(trial);
+            bc->checked = true;
+        }
+        return status;
     });
 }
 
@@ -388,6 +401,14 @@ ERRCODE BCCreate(t_BarCode* bc)
     if (!bc)
         return BCERR_ARGUMENT;
     bc->created = false;
+    bc->hasPng = false;
+    if (bc->checked && bc->encoded.symbol) {
+        // The settings are those of the successful check: its encoding is this one.
+        bc->checked = false;
+        bc->created = true;
+        return BCERR_OK;
+    }
+    bc->checked = false;
     return guarded([&]() -> ERRCODE {
         ERRCODE status = barcodekit::encode(bc->settings, bc->encoded, bc->message);
         bc->created = status == BCERR_OK;
@@ -447,16 +468,27 @@ ERRCODE BCBitmapToMemoryA(t_BarCode* bc, void* buffer, const char* format, unsig
     if (std::strcmp(format, "PNG") != 0)
         return BCERR_FORMAT;
     return guarded([&]() -> ERRCODE {
-        barcodekit::Layout layout;
-        if (ERRCODE status = layoutOf(bc, rect, layout); status != BCERR_OK)
-            return status;
-        barcodekit::Raster raster;
-        if (ERRCODE status = barcodekit::rasterise(layout, raster); status != BCERR_OK)
-            return status;
-        std::string png;
-        if (ERRCODE status = barcodekit::writePng(raster, bc->settings.dpi, png); status != BCERR_OK)
-            return status;
-        return deliver(png, buffer, have, size);
+        const bool same = bc->hasPng && bc->created && bc->pngHasRect == (rect != nullptr) &&
+                          (!rect || std::memcmp(&bc->pngRect, rect, sizeof *rect) == 0);
+        if (!same) {
+            bc->hasPng = false;
+            barcodekit::Layout layout;
+            if (ERRCODE status = layoutOf(bc, rect, layout); status != BCERR_OK)
+                return status;
+            // Kept per thread: the pixels of one picture after another take no fresh memory.
+            thread_local barcodekit::Raster raster;
+            if (ERRCODE status = barcodekit::rasterise(layout, raster); status != BCERR_OK)
+                return status;
+            const ERRCODE status = barcodekit::writePng(raster, bc->settings.dpi, bc->png);
+            if (raster.pixels.capacity() > kKeptPixels)
+                std::vector<std::uint8_t>().swap(raster.pixels);  // a rare huge picture is not kept
+            if (status != BCERR_OK)
+                return status;
+            bc->hasPng = true;
+            bc->pngHasRect = rect != nullptr;
+            bc->pngRect = rect ? *rect : BCRect{};
+        }
+        return deliver(bc->png, buffer, have, size);
     });
 }
 

@@ -68,5 +68,12 @@ struct BCBarcode {
     barcodekit::Settings settings;
     barcodekit::Encoded encoded;
     bool created = false;
+    // encoded holds what a successful check made; create takes it while no setting changed since.
+    bool checked = false;
     std::string message;
+    // The last PNG and the rectangle it was drawn for: a size query and the write after it draw once.
+    std::string png;
+    bool hasPng = false;
+    bool pngHasRect = false;
+    BCRect pngRect{};
 };

@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <memory>
 
 namespace barcodekit {
 
@@ -117,23 +119,75 @@ void drawText(Raster& r, const TextRun& t)
     }
 }
 
-void put32(std::string& out, std::uint32_t v)
+void put32(char* at, std::uint32_t v)
 {
-    out += static_cast<char>(v >> 24);
-    out += static_cast<char>(v >> 16);
-    out += static_cast<char>(v >> 8);
-    out += static_cast<char>(v);
+    at[0] = static_cast<char>(v >> 24);
+    at[1] = static_cast<char>(v >> 16);
+    at[2] = static_cast<char>(v >> 8);
+    at[3] = static_cast<char>(v);
 }
 
-void chunk(std::string& out, const char* type, const std::string& data)
+void chunk(std::string& out, const char* type, const void* data, std::size_t size)
 {
-    put32(out, static_cast<std::uint32_t>(data.size()));
+    char length[4];
+    put32(length, static_cast<std::uint32_t>(size));
+    out.append(length, 4);
     const std::size_t start = out.size();
     out.append(type, 4);
-    out += data;
+    if (size != 0)
+        out.append(static_cast<const char*>(data), size);
     uLong crc = crc32(0L, Z_NULL, 0);
     crc = crc32(crc, reinterpret_cast<const Bytef*>(out.data() + start), static_cast<uInt>(out.size() - start));
-    put32(out, static_cast<std::uint32_t>(crc));
+    char sum[4];
+    put32(sum, static_cast<std::uint32_t>(crc));
+    out.append(sum, 4);
+}
+
+// An uninitialised byte buffer that only grows.
+struct ByteBuffer {
+    std::unique_ptr<unsigned char[]> data;
+    std::size_t capacity = 0;
+    unsigned char* reserve(std::size_t size)
+    {
+        if (size > capacity) {
+            data.reset(new unsigned char[size]);
+            capacity = size;
+        }
+        return data.get();
+    }
+    // Gives back a buffer grown for a rare huge picture.
+    void trim()
+    {
+        if (capacity > kKeptBytes) {
+            data.reset();
+            capacity = 0;
+        }
+    }
+    static constexpr std::size_t kKeptBytes = 4u << 20;
+};
+
+// What each picture needs, kept per thread: the compressor keeps its tables between pictures
+// (a reset gives the same output as a new one), and the buffers only grow. The C allocator
+// would otherwise give these back to the system and every picture would fault them in again.
+struct PngScratch {
+    z_stream stream{};
+    bool streamReady = false;
+    ByteBuffer rows;
+    ByteBuffer packed;
+    PngScratch() = default;
+    PngScratch(const PngScratch&) = delete;
+    PngScratch& operator=(const PngScratch&) = delete;
+    ~PngScratch()
+    {
+        if (streamReady)
+            deflateEnd(&stream);
+    }
+};
+
+PngScratch& pngScratch()
+{
+    thread_local PngScratch scratch;
+    return scratch;
 }
 
 } // namespace
@@ -162,43 +216,67 @@ ERRCODE rasterise(const Layout& l, Raster& out)
 ERRCODE writePng(const Raster& r, int dpi, std::string& out)
 {
     // The picture is black and white, so one bit per pixel; run-length deflate suits bars.
+    PngScratch& scratch = pngScratch();
     const std::size_t rowBytes = (static_cast<std::size_t>(r.width) + 7) / 8 + 1;
-    std::string rows(rowBytes * r.height, '\0');
+    const std::size_t rowsSize = rowBytes * static_cast<std::size_t>(r.height);
+    unsigned char* rows = scratch.rows.reserve(rowsSize);
     for (int y = 0; y < r.height; ++y) {
         const std::uint8_t* src = r.pixels.data() + static_cast<std::size_t>(y) * r.width;
-        char* dst = rows.data() + static_cast<std::size_t>(y) * rowBytes + 1;
-        for (int x = 0; x < r.width; ++x)
-            if (src[x] >= 128)
-                dst[x / 8] = static_cast<char>(dst[x / 8] | (0x80 >> (x % 8)));
+        unsigned char* dst = rows + static_cast<std::size_t>(y) * rowBytes;
+        *dst++ = 0;  // filter type: none
+        // Every byte is written whole, so the buffer needs no clearing.
+        int x = 0;
+        for (; x + 8 <= r.width; x += 8, src += 8) {
+            unsigned char bits = 0;
+            for (int k = 0; k < 8; ++k)
+                bits = static_cast<unsigned char>((bits << 1) | (src[k] >= 128 ? 1 : 0));
+            *dst++ = bits;
+        }
+        if (x < r.width) {
+            unsigned char bits = 0;
+            for (int k = 0; x + k < r.width; ++k)
+                bits = static_cast<unsigned char>(bits | ((src[k] >= 128 ? 0x80 : 0) >> k));
+            *dst = bits;
+        }
     }
-    z_stream zs{};
-    if (deflateInit2(&zs, 6, Z_DEFLATED, 15, 8, Z_RLE) != Z_OK)
+    z_stream& zs = scratch.stream;
+    if (!scratch.streamReady) {
+        if (deflateInit2(&zs, 6, Z_DEFLATED, 15, 8, Z_RLE) != Z_OK)
+            return BCERR_MEMORY;
+        scratch.streamReady = true;
+    } else if (deflateReset(&zs) != Z_OK) {
         return BCERR_MEMORY;
-    std::string packed(deflateBound(&zs, static_cast<uLong>(rows.size())), '\0');
-    zs.next_in = reinterpret_cast<Bytef*>(rows.data());
-    zs.avail_in = static_cast<uInt>(rows.size());
-    zs.next_out = reinterpret_cast<Bytef*>(packed.data());
-    zs.avail_out = static_cast<uInt>(packed.size());
+    }
+    const std::size_t bound = deflateBound(&zs, static_cast<uLong>(rowsSize));
+    unsigned char* packed = scratch.packed.reserve(bound);
+    zs.next_in = rows;
+    zs.avail_in = static_cast<uInt>(rowsSize);
+    zs.next_out = packed;
+    zs.avail_out = static_cast<uInt>(bound);
     const int done = deflate(&zs, Z_FINISH);
-    packed.resize(zs.total_out);
-    deflateEnd(&zs);
     if (done != Z_STREAM_END)
         return BCERR_MEMORY;
+    const std::size_t packedSize = zs.total_out;
+    scratch.rows.trim();
 
-    out.assign("\x89PNG\r\n\x1a\n", 8);
-    std::string header;
+    // Signature, IHDR (13 bytes), pHYs (9 bytes), IDAT and IEND, each chunk with 12 bytes around it.
+    out.clear();
+    out.reserve(8 + 25 + 21 + 12 + packedSize + 12);
+    out.append("\x89PNG\r\n\x1a\n", 8);
+    char header[13];
     put32(header, static_cast<std::uint32_t>(r.width));
-    put32(header, static_cast<std::uint32_t>(r.height));
-    header += std::string("\x01\x00\x00\x00\x00", 5);
-    chunk(out, "IHDR", header);
-    std::string phys;
+    put32(header + 4, static_cast<std::uint32_t>(r.height));
+    std::memcpy(header + 8, "\x01\x00\x00\x00\x00", 5);
+    chunk(out, "IHDR", header, sizeof header);
+    char phys[9];
     const auto perMetre = static_cast<std::uint32_t>(std::lround(dpi / 0.0254));
     put32(phys, perMetre);
-    put32(phys, perMetre);
-    phys += '\x01';
-    chunk(out, "pHYs", phys);
-    chunk(out, "IDAT", packed);
-    chunk(out, "IEND", std::string());
+    put32(phys + 4, perMetre);
+    phys[8] = '\x01';
+    chunk(out, "pHYs", phys, sizeof phys);
+    chunk(out, "IDAT", packed, packedSize);
+    chunk(out, "IEND", nullptr, 0);
+    scratch.packed.trim();
     return BCERR_OK;
 }
 

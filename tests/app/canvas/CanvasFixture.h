@@ -41,7 +41,10 @@ public:
     {
         root.reset();
         stack.clear();
-        rootObject->removeAllLabelObject();
+        // A test may have opened another label, which deletes the one set up: empty the current one.
+        LabelManager* manager = LabelManager::GetInstance();
+        if (manager != nullptr && manager->getLabelRef() != nullptr)
+            manager->getLabelRef()->getRootLabelObjectRef()->removeAllLabelObject();
     }
 
     // A top-level core object at (x, y), w by h at scale 1; the core list holds the only reference.

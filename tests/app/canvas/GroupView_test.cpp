@@ -155,6 +155,32 @@ TEST_F(GroupViewTest, RenderedTurnsOfAnObjectAndAGroupFollowTheCanvasRotation)
     }
 }
 
+TEST_F(GroupViewTest, AStoredTurnedGroupRegroupedByUndoKeepsItsMembersInPlace)
+{
+    build();
+    addView<InkView>(100, 100, 20, 10);
+    addView<InkView>(120, 120, 20, 10);
+    command([&] { groupAll()->doRotate(90); });
+    root.reset();
+    stack.clear();
+    build(); // the stored group, turned by 90
+    auto group = std::dynamic_pointer_cast<TUKGroupObjectView>(view(0));
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->originRotate(), 90);
+    QList<QRectF> before;
+    for (const TUKObjectViewPtr& m : group->objectViews())
+        before << m->frame();
+    command([&] { root->doUnGroupped(group); });
+    stack.undo(); // grouped again under a new core group at rotation 0
+    command([&] { group->doRotate(0); });
+    QList<QRectF> after;
+    for (const TUKObjectViewPtr& m : group->objectViews()) {
+        after << m->frame();
+        EXPECT_EQ(m->rotated(), 90) << "members keep their turn";
+    }
+    EXPECT_EQ(after, before);
+}
+
 TEST_F(GroupViewTest, ResizeKeepsMembersAboveTheSmallestSize)
 {
     build();

@@ -178,6 +178,8 @@ TEST_F(SaveReopenTest, ControllerBuildsTheOpenedLabelAtTheChosenZoom)
     char* cpath = path.data();
     ASSERT_EQ(LabelManager::GetInstance()->saveLabel(cpath, 1, LABELTYPE_LABEL), TUK_OK);
     ASSERT_TRUE(manager->openLabelWithPath(QString::fromStdString(path), false));
+    label = LabelManager::GetInstance()->getLabelRef();
+    rootObject = label->getRootLabelObjectRef();
     app->setMDeviceScale(1.0);
     app->setMZoom(QStringLiteral("150"));
     TUKLabelViewController* controller = app->mLabelViewController();

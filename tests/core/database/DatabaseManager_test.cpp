@@ -1,4 +1,5 @@
 // Database files: byte layout, save and load, templates, imports, exports and bad input.
+#include "core/database/CsvParserWriter.h"
 #include "core/database/DatabaseManager.h"
 #include "core/files/FaultInjection.h"
 #include "core/label/LabelDocumentSettings.h"
@@ -456,6 +457,106 @@ TEST_F(DatabaseManagerTest, HeaderlessImportAndExport)
     EXPECT_EQ(mgr->getDatabase(), db);
     EXPECT_EQ(mgr->importDB(tmp.file("none").c_str(), DATABASEEXTTYPE_COMMA), 0x1006u);
     EXPECT_EQ(mgr->getDatabase(), db);
+}
+
+TEST_F(DatabaseManagerTest, FilesLargerThanAPieceReadAsAWhole)
+{
+    // Long, varied rows, so that the ends of the pieces read fall inside quoted cells, pairs of
+    // marks, line breaks and multi-byte characters.
+    std::string csv = "\xEF\xBB\xBF";
+    for (int r = 0; r < 700; ++r) {
+        for (int f = 0; f < 22; ++f) {
+            std::string cell = "r" + std::to_string(r) + "f" + std::to_string(f) + " \"Zo\xC3\xAB\", \xE6\x97\xA5" +
+                               (r % 3 == 0 ? "\r\n" : "") + std::string(static_cast<std::size_t>(r * f % 37), 'x');
+            std::string quoted;
+            for (char ch : cell)
+                quoted += ch == '"' ? std::string("\"\"") : std::string(1, ch);
+            csv += (f ? "," : "") + ("\"" + quoted + "\"");
+        }
+        csv += "\r\n";
+    }
+    ASSERT_GT(csv.size(), 512u * 1024);
+    const std::string csvPath = tmp.file("big.csv");
+    writeBytes(csvPath, csv);
+
+    CsvParserWriter reader;
+    CHARCODE readerCode = CHARCODE_DEFAULT;
+    CsvRowList reference;
+    ASSERT_EQ(reader.parse(csvPath.c_str(), &readerCode, reference), 0u);
+    auto expectSameCells = [&](const Database& db, const char* what) {
+        const DatabaseTable* t = db.getDatabaseTableAtIndex(0);
+        ASSERT_NE(t, nullptr) << what;
+        ASSERT_EQ(t->recordCount(), reference.size()) << what;
+        int r = 0;
+        for (const CsvRow& row : reference) {
+            unsigned int f = 1;
+            for (const std::string& cell : row)
+                ASSERT_STREQ(t->getCell(r, f++), cell.c_str()) << what << " record " << r;
+            EXPECT_EQ(t->getRecord(r)->getIndex(), r + 1) << what;
+            ++r;
+        }
+    };
+
+    Database imported;
+    CHARCODE code = CHARCODE_DEFAULT;
+    ASSERT_EQ(mgr->importDB(csvPath.c_str(), DATABASEEXTTYPE_COMMA, &code, &imported), 0u);
+    EXPECT_EQ(code, CHARCODE_UTF8);
+    expectSameCells(imported, "import");
+
+    const std::string dbPath = tmp.file("big.vqdb");
+    ASSERT_EQ(mgr->save(dbPath.c_str(), "1.0.0", DATABASEEXTTYPE_COMMA, imported), 0u);
+    Database loaded;
+    ASSERT_EQ(mgr->load(dbPath.c_str(), &loaded), 0u);
+    expectSameCells(loaded, "load");
+
+    DatabaseTable* t = imported.getDatabaseTableAtIndex(0);
+    for (unsigned int r = 0; r < t->recordCount(); ++r)
+        t->getRecord(static_cast<int>(r))->setChecked(1);
+    const std::string rowsPath = tmp.file("big.txt");
+    ASSERT_EQ(mgr->exportDB(rowsPath.c_str(), DATABASEEXTTYPE_COMMA, &imported, 0), 0u);
+    Database rows;
+    ASSERT_EQ(mgr->importDB(rowsPath.c_str(), DATABASEEXTTYPE_COMMA, &rows), 0u);
+    expectSameCells(rows, "headerless rows");
+}
+
+TEST_F(DatabaseManagerTest, CsvImportDecodesLikeTheReader)
+{
+    const struct {
+        std::string bytes;
+        std::uint32_t codeIn;
+        HUXLANGUAGEID language;
+        const char* why;
+    } cases[] = {
+        {"\xEF\xBB\xBF" "caf\xC3\xA9,b", 0, HUXLANGUAGEID_ENGLISH, "UTF-8 with mark"},
+        {"caf\xC3\xA9,b\r\nc", 0, HUXLANGUAGEID_ENGLISH, "UTF-8 without mark"},
+        {"caf\xE9,b", 0, HUXLANGUAGEID_ENGLISH, "not UTF-8: the code page of the language"},
+        {std::string(300000, 'a') + "\xE9", 0, HUXLANGUAGEID_ENGLISH, "not UTF-8 only far into the file"},
+        {"\x83\x65\x83\x58", 0, HUXLANGUAGEID_JAPANESE, "Shift JIS"},
+        {"\xEF\xBB\xBF" "a", 1, HUXLANGUAGEID_ENGLISH, "asked for UTF-8"},
+        {"caf\xE9", 1, HUXLANGUAGEID_ENGLISH, "asked for UTF-8 but it is not"},
+        {"\xC3\xA9", 5, HUXLANGUAGEID_ENGLISH, "another code is the code page"},
+        {std::string("a\0b", 3), 0, HUXLANGUAGEID_ENGLISH, "zero bytes are not text"},
+        {"\xEF\xBB", 0, HUXLANGUAGEID_ENGLISH, "a mark cut short"},
+    };
+    for (const auto& c : cases) {
+        writeBytes(tmp.file("in.csv"), c.bytes);
+        CsvParserWriter reader;
+        CHARCODE readerCode = static_cast<CHARCODE>(c.codeIn);
+        CsvRowList rows;
+        const TUKSTATUS readerStatus = reader.parse(tmp.file("in.csv").c_str(), &readerCode, rows, c.language);
+        Database db;
+        CHARCODE code = static_cast<CHARCODE>(c.codeIn);
+        EXPECT_EQ(mgr->importDB(tmp.file("in.csv").c_str(), DATABASEEXTTYPE_COMMA, &code, &db, c.language),
+                  readerStatus)
+            << c.why;
+        EXPECT_EQ(code, readerCode) << c.why;
+        if (readerStatus != 0) {
+            EXPECT_EQ(db.getTableCount(), 0u) << c.why;
+            continue;
+        }
+        ASSERT_EQ(db.getDatabaseTableAtIndex(0)->recordCount(), rows.size()) << c.why;
+        EXPECT_STREQ(db.getDatabaseTableAtIndex(0)->getCell(0, 1u), rows.front().front().c_str()) << c.why;
+    }
 }
 
 }  // namespace

@@ -1,0 +1,82 @@
+// The main window's commands over the records of the current database: the records form, the field names and
+// the export. Each first ends the pane's cell edit, so the dialogs see the value being typed.
+#include "app/shell/MainUIController.h"
+
+#include "app/dialogs/EditFieldNameDLG.h"
+#include "app/dialogs/ExportFormatDLG.h"
+#include "app/dialogs/RecordsManagersDLG.h"
+#include "app/dialogs/TukFilePanel.h"
+#include "app/dialogs/TukUIAlert.h"
+#include "app/panes/DatabasePane.h"
+#include "app/shell/TukBundle.h"
+#include "app/shell/TukNotificationCenter.h"
+#include "app/shell/TukNotificationNames.h"
+#include "app/shell/tukAppDelegate.h"
+#include "core/database/DatabaseManager.h"
+
+#include <QStandardPaths>
+
+namespace {
+
+void post(const char* name, const QVariant& object = QVariant(), const QVariantMap& userInfo = QVariantMap())
+{
+    TukNotificationCenter::defaultCenter().postNotification(QString::fromLatin1(name), object, userInfo);
+}
+
+DatabaseManager* databases()
+{
+    const tukAppDelegate* app = tukAppDelegate::instance();
+    return app != nullptr ? app->mDBManage() : nullptr;
+}
+
+} // namespace
+
+void MainUIController::recordsManagement()
+{
+    if (mDatabasePane != nullptr)
+        mDatabasePane->recordCellEndEditing();
+    RecordsManagersDLG dialog;
+    if (!dialog.show())
+        return;
+    post(kHuxReDrawTableNotification, QVariant::fromValue<QObject*>(this),
+        {{QString::fromLatin1(TukNoteKey::object), QStringLiteral("recordsManagement")}});
+    post(kHuxShowDatabasePaneNotification);
+    post(kHuxUpdateDatabaseNotification, QVariant::fromValue<QObject*>(this));
+    if (DatabaseManager* manager = databases())
+        manager->setSaved(1);
+}
+
+void MainUIController::editFieldName()
+{
+    if (mDatabasePane != nullptr)
+        mDatabasePane->recordCellEndEditing();
+    EditFieldNameDLG dialog;
+    if (!dialog.show())
+        return;
+    post(kHuxReDrawHeaderNotification);
+    post(kHuxShowDatabasePaneNotification);
+    post(kHuxUpdateDatabaseNotification, QVariant::fromValue<QObject*>(this));
+    if (DatabaseManager* manager = databases())
+        manager->setSaved(1);
+}
+
+void MainUIController::exportDatabase()
+{
+    if (mDatabasePane != nullptr)
+        mDatabasePane->recordCellEndEditing();
+    ExportFormatDLG dialog;
+    if (!dialog.show())
+        return;
+    TukPanelRequest request;
+    request.kind = TukPanelRequest::Save;
+    request.title = TukLocalizedString("STR_CAP_SAVEAS");
+    request.directory = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    request.fileTypes = {dialog.exportFormat() == 1 ? QStringLiteral("csv") : QStringLiteral("txt")};
+    const TukPanelAnswer answer = TukFilePanel::run(request);
+    if (answer.result != 1 || answer.paths.isEmpty() || answer.paths.first().isEmpty())
+        return;
+    DatabaseManager* manager = databases();
+    const QByteArray path = answer.paths.first().toUtf8();
+    if (manager == nullptr || manager->exportDBforUTF8(path.constData(), nullptr, dialog.titleRow()) != TUK_OK)
+        TukUIAlert::showCriticalAlertFromKey(&TukBundle::mainBundle(), "MESS_CHECK", "MESS_ERR_FILESAVE", 0);
+}
