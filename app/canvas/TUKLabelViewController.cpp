@@ -4,6 +4,8 @@
 #include "app/canvas/TUKObjectViewFactory.h"
 #include "app/canvas/TUKUndoManager.h"
 #include "app/shell/MainUIController.h"
+#include "app/shell/TukNotificationCenter.h"
+#include "app/shell/TukNotificationNames.h"
 #include "app/shell/TukObjectIDData.h"
 #include "app/shell/UILabelManager.h"
 #include "app/shell/tukAppDelegate.h"
@@ -45,6 +47,13 @@ TUKObjectViewPtr makeGroupView(GroupLabelObject* group)
 TUKLabelViewController::TUKLabelViewController(QObject* parent)
     : QObject(parent)
 {
+    // A new or opened label replaces the view tree, so no view is left on the label that was closed.
+    TukNotificationCenter& center = TukNotificationCenter::defaultCenter();
+    for (const char* name : {kLabelNewNotification, kLabelLoadNotification})
+        center.addObserver(this, QString::fromLatin1(name), [this](const TukNotification&) {
+            if (mLoaded)
+                rebuildRootGroupView();
+        });
 }
 
 TUKLabelViewController::~TUKLabelViewController()
@@ -57,6 +66,7 @@ TUKLabelViewController::~TUKLabelViewController()
 
 void TUKLabelViewController::loadLabel()
 {
+    mLoaded = true;
     mZoomScale = zoomFromSettings();
     rebuildRootGroupView();
 }

@@ -66,6 +66,7 @@ private:
     std::shared_ptr<TUKRootGroupObjectView> mRootGroupView;
     double mZoomScale = 1.0;
     QUndoStack* mUndoStack = nullptr;
+    bool mLoaded = false; // loadLabel has run: New and Open replace the view tree from then on
 };
 
 // The undoable setters of the current label's own properties; each records the inverse with the controller as

@@ -1,6 +1,8 @@
 // Every list command, its undo and its redo leave a label that saves and reopens with the same object records
 // in the same order; a label file opened from disk becomes a view tree at the zoom.
 #include "CanvasFixture.h"
+#include "app/shell/TukNotificationCenter.h"
+#include "app/shell/TukObjectIDData.h"
 
 #include "app/shell/RealCoreFixture.h"
 
@@ -202,6 +204,29 @@ TEST_F(SaveReopenTest, ControllerBuildsTheOpenedLabelAtTheChosenZoom)
     shown->objectViews().at(1)->setViewSelected(true);
     EXPECT_FALSE(controller->isSelectObjectSupportDataBase()) << "two selected";
     EXPECT_FALSE(controller->isEditTextActived());
+}
+
+TEST_F(SaveReopenTest, AnOpenedLabelReplacesTheShownViewTree)
+{
+    addObject(OBJECTTYPE_TEXT, 100, 100, 40, 10);
+    std::string path = dir + "/one.vq";
+    char* cpath = path.data();
+    ASSERT_EQ(LabelManager::GetInstance()->saveLabel(cpath, 1, LABELTYPE_LABEL), TUK_OK);
+    addObject(OBJECTTYPE_BARCODE, 10, 10, 40, 40);
+    TUKLabelViewController* controller = app->mLabelViewController();
+    ASSERT_NE(controller, nullptr);
+    controller->loadLabel();
+    ASSERT_EQ(controller->objectCount(), 2);
+
+    ASSERT_TRUE(manager->openLabelWithPath(QString::fromStdString(path), false));
+    label = LabelManager::GetInstance()->getLabelRef();
+    rootObject = label->getRootLabelObjectRef();
+    TukNotificationCenter::defaultCenter().postNotification(QStringLiteral("LabelLoadNotification"));
+    EXPECT_EQ(controller->objectCount(), 1) << "the views are those of the opened label";
+    const QByteArray id = objectIDToData(rootObject->getObjectsRef()->front()->getObjectID());
+    const TUKObjectViewPtr view = controller->objectViewAtUUID(id);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->object(), rootObject->getObjectsRef()->front());
 }
 
 } // namespace
