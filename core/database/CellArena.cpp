@@ -91,11 +91,13 @@ char* CellArena::dup(const char* text, std::size_t n)
             return nullptr;
     } else {
         if (static_cast<std::size_t>(mEnd - mNext) < need) {
-            char* data = newBlock(mNextSize);
+            // The first blocks are small: a text longer than the next block gets a block that holds it.
+            const std::size_t size = std::max(mNextSize, need);
+            char* data = newBlock(size);
             if (data == nullptr)
                 return nullptr;
             mBlock = mNext = data;
-            mEnd = data + mNextSize;
+            mEnd = data + size;
             mNextSize = std::min(kSlab, mNextSize * 2);
         }
         s = mNext;

@@ -204,6 +204,20 @@ TEST(CellArena, CopiesRewindsAndKeepsItsBlocks)
     EXPECT_EQ(CellArena::retainedBytes(), kept - CellArena::kSlab) << "a kept block is taken";
 }
 
+TEST(CellArena, ATextLongerThanTheFirstSmallBlockFitsInItsBlock)
+{
+    // A small file starts with small blocks; a cell between one small block and a quarter slab must still fit.
+    CellArena arena(16);
+    EXPECT_STREQ(arena.dup("a", 1), "a");
+    for (std::size_t n : {std::size_t{4096}, std::size_t{43055}, CellArena::kSlab / 4 - 1}) {
+        const std::string text(n, 'L');
+        char* copy = arena.dup(text.data(), text.size());
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(std::string(copy), text) << n;
+    }
+    EXPECT_STREQ(arena.dup("after", 5), "after");
+}
+
 TEST(TableRecord, BorrowedCellsLiveAsLongAsTheirRecords)
 {
     TableRecord moved;
