@@ -4,6 +4,7 @@
 #include "app/canvas/TUKLabelViewController.h"
 #include "app/canvas/TUKUndoManager.h"
 #include "app/editors/CommonPropertyView.h"
+#include "app/dialogs/DialogButtons.h"
 #include "app/editors/PropertyPage.h"
 #include "app/shell/TukBundle.h"
 #include "app/shell/UILabelManager.h"
@@ -11,7 +12,6 @@
 #include "core/label/LabelObject.h"
 
 #include <QDialog>
-#include <QHBoxLayout>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -48,19 +48,12 @@ void PropertyDialogBase::buildFrame()
     mTabView = new QTabWidget(sWindow);
     mTabView->setObjectName(QStringLiteral("tabView"));
     layout->addWidget(mTabView);
-    auto* buttons = new QHBoxLayout;
+    addDialogButtonRow(sWindow, layout, &okButton, &cancelButton);
+    // Default stands apart, at the left end of the shared button row.
     defaultButton = new QPushButton(sWindow);
     defaultButton->setObjectName(QStringLiteral("defaultButton"));
-    cancelButton = new QPushButton(sWindow);
-    cancelButton->setObjectName(QStringLiteral("cancelButton"));
-    okButton = new QPushButton(sWindow);
-    okButton->setObjectName(QStringLiteral("okButton"));
-    okButton->setDefault(true);
-    buttons->addWidget(defaultButton);
-    buttons->addStretch(1);
-    buttons->addWidget(cancelButton);
-    buttons->addWidget(okButton);
-    layout->addLayout(buttons);
+    defaultButton->setAutoDefault(false);
+    static_cast<QBoxLayout*>(layout->itemAt(layout->count() - 1)->layout())->insertWidget(0, defaultButton);
     awakeFromNib();
 }
 
