@@ -75,7 +75,8 @@ AddressPropertyView::AddressPropertyView(QWidget* parent)
     addressTextTitle->setObjectName(QStringLiteral("addressTextTitle"));
     addressTextView = new TukMultiFontTextView(this);
     // Room for the five lines at the default size.
-    addressTextView->setMinimumSize(380, 130);
+    addressTextView->setMinimumWidth(380);
+    addressTextView->setFixedHeight(130);
     fontTitle = new QLabel(this);
     fontPopup = new QComboBox(this);
     fontPopup->setObjectName(QStringLiteral("fontPopup"));
@@ -555,12 +556,16 @@ void AddressPropertyView::requestFont(int index)
     if (index < 0 || index >= mNSFontArray.size())
         return;
     const TukFont& font = mNSFontArray[index];
-    // The style stays when the new family has it.
+    // The style stays when the new family has it; a mixed style stays mixed.
     const int style = mFontStyleValue;
     makeStyleMenu(font);
-    const int kept = stylePopup->findData(style);
-    stylePopup->setCurrentIndex(kept >= 0 ? kept : 0);
-    mFontStyleValue = selectedStyle();
+    if (style != kMixed) {
+        const int kept = stylePopup->findData(style);
+        stylePopup->setCurrentIndex(kept >= 0 ? kept : 0);
+        mFontStyleValue = selectedStyle();
+    } else {
+        stylePopup->setCurrentIndex(-1);
+    }
     mFontNameValue = font.postScriptName;
     mFontFamilyNameValue = font.family;
     const std::optional<TukFont> current = addressTextView->getFont();

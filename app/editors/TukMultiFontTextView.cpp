@@ -321,16 +321,18 @@ void TukMultiFontTextView::setFontAttributes(const QString& fontName, int fontSt
     if (!named || namedFace) {
         // No name (a selection of several families) keeps each character's family, no size its size, so a
         // style or size still reaches a mixed selection.
+        const bool styleGiven = fontStyle >= 0 && fontStyle <= 3;
         const auto apply = [&](TukTextAttributes& u) {
-            const double s = size > 0 ? size : sizeOf(u);
-            std::optional<TukFont> face = named ? namedFace->withSize(s)
-                : u.font                        ? std::optional<TukFont>(u.font->withSize(s))
-                                                : std::nullopt;
-            if (!face)
+            if (!named && !u.font)
                 return;
-            if (named || (fontStyle >= 0 && fontStyle <= 3))
-                if (const auto styled = getApplyStyleFont(*face, fontStyle))
-                    face = styled->withSize(s);
+            const double s = size > 0 ? size : sizeOf(u);
+            const TukFont& base = named ? *namedFace : *u.font;
+            // Without a style each character keeps its own bold and italic.
+            const bool bold = styleGiven ? fontStyle >= 2 : u.font && u.font->bold;
+            const bool italic = styleGiven ? fontStyle == 1 || fontStyle == 3 : u.font && u.font->italic;
+            std::optional<TukFont> face = TukFontManager::fontWithFontName(base.family, s, bold, italic);
+            if (!face)
+                face = base.withSize(s);
             u.font = face;
             u.fontFullName = face->postScriptName;
             u.fontSize = static_cast<float>(s);
