@@ -1,9 +1,13 @@
-// The canvas controller: the view tree of the current label and the canvas state the main window reads.
+// The canvas controller: the view tree of the current label on the main view, the zoom, the command bus of the
+// canvas and the canvas state the main window reads.
 #include "app/canvas/TUKLabelViewController.h"
 
 #include "app/canvas/TUKObjectViewFactory.h"
 #include "app/canvas/TUKUndoManager.h"
+#include "app/dialogs/TukUIAlert.h"
+#include "app/dialogs/TukUIFitStringAlert.h"
 #include "app/shell/MainUIController.h"
+#include "app/shell/TukBundle.h"
 #include "app/shell/TukNotificationCenter.h"
 #include "app/shell/TukNotificationNames.h"
 #include "app/shell/TukObjectIDData.h"
@@ -12,7 +16,11 @@
 #include "core/label/GroupLabelObject.h"
 #include "core/label/Label.h"
 #include "core/label/LabelManager.h"
+#include "core/label/LabelProperty.h"
 #include "core/label/RootLabelObject.h"
+
+#include <QScrollArea>
+#include <QUndoStack>
 
 namespace {
 
@@ -22,15 +30,183 @@ Label* currentLabel()
     return manager != nullptr ? manager->getLabelRef() : nullptr;
 }
 
-// A stored group's view around views of its members; null for an empty group.
-TUKObjectViewPtr makeGroupView(GroupLabelObject* group)
+int currentFolding()
 {
+    Label* label = currentLabel();
+    return label != nullptr ? UILabelManager::getLabelFold(label) : 1201;
+}
+
+std::int64_t selectedRecord()
+{
+    const tukAppDelegate* app = tukAppDelegate::instance();
+    return app != nullptr ? app->mSelectRecordIndex() : -1;
+}
+
+QList<tagTUKObjectID> idsOf(const QVariant& list)
+{
+    QList<tagTUKObjectID> ids;
+    for (const QVariant& item : list.toList())
+        if (const std::optional<tagTUKObjectID> id = objectIDFromData(item.toByteArray()))
+            ids.append(*id);
+    return ids;
+}
+
+} // namespace
+
+TUKLabelViewController::TUKLabelViewController(QObject* parent)
+    : QObject(parent)
+{
+    setZoomScale(1.0);
+    observe();
+}
+
+TUKLabelViewController::~TUKLabelViewController()
+{
+    if (TUKUndoManager* manager = undoManager())
+        manager->removeAllActionsWithTarget(this);
+    if (mRootGroupView != nullptr)
+        mRootGroupView->setDelegate(nullptr);
+    if (mLabelMainView != nullptr && mLabelMainView->delegate() == this)
+        mLabelMainView->setDelegate(nullptr);
+}
+
+void TUKLabelViewController::observe()
+{
+    TukNotificationCenter& center = TukNotificationCenter::defaultCenter();
+    auto on = [this, &center](const char* name, std::function<void(const TukNotification&)> handler) {
+        center.addObserver(this, QString::fromLatin1(name), std::move(handler));
+    };
+    // A new or opened label replaces the view tree, so no view is left on the label that was closed.
+    on(kLabelNewNotification, [this](const TukNotification&) {
+        if (mLoaded)
+            loadCurrentLabel(true);
+    });
+    on(kLabelLoadNotification, [this](const TukNotification&) {
+        if (mLoaded)
+            loadCurrentLabel(false);
+    });
+    on(kLabelUpdateNotification, [this](const TukNotification&) {
+        if (mLoaded)
+            updateCurrentLabel(true);
+    });
+    on(kObjectCreateNotification, [this](const TukNotification& note) {
+        if (note.userInfo.isEmpty() || mRootGroupView == nullptr)
+            return;
+        const std::int64_t kind = note.userInfo.value(QString::fromLatin1(TukNoteKey::objectType)).toLongLong();
+        const std::int64_t item = note.userInfo.value(QString::fromLatin1(TukNoteKey::illustType)).toLongLong();
+        deActivateTextObject();
+        mRootGroupView->setCreateMode(true, kind, kind == OBJECTTYPE_ILLUST ? item : 0);
+    });
+    on(kObjectUpdateNotification, [this](const TukNotification& note) { objectUpdateNotification(note); });
+    on(kSelectDidCancelNotification, [this](const TukNotification&) {
+        if (mRootGroupView == nullptr)
+            return;
+        mRootGroupView->allObjectViewsResetSelect();
+        postDidDeSelectNotification();
+    });
+    on(kSelectDidFinishNotification, [this](const TukNotification& note) { selectFinishNotification(note); });
+    on(kObjectSelectionNotification, [this](const TukNotification& note) { objectSelectionNotification(note); });
+    on(kObjectOrderPositionNotification,
+        [this](const TukNotification& note) { objectOrderPositionNotification(note); });
+    on(kObjectFieldIDNotification, [this](const TukNotification& note) { objextFieldIDNotification(note); });
+    on(kObjectRotateNotification, [this](const TukNotification& note) { objextRotateNotification(note); });
+    on(kObjectGroupNotification, [this](const TukNotification& note) { objextGroupNotification(note); });
+    on(kObjectZoomNotification, [this](const TukNotification& note) { objextZoomNotification(note); });
+    on(kShowRulerNotification, [this](const TukNotification&) {
+        if (mLabelMainView == nullptr)
+            return;
+        mLabelMainView->updateUnitMMInch();
+        const tukAppDelegate* app = tukAppDelegate::instance();
+        mLabelMainView->showRuler(app == nullptr || app->mShowRuler());
+    });
+    on(kShowOutLineNotification, [this](const TukNotification&) {
+        if (mLabelMainView != nullptr)
+            mLabelMainView->update();
+    });
+    on(kChangeUnitNotification, [this](const TukNotification&) {
+        if (mLabelMainView != nullptr)
+            mLabelMainView->updateUnitMMInch();
+    });
+    on(kHuxChangeDBRecodeNotification, [this](const TukNotification& note) { changeDBRecodeNotification(note); });
+    on(kHuxDidShowNotification, [this](const TukNotification&) { mainUIDidShowNotification(); });
+}
+
+void TUKLabelViewController::listenToUndoManager()
+{
+    TUKUndoManager* manager = undoManager();
+    if (manager == mListenedManager)
+        return;
+    if (mListenedManager != nullptr)
+        mListenedManager->disconnect(this);
+    mListenedManager = manager;
+    if (manager != nullptr) {
+        connect(manager, &TUKUndoManager::didUndoChange, this, &TUKLabelViewController::undoDidChange);
+        connect(manager, &TUKUndoManager::didRedoChange, this, &TUKLabelViewController::undoDidChange);
+    }
+}
+
+void TUKLabelViewController::setLabelMainView(TUKLabelMainView* view)
+{
+    mLabelMainView = view;
+    if (view != nullptr)
+        view->setDelegate(this);
+}
+
+void TUKLabelViewController::loadLabel()
+{
+    mLoaded = true;
+    mZoomScale = zoomFromSettings();
+    loadCurrentLabel(true);
+    // The document manager records recent labels with this thumbnail.
+    UILabelManager::sharedManager()->setThumbnailSource([self = QPointer<TUKLabelViewController>(this)] {
+        return self != nullptr ? self->imageOfThumbnail() : QImage();
+    });
+}
+
+std::shared_ptr<TUKRootGroupObjectView> TUKLabelViewController::createRootGroupView(Label* label)
+{
+    RootLabelObject* rootObject = label != nullptr ? label->getRootLabelObjectRef() : nullptr;
+    if (rootObject == nullptr)
+        return nullptr;
+    auto root = std::make_shared<TUKRootGroupObjectView>(rootObject);
+    // Copied first: building never changes the core list, but a view-less object would be moved back by the
+    // list's ordering, so the list is walked as it was.
+    const std::vector<LabelObject*> objects = *rootObject->getObjectsRef();
+    for (LabelObject* object : objects) {
+        if (object == nullptr)
+            continue;
+        if (TUKObjectViewPtr view = loadWithLabelObject(object, 1.0, QRectF()))
+            root->addObjectView(view, false);
+    }
+    return root;
+}
+
+TUKObjectViewPtr TUKLabelViewController::loadWithLabelObject(LabelObject* object, double scale, const QRectF& area)
+{
+    if (object == nullptr)
+        return nullptr;
+    TUKObjectViewPtr view = object->getType() == OBJECTTYPE_GROUP
+        ? loadWithGroupLabelObject(static_cast<GroupLabelObject*>(object))
+        : TUKObjectViewFactory::createProductWithObject(object);
+    if (view == nullptr)
+        return nullptr;
+    if (tukAppDelegate::instance() != nullptr)
+        view->setSelectDBRecord(selectedRecord());
+    view->setOrigin(area.topLeft(), true);
+    view->setZoomScale(scale);
+    return view;
+}
+
+TUKObjectViewPtr TUKLabelViewController::loadWithGroupLabelObject(GroupLabelObject* group)
+{
+    if (group == nullptr || group->getObjectsRef()->empty())
+        return nullptr;
     QList<TUKObjectViewPtr> members;
     for (LabelObject* member : *group->getObjectsRef()) {
         if (member == nullptr)
             continue;
         TUKObjectViewPtr view = member->getType() == OBJECTTYPE_GROUP
-            ? makeGroupView(static_cast<GroupLabelObject*>(member))
+            ? loadWithGroupLabelObject(static_cast<GroupLabelObject*>(member))
             : TUKObjectViewFactory::createProductWithObject(member);
         if (view != nullptr)
             members.append(view);
@@ -42,91 +218,146 @@ TUKObjectViewPtr makeGroupView(GroupLabelObject* group)
     return view;
 }
 
-} // namespace
-
-TUKLabelViewController::TUKLabelViewController(QObject* parent)
-    : QObject(parent)
-{
-    // A new or opened label replaces the view tree, so no view is left on the label that was closed.
-    TukNotificationCenter& center = TukNotificationCenter::defaultCenter();
-    for (const char* name : {kLabelNewNotification, kLabelLoadNotification})
-        center.addObserver(this, QString::fromLatin1(name), [this](const TukNotification&) {
-            if (mLoaded)
-                rebuildRootGroupView();
-        });
-}
-
-TUKLabelViewController::~TUKLabelViewController()
-{
-    if (TUKUndoManager* manager = undoManager())
-        manager->removeAllActionsWithTarget(this);
-    if (mRootGroupView != nullptr)
-        mRootGroupView->setDelegate(nullptr);
-}
-
-void TUKLabelViewController::loadLabel()
-{
-    mLoaded = true;
-    mZoomScale = zoomFromSettings();
-    rebuildRootGroupView();
-}
-
-std::shared_ptr<TUKRootGroupObjectView> TUKLabelViewController::createRootGroupView(Label* label)
+std::shared_ptr<TUKRootGroupObjectView> TUKLabelViewController::loadWithRootGrouphLabelObject(Label* label,
+    double scale) const
 {
     RootLabelObject* rootObject = label != nullptr ? label->getRootLabelObjectRef() : nullptr;
     if (rootObject == nullptr)
         return nullptr;
-    auto root = std::dynamic_pointer_cast<TUKRootGroupObjectView>(TUKObjectViewFactory::createProductWithObject(rootObject));
-    if (root == nullptr)
-        return nullptr;
-    // Copied first: building never changes the core list, but a view-less object would be moved back by the
-    // list's ordering, so the list is walked as it was.
+    auto root = std::make_shared<TUKRootGroupObjectView>(rootObject);
+    QSizeF bounds;
+    if (mLabelMainView != nullptr) {
+        bounds = QSizeF(mLabelMainView->size());
+    } else {
+        const tagTUKSize paper = UILabelManager::getLabelSizeDidOrient(static_cast<float>(scale), label);
+        bounds = QSizeF(paper.width, paper.height);
+    }
+    root->setFrame(QRectF(QPointF(0, 0), bounds));
+    root->setPageAreaBounds(pageAreaBound(scale), true);
+    root->setZoomScale(scale);
     const std::vector<LabelObject*> objects = *rootObject->getObjectsRef();
-    for (LabelObject* object : objects) {
-        if (object == nullptr)
-            continue;
-        TUKObjectViewPtr view = object->getType() == OBJECTTYPE_GROUP
-            ? makeGroupView(static_cast<GroupLabelObject*>(object))
-            : TUKObjectViewFactory::createProductWithObject(object);
-        if (view != nullptr)
-            root->addObjectView(view, false);
+    if (!objects.empty()) {
+        // Texts that do not fit are told once for the whole label.
+        TukUIFitStringAlert::sharedInstance()->beginStore();
+        for (LabelObject* object : objects)
+            if (TUKObjectViewPtr view = loadWithLabelObject(object, scale, root->pageAreaBounds()))
+                root->addObjectView(view, false);
+        TukUIFitStringAlert::sharedInstance()->endStore();
     }
     return root;
 }
 
-void TUKLabelViewController::rebuildRootGroupView()
+void TUKLabelViewController::loadCurrentLabel(bool isNewLabel)
 {
-    if (mRootGroupView != nullptr)
+    listenToUndoManager();
+    if (mRootGroupView != nullptr) {
         mRootGroupView->setDelegate(nullptr);
-    mRootGroupView = createRootGroupView(currentLabel());
+        mRootGroupView.reset();
+        if (mLabelMainView != nullptr)
+            mLabelMainView->addSubviewWithRootGroup(nullptr);
+    }
+    Label* label = currentLabel();
+    if (label == nullptr)
+        return;
+    if (mLabelMainView != nullptr) {
+        const tagTUKSize paper = UILabelManager::sharedManager()->getLabelSizeDidOrient(static_cast<float>(mZoomScale));
+        mLabelMainView->changePaper(QSizeF(paper.width, paper.height));
+    }
+    if (isZoomScaleAuto())
+        setZoomScale(zoomScaleAtAuto());
+    std::shared_ptr<TUKRootGroupObjectView> root = loadWithRootGrouphLabelObject(label, mZoomScale);
+    if (root == nullptr)
+        return;
+    mRootGroupView = root;
+    root->setUndoManager(undoManager());
+    root->setDelegate(this);
+    if (mLabelMainView != nullptr)
+        mLabelMainView->addSubviewWithRootGroup(root);
+    if (!isNewLabel) {
+        if (mLabelMainView != nullptr && mLabelMainView->window() != nullptr && mLabelMainView->isVisible())
+            mLabelMainView->setFocus(Qt::OtherFocusReason);
+    } else if (root->countObjectViews() == 1) {
+        // A new label's one object is its default text: ready to type into.
+        const TUKObjectViewPtr& only = root->objectViews().first();
+        only->setSelectDBRecord(selectedRecord());
+        only->setViewSelected(true);
+        if (only->objectType() == OBJECTTYPE_TEXT)
+            only->showText();
+    }
+}
+
+void TUKLabelViewController::updateCurrentLabel(bool all)
+{
+    if (mLabelMainView != nullptr) {
+        const tagTUKSize paper = UILabelManager::sharedManager()->getLabelSizeDidOrient(static_cast<float>(mZoomScale));
+        mLabelMainView->changePaper(QSizeF(paper.width, paper.height));
+    }
+    if (isZoomScaleAuto())
+        setZoomScale(zoomScaleAtAuto());
     if (mRootGroupView == nullptr)
         return;
-    mRootGroupView->setUndoManager(undoManager());
-    mRootGroupView->setDelegate(this);
-    const tukAppDelegate* app = tukAppDelegate::instance();
-    const std::int64_t record = app != nullptr ? app->mSelectRecordIndex() : -1;
-    for (const TUKObjectViewPtr& view : mRootGroupView->objectViews())
-        view->setSelectDBRecord(record);
-    layoutRootGroupView();
+    mRootGroupView->setPageAreaBounds(pageAreaBound(mZoomScale), true);
+    if (!all)
+        return;
+    {
+        TukUndoSuspend refresh(undoManager());
+        for (const TUKObjectViewPtr& view : mRootGroupView->objectViews()) {
+            view->doUpdateFrame();
+            view->doUpdate();
+        }
+    }
+    mRootGroupView->checkAndMoveOverAreaObjects();
+}
+
+QRectF TUKLabelViewController::pageAreaBound(double zoom) const
+{
+    Label* label = currentLabel();
+    if (label == nullptr)
+        return {};
+    const QRectF area = UILabelManager::sharedManager()->getLabelAreaSizeDidOrient(static_cast<float>(zoom),
+        currentFolding());
+    const QPointF paper = mLabelMainView != nullptr ? mLabelMainView->paperRect().topLeft() : QPointF();
+    return area.translated(paper);
 }
 
 void TUKLabelViewController::setZoomScale(double zoom)
 {
     mZoomScale = zoom;
-    layoutRootGroupView();
-}
-
-void TUKLabelViewController::layoutRootGroupView()
-{
+    if (mLabelMainView != nullptr)
+        mLabelMainView->setZoomScale(zoom);
     if (mRootGroupView == nullptr)
         return;
-    UILabelManager* manager = UILabelManager::sharedManager();
-    const auto zoom = static_cast<float>(mZoomScale);
-    const tagTUKSize paper = manager->getLabelSizeDidOrient(zoom);
-    const QRectF area = manager->getLabelAreaSizeDidOrient(zoom, manager->link().folding());
-    mRootGroupView->setFrame(QRectF(0, 0, paper.width, paper.height));
-    mRootGroupView->setPageAreaBounds(area, true);
-    mRootGroupView->setZoomScale(mZoomScale);
+    mRootGroupView->setPageAreaBounds(pageAreaBound(zoom), true);
+    mRootGroupView->setZoomScale(zoom);
+    if (mLabelMainView != nullptr)
+        mLabelMainView->update();
+}
+
+bool TUKLabelViewController::isZoomScaleAuto() const
+{
+    const tukAppDelegate* app = tukAppDelegate::instance();
+    return app != nullptr && app->mZoom() == QLatin1String("Auto");
+}
+
+double TUKLabelViewController::autoZoomFor(const QSizeF& visible)
+{
+    const tukAppDelegate* app = tukAppDelegate::instance();
+    const double device = app != nullptr ? app->mDeviceScale() : 1.0;
+    for (int percent : {100, 75, 50, 25}) {
+        const double zoom = device * percent / 100;
+        const tagTUKSize size = UILabelManager::sharedManager()->getLabelSizeDidOrient(static_cast<float>(zoom));
+        if (size.width < visible.width() && size.height < visible.height())
+            return zoom;
+    }
+    return 0;
+}
+
+double TUKLabelViewController::zoomScaleAtAuto() const
+{
+    if (mLabelMainView == nullptr)
+        return 1.0;
+    const double zoom = autoZoomFor(mLabelMainView->visibleRect().size());
+    return zoom > 0 ? zoom : 1.0;
 }
 
 double TUKLabelViewController::zoomFromSettings() const
@@ -137,6 +368,254 @@ double TUKLabelViewController::zoomFromSettings() const
     bool ok = false;
     const int percent = app->mZoom().toInt(&ok);
     return app->mDeviceScale() * (ok && percent > 0 ? percent : 100) / 100.0;
+}
+
+void TUKLabelViewController::objextZoomNotification(const TukNotification& note)
+{
+    deActivateTextObject();
+    if (note.userInfo.isEmpty())
+        return;
+    if (isZoomScaleAuto()) {
+        setZoomScale(zoomScaleAtAuto());
+        return;
+    }
+    const int percent = note.userInfo.value(QString::fromLatin1(TukNoteKey::zoom)).toString().toInt();
+    const tukAppDelegate* app = tukAppDelegate::instance();
+    const double device = app != nullptr ? app->mDeviceScale() : 1.0;
+    setZoomScale(device * static_cast<double>(static_cast<float>(percent) / 100.0f));
+}
+
+void TUKLabelViewController::paperViewDidChangePoint(TUKLabelMainView*, const QRectF&)
+{
+    if (mRootGroupView != nullptr)
+        mRootGroupView->setPageAreaBounds(pageAreaBound(mZoomScale), true);
+}
+
+void TUKLabelViewController::lableMainFrameDidChange(TUKLabelMainView*, const QSizeF& size)
+{
+    if (mRootGroupView == nullptr)
+        return;
+    mRootGroupView->setPageAreaBounds(pageAreaBound(mZoomScale), true);
+    mRootGroupView->setFrame(QRectF(QPointF(0, 0), size));
+}
+
+void TUKLabelViewController::lableMainDidChangeVisibleFrame(TUKLabelMainView*, const QRectF& visible)
+{
+    deActivateTextObject();
+    if (currentLabel() == nullptr || !isZoomScaleAuto())
+        return;
+    const double zoom = autoZoomFor(visible.size());
+    if (zoom > 0 && zoom != mZoomScale)
+        setZoomScale(zoom);
+}
+
+void TUKLabelViewController::postDidCreateNotification(std::int64_t kind)
+{
+    QVariantMap info;
+    info.insert(QString::fromLatin1(TukNoteKey::objectType), static_cast<qlonglong>(kind));
+    TukNotificationCenter::defaultCenter().postNotification(QString::fromLatin1(kObjectViewDidCreateNotification),
+        QVariant(), info);
+}
+
+void TUKLabelViewController::postDidDeleteNotification()
+{
+    TukNotificationCenter::defaultCenter().postNotification(QString::fromLatin1(kObjectViewDidDeleteNotification));
+}
+
+void TUKLabelViewController::postDidSelectNotification()
+{
+    if (mRootGroupView == nullptr)
+        return;
+    QVariantList ids;
+    for (const TUKObjectViewPtr& view : mRootGroupView->selectedObjectViews())
+        ids.append(objectIDToData(view->objectID()));
+    if (ids.isEmpty())
+        return;
+    QVariantMap info;
+    info.insert(QString::fromLatin1(TukNoteKey::objectType), ids);
+    TukNotificationCenter::defaultCenter().postNotification(QString::fromLatin1(kObjectViewDidSelectedNotification),
+        ids, info);
+}
+
+void TUKLabelViewController::postDidDeSelectNotification()
+{
+    TukNotificationCenter::defaultCenter().postNotification(QString::fromLatin1(kObjectViewDidSelectedNotification));
+}
+
+void TUKLabelViewController::rootGroupObjectDidAddObjectView(TUKObjectView* view)
+{
+    postDidCreateNotification(view != nullptr ? view->objectType() : 0);
+}
+
+void TUKLabelViewController::rootGroupObjectDidRemoveObjectView(TUKObjectView*)
+{
+    postDidDeleteNotification();
+}
+
+void TUKLabelViewController::rootGroupObjectDidMouseDownSelect()
+{
+    postDidSelectNotification();
+}
+
+void TUKLabelViewController::rootGroupObjectDidMouseDownDeSelect()
+{
+    postDidDeSelectNotification();
+}
+
+void TUKLabelViewController::objectUpdateNotification(const TukNotification& note)
+{
+    deActivateTextObject();
+    if (mRootGroupView == nullptr || !note.userInfo.contains(QString::fromLatin1(TukNoteKey::objectID)))
+        return;
+    const QList<tagTUKObjectID> ids = idsOf(note.userInfo.value(QString::fromLatin1(TukNoteKey::objectID)));
+    // The dialog's setters were the user's step; re-reading the core records nothing more.
+    TukUndoSuspend refresh(undoManager());
+    for (const TUKObjectViewPtr& view : mRootGroupView->objectViews()) {
+        if (!ids.contains(view->objectID()))
+            continue;
+        view->changePropertySetting(mZoomScale);
+        view->doUpdateFrame();
+    }
+    if (mLabelMainView != nullptr)
+        mLabelMainView->update();
+}
+
+void TUKLabelViewController::selectFinishNotification(const TukNotification& note)
+{
+    if (mRootGroupView == nullptr || !note.userInfo.contains(QString::fromLatin1(TukNoteKey::selectRect)))
+        return;
+    mRootGroupView->selectObjectViewInRect(note.userInfo.value(QString::fromLatin1(TukNoteKey::selectRect)).toRectF());
+    postDidSelectNotification();
+    if (mLabelMainView != nullptr)
+        mLabelMainView->update();
+}
+
+void TUKLabelViewController::objectSelectionNotification(const TukNotification& note)
+{
+    if (mRootGroupView == nullptr)
+        return;
+    const QList<tagTUKObjectID> ids = idsOf(note.object);
+    if (ids.isEmpty() || UILabelManager::sharedManager()->getObjectFromUUID(ids.first()) == nullptr)
+        return;
+    mRootGroupView->allObjectViewsDeSelect();
+    for (const TUKObjectViewPtr& view : mRootGroupView->objectViews())
+        if (ids.contains(view->objectID()))
+            view->setViewSelected(true);
+    if (mLabelMainView != nullptr)
+        mLabelMainView->update();
+}
+
+void TUKLabelViewController::objectOrderPositionNotification(const TukNotification& note)
+{
+    deActivateTextObject();
+    if (mRootGroupView == nullptr)
+        return;
+    if (note.userInfo.isEmpty())
+        mRootGroupView->updateOrderAllObjectView();
+    else if (mRootGroupView->countSelectedObjectViews() > 0)
+        mRootGroupView->orderSelectedObjectView(
+            note.userInfo.value(QString::fromLatin1(TukNoteKey::order)).toLongLong(), true);
+    if (mLabelMainView != nullptr)
+        mLabelMainView->update();
+}
+
+void TUKLabelViewController::objextFieldIDNotification(const TukNotification& note)
+{
+    if (mRootGroupView == nullptr || mRootGroupView->countSelectedObjectViews() != 1)
+        return;
+    if (mRootGroupView->countFieldIDRecursive() > 21) {
+        TukUIAlert::showCriticalAlertFromKey(&TukBundle::mainBundle(), "MESS_CHECK", "MESS_ERR_MAXFIELD", 0);
+        return;
+    }
+    if (note.userInfo.isEmpty())
+        return;
+    const std::int64_t record = selectedRecord();
+    const std::int64_t field = note.userInfo.value(QString::fromLatin1(TukNoteKey::fieldID)).toLongLong();
+    const QVariant objectID = note.userInfo.value(QString::fromLatin1(TukNoteKey::objectID));
+    if (!objectID.isValid()) {
+        mRootGroupView->addDBFieldID(field, record);
+    } else if (const std::optional<tagTUKObjectID> id = objectIDFromData(objectID.toByteArray().left(16))) {
+        if (TUKObjectViewPtr view = mRootGroupView->objectViewAtID(*id))
+            view->addDBField(field, record);
+    }
+    if (mLabelMainView != nullptr)
+        mLabelMainView->update();
+}
+
+void TUKLabelViewController::objextRotateNotification(const TukNotification& note)
+{
+    deActivateTextObject();
+    if (mRootGroupView == nullptr || note.userInfo.isEmpty())
+        return;
+    mRootGroupView->setRotate(note.userInfo.value(QString::fromLatin1(TukNoteKey::rotate)).toLongLong());
+    if (mLabelMainView != nullptr)
+        mLabelMainView->update();
+}
+
+void TUKLabelViewController::objextGroupNotification(const TukNotification& note)
+{
+    if (mRootGroupView == nullptr || note.userInfo.isEmpty())
+        return;
+    const std::int64_t group = note.userInfo.value(QString::fromLatin1(TukNoteKey::group)).toLongLong();
+    const QList<TUKObjectViewPtr> selected = mRootGroupView->selectedObjectViews();
+    if (selected.isEmpty())
+        return;
+    for (const TUKObjectViewPtr& view : selected) {
+        if (view->objectType() == OBJECTTYPE_TEXT && view->isDefaultText()) {
+            TukUIAlert::showCriticalAlertFromKey(&TukBundle::mainBundle(), "MESS_CHECK", "MESS_ERR_GROUP_DEFAULTTEXT",
+                0);
+            return;
+        }
+    }
+    mRootGroupView->allObjectViewsResetSelect();
+    {
+        TukUndoGroup step(undoManager());
+        if (group == 1) {
+            mRootGroupView->grouppedObjectViews(selected);
+        } else {
+            for (const TUKObjectViewPtr& view : selected)
+                if (auto asGroup = std::dynamic_pointer_cast<TUKGroupObjectView>(view))
+                    mRootGroupView->doUnGroupped(asGroup);
+        }
+    }
+    postDidCreateNotification(OBJECTTYPE_GROUP);
+    postDidSelectNotification();
+    if (mLabelMainView != nullptr)
+        mLabelMainView->update();
+}
+
+void TUKLabelViewController::changeDBRecodeNotification(const TukNotification& note)
+{
+    if (mRootGroupView == nullptr)
+        return;
+    const QVariant index = note.userInfo.value(QString::fromLatin1(TukNoteKey::DBSelectIndex));
+    mRootGroupView->setSelectDBRecord(index.isValid() ? index.toLongLong() : -1);
+    mRootGroupView->doUpdateToDisplay(true, mZoomScale, true);
+    if (mLabelMainView != nullptr)
+        mLabelMainView->update();
+}
+
+void TUKLabelViewController::mainUIDidShowNotification()
+{
+    if (mRootGroupView == nullptr || mRootGroupView->countObjectViews() != 1)
+        return;
+    const TUKObjectViewPtr& only = mRootGroupView->objectViews().first();
+    if (only->objectType() != OBJECTTYPE_TEXT)
+        return;
+    only->setViewSelected(true);
+    only->showText();
+}
+
+void TUKLabelViewController::undoDidChange()
+{
+    updateCurrentLabel(false);
+    if (mRootGroupView == nullptr)
+        return;
+    for (const TUKObjectViewPtr& view : mRootGroupView->selectedObjectViews())
+        if (!view->isEditTextActived())
+            view->doUpdate();
+    if (mLabelMainView != nullptr)
+        mLabelMainView->update();
 }
 
 TUKObjectViewPtr TUKLabelViewController::objectViewAtUUID(const QByteArray& id) const
@@ -159,7 +638,7 @@ TUKUndoManager* TUKLabelViewController::undoManager() const
 
 QWidget* TUKLabelViewController::rootGroup() const
 {
-    return nullptr;
+    return mRootGroupView != nullptr ? mLabelMainView.data() : nullptr;
 }
 
 QList<QByteArray> TUKLabelViewController::selectedObjectUUID() const

@@ -1,33 +1,44 @@
-// The label canvas controller: builds the view tree of the current label and answers what the main window asks
-// of the canvas (selection, text editing, object count). The queries are virtual so that a stand-in can play a
-// canvas state.
+// The label canvas controller: builds the view tree of the current label on the main view, keeps it in step with
+// the zoom and the paper, hears the canvas commands of the notification centre, and answers what the main window
+// asks of the canvas (selection, text editing, object count). The queries are virtual so that a stand-in can play
+// a canvas state.
 #pragma once
 
+#include "app/canvas/TUKLabelMainView.h"
 #include "app/canvas/TUKRootGroupObjectView.h"
 
 #include <QByteArray>
+#include <QImage>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 
 #include <memory>
 
+class GroupLabelObject;
 class Label;
 class QUndoStack;
 class QWidget;
+struct TukNotification;
 
 struct TukTextRange {
     qsizetype location = 0;
     qsizetype length = 0;
 };
 
-class TUKLabelViewController : public QObject, public RootGroupObjectViewDelegate {
+class TUKLabelViewController : public QObject, public RootGroupObjectViewDelegate, public LabelMainViewDelegate {
     Q_OBJECT
 
 public:
     explicit TUKLabelViewController(QObject* parent = nullptr);
     ~TUKLabelViewController() override;
 
-    // Builds the canvas for the current label; once, when the main window is first shown.
+    // The canvas sheet of the main window; the controller becomes its delegate.
+    void setLabelMainView(TUKLabelMainView* view);
+    TUKLabelMainView* labelMainView() const { return mLabelMainView; }
+
+    // Builds the canvas for the current label (as a new label) and gives the document manager the thumbnail;
+    // once, when the main window is first shown.
     virtual void loadLabel();
     // The canvas widget that shows the root group view; null while there is none.
     virtual QWidget* rootGroup() const;
@@ -46,11 +57,52 @@ public:
     TUKRootGroupObjectView* rootGroupView() const { return mRootGroupView.get(); }
     // Builds the view tree of a label at scale 1 (views of unknown kinds and empty groups are skipped).
     static std::shared_ptr<TUKRootGroupObjectView> createRootGroupView(Label* label);
-    // Rebuilds the root group view of the current label at the current zoom (a new or opened label).
-    void rebuildRootGroupView();
-    // The zoom factor: device scale times the chosen percentage; the views are rebuilt at it.
+    // Rebuilds the root group view of the current label at the current zoom, as for an opened label.
+    void rebuildRootGroupView() { loadCurrentLabel(false); }
+
+    // Zoom: device scale times the chosen percentage. Setting it moves the paper, the page area and every view.
     double zoomScale() const { return mZoomScale; }
     void setZoomScale(double zoom);
+    // The application's zoom setting is "Auto".
+    bool isZoomScaleAuto() const;
+    // The first of 100, 75, 50 and 25 % at which the paper fits strictly inside the visible canvas; 1.0 if none.
+    double zoomScaleAtAuto() const;
+    // The same against a visible size; 0 when no candidate fits.
+    static double autoZoomFor(const QSizeF& visible);
+    // The page area (the printable area) at the zoom in the main view's coordinates; empty without a label.
+    QRectF pageAreaBound(double zoom) const;
+
+    // Building the canvas: a new label (true) selects its one default text and opens its editor.
+    void loadCurrentLabel(bool isNewLabel);
+    // After a change of the label's type, size, margins or orientation; all also refreshes every view.
+    void updateCurrentLabel(bool all = true);
+    std::shared_ptr<TUKRootGroupObjectView> loadWithRootGrouphLabelObject(Label* label, double scale) const;
+    static TUKObjectViewPtr loadWithLabelObject(LabelObject* object, double scale, const QRectF& pageArea);
+    // A group's view around its members' views; null for a group without any.
+    static TUKObjectViewPtr loadWithGroupLabelObject(GroupLabelObject* group);
+
+    // The label drawn into a grey image of area x scale pixels, white ground, no selection marks; the caller
+    // gives the root group view back its page area and zoom. Null when the image cannot be made.
+    QImage imageWithRootGroup(TUKRootGroupObjectView* root, const QSizeF& areaSize, double scale) const;
+    // The 48 by 24 thumbnail of the current label: magenta, the unfolded label area white and centred, the label
+    // drawn over it. Null without a canvas.
+    QImage imageOfThumbnail();
+
+    // What the controller posts.
+    void postDidCreateNotification(std::int64_t kind);
+    void postDidDeleteNotification();
+    void postDidSelectNotification();
+    void postDidDeSelectNotification();
+
+    // RootGroupObjectViewDelegate.
+    void rootGroupObjectDidAddObjectView(TUKObjectView* view) override;
+    void rootGroupObjectDidRemoveObjectView(TUKObjectView* view) override;
+    void rootGroupObjectDidMouseDownSelect() override;
+    void rootGroupObjectDidMouseDownDeSelect() override;
+    // LabelMainViewDelegate.
+    void paperViewDidChangePoint(TUKLabelMainView* view, const QRectF& paper) override;
+    void lableMainFrameDidChange(TUKLabelMainView* view, const QSizeF& size) override;
+    void lableMainDidChangeVisibleFrame(TUKLabelMainView* view, const QRectF& visible) override;
     // The top-level or member view of an object; null when none.
     TUKObjectViewPtr objectViewAtUUID(const QByteArray& id) const;
     // The main window's undo manager; null without a main window.
@@ -61,9 +113,25 @@ public:
 private:
     // The zoom the application's view state asks for ("Auto" shows 100 % until the canvas fits it).
     double zoomFromSettings() const;
-    void layoutRootGroupView();
+    void observe();
+    void listenToUndoManager();
+
+    // Notification handlers.
+    void objectUpdateNotification(const TukNotification& note);
+    void selectFinishNotification(const TukNotification& note);
+    void objectSelectionNotification(const TukNotification& note);
+    void objectOrderPositionNotification(const TukNotification& note);
+    void objextFieldIDNotification(const TukNotification& note);
+    void objextRotateNotification(const TukNotification& note);
+    void objextGroupNotification(const TukNotification& note);
+    void objextZoomNotification(const TukNotification& note);
+    void changeDBRecodeNotification(const TukNotification& note);
+    void mainUIDidShowNotification();
+    void undoDidChange();
 
     std::shared_ptr<TUKRootGroupObjectView> mRootGroupView;
+    QPointer<TUKLabelMainView> mLabelMainView;
+    QPointer<TUKUndoManager> mListenedManager;
     double mZoomScale = 1.0;
     QUndoStack* mUndoStack = nullptr;
     bool mLoaded = false; // loadLabel has run: New and Open replace the view tree from then on

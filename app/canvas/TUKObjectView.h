@@ -193,6 +193,8 @@ public:
     virtual void doRotateFrame(int degrees, const QRectF& rect);
     // Ends in-place text editing and writes the text to the core (text views).
     virtual void hideText() {}
+    // Opens the in-place text editor (text views).
+    virtual void showText() {}
     // Inserts a merge field at the selection (text and barcode views); false when nothing was inserted.
     virtual bool addDBField(std::int64_t fieldID, std::int64_t record);
     // Undoable resize to the frame.

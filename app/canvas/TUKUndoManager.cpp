@@ -87,6 +87,10 @@ private:
         mManager->mCollect = oldCollect;
         mManager->mRunning = oldRunning;
         setObsolete(into.empty());
+        if (state == TUKUndoManager::State::Undoing)
+            emit mManager->didUndoChange();
+        else
+            emit mManager->didRedoChange();
     }
 
     TUKUndoManager* mManager;
@@ -112,7 +116,7 @@ TUKUndoManager* TUKUndoManager::forStack(QUndoStack* stack)
 
 void TUKUndoManager::registerUndo(const void* target, std::function<void()> action)
 {
-    if (!action)
+    if (!action || mSuspended > 0)
         return;
     if (mState != State::Idle) {
         if (mCollect != nullptr)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 
 #include <functional>
 #include <set>
@@ -29,6 +30,11 @@ public:
     // Closes the step being gathered, so the next registration starts a new one.
     void closeOpenStep();
 
+    // While suspended nothing is recorded: a refresh that re-applies what the core already holds is no user change.
+    void suspendRegistration() { ++mSuspended; }
+    void resumeRegistration() { mSuspended = mSuspended > 0 ? mSuspended - 1 : 0; }
+    bool isRegistrationSuspended() const { return mSuspended > 0; }
+
     bool isUndoing() const { return mState == State::Undoing; }
     bool isRedoing() const { return mState == State::Redoing; }
     bool isUndoingOrRedoing() const { return mState != State::Idle; }
@@ -37,6 +43,11 @@ public:
     // Closes any open step first, then undoes or redoes one step of the stack.
     void undo();
     void redo();
+
+signals:
+    // A step of the stack was undone or redone (also when the stack itself was asked).
+    void didUndoChange();
+    void didRedoChange();
 
 private:
     friend class TukUndoStep;
@@ -47,11 +58,32 @@ private:
     QUndoStack* mStack = nullptr;
     TukUndoStep* mOpenStep = nullptr;
     int mGroupDepth = 0;
+    int mSuspended = 0;
     quint64 mOpenGeneration = 0;
     State mState = State::Idle;
     void* mCollect = nullptr; // the list that takes registrations while a step runs
     void* mRunning = nullptr; // the calls of the step being run
     std::set<TukUndoStep*> mSteps; // live steps; the stack owns them
+};
+
+// A refresh from the core: RAII around suspendRegistration / resumeRegistration; does nothing without a manager.
+class TukUndoSuspend {
+public:
+    explicit TukUndoSuspend(TUKUndoManager* manager) : mManager(manager)
+    {
+        if (mManager != nullptr)
+            mManager->suspendRegistration();
+    }
+    ~TukUndoSuspend()
+    {
+        if (mManager != nullptr)
+            mManager->resumeRegistration();
+    }
+    TukUndoSuspend(const TukUndoSuspend&) = delete;
+    TukUndoSuspend& operator=(const TukUndoSuspend&) = delete;
+
+private:
+    QPointer<TUKUndoManager> mManager;
 };
 
 // One user command: RAII around beginUndoGrouping / endUndoGrouping; does nothing without a manager.

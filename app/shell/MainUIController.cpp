@@ -5,6 +5,7 @@
 
 #include "app/editors/PropertyDialogRoad.h"
 
+#include "app/canvas/TUKLabelMainView.h"
 #include "app/canvas/TUKLabelViewController.h"
 #include "app/panes/DatabasePane.h"
 #include "app/panes/NavigationPane.h"
@@ -189,7 +190,8 @@ void MainUIController::buildUi()
     mLabelEditView->setBackgroundRole(QPalette::Dark);
     mLabelEditView->setAlignment(Qt::AlignCenter);
     mLabelEditView->setFrameShape(QFrame::NoFrame);
-    mEView->layout()->addWidget(mLabelEditView);
+    // The rulers lie above and left of the scroll area; the canvas sheet is its document.
+    mLabelMainView = TUKLabelMainView::installInHost(mEView, mLabelEditView);
 
     // The canvas side and the area beside the navigation pane take every change of the window's size.
     for (QSplitter* split : {mSplitView1, mSplitView3})
@@ -212,6 +214,7 @@ void MainUIController::buildUi()
     mWindow->setMenuBar(mMenuBar);
 
     mOwnLabelViewController = new TUKLabelViewController(this);
+    mOwnLabelViewController->setLabelMainView(mLabelMainView);
     if (tukAppDelegate* app = tukAppDelegate::instance())
         if (app->mLabelViewController() == nullptr)
             app->setMLabelViewController(mOwnLabelViewController);

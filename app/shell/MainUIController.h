@@ -24,6 +24,7 @@ class QToolBar;
 class QUndoStack;
 class SidePane;
 class SubToolbar;
+class TUKLabelMainView;
 class TUKLabelViewController;
 class ToolbarItemView;
 class MainWindow;
@@ -65,6 +66,7 @@ public:
     QWidget* fView() const { return mFView; }
     QWidget* toolbarBaseView() const { return mToolbarBaseView; }
     QScrollArea* labelEditView() const { return mLabelEditView; }
+    TUKLabelMainView* labelMainView() const { return mLabelMainView; }
     NavigationPane* navigationPane() const { return mNavigationPane; }
     SidePane* sidePane() const { return mSidePane; }
     DatabasePane* databasePane() const { return mDatabasePane; }
@@ -286,6 +288,7 @@ private:
     QWidget* mEView = nullptr;
     QWidget* mFView = nullptr;
     QScrollArea* mLabelEditView = nullptr;
+    TUKLabelMainView* mLabelMainView = nullptr; // the canvas sheet inside mLabelEditView
     DatabasePane* mDatabasePane = nullptr;
     SidePane* mSidePane = nullptr;
     NavigationPane* mNavigationPane = nullptr;

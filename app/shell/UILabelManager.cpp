@@ -574,6 +574,7 @@ bool UILabelManager::recordRecentLabel(const QString& name, const QString& path)
     setRecentLabel(name, path, reinterpret_cast<const unsigned char*>(rgb.constData()),
         static_cast<unsigned int>(rgb.size()), static_cast<unsigned int>(thumbnail.width()),
         static_cast<unsigned int>(thumbnail.height()), 0);
+    qCDebug(lcShell, "recent label recorded with a %dx%d thumbnail", thumbnail.width(), thumbnail.height());
     return true;
 }
 

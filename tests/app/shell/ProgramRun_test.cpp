@@ -180,7 +180,8 @@ TEST(ProgramRun, DiagnosticsAppearOnlyWhenTheirCategoryIsTurnedOn)
     const ProcessRun run = runProgram(QStringLiteral(VARNETTA_APP_BINARY), home, QString(), {label}, env);
     ASSERT_TRUE(run.finished);
     EXPECT_TRUE(run.out.contains("title: Shipping - Varnetta")) << run.out.toStdString();
-    EXPECT_TRUE(run.err.contains("no thumbnail of the label")) << run.err.toStdString();
+    // The canvas gives the document manager the label's thumbnail for the recent list.
+    EXPECT_TRUE(run.err.contains("recent label recorded with a 48x24 thumbnail")) << run.err.toStdString();
 }
 
 TEST(ProgramRun, ADocumentHandedToTheRunningCopyIsOpenedAfterItsWindowIsUp)
