@@ -2,7 +2,6 @@
 // print runs; the print loop calls idleProgress between pages to keep it responsive.
 #include "app/print/ProgressDLG.h"
 
-#include "app/dialogs/DialogButtons.h"
 #include "app/shell/TukBundle.h"
 
 #include <QApplication>
@@ -45,7 +44,14 @@ void ProgressDLG::buildUi()
     row->addWidget(parText);
     column->addLayout(row);
     column->addWidget(indicator);
-    addDialogButtonRow(sWindow, column, nullptr, &cancelButton);
+    // Cancel only: the window ends when the print does.
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    cancelButton = new QPushButton(sWindow);
+    cancelButton->setObjectName(QStringLiteral("cancelButton"));
+    cancelButton->setAutoDefault(false);
+    buttons->addWidget(cancelButton);
+    column->addLayout(buttons);
 }
 
 void ProgressDLG::setControlString()
