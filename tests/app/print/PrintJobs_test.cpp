@@ -146,6 +146,22 @@ TEST_F(PrintJobTest, CopiesOfTheCurrentLabelPrintPagesOfTheLabelWithTheDriverOpt
     EXPECT_EQ(printed.texts, (QStringList{"R0 S0", "R0 S1", "R0 S2"}));
 }
 
+TEST_F(PrintJobTest, DensityComesFromTheCurrentLabelsTypeForThePrinterType)
+{
+    // A thermal type: its record for printer type 3 has +3 at high speed for the USA.
+    label = LabelManager::GetInstance()->newLabel(10301, static_cast<LABELORIWNTATION>(1101),
+        static_cast<LABELFOLD>(1201), LABELCATEGORY_SHIPPING);
+    ASSERT_NE(label, nullptr);
+    TukCurrentPrint job(QString::fromLatin1(cupstest::kFamilyUsbQueue), printRoot({}), nullptr);
+    job.setPrinterType(3);
+    job.setDensity(-2);
+    job.setMargin(-4);
+    const QList<QPair<QString, QString>> options = job.jobOptions(QSizeF(150.7, 80.2), 0);
+    const QList<QPair<QString, QString>> expected = {{"Density", "95"}, {"FinePrint", "HighSpeed"},
+        {"HUX_Margin", "-4"}, {"PageSize", "Custom.150x80"}};
+    EXPECT_EQ(options, expected);
+}
+
 TEST_F(PrintJobTest, CheckedRecordsPrintEachRecordsCopiesInARow)
 {
     auto probe = std::make_shared<ProbeView>(addObject(OBJECTTYPE_TEXT, 4, 4, 80, 20), true, false);
