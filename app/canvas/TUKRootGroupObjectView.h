@@ -72,6 +72,21 @@ public:
     // The resolution of the printer a print copy draws for (dots per inch); 72 on the canvas.
     double printerResolution() const { return mPrinterResolution; }
     void setPrinterResolution(double dpi) { mPrinterResolution = dpi; }
+    // Print state, set by the print jobs and the image makers; the screen canvas keeps the defaults.
+    bool isPrinting() const { return mIsPrinting; }
+    void setIsPrinting(bool on) { mIsPrinting = on; }
+    bool isMakeThumnail() const { return mIsMakeThumnail; }
+    void setIsMakeThumnail(bool on) { mIsMakeThumnail = on; }
+    bool isMakePrintImg() const { return mIsMakePrintImg; }
+    void setIsMakePrintImg(bool on) { mIsMakePrintImg = on; }
+    // 1 current label, 2 label file, 3 lines of a text file.
+    int printMode() const { return mPrintMode; }
+    void setPrintMode(int mode) { mPrintMode = mode; }
+    // Databases whose table 0 fills merge fields while printing (not owned); the file one holds the line printed.
+    Database* printDataBase() const { return mPrintDataBase; }
+    void setPrintDataBase(Database* database) { mPrintDataBase = database; }
+    Database* filePrintDataBase() const { return mFilePrintDataBase; }
+    void setFilePrintDataBase(Database* database) { mFilePrintDataBase = database; }
 
     // Print state: what the object views read while the label is drawn for output.
     bool isPrinting() const { return mIsPrinting; }
