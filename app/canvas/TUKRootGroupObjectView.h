@@ -88,22 +88,6 @@ public:
     Database* filePrintDataBase() const { return mFilePrintDataBase; }
     void setFilePrintDataBase(Database* database) { mFilePrintDataBase = database; }
 
-    // Print state: what the object views read while the label is drawn for output.
-    bool isPrinting() const { return mIsPrinting; }
-    void setIsPrinting(bool on) { mIsPrinting = on; }
-    bool isMakeThumnail() const { return mIsMakeThumnail; }
-    void setIsMakeThumnail(bool on) { mIsMakeThumnail = on; }
-    bool isMakePrintImg() const { return mIsMakePrintImg; }
-    void setIsMakePrintImg(bool on) { mIsMakePrintImg = on; }
-    int printMode() const { return mPrintMode; }
-    void setPrintMode(int mode) { mPrintMode = mode; }
-    Database* printDataBase() const { return mPrintDataBase; }
-    void setPrintDataBase(Database* database) { mPrintDataBase = database; }
-    Database* filePrintDataBase() const { return mFilePrintDataBase; }
-    void setFilePrintDataBase(Database* database) { mFilePrintDataBase = database; }
-    // The whole label for output, the painter's origin at the page area's top left, no selection marks.
-    void drawContext(QPainter& painter, TukDrawTarget target) { paint(painter, target); }
-
     // Selection of top-level views.
     QList<TUKObjectViewPtr> selectedObjectViews() const;
     qsizetype countSelectedObjectViews() const { return selectedObjectViews().size(); }
