@@ -7,6 +7,7 @@
 
 #include <QPointer>
 
+class Database;
 class RootLabelObject;
 
 // What the canvas controller hears from its root group view; every notice is optional.
@@ -71,6 +72,21 @@ public:
     // The resolution of the printer a print copy draws for (dots per inch); 72 on the canvas.
     double printerResolution() const { return mPrinterResolution; }
     void setPrinterResolution(double dpi) { mPrinterResolution = dpi; }
+    // Print state, set by the print jobs and the image makers; the screen canvas keeps the defaults.
+    bool isPrinting() const { return mIsPrinting; }
+    void setIsPrinting(bool on) { mIsPrinting = on; }
+    bool isMakeThumnail() const { return mIsMakeThumnail; }
+    void setIsMakeThumnail(bool on) { mIsMakeThumnail = on; }
+    bool isMakePrintImg() const { return mIsMakePrintImg; }
+    void setIsMakePrintImg(bool on) { mIsMakePrintImg = on; }
+    // 1 current label, 2 label file, 3 lines of a text file.
+    int printMode() const { return mPrintMode; }
+    void setPrintMode(int mode) { mPrintMode = mode; }
+    // Databases whose table 0 fills merge fields while printing (not owned); the file one holds the line printed.
+    Database* printDataBase() const { return mPrintDataBase; }
+    void setPrintDataBase(Database* database) { mPrintDataBase = database; }
+    Database* filePrintDataBase() const { return mFilePrintDataBase; }
+    void setFilePrintDataBase(Database* database) { mFilePrintDataBase = database; }
 
     // Selection of top-level views.
     QList<TUKObjectViewPtr> selectedObjectViews() const;
@@ -116,4 +132,10 @@ private:
     std::int64_t mCreateObjectKind = 0;
     QList<TUKObjectViewPtr> mStashList;
     double mPrinterResolution = 72.0;
+    bool mIsPrinting = false;
+    bool mIsMakeThumnail = false;
+    bool mIsMakePrintImg = false;
+    int mPrintMode = 0;
+    Database* mPrintDataBase = nullptr;
+    Database* mFilePrintDataBase = nullptr;
 };
