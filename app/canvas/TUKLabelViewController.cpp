@@ -6,6 +6,7 @@
 #include "app/canvas/TUKUndoManager.h"
 #include "app/dialogs/TukUIAlert.h"
 #include "app/dialogs/TukUIFitStringAlert.h"
+#include "app/print/TukPrintEntry.h"
 #include "app/shell/MainUIController.h"
 #include "app/shell/TukBundle.h"
 #include "app/shell/TukNotificationCenter.h"
@@ -129,6 +130,9 @@ void TUKLabelViewController::observe()
     });
     on(kHuxChangeDBRecodeNotification, [this](const TukNotification& note) { changeDBRecodeNotification(note); });
     on(kHuxDidShowNotification, [this](const TukNotification&) { mainUIDidShowNotification(); });
+    on(kLabelPrintNotification, [this](const TukNotification& note) {
+        TukPrintEntry::labelPrintNotification(note.userInfo, mRootGroupView.get());
+    });
 }
 
 void TUKLabelViewController::listenToUndoManager()
