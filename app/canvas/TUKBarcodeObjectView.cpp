@@ -156,7 +156,7 @@ int TUKBarcodeObjectView::changePropertySetting(double scale)
 
 int TUKBarcodeObjectView::updataImageWithScale(double scale)
 {
-    return updateBarcodeImageWithScale(scale, mMode.target);
+    return updateBarcodeImageWithScale(scale, TukOutputMode::currentTarget(*this, mMode.target));
 }
 
 void TUKBarcodeObjectView::releaseImages()
@@ -178,11 +178,18 @@ void TUKBarcodeObjectView::rebuildFieldLocations()
             locations->push_back(static_cast<int>(i));
 }
 
-DatabaseTable* TUKBarcodeObjectView::recordTable(const TukOutputMode&) const
+DatabaseTable* TUKBarcodeObjectView::recordTable(const TukOutputMode& mode) const
 {
-    DatabaseManager* manager = DatabaseManager::GetInstance();
-    Database* database = manager != nullptr ? manager->getDatabase() : nullptr;
-    return database != nullptr ? database->getDatabaseTableAtIndex(0) : nullptr;
+    // Printing fills the fields from the printed label's database, the canvas from the current one.
+    const TUKRootGroupObjectView* root = rootGroupView();
+    Database* database = nullptr;
+    if (mode.printing() && root != nullptr) {
+        database = root->printDataBase();
+    } else {
+        DatabaseManager* manager = DatabaseManager::GetInstance();
+        database = manager != nullptr ? manager->getDatabase() : nullptr;
+    }
+    return database != nullptr && database->getTableCount() > 0 ? database->getDatabaseTableAtIndex(0) : nullptr;
 }
 
 int TUKBarcodeObjectView::updateBarcodeImageWithScale(double scale, TukDrawTarget target)
@@ -368,8 +375,10 @@ void TUKBarcodeObjectView::countUpSerialNumber(bool isUpdate)
 
 void TUKBarcodeObjectView::countUpSerialNumberAtCount(std::int64_t count, bool)
 {
-    if (isEnableSerial())
-        typedProperty()->countUpStartNumber(count);
+    if (!isEnableSerial())
+        return;
+    BarcodeProperty* p = typedProperty();
+    p->setStartNumber(tukSerialCountUp(p->getStartNumber(), count, p->getIncrement()));
 }
 
 // ---- fonts of the readable text ----

@@ -32,7 +32,7 @@ DecoProperty* TUKFrameObjectView::typedProperty() const
 
 int TUKFrameObjectView::updataImageWithScale(double scale)
 {
-    return updataImageWithScale(scale, mMode.target);
+    return updataImageWithScale(scale, TukOutputMode::currentTarget(*this, mMode.target));
 }
 
 int TUKFrameObjectView::updataImageWithScale(double scale, TukDrawTarget target)

@@ -1,14 +1,16 @@
-// TUKObjectViewFontProtocol: the font commands of the format toolbar that the canvas controller sends to every
-// selected view able to take them (texts and the readable text of barcodes).
+// TUKObjectViewFontProtocol: the font commands of the format toolbar and the Format menu that a view takes,
+// and the one place that turns the notification's font keys into those commands, in their fixed order.
 #pragma once
 
 #include <QString>
+#include <QVariantMap>
 
 class TUKObjectViewFontProtocol {
 public:
     virtual ~TUKObjectViewFontProtocol() = default;
 
-    virtual void applyFontName(const QString& familyName) = 0;
+    // Each is one undoable change of the whole text (or of the open editor's selection).
+    virtual void applyFontName(const QString& name) = 0;
     virtual void applyFontSize(double size) = 0;
     virtual void applyFontBold(bool on) = 0;
     virtual void applyFontItalic(bool on) = 0;
@@ -20,7 +22,10 @@ public:
     virtual void applyFontCancelLine(bool on) = 0;
     virtual void applyFontDobleCancelLine(bool on) = 0;
     virtual void applyFontReversal(bool on) = 0;
-    // Placement codes 101 to 103 (horizontal) and 201 to 203 (vertical).
     virtual void applyFontPlacementH(int placement) = 0;
     virtual void applyFontPlacementV(int placement) = 0;
+
+    // Applies the keys present in info ("fontName", "fontSize", "fontBold", ... "fontPosition") in the order
+    // of the list above; a position outside 101-103 and 201-203 changes nothing.
+    static void applyFontAttributes(TUKObjectViewFontProtocol& view, const QVariantMap& info);
 };

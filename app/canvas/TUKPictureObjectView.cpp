@@ -175,7 +175,7 @@ QImage TUKPictureObjectView::allocColorProcess(const QImage& image) const
 
 int TUKPictureObjectView::updataImageWithScale(double scale)
 {
-    return updataImageWithScale(scale, mMode.target);
+    return updataImageWithScale(scale, TukOutputMode::currentTarget(*this, mMode.target));
 }
 
 int TUKPictureObjectView::updataImageWithScale(double scale, TukDrawTarget target)

@@ -7,6 +7,7 @@
 
 #include <QPointer>
 
+class Database;
 class RootLabelObject;
 
 // What the canvas controller hears from its root group view; every notice is optional.
@@ -68,9 +69,35 @@ public:
     // Views taken out of the label and kept for undo and redo.
     const QList<TUKObjectViewPtr>& stashList() const { return mStashList; }
 
+    // Print state, read by the object views: what the label is drawn for. The canvas keeps it all off; a print
+    // job sets it on its own root group view, the image makers only while they draw.
+    bool isPrinting() const { return mIsPrinting; }
+    void setIsPrinting(bool on) { mIsPrinting = on; }
+    bool isMakeThumnail() const { return mIsMakeThumnail; }
+    void setIsMakeThumnail(bool on) { mIsMakeThumnail = on; }
+    bool isMakePrintImg() const { return mIsMakePrintImg; }
+    void setIsMakePrintImg(bool on) { mIsMakePrintImg = on; }
     // The resolution of the printer a print copy draws for (dots per inch); 72 on the canvas.
     double printerResolution() const { return mPrinterResolution; }
     void setPrinterResolution(double dpi) { mPrinterResolution = dpi; }
+    // 1 current label, 2 label file, 3 lines of a text file; 0 on the canvas.
+    int printMode() const { return mPrintMode; }
+    void setPrintMode(int mode) { mPrintMode = mode; }
+    // The database whose first table fills merge fields while printing (not owned).
+    Database* printDataBase() const { return mPrintDataBase; }
+    void setPrintDataBase(Database* database) { mPrintDataBase = database; }
+    // The one-record database of the line being printed in mode 3 (not owned).
+    Database* filePrintDataBase() const { return mFilePrintDataBase; }
+    void setFilePrintDataBase(Database* database) { mFilePrintDataBase = database; }
+
+    // Screen drawing, painter in the root group view's coordinates: every top-level view (content clipped to
+    // the page area, outlines), then the selection marks above them all.
+    void drawCanvas(QPainter& painter);
+    // The selection marks alone; nothing while printing.
+    void drawRect(QPainter& painter);
+    // Output drawing (print page, label image, thumbnail): the painter's origin is the page area's top-left,
+    // y down; no selection marks. Pictures and frames start on a whole device pixel.
+    void drawContext(QPainter& painter, TukDrawTarget target);
 
     // Selection of top-level views.
     QList<TUKObjectViewPtr> selectedObjectViews() const;
@@ -116,4 +143,10 @@ private:
     std::int64_t mCreateObjectKind = 0;
     QList<TUKObjectViewPtr> mStashList;
     double mPrinterResolution = 72.0;
+    bool mIsPrinting = false;
+    bool mIsMakeThumnail = false;
+    bool mIsMakePrintImg = false;
+    int mPrintMode = 0;
+    Database* mPrintDataBase = nullptr;
+    Database* mFilePrintDataBase = nullptr;
 };

@@ -22,6 +22,19 @@ struct TukOutputMode {
 
     bool operator==(const TukOutputMode&) const = default;
 
+    // What the view's root group view draws for now: its print state when it has one, else the last target.
+    static TukDrawTarget currentTarget(const TUKObjectView& view, TukDrawTarget last)
+    {
+        const TUKRootGroupObjectView* root = view.rootGroupView();
+        if (root == nullptr)
+            return last;
+        if (!root->isPrinting())
+            return TukDrawTarget::Screen;
+        if (root->isMakeThumnail())
+            return TukDrawTarget::Thumbnail;
+        return root->isMakePrintImg() ? TukDrawTarget::PrintImage : TukDrawTarget::Print;
+    }
+
     // The mode of a target for a view: the printer resolution comes from its root group view; anything not
     // positive counts as 300.
     static TukOutputMode of(const TUKObjectView& view, TukDrawTarget target)

@@ -1,6 +1,7 @@
 // One table picks the dialog by object kind, so a kind gains its dialog in one place.
 #include "app/editors/PropertyDialogRoad.h"
 
+#include "app/editors/AddressPropertyDLG.h"
 #include "app/editors/GraphicPropertyDLG.h"
 #include "app/editors/GroupPropertyDLG.h"
 #include "app/shell/TukNotificationCenter.h"
@@ -31,6 +32,7 @@ template <class D> std::unique_ptr<PropertyDialogBase> makeDialog()
 const Road kRoads[] = {
     {OBJECTTYPE_ILLUST, &makeDialog<GraphicPropertyDLG>, false},
     {OBJECTTYPE_GROUP, &makeDialog<GroupPropertyDLG>, false},
+    {OBJECTTYPE_ADDRESS, &makeDialog<AddressPropertyDLG>, false},
 };
 
 int kindOf(const QByteArray& id)

@@ -81,15 +81,6 @@ SerialGroup::~SerialGroup()
     MemoryManager::free(mReplaceString);
 }
 
-void SerialGroup::countUpStartNumber(std::int64_t count)
-{
-    // Reduced first, so no product can overflow.
-    constexpr std::int64_t kWrap = 99999;
-    const auto mod = [](std::int64_t v) { return ((v % kWrap) + kWrap) % kWrap; };
-    const std::int64_t steps = mod(mod(count) * mod(static_cast<std::int64_t>(mIncrement)));
-    mStartNumber = static_cast<unsigned int>(mod(static_cast<std::int64_t>(mStartNumber) - 1 + steps) + 1);
-}
-
 void SerialGroup::setReplaceString(char* const& text)
 {
     copyLPTSTR(mReplaceString, text);

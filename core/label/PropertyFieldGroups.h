@@ -10,8 +10,6 @@
 #include "core/base/TukStatus.h"
 #include "core/label/PropertyTypes.h"
 
-#include <cstdint>
-
 class Serializer;
 
 class FontGroup {
@@ -85,9 +83,6 @@ public:
     void setDigit(unsigned short const& v) { mDigit = v; }
     unsigned char getCheckStartNumber() const { return mCheckStartNumber; }
     void setCheckStartNumber(unsigned char const& v) { mCheckStartNumber = v; }
-    // The start number after count labels: start + count x increment, wrapped within 1 to 99999 however
-    // large (or negative) the count.
-    void countUpStartNumber(std::int64_t count);
 
 protected:
     // The defaults differ per record: start number, increment and digit.

@@ -354,37 +354,3 @@ TEST(PropertyRecords, FieldPositionsOutsideTheDataTextAreDropped)
         }
     }
 }
-
-// Counting serial numbers up wraps within 1 to 99999 for any count, in text and barcode records alike.
-TEST(PropertyRecords, SerialCountUpWraps)
-{
-    struct Case {
-        unsigned int start;
-        unsigned int increment;
-        std::int64_t count;
-        unsigned int expected;
-        const char* why;
-    };
-    const Case cases[] = {
-        {42, 1, 3, 45, "plain count"},
-        {99999, 3, 1, 3, "one past the end wraps to the start of the range"},
-        {99999, 1, 1, 1, "99999 is followed by 1"},
-        {5, 99999, 7, 5, "a whole turn per label changes nothing"},
-        {1, 4000000000u, 1000000000000LL, 1 + (4000000000ull % 99999) * (1000000000000ull % 99999) % 99999,
-            "huge increment times huge count does not overflow"},
-        {10, 1, -3, 7, "a negative count counts back"},
-        {2, 1, -3, 99998, "counting back below 1 wraps to the top"},
-        {77, 5, 0, 77, "no labels, no change"},
-    };
-    for (const Case& c : cases) {
-        for (int kind = 0; kind < 2; ++kind) {
-            TextProperty text;
-            BarcodeProperty barcode;
-            SerialGroup& serial = kind == 0 ? static_cast<SerialGroup&>(text) : static_cast<SerialGroup&>(barcode);
-            serial.setStartNumber(c.start);
-            serial.setIncrement(c.increment);
-            serial.countUpStartNumber(c.count);
-            EXPECT_EQ(serial.getStartNumber(), c.expected) << c.why;
-        }
-    }
-}
