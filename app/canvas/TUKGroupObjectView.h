@@ -83,6 +83,8 @@ public:
     // Members paint in their order, each translated to its frame; off screen, pictures and decorative frames
     // start on a whole device pixel.
     void paint(QPainter& painter, TukDrawTarget target) override;
+    // A group shows no outline of its own; its outline comes with the selection marks.
+    void drawOutlineFrame(QPainter&) override {}
     QString description() const override;
 
 protected:

@@ -5,13 +5,16 @@
 #include "app/canvas/TUKSelectGridFrameView.h"
 #include "app/canvas/TUKUndoManager.h"
 #include "app/shell/TukComFunc.h"
+#include "app/shell/tukAppDelegate.h"
 #include "core/label/CommonProperty.h"
 #include "core/label/Label.h"
 #include "core/label/LabelManager.h"
 #include "core/label/LabelObject.h"
 
 #include <QPainter>
+#include <QPen>
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <typeinfo>
@@ -233,6 +236,146 @@ void TUKObjectView::paint(QPainter&, TukDrawTarget)
 {
 }
 
+namespace {
+
+// Outlines follow the View menu; without a running program they are shown, as the menu starts.
+bool outlinesShown()
+{
+    const tukAppDelegate* app = tukAppDelegate::instance();
+    return app == nullptr || app->mShowOutline();
+}
+
+void frameBoundsGrey(QPainter& painter, const QSizeF& size)
+{
+    painter.save();
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(QColor(128, 128, 128), 1.0));
+    // Inside the bounds, as the frame of a view is drawn.
+    painter.drawRect(QRectF(0.5, 0.5, std::max(0.0, size.width() - 1), std::max(0.0, size.height() - 1)));
+    painter.restore();
+}
+
+} // namespace
+
+QPen tukDashedPen(const QColor& color, double width, const QList<double>& dashInPoints, double offsetInPoints)
+{
+    QPen pen(color, width);
+    pen.setCapStyle(Qt::FlatCap);
+    if (!dashInPoints.isEmpty() && width > 0) {
+        QList<qreal> pattern;
+        for (double d : dashInPoints)
+            pattern.append(d / width);
+        pen.setDashPattern(pattern);
+        pen.setDashOffset(offsetInPoints / width);
+    }
+    return pen;
+}
+
+void TUKObjectView::drawRect(QPainter& painter)
+{
+    painter.save();
+    if (mRootGroup != nullptr) {
+        // Nothing of an object shows outside the page area; a line's own box is too thin to clip to.
+        QRectF clip = mRootGroup->pageAreaBounds().translated(-mFrame.topLeft());
+        if (!isLineObject())
+            clip = clip.intersected(QRectF(QPointF(0, 0), mFrame.size()));
+        painter.setClipRect(clip, Qt::IntersectClip);
+    }
+    paint(painter, TukDrawTarget::Screen);
+    painter.restore();
+    if (mRootGroup != nullptr && mRootGroup->isPrinting())
+        return;
+    if (!mViewSelected && outlinesShown() && !mIsGrouped && mDrawFrameStyle != 2)
+        drawOutlineFrame(painter);
+}
+
+void TUKObjectView::drawOutlineFrame(QPainter& painter)
+{
+    frameBoundsGrey(painter, mFrame.size());
+}
+
+void TUKObjectView::drawSelectOutlineFrame(QPainter& painter)
+{
+    if (!viewSelected()) {
+        if (outlinesShown() && !mIsGrouped && mDrawFrameStyle != 2)
+            frameBoundsGrey(painter, mFrame.size());
+        return;
+    }
+    settingAllowArea();
+    painter.save();
+    if (mDrawFrameStyle == 0 || mDrawFrameStyle == 1) {
+        painter.setBrush(Qt::NoBrush);
+        const QRectF bounds(0.5, 0.5, std::max(0.0, mFrame.width() - 1), std::max(0.0, mFrame.height() - 1));
+        // Black and white dashes alternate, so the frame shows on any content.
+        painter.setPen(tukDashedPen(Qt::black, 1.0, {2.0, 2.0}, 0.0));
+        painter.drawRect(bounds);
+        painter.setPen(tukDashedPen(Qt::white, 1.0, {2.0, 2.0}, 2.0));
+        painter.drawRect(bounds);
+    }
+    if (mDrawFrameStyle == 0 || mDrawFrameStyle == 2) {
+        const QColor green(16, 200, 16);
+        for (int code = 1; code <= kTukHandleCount; ++code)
+            if (isHandleEnabled(code))
+                painter.fillRect(handleArea(code), green);
+    }
+    painter.restore();
+}
+
+void TUKObjectView::settingAllowArea()
+{
+    for (QRectF& area : mHandleArea)
+        area = QRectF();
+    // Every view draws y down here, so the top handles are the first row for all kinds.
+    const double w = kDragAreaW;
+    const double h = kDragAreaH;
+    const double fw = mFrame.width();
+    const double fh = mFrame.height();
+    const QPointF at[8] = {{0, 0}, {fw / 2 - w / 2, 0}, {fw - w, 0}, {0, fh / 2 - h / 2}, {fw - w, fh / 2 - h / 2},
+        {0, fh - h}, {fw / 2 - w / 2, fh - h}, {fw - w, fh - h}};
+    for (int i = 0; i < 8; ++i)
+        if (mHandleEnabled[i])
+            mHandleArea[i] = QRectF(at[i], QSizeF(w, h));
+}
+
+void TUKObjectView::setEnableAllAreaBound(bool on)
+{
+    for (int i = 0; i < kTukHandleCount; ++i)
+        mHandleEnabled[i] = i < 8 && on;
+    settingAllowArea();
+}
+
+void TUKObjectView::setEnableAllPointBound(bool on)
+{
+    for (int i = 0; i < kTukHandleCount; ++i)
+        mHandleEnabled[i] = i >= 8 && on;
+    settingAllowArea();
+}
+
+QRectF TUKObjectView::handleArea(int code) const
+{
+    return code >= 1 && code <= kTukHandleCount ? mHandleArea[code - 1] : QRectF();
+}
+
+bool TUKObjectView::isHandleEnabled(int code) const
+{
+    return code >= 1 && code <= kTukHandleCount && mHandleEnabled[code - 1];
+}
+
+void TUKObjectView::setHandleArea(int code, const QRectF& rect)
+{
+    if (code >= 1 && code <= kTukHandleCount)
+        mHandleArea[code - 1] = rect;
+}
+
+int TUKObjectView::arrowTypeAtPoint(const QPointF& point)
+{
+    settingAllowArea();
+    for (int code = 1; code <= kTukHandleCount; ++code)
+        if (isHandleEnabled(code) && handleArea(code).contains(point))
+            return code;
+    return kTukHandleNone;
+}
+
 int TUKObjectView::changePropertySetting(double)
 {
     return kTukUpdateOK;
@@ -280,7 +423,12 @@ void TUKObjectView::doMoveLocalPointX(double x, double y, double scale)
     const QPointF old = corePosition(1.0);
     registerUndo([this, old] { doMoveLocalPointX(old.x(), old.y(), 1.0); });
     const double k = scale != 0 ? mZoomScale / scale : mZoomScale;
-    setFrame(QRectF(convertGlobalAreaPoint(QPointF(x * k, y * k)), mFrame.size()));
+    const QRectF moved(convertGlobalAreaPoint(QPointF(x * k, y * k)), mFrame.size());
+    // A line is placed by its ends, on the diagonal its begin position names.
+    if (isLineObject())
+        setStartPointWithFrame(moved);
+    else
+        setFrame(moved);
     doUpdate();
 }
 

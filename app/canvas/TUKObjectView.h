@@ -18,7 +18,9 @@
 
 class CommonProperty;
 class LabelObject;
+class QColor;
 class QPainter;
+class QPen;
 class TUKGroupObjectView;
 class TUKRootGroupObjectView;
 class TUKSelectGridFrameView;
@@ -26,6 +28,25 @@ class TUKSelectGridFrameView;
 
 // What a paint is for; nothing asks the device what it is.
 enum class TukDrawTarget { Screen, Thumbnail, Print, PrintImage };
+
+// A pen whose dash lengths and offset are given in points (Qt counts them in pen widths), with flat caps.
+QPen tukDashedPen(const QColor& color, double width, const QList<double>& dashInPoints, double offsetInPoints);
+
+// Handle codes of a selected view.
+enum TukHandle : int {
+    kTukHandleNone = 0,
+    kTukHandleTopLeft = 1,
+    kTukHandleTopCenter = 2,
+    kTukHandleTopRight = 3,
+    kTukHandleCenterLeft = 4,
+    kTukHandleCenterRight = 5,
+    kTukHandleBottomLeft = 6,
+    kTukHandleBottomCenter = 7,
+    kTukHandleBottomRight = 8,
+    kTukHandleStart = 9,
+    kTukHandleEnd = 10,
+};
+inline constexpr int kTukHandleCount = 10;
 
 // Result codes of the refresh operations.
 inline constexpr int kTukUpdateOK = 0;
@@ -121,6 +142,29 @@ public:
 
     // Drawing: the painter is in the view's own coordinates (frame top-left at 0, 0, y down, zoomed units).
     virtual void paint(QPainter& painter, TukDrawTarget target);
+    // The canvas drawing of a top-level view, painter as for paint: the content clipped to the page area, then
+    // the grey outline of an unselected view when outlines are shown. The selection marks come from the root.
+    void drawRect(QPainter& painter);
+    // The grey outline of the bounds; a group has none of its own.
+    virtual void drawOutlineFrame(QPainter& painter);
+    // The selection frame and handles of a selected view, the outline of an unselected one.
+    void drawSelectOutlineFrame(QPainter& painter);
+
+    // Handles, in the view's own coordinates: each enabled one a box of 8 by 8 flush with the bounds.
+    virtual void settingAllowArea();
+    void setEnableAllAreaBound(bool on);
+    void setEnableAllPointBound(bool on);
+    // The point (holder coordinates) hits the view; lines measure their distance instead.
+    virtual bool isHitPoint(const QPointF& point) const { return mFrame.contains(point); }
+    // The view lies wholly inside the rectangle (holder coordinates).
+    bool isInFrame(const QRectF& rect) const { return rect.contains(mFrame); }
+    // The handle rectangle of a code (1 to 10); empty when that handle is off.
+    QRectF handleArea(int code) const;
+    bool isHandleEnabled(int code) const;
+    // The first handle (lowest code) whose rectangle holds the point (own coordinates); 0 when none.
+    int arrowTypeAtPoint(const QPointF& point);
+    static constexpr double kDragAreaW = 8.0;
+    static constexpr double kDragAreaH = 8.0;
 
     // The contract the kinds replace.
     virtual bool isFlipped() const { return true; }
@@ -175,6 +219,7 @@ public:
     void doMoveLocalPointX(double x, double y, double scale);
 
 protected:
+    void setHandleArea(int code, const QRectF& rect);
     void bindObject(LabelObject* object);
     void releaseObject();
     void setFrameOnly(const QRectF& rect) { mFrame = rect; }
@@ -199,6 +244,9 @@ private:
     TUKRootGroupObjectView* mRootGroup = nullptr;
     TUKGroupObjectView* mParentGroup = nullptr;
     std::unique_ptr<TUKSelectGridFrameView> mGridView;
+    // Handles 1 to 10 at index code - 1; a new view has the eight box handles.
+    bool mHandleEnabled[kTukHandleCount] = {true, true, true, true, true, true, true, true, false, false};
+    QRectF mHandleArea[kTukHandleCount];
     mutable QPointer<TUKUndoManager> mRegisteredWith; // where this view's inverse calls are
 };
 

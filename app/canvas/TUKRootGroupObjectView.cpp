@@ -7,6 +7,8 @@
 #include "app/shell/TukObjectIDData.h"
 #include "core/label/RootLabelObject.h"
 
+#include <QPainter>
+#include <QPen>
 #include <QVariantMap>
 
 #include <algorithm>
@@ -356,4 +358,59 @@ void TUKRootGroupObjectView::keyUp(int key, const QString& text)
         || (!text.isEmpty() && (text.at(0) == QChar(0xF728) || text.at(0) == QChar(0x7F)));
     if (deleteKey && mDelegate != nullptr)
         mDelegate->groupObjectDidKeyDownDelete();
+}
+
+void TUKRootGroupObjectView::drawCanvas(QPainter& painter)
+{
+    for (const TUKObjectViewPtr& view : std::as_const(mObjectViews)) {
+        painter.save();
+        painter.translate(view->frame().topLeft());
+        view->drawRect(painter);
+        painter.restore();
+    }
+    drawRect(painter);
+}
+
+void TUKRootGroupObjectView::drawRect(QPainter& painter)
+{
+    if (mIsPrinting)
+        return;
+    const bool editing = activedTextObject() != nullptr;
+    for (const TUKObjectViewPtr& view : std::as_const(mObjectViews)) {
+        const bool group = view->objectType() == OBJECTTYPE_GROUP;
+        if (!view->viewSelected() && !group)
+            continue;
+        painter.save();
+        painter.translate(view->frame().topLeft());
+        if (!view->viewSelected() && editing) {
+            // While a text is edited every group shows where it lies, whatever the outline setting.
+            painter.setBrush(Qt::NoBrush);
+            painter.setPen(QPen(QColor(128, 128, 128), 1.0));
+            const QSizeF size = view->frame().size();
+            painter.drawRect(QRectF(0.5, 0.5, std::max(0.0, size.width() - 1), std::max(0.0, size.height() - 1)));
+        } else {
+            view->drawSelectOutlineFrame(painter);
+        }
+        painter.restore();
+    }
+}
+
+void TUKRootGroupObjectView::drawContext(QPainter& painter, TukDrawTarget target)
+{
+    const bool thumbnail = target == TukDrawTarget::Thumbnail || mIsMakeThumnail;
+    const double dotsPerPoint = thumbnail ? 1.0 : mPrinterResolution / 72.0;
+    for (const TUKObjectViewPtr& view : std::as_const(mObjectViews)) {
+        painter.save();
+        QPointF p = view->convertLocalAreaPoint(view->frame().topLeft());
+        const int kind = view->objectType();
+        if ((target != TukDrawTarget::Screen || thumbnail) && (kind == OBJECTTYPE_PICTURE || kind == OBJECTTYPE_FRAME))
+            p = tukSnapToDevicePixel(p, dotsPerPoint);
+        // Nothing of an object shows outside the page area, nor outside its own box (a line's is too thin).
+        painter.setClipRect(QRectF(QPointF(0, 0), mPageAreaBounds.size()), Qt::IntersectClip);
+        painter.translate(p);
+        if (kind != OBJECTTYPE_GROUP && !view->isLineObject())
+            painter.setClipRect(QRectF(QPointF(0, 0), view->frame().size()), Qt::IntersectClip);
+        view->paint(painter, target);
+        painter.restore();
+    }
 }

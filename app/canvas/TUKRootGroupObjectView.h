@@ -69,24 +69,35 @@ public:
     // Views taken out of the label and kept for undo and redo.
     const QList<TUKObjectViewPtr>& stashList() const { return mStashList; }
 
-    // The resolution of the printer a print copy draws for (dots per inch); 72 on the canvas.
-    double printerResolution() const { return mPrinterResolution; }
-    void setPrinterResolution(double dpi) { mPrinterResolution = dpi; }
-    // Print state, set by the print jobs and the image makers; the screen canvas keeps the defaults.
+    // Print state, read by the object views: what the label is drawn for. The canvas keeps it all off; a print
+    // job sets it on its own root group view, the image makers only while they draw.
     bool isPrinting() const { return mIsPrinting; }
     void setIsPrinting(bool on) { mIsPrinting = on; }
     bool isMakeThumnail() const { return mIsMakeThumnail; }
     void setIsMakeThumnail(bool on) { mIsMakeThumnail = on; }
     bool isMakePrintImg() const { return mIsMakePrintImg; }
     void setIsMakePrintImg(bool on) { mIsMakePrintImg = on; }
-    // 1 current label, 2 label file, 3 lines of a text file.
+    // The resolution of the printer a print copy draws for (dots per inch); 72 on the canvas.
+    double printerResolution() const { return mPrinterResolution; }
+    void setPrinterResolution(double dpi) { mPrinterResolution = dpi; }
+    // 1 current label, 2 label file, 3 lines of a text file; 0 on the canvas.
     int printMode() const { return mPrintMode; }
     void setPrintMode(int mode) { mPrintMode = mode; }
-    // Databases whose table 0 fills merge fields while printing (not owned); the file one holds the line printed.
+    // The database whose first table fills merge fields while printing (not owned).
     Database* printDataBase() const { return mPrintDataBase; }
     void setPrintDataBase(Database* database) { mPrintDataBase = database; }
+    // The one-record database of the line being printed in mode 3 (not owned).
     Database* filePrintDataBase() const { return mFilePrintDataBase; }
     void setFilePrintDataBase(Database* database) { mFilePrintDataBase = database; }
+
+    // Screen drawing, painter in the root group view's coordinates: every top-level view (content clipped to
+    // the page area, outlines), then the selection marks above them all.
+    void drawCanvas(QPainter& painter);
+    // The selection marks alone; nothing while printing.
+    void drawRect(QPainter& painter);
+    // Output drawing (print page, label image, thumbnail): the painter's origin is the page area's top-left,
+    // y down; no selection marks. Pictures and frames start on a whole device pixel.
+    void drawContext(QPainter& painter, TukDrawTarget target);
 
     // Selection of top-level views.
     QList<TUKObjectViewPtr> selectedObjectViews() const;

@@ -45,6 +45,9 @@ public:
     bool openLabelFromPath(const QString& path);
     // Loads a database file as the current database; false (after the alert) leaves the current one.
     bool openDatabaseFromPath(const QString& path);
+    // New database from a chosen template; the import dialog for a file.
+    void createDatabaseFromSelDBTemplate();
+    bool showDBConnectDLG(const QString& path);
     void changeWindowTitle();
     // The close button's save check; true lets the window close.
     bool windowShouldClose();

@@ -78,12 +78,7 @@ void MainUIController::showObjectProperty()
         PropertyDialogRoad::showObjectProperty(labelViewController->selectedObjectUUID());
 }
 void MainUIController::showDafaultSetting() {}
-void MainUIController::createDatabase() {}
-void MainUIController::requestDatabase() {}
-void MainUIController::importDatabase() {}
 void MainUIController::searchDatabase() {}
-void MainUIController::databaseTemplateRegistration() {}
-void MainUIController::databaseTemplateDelete() {}
 
 // Edit.
 void MainUIController::requestUndoEdit()

@@ -223,7 +223,7 @@ TUKSTATUS CsvParserWriter::parse(const char* path, CHARCODE* code, CsvRowList& r
 }
 
 TUKSTATUS CsvParserWriter::parseToCell(const char* path, CHARCODE* code, std::vector<std::vector<char*>>* cells,
-                                       HUXLANGUAGEID language)
+                                       HUXLANGUAGEID language, unsigned int maxRecords, unsigned int maxCells)
 {
     std::string text;
     CHARCODE used = code != nullptr ? *code : CHARCODE_DEFAULT;
@@ -237,9 +237,14 @@ TUKSTATUS CsvParserWriter::parseToCell(const char* path, CHARCODE* code, std::ve
         const std::vector<csvsplit::Line>& lines;
         std::vector<std::vector<char*>> records{};
         std::vector<char*> current{};
+        unsigned int maxRecords = 0;
+        unsigned int maxCells = 0;
         bool failed = false;
+        bool full() const { return maxRecords != 0 && records.size() >= maxRecords; }
         void add(const char* s, std::size_t n)
         {
+            if (full() || (maxCells != 0 && current.size() >= maxCells))
+                return;
             char* c = dbstring::dup(s, n);
             if (c == nullptr)
                 failed = true;
@@ -250,7 +255,8 @@ TUKSTATUS CsvParserWriter::parseToCell(const char* path, CHARCODE* code, std::ve
         void emptyCell() { add("", 0); }
         void endRecord()
         {
-            records.push_back(std::move(current));
+            if (!full())
+                records.push_back(std::move(current));
             current.clear();
         }
         void directive(std::size_t) {}
@@ -260,6 +266,8 @@ TUKSTATUS CsvParserWriter::parseToCell(const char* path, CHARCODE* code, std::ve
                 endRecord();
         }
     } sink{text, lines};
+    sink.maxRecords = maxRecords;
+    sink.maxCells = maxCells;
     walkRecords(text, lines, sink);
     if (sink.failed || cells == nullptr) {
         for (auto& r : sink.records)

@@ -50,9 +50,11 @@ public:
     // Splits UTF-8 text into rows (cleared first). Returns 0.
     unsigned int dataParse(const char* text, unsigned int const& length, CsvRowList& rows);
     // Text import: one cell per line, records split by blank lines or "[break=N]"/"[fixed=N]".
-    // Each cell is allocated with MemoryManager; the caller frees them.
+    // Each cell is allocated with MemoryManager; the caller frees them. maxRecords and maxCells, when
+    // not 0, keep only the first records and the first cells of each.
     TUKSTATUS parseToCell(const char* path, CHARCODE* code, std::vector<std::vector<char*>>* cells,
-                          HUXLANGUAGEID language = dbencoding::defaultLanguage());
+                          HUXLANGUAGEID language = dbencoding::defaultLanguage(), unsigned int maxRecords = 0,
+                          unsigned int maxCells = 0);
     // The same records, each handed out as one text allocated with MemoryManager with its line breaks.
     TUKSTATUS parseToText(const char* path, CHARCODE* code, std::vector<char*>* texts,
                           HUXLANGUAGEID language = dbencoding::defaultLanguage());

@@ -53,8 +53,13 @@ struct RecordSink {
     bool failed = false;
     bool sized = false;
     CellArena::Mark rowMark{};
+    unsigned int limit = 0;  // records kept at most; 0 keeps every record
+    // Rows behind the limit are not kept, so a huge file cannot exhaust memory.
+    bool full() const { return limit != 0 && table.recordCount() >= limit; }
     void cell(const char* s, std::size_t n)
     {
+        if (full())
+            return;
         if (column == 0)
             rowMark = arena->mark();
         if (++column > TableRecord::kFieldCount)
@@ -66,7 +71,8 @@ struct RecordSink {
     }
     void endRow()
     {
-        table.appendRecord(std::move(record));
+        if (!full())
+            table.appendRecord(std::move(record));
         record = TableRecord();
         column = 0;
     }
@@ -222,7 +228,7 @@ TUKSTATUS readRowsTable(const char* path, DatabaseTable& table)
 
 // Streams a UTF-8 import file into the table. notUTF8 tells a file that is not UTF-8 (the table
 // then holds part of it) from other failures.
-TUKSTATUS importUTF8Rows(const char* path, DatabaseTable& table, bool& notUTF8)
+TUKSTATUS importUTF8Rows(const char* path, DatabaseTable& table, unsigned int maxRecords, bool& notUTF8)
 {
     notUTF8 = false;
     dbfile::FileReader file;
@@ -234,6 +240,7 @@ TUKSTATUS importUTF8Rows(const char* path, DatabaseTable& table, bool& notUTF8)
     if (st == TUK_OK && in.bytesRead() == 0)
         return TUK_ERR_NOTFOUND;  // emptied since it was opened
     RecordSink sink{table, std::make_shared<CellArena>(file.size()), file.size()};
+    sink.limit = maxRecords;
     if (st == TUK_OK)
         st = dbstream::splitRows(in, sink);
     notUTF8 = in.notText();
@@ -462,7 +469,7 @@ TUKSTATUS DatabaseManager::saveTemplate(const char* templateName, std::string* o
 }
 
 TUKSTATUS DatabaseManager::importDB(const char* path, DATABASEEXTTYPE const& dialect, CHARCODE* code,
-                                    Database* target, HUXLANGUAGEID language)
+                                    Database* target, HUXLANGUAGEID language, unsigned int maxRecords)
 {
     if (path == nullptr || target == nullptr ||
         (dialect != DATABASEEXTTYPE_COMMA && dialect != DATABASEEXTTYPE_TAB))
@@ -479,7 +486,7 @@ TUKSTATUS DatabaseManager::importDB(const char* path, DATABASEEXTTYPE const& dia
             bool whole = asked != CHARCODE_DEFAULT && asked != CHARCODE_UTF8;
             if (!whole) {
                 bool notUTF8 = false;
-                TUKSTATUS st = importUTF8Rows(path, table, notUTF8);
+                TUKSTATUS st = importUTF8Rows(path, table, maxRecords, notUTF8);
                 if (st == TUK_OK) {
                     used = CHARCODE_UTF8;
                 } else if (notUTF8 && asked == CHARCODE_DEFAULT) {
@@ -496,6 +503,7 @@ TUKSTATUS DatabaseManager::importDB(const char* path, DATABASEEXTTYPE const& dia
                 if (st != TUK_OK)
                     return st;
                 RecordSink sink{table, std::make_shared<CellArena>(text.size())};
+                sink.limit = maxRecords;
                 csvsplit::split(text.data(), text.size(), sink);
                 if (sink.failed)
                     return TUK_ERR_MEMORY;
@@ -504,7 +512,8 @@ TUKSTATUS DatabaseManager::importDB(const char* path, DATABASEEXTTYPE const& dia
                 *code = used;
         } else {
             std::vector<std::vector<char*>> cells;
-            TUKSTATUS st = reader.parseToCell(path, code, &cells, language);
+            TUKSTATUS st = reader.parseToCell(path, code, &cells, language, maxRecords,
+                                               maxRecords != 0 ? TableRecord::kFieldCount : 0);
             if (st != TUK_OK)
                 return st;
             table.reserveRecords(static_cast<unsigned int>(cells.size()));

@@ -58,8 +58,9 @@ public:
     TUKSTATUS saveTemplateAt(const char* templateName, const char* templatePath);
 
     // CSV (dialect 1) or text file (dialect 2) into table 0 of the target. *code in and out.
+    // maxRecords, when not 0, keeps only the first records and stops reading soon after them.
     TUKSTATUS importDB(const char* path, DATABASEEXTTYPE const& dialect, CHARCODE* code, Database* target,
-                       HUXLANGUAGEID language = dbencoding::defaultLanguage());
+                       HUXLANGUAGEID language = dbencoding::defaultLanguage(), unsigned int maxRecords = 0);
     // Headerless UTF-16LE body rows into a new current database (the flag is not changed).
     TUKSTATUS importDB(const char* path, DATABASEEXTTYPE dialect);
     // Headerless UTF-16LE body rows into the given database, whose path becomes the file's.

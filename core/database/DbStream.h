@@ -71,6 +71,11 @@ TUKSTATUS splitRows(TextPieces& in, Sink& sink)
         sink.progress(in.bytesRead());
         if (in.final())
             return TUK_OK;
+        // A sink that keeps no more rows ends the reading.
+        if constexpr (requires { sink.full(); }) {
+            if (sink.full())
+                return TUK_OK;
+        }
         if (TUKSTATUS st = in.more(); st != TUK_OK)
             return st;
     }

@@ -1,19 +1,29 @@
-// Saves a picture of each dialog of the label and option commands into the folder VARNETTA_SCREENSHOT_DIR;
+// Saves a picture of each dialog of the label, option and import commands into the folder VARNETTA_SCREENSHOT_DIR;
 // skipped when it is not set. Run as:
 //   VARNETTA_SCREENSHOT_DIR=$PWD/docs build/tests/varnetta_app_tests --gtest_filter=DialogScreenshots.*
 #include "DialogDriver.h"
 #include "app/shell/RealCoreFixture.h"
 
+#include "app/dialogs/AddDBTemplateDLG.h"
+#include "app/dialogs/DBConnectDLG.h"
 #include "app/dialogs/LabelPropertyDLG.h"
 #include "app/dialogs/NUZWebsiteMessDLG.h"
 #include "app/dialogs/NewLabelDLG.h"
+#include "app/dialogs/PopTableHeaderView.h"
 #include "app/dialogs/RestoreBackupDLG.h"
+#include "app/dialogs/SelDBTemplateDLG.h"
 #include "app/dialogs/SettingDLG.h"
 #include "app/dialogs/VersionDLG.h"
+#include "app/shell/controls/charTextField.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
+#include <QDir>
+#include <QFile>
 #include <QPixmap>
+#include <QTableView>
 
 #include <cstdlib>
 
@@ -47,6 +57,13 @@ protected:
     {
         save(dialog, name, [&dialog] { return dialog.show(); });
     }
+    // A picture taken inside the dialog's run, after the steps that set it up.
+    template <typename Dialog>
+    void grab(Dialog& dialog, const char* name)
+    {
+        QApplication::processEvents();
+        EXPECT_TRUE(dialog.window()->grab().save(mDir + "/" + QString::fromLatin1(name) + ".png", "PNG")) << name;
+    }
 
     QString mDir;
 };
@@ -76,6 +93,60 @@ TEST_F(DialogScreenshots, LabelAndOptionDialogs)
     {
         RestoreBackupDLG dialog;
         save(dialog, "dialog-backup-choice", [&dialog] { return dialog.show(1, QString()); });
+    }
+}
+
+TEST_F(DialogScreenshots, ImportAndDatabaseTemplateDialogs)
+{
+    const QString csv = QDir(folder).filePath("customers.csv");
+    QFile file(csv);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("Name,Company,Street,City,Postcode\r\n"
+               "Ada Lovelace,Analytical Engines Ltd,12 St James's Square,London,SW1Y 4JH\r\n"
+               "Charles Babbage,\"Difference & Co, Ltd\",1 Dorset Street,London,W1U 4EG\r\n"
+               "Grace Hopper,Compilers Inc,42 Navy Yard,Arlington,22202\r\n"
+               "Hedy Lamarr,Frequency Hopping,7 Sunset Boulevard,Los Angeles,90028\r\n"
+               "Alan Turing,Bletchley Works,3 Hut Row,Milton Keynes,MK3 6EB\r\n"
+               "Katherine Johnson,Trajectories,5 Langley Road,Hampton,23681\r\n");
+    file.close();
+    {
+        DBConnectDLG dialog;
+        dialog.setImportDBPath(csv);
+        dialogtest::runDialog(dialog, [&] {
+            for (int column : {1, 2, 4}) {
+                PopTableHeaderCell* cell = dialog.header()->headerCell(column);
+                for (QAction* entry : cell->entries())
+                    if (entry->data().toInt() == column) {
+                        cell->setTitle(entry->text());
+                        dialog.menuChoice2(entry);
+                    }
+            }
+            QTableView* table = dialog.tableList();
+            table->selectionModel()->select(
+                QItemSelection(table->model()->index(1, 0), table->model()->index(4, 22)),
+                QItemSelectionModel::ClearAndSelect);
+            grab(dialog, "import-new-database");
+        });
+    }
+    {
+        DBConnectDLG dialog;
+        dialog.setImportDBPath(csv);
+        dialogtest::runDialog(dialog, [&] {
+            dialog.titleRowChk()->click();
+            dialog.requestAllSelect();
+            grab(dialog, "import-title-row");
+        });
+    }
+    {
+        SelDBTemplateDLG dialog;
+        dialogtest::runDialog(dialog, [&] { grab(dialog, "import-new-from-template"); });
+    }
+    {
+        AddDBTemplateDLG dialog;
+        dialogtest::runDialog(dialog, [&] {
+            dialog.templateDBName()->setText(QStringLiteral("Customers"));
+            grab(dialog, "import-save-template");
+        });
     }
 }
 

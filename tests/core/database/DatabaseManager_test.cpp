@@ -560,3 +560,52 @@ TEST_F(DatabaseManagerTest, CsvImportDecodesLikeTheReader)
 }
 
 }  // namespace
+
+TEST_F(DatabaseManagerTest, ImportKeepsOnlyTheFirstRecordsItIsAllowed)
+{
+    // Many short rows, far more than one piece: the limit must bound what is kept on every path.
+    std::string csv;
+    for (int r = 1; r <= 60000; ++r)
+        csv += "n" + std::to_string(r) + ",x\r\n";
+    std::string text;
+    for (int r = 1; r <= 20; ++r)
+        text += "n" + std::to_string(r) + "\n\n";
+    const struct {
+        std::string bytes;
+        DATABASEEXTTYPE dialect;
+        std::uint32_t code;
+        unsigned int limit;
+        unsigned int records;
+        const char* why;
+    } cases[] = {
+        {csv, DATABASEEXTTYPE_COMMA, 0, 10001, 10001, "UTF-8 read piece by piece stops at the limit"},
+        {csv + "\xE9", DATABASEEXTTYPE_COMMA, 3, 10001, 10001, "a code page read whole keeps the limit too"},
+        {csv, DATABASEEXTTYPE_COMMA, 0, 0, 60000, "no limit keeps every record"},
+        {"n1\nn2\n", DATABASEEXTTYPE_COMMA, 0, 5, 2, "fewer records than the limit"},
+        {text, DATABASEEXTTYPE_TAB, 0, 4, 4, "text file"},
+    };
+    for (const auto& c : cases) {
+        writeBytes(tmp.file("in"), c.bytes);
+        Database db;
+        CHARCODE code = static_cast<CHARCODE>(c.code);
+        ASSERT_EQ(mgr->importDB(tmp.file("in").c_str(), c.dialect, &code, &db, HUXLANGUAGEID_GERMAN, c.limit), 0u)
+            << c.why;
+        const DatabaseTable* t = db.getDatabaseTableAtIndex(0);
+        ASSERT_EQ(t->recordCount(), c.records) << c.why;
+        EXPECT_STREQ(t->getCell(static_cast<int>(c.records) - 1, 1u), ("n" + std::to_string(c.records)).c_str())
+            << c.why;
+        EXPECT_EQ(t->getRecord(static_cast<int>(c.records) - 1)->getIndex(), static_cast<int>(c.records)) << c.why;
+    }
+
+    // One text record of many lines keeps its first 22 cells when limited.
+    std::string lines = "[break=0]\n";
+    for (int i = 0; i < 500; ++i)
+        lines += "l\n";
+    writeBytes(tmp.file("long.txt"), lines);
+    Database one;
+    CHARCODE code = CHARCODE_DEFAULT;
+    ASSERT_EQ(mgr->importDB(tmp.file("long.txt").c_str(), DATABASEEXTTYPE_TAB, &code, &one, HUXLANGUAGEID_GERMAN, 3),
+              0u);
+    ASSERT_EQ(one.getDatabaseTableAtIndex(0)->recordCount(), 1u);
+    EXPECT_STREQ(one.getDatabaseTableAtIndex(0)->getCell(0, 22u), "l");
+}

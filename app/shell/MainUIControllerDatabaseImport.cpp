@@ -1,0 +1,104 @@
+// The main window's commands that make a database: a new one from a database template, the import of a CSV or
+// text file, and adding and deleting the user's database templates.
+#include "app/shell/MainUIController.h"
+
+#include "app/dialogs/AddDBTemplateDLG.h"
+#include "app/dialogs/DBConnectDLG.h"
+#include "app/dialogs/DelDBTemplateDLG.h"
+#include "app/dialogs/SelDBTemplateDLG.h"
+#include "app/dialogs/TukFilePanel.h"
+#include "app/shell/TukNotificationCenter.h"
+#include "app/shell/TukNotificationNames.h"
+#include "app/shell/UILabelManager.h"
+#include "app/shell/tukAppDelegate.h"
+#include "core/files/FileManager.h"
+
+#include <QDir>
+
+namespace {
+
+void post(const char* name, const QVariant& object = QVariant(), const QVariantMap& userInfo = QVariantMap())
+{
+    TukNotificationCenter::defaultCenter().postNotification(QString::fromLatin1(name), object, userInfo);
+}
+
+} // namespace
+
+void MainUIController::createDatabase()
+{
+    endCellEditing();
+    createDatabaseFromSelDBTemplate();
+}
+
+void MainUIController::requestDatabase()
+{
+    endCellEditing();
+    endTextEditing();
+    createDatabaseFromSelDBTemplate();
+}
+
+void MainUIController::createDatabaseFromSelDBTemplate()
+{
+    UILabelManager* manager = UILabelManager::sharedManager();
+    switch (manager->checkAndSaveDB(false)) {
+    case 1:
+    case 3:
+        return;
+    case 2:
+        manager->link().setSaved(0);
+        break;
+    default:
+        break;
+    }
+    SelDBTemplateDLG dialog;
+    if (!dialog.show())
+        return;
+    post(kHuxReDrawTableNotification, QVariant::fromValue<QObject*>(this),
+        {{QString::fromLatin1(TukNoteKey::object), QStringLiteral("DBTemplate")}});
+    if (tukAppDelegate* app = tukAppDelegate::instance(); app != nullptr && !app->mShowDatabasePane())
+        app->setMShowDatabasePane(true);
+    showDView();
+}
+
+void MainUIController::importDatabase()
+{
+    TukPanelRequest request;
+    request.kind = TukPanelRequest::Open;
+    request.fileTypes = {QStringLiteral("txt"), QStringLiteral("csv")};
+    std::string desktop;
+    request.directory = FileManager::getDesktopDirectory(desktop) ? QString::fromStdString(desktop) : QDir::homePath();
+    endCellEditing();
+    if (!askToSaveDatabase())
+        return;
+    const TukPanelAnswer answer = TukFilePanel::run(request);
+    if (answer.result == 1 && !answer.paths.isEmpty())
+        showDBConnectDLG(answer.paths.first());
+}
+
+bool MainUIController::showDBConnectDLG(const QString& path)
+{
+    DBConnectDLG dialog;
+    dialog.setImportDBPath(path);
+    if (!dialog.show())
+        return false;
+    post(kHuxReDrawTableNotification, QVariant::fromValue<QObject*>(this),
+        {{QString::fromLatin1(TukNoteKey::object), QStringLiteral("importDB")}});
+    post(kHuxShowDatabasePaneNotification);
+    post(kHuxUpdateDatabaseNotification);
+    post(kLabelUpdateNotification);
+    return true;
+}
+
+void MainUIController::databaseTemplateRegistration()
+{
+    endCellEditing();
+    AddDBTemplateDLG dialog;
+    dialog.show();
+}
+
+void MainUIController::databaseTemplateDelete()
+{
+    endCellEditing();
+    DelDBTemplateDLG dialog;
+    dialog.show();
+}
