@@ -1,4 +1,5 @@
-// TUKAddressObjectView: the view of a return-address object; its drawing comes with the address view.
+// TUKAddressObjectView: the view of a return address: the chosen address's text with its own fonts, drawn
+// fitted; the undoable setters are in TUKUndoSetter.cpp.
 #pragma once
 
 #include "app/canvas/TUKTextBaseView.h"
@@ -14,6 +15,14 @@ public:
     AddressLabelObject* typedObject() const;
     AddressProperty* typedProperty() const;
 
+    void defaultFontSettings();
+    void setFontAttrsToView();
+    void setFontAttrsToProperty();
+    // Takes the return address's text; without one the text stays as it was.
+    int updataImageWithScale(double scale) override;
+    int changePropertySetting(double scale) override { return updataImageWithScale(scale); }
+    void paint(QPainter& painter, TukDrawTarget target) override;
+
     // The return address's text; null or unconvertible empties it. Nothing without a text record.
     void setUndoReturnAddressText(const TUKString* text);
     // The return address's name.
@@ -26,4 +35,7 @@ public:
     void setUndoFullFontName(const QString& value);
     void setUndoPlacementH(int value);
     void setUndoPlacementV(int value);
+
+protected:
+    void didApplyFontDataTukString(const TUKString& text) override;
 };

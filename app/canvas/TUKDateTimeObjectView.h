@@ -1,4 +1,5 @@
-// TUKDateTimeObjectView: the view of a date and time object; its drawing comes with the date-time view.
+// TUKDateTimeObjectView: the view of a date and time stamp: a one-line text rebuilt from its property at every
+// refresh, drawn fitted; the undoable setters are in TUKUndoSetter.cpp.
 #pragma once
 
 #include "app/canvas/TUKTextBaseView.h"
@@ -13,6 +14,14 @@ public:
     DateTimeLabelObject* typedObject() const;
     DateTimeProperty* typedProperty() const;
 
+    void defaultFontSettings();
+    void setFontAttrsToView();
+    void setFontAttrsToProperty();
+    // Rebuilds the text from the property; -1 (nothing drawn) for an unknown source.
+    int updataImageWithScale(double scale) override;
+    int changePropertySetting(double scale) override { return updataImageWithScale(scale); }
+    void paint(QPainter& painter, TukDrawTarget target) override;
+
     // The setting (1 now, 2 print time, 3 user value) and the date it keeps; the display format has its own setter.
     void setUndoDateTimeSettingAndDispDateFormat(int setting, unsigned short year, unsigned short month,
         unsigned short day, unsigned short hour, unsigned short minute);
@@ -26,4 +35,8 @@ public:
     void setUndoFullFontName(const QString& value);
     void setUndoPlacementH(int value);
     void setUndoPlacementV(int value);
+
+protected:
+    // The text is made from the property, so only the font fields reach it.
+    void didApplyFontDataTukString(const TUKString&) override { setFontAttrsToProperty(); }
 };

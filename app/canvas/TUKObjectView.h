@@ -61,6 +61,14 @@ struct TukSerialSnapshot {
 };
 using TukSerialSnapshots = QList<TukSerialSnapshot>;
 
+// A start number advanced by count increments, wrapping within 1 to 99999 however large the count.
+inline unsigned int tukSerialCountUp(unsigned int start, std::int64_t count, unsigned int increment)
+{
+    const std::int64_t steps = (count % 99999) * (increment % 99999);
+    const std::int64_t wrapped = ((static_cast<std::int64_t>(start) - 1 + steps) % 99999 + 99999) % 99999;
+    return static_cast<unsigned int>(wrapped + 1);
+}
+
 class TUKObjectView : public std::enable_shared_from_this<TUKObjectView> {
 public:
     // Bound to the object (one counted reference) with its core geometry at scale 1 as frame.

@@ -1,25 +1,96 @@
-// TUKTextObjectView: the view of a text object; its drawing, editing and postal barcode come with the text views.
+// TUKTextObjectView: the view of a text object: the property bridge, serial numbers, merge fields and their
+// drop from the database pane, the once-per-object fit warning, the postal barcode band, and the swaps of
+// labels stored at base resolution 96.
 #pragma once
 
 #include "app/canvas/TUKTextBaseView.h"
 #include "core/text/TUKString.h"
 
+#include <QImage>
+
+#include <memory>
+
+class QMimeData;
+class QSvgRenderer;
 class TextLabelObject;
 class TextProperty;
 
 class TUKTextObjectView : public TUKTextBaseView {
 public:
     explicit TUKTextObjectView(TextLabelObject* object);
+    ~TUKTextObjectView() override;
 
     TextLabelObject* typedObject() const;
     TextProperty* typedProperty() const;
 
-    // Replaces the object's attributed text by a copy; null leaves it unchanged (the inverse is recorded all the same).
-    void setUndoAttributeText(const TUKString* text);
+    // Property bridge.
+    void defaultFontSettings();
+    void setFontAttrsToView();
+    void setFontAttrsToProperty();
+    QString settingFullFontName() const override;
+    int changePropertySetting(double scale) override;
+
+    // Refresh: the postal barcode image and/or the text from the core; the barcode step's result.
+    int updataImageWithScale(double scale) override;
+    int updataBarcode(bool barcode, bool text, double scale);
+    std::optional<TukAttributedString> updataText() const;
+    std::optional<TukAttributedString> getTextWithNString() const { return updataText(); }
+    // Stores the text in the view and the core object (empty: the core text emptied), then refreshes.
+    void setTextWithNString(const std::optional<TukAttributedString>& text);
+    // Undoable: records the current text, then setTextWithNString.
+    void doSetText(const TukAttributedString& text);
+
+    // Merge fields.
     bool isSupportDataBase() const override { return true; }
     std::int64_t maxDataBaseFieldID() const override { return 22; }
+    std::int64_t countDataBaseFieldID() const override;
+    bool isConnectDataBase() const override;
+    // Appends the field's placeholder (undoable); refused with the alert once the text holds 22.
+    bool addDBField(std::int64_t fieldID, std::int64_t record) override;
+    // A drag over the view: accepted only onto the one selected view and only for plain text.
+    bool draggingEntered(const QMimeData* data) const;
+    // A drop: false when the view is not selected; a one-character text posts the field-insert notification.
+    bool performDragOperation(const QMimeData* data);
+
+    // Serial numbers.
+    bool isEnableSerial() const override;
+    void backupSerialNumber(TukSerialSnapshots& snapshots) override;
+    void restoreSerialNumber(const TukSerialSnapshots& snapshots, bool) override;
+    void countUpSerialNumber(bool) override { countUpSerialNumberAtCount(1, false); }
+    void countUpSerialNumberAtCount(std::int64_t count, bool) override;
+
+    // The fit warning: at most one message and one beep per object, never while printing or editing.
+    void checkFitAndShowAleart(double scale);
+    bool isDidFitAlertMessage() const { return mIsDidFitAlertMessage; }
+    void setIsDidFitAlertMessage(bool on) { mIsDidFitAlertMessage = on; }
+    bool isDidFitAlertSound() const { return mIsDidFitAlertSound; }
+    void setIsDidFitAlertSound(bool on) { mIsDidFitAlertSound = on; }
+
+    // Postal barcode.
+    bool isBarcodeConnectDataBase() const override;
+    // 0 when an image was made or no postal barcode is in use; 2000 when none could be made.
+    int updateBarcodeImageWithScale(double scale);
+    const QImage& imageData() const { return mImageData; }
+    bool hasImageRep() const { return mImageRep != nullptr; }
+    // The band's height at scale 1: the image's, else 28.
+    double bandHeight(double scale) const;
+    // The text's part of the object at scale 1 (view coordinates), the band left out.
+    QRectF textRect() const;
+
+    void paint(QPainter& painter, TukDrawTarget target) override;
+    void drawBarcodeWithScale(QPainter& painter, double scale) const;
+
+    // Selection registers the view for drops; deselection closes the editor.
+    void setViewSelected(bool selected) override;
+    bool acceptsDrops() const { return mAcceptsDrops; }
+
+    // Labels stored at base resolution 96: stored field codes become placeholders, font names installed ones.
+    static void swapFieldIDCode(TextLabelObject* object);
+    static void swapFontName(TextLabelObject* object);
 
     // Undoable property setters: each records the old value, then writes the new one.
+    // Replaces the object's attributed text by a copy; null leaves it unchanged (the inverse is recorded all the same).
+    void setUndoAttributeText(const TUKString* text);
     void setUndoPostalCodeFieldID(const QString& value);
     void setUndoBarcodeCountry(int value);
     void setUndoPostalBarcodePosition(int value);
@@ -45,4 +116,21 @@ public:
     void setUndoPlacementH(int value);
     void setUndoPlacementV(int value);
     void setUndoReversed(unsigned char value);
+
+protected:
+    void didApplyFontDataTukString(const TUKString& text) override;
+    TukAttributedString shouldDrawConvetString(const TukAttributedString& text) const override;
+
+private:
+    void drawErrorStringWithRect(QPainter& painter, const QRectF& band, const QString& message, int rotate) const;
+    // The image's height in the painter's units (points at the scale it was made for).
+    double imageHeight() const;
+
+    bool mIsPostscript = false;
+    QImage mImageData;                         // the screen bitmap of the postal barcode
+    std::shared_ptr<QSvgRenderer> mImageRep;   // the print vector form
+    double mImageRepHeight = 0;
+    bool mIsDidFitAlertMessage = false;
+    bool mIsDidFitAlertSound = false;
+    bool mAcceptsDrops = false;
 };

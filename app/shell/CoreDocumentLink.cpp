@@ -1,6 +1,7 @@
 // The label half goes to LabelManager and its current Label, label types to the installed list, the database
 // half to DatabaseManager, the lists and print settings to AppSettingManager.
 #include "app/shell/CoreDocumentLink.h"
+#include "app/canvas/TUKTextObjectView.h"
 
 #include "core/database/DatabaseManager.h"
 #include "core/label/Label.h"
@@ -8,6 +9,7 @@
 #include "core/label/LabelObject.h"
 #include "core/label/LabelObjectCreator.h"
 #include "core/label/RootLabelObject.h"
+#include "core/label/TextLabelObject.h"
 #include "core/label/CommonProperty.h"
 #include "core/labeltype/TUKLabelType.h"
 #include "core/settings/AppSettingManager.h"
@@ -311,9 +313,15 @@ void CoreDocumentLink::setGeometry(LabelObject* object, const DocObjectGeometry&
     object->setSize(tagTUKSize{geometry.width, geometry.height}, 1.0f);
 }
 
-void CoreDocumentLink::swapFieldIDCodeAndFontName(int)
+void CoreDocumentLink::swapFieldIDCodeAndFontName(int index)
 {
     // The canvas's text and barcode views own the merge-field and font-name swaps; they hook in here.
+    LabelObject* object = topLevelObject(index);
+    if (object != nullptr && object->getType() == OBJECTTYPE_TEXT) {
+        auto* text = static_cast<TextLabelObject*>(object);
+        TUKTextObjectView::swapFieldIDCode(text);
+        TUKTextObjectView::swapFontName(text);
+    }
 }
 
 bool CoreDocumentLink::addDefaultTextObject(const QRectF& rect)

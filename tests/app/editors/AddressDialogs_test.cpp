@@ -427,6 +427,8 @@ TEST_F(AddressDialogTest, SeveralObjectsTakeOnlyWhatChangedCharacterByCharacter)
         rootObject->removeAllLabelObject();
         LabelObject* a = addressObject(QStringLiteral("Home"), first, 20);
         LabelObject* b = addressObject(QStringLiteral("Work"), second, 200);
+        // The views complete a missing font name when they are made: compare with what they left.
+        controller.rebuildRootGroupView();
         const QByteArray fontA = property(a)->getFontName() ? QByteArray(property(a)->getFontName()) : QByteArray();
         AddressPropertyDLG dialog;
         ASSERT_TRUE(runProperty(dialog, {idOf(a), idOf(b)}, [&](QDialog* w) {

@@ -1,0 +1,768 @@
+// Text, date-time and return-address views: the drawn string (serial number, record values), the font commands
+// with undo, fitting and its once-only warning, turned drawing, the postal band, field drops and old labels.
+#include "CanvasFixture.h"
+
+#include "app/canvas/TUKAddressObjectView.h"
+#include "app/canvas/TUKDateTimeObjectView.h"
+#include "app/canvas/TUKTextObjectView.h"
+#include "app/canvas/text/AttributedDatabase.h"
+#include "app/canvas/text/AttributedFont.h"
+#include "app/canvas/text/AttributedTukString.h"
+#include "app/canvas/text/TukFontManager.h"
+#include "app/dialogs/TukUIAlert.h"
+#include "app/dialogs/TukUIFitStringAlert.h"
+#include "app/shell/TukComFunc.h"
+#include "app/shell/TukNotificationCenter.h"
+#include "app/shell/TukNotificationNames.h"
+#include "app/shell/TukObjectIDData.h"
+#include "core/database/Database.h"
+#include "core/database/DatabaseManager.h"
+#include "core/label/AddressLabelObject.h"
+#include "core/label/DateTimeLabelObject.h"
+#include "core/label/TextLabelObject.h"
+#include "core/settings/AppSettingManager.h"
+
+#include <QDate>
+#include <QImage>
+#include <QMimeData>
+#include <QPainter>
+
+#include <functional>
+
+namespace {
+
+using canvastest::CanvasTest;
+
+QChar field(int n)
+{
+    return QChar(static_cast<char16_t>(TukComFunc::getFieldIDByIndex(n)));
+}
+
+TukAttributedString sans(const QString& text, double size = 12, const QString& face = QStringLiteral("DejaVuSans"))
+{
+    TukAttributedString s(text);
+    AttributedFont::applyFontFullName(s, face);
+    AttributedFont::applyFontSize(s, size);
+    return s;
+}
+
+void setCoreText(TUKString& core, const TukAttributedString& text)
+{
+    std::unique_ptr<TUKString> converted = AttributedTukString::copyTUKString(text);
+    core = converted != nullptr ? *converted : TUKString();
+}
+
+void setFonts(FontGroup& fonts, unsigned short size)
+{
+    char family[] = "DejaVu Sans";
+    char full[] = "DejaVuSans";
+    fonts.setFontName(family);
+    fonts.setFullFontName(full);
+    fonts.setFontSize(size);
+}
+
+QString coreString(const char* text)
+{
+    return TukComFunc::getNSStringFromLPTSTR(text);
+}
+
+// Dark pixels of an image: their count and centre.
+struct Ink {
+    int count = 0;
+    QPointF centre;
+    QRect bounds;
+};
+
+Ink inkOf(const QImage& image, const QRect& within = QRect())
+{
+    Ink ink;
+    double sx = 0;
+    double sy = 0;
+    const QRect area = within.isNull() ? image.rect() : within.intersected(image.rect());
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (qGray(image.pixel(x, y)) < 100) {
+                ++ink.count;
+                sx += x;
+                sy += y;
+                ink.bounds |= QRect(x, y, 1, 1);
+            }
+    if (ink.count > 0)
+        ink.centre = QPointF(sx / ink.count, sy / ink.count);
+    return ink;
+}
+
+class TextViewTest : public CanvasTest {
+protected:
+    void SetUp() override
+    {
+        CanvasTest::SetUp();
+        TukUIAlert::setResponder([this](const TukAlertRequest& request) {
+            alerts.append(request.textKey);
+            return 1;
+        });
+        TukUIFitStringAlert::setBeeper([this] { ++beeps; });
+        if (AppSettingManager* settings = AppSettingManager::GetInstance()) {
+            savedInfo = *settings->getSettingDialogInfo();
+            settings->getSettingDialogInfo()->isEnableFitAlertMsg = 0;
+            settings->getSettingDialogInfo()->isEnableFitAlertSound = 0;
+        }
+    }
+
+    void TearDown() override
+    {
+        if (AppSettingManager* settings = AppSettingManager::GetInstance())
+            *settings->getSettingDialogInfo() = savedInfo;
+        TukUIFitStringAlert::setBeeper({});
+        TukUIAlert::setResponder({});
+        if (Database* db = DatabaseManager::GetInstance()->getDatabase())
+            db->getTables().clear();
+        label->setDefaultTextID(tagTUKObjectID{});
+        CanvasTest::TearDown();
+    }
+
+    TextLabelObject* addText(const TukAttributedString& text, float w = 200, float h = 40, unsigned short size = 12)
+    {
+        auto* object = static_cast<TextLabelObject*>(addObject(OBJECTTYPE_TEXT, 10, 10, w, h));
+        setFonts(*object->getProperty(), size);
+        setCoreText(*object->getAttributeTextRef(), text);
+        return object;
+    }
+
+    std::shared_ptr<TUKTextObjectView> text(qsizetype i) const
+    {
+        return std::dynamic_pointer_cast<TUKTextObjectView>(view(i));
+    }
+
+    // The current database's table 0: one record per entry, its cells from field 1 on.
+    void currentTable(const std::vector<std::vector<const char*>>& records)
+    {
+        Database* db = DatabaseManager::GetInstance()->getDatabase();
+        ASSERT_NE(db, nullptr);
+        db->getTables().clear();
+        db->getTables().push_back(makeTable(records));
+    }
+
+    static DatabaseTable makeTable(const std::vector<std::vector<const char*>>& records)
+    {
+        DatabaseTable table;
+        for (const auto& cells : records) {
+            TableRecord record;
+            for (std::size_t i = 0; i < cells.size(); ++i)
+                record.setCellAtFieldIndex(cells[i], static_cast<unsigned int>(i + 1));
+            table.appendRecord(record);
+        }
+        return table;
+    }
+
+    static QImage render(TUKObjectView& v)
+    {
+        const QSize size = v.frame().size().toSize();
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter p(&image);
+        v.paint(p, TukDrawTarget::Screen);
+        p.end();
+        return image;
+    }
+
+    QStringList alerts;
+    int beeps = 0;
+    tagTUKSettingDialogInfo savedInfo{};
+};
+
+// Serial numbers.
+
+TEST_F(TextViewTest, SerialNumberIsDrawnInPlaceOfTheReplaceString)
+{
+    struct Case {
+        const char* text;
+        const char* replace;
+        unsigned char dumpZero;
+        unsigned short digits;
+        unsigned int start;
+        const char* drawn;
+        const char* why;
+    } const cases[] = {
+        {"No.#", "#", 1, 5, 42, "No.00042", "leading zeros to five digits"},
+        {"No.#", "#", 0, 5, 42, "No.42", "without leading zeros"},
+        {"No.#", "#", 1, 2, 123, "No.123", "more digits than asked are all kept"},
+        {"#-#", "#", 1, 3, 7, "007-007", "every occurrence, each the same number"},
+        {"No.#", "", 1, 5, 42, "No.#", "no replace string: unchanged"},
+        {"No.#", "*", 1, 5, 42, "No.#", "replace string absent from the text: unchanged"},
+    };
+    for (const Case& c : cases) {
+        rootObject->removeAllLabelObject();
+        TextLabelObject* object = addText(sans(QString::fromLatin1(c.text)));
+        TextProperty* p = object->getProperty();
+        p->setSerialization(1);
+        QByteArray replace(c.replace);
+        char* r = replace.isEmpty() ? nullptr : replace.data();
+        p->setReplaceString(r);
+        p->setDumpZero(c.dumpZero);
+        p->setDigit(c.digits);
+        p->setStartNumber(c.start);
+        build();
+        EXPECT_EQ(text(0)->makeDrawStringWithTextData(1.0)->string(), QString::fromLatin1(c.drawn)) << c.why;
+        EXPECT_EQ(text(0)->textData()->string(), QString::fromLatin1(c.text)) << "the stored text keeps the mark";
+    }
+}
+
+TEST_F(TextViewTest, SerialCountUpWrapsWithinTheRange)
+{
+    struct Case {
+        unsigned int start;
+        std::int64_t count;
+        unsigned int increment;
+        unsigned int expected;
+        const char* why;
+    } const cases[] = {
+        {42, 1, 1, 43, "one step"},
+        {99999, 1, 1, 1, "past the top wraps to 1"},
+        {99990, 1, 12, 3, "a sum 3 beyond the top gives 3"},
+        {1, 3, 100, 301, "count times the increment"},
+        {5, 4000000000LL, 99999, 5, "a whole number of turns leaves the number; no overflow"},
+        {5, 99999LL * 3 + 2, 1, 7, "a count beyond 32 bits still wraps"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(tukSerialCountUp(c.start, c.count, c.increment), c.expected) << c.why;
+
+    TextLabelObject* object = addText(sans("#"));
+    TextProperty* p = object->getProperty();
+    p->setStartNumber(99999);
+    p->setIncrement(1);
+    build();
+    text(0)->countUpSerialNumber(true);
+    EXPECT_EQ(p->getStartNumber(), 99999u) << "numbering off: nothing counts";
+    p->setSerialization(1);
+    TukSerialSnapshots saved;
+    text(0)->backupSerialNumber(saved);
+    text(0)->countUpSerialNumberAtCount(2, true);
+    EXPECT_EQ(p->getStartNumber(), 2u);
+    text(0)->restoreSerialNumber(saved, true);
+    EXPECT_EQ(p->getStartNumber(), 99999u);
+}
+
+// Merge fields on the screen and in print.
+
+TEST_F(TextViewTest, FieldsShowTheSelectedOrPrintedRecord)
+{
+    TextLabelObject* object = addText(sans(QStringLiteral("Name: ") + field(1)));
+    currentTable({{"Anna"}, {"Bern"}});
+    build();
+    auto v = text(0);
+    struct Case {
+        std::int64_t record;
+        const char* drawn;
+        const char* why;
+    } const screen[] = {
+        {0, "Name: Anna", "the first record"},
+        {1, "Name: Bern", "the selected record changed"},
+        {-1, "Name: ", "no record selected: no placeholder"},
+        {7, "Name: ", "beyond the table: no placeholder"},
+    };
+    for (const Case& c : screen) {
+        v->setSelectDBRecord(c.record);
+        EXPECT_EQ(v->makeDrawStringWithTextData(1.0)->string(), QString::fromLatin1(c.drawn)) << c.why;
+    }
+
+    Database print;
+    print.getTables().push_back(makeTable({{"Carl"}, {"Dora"}}));
+    Database line;
+    line.getTables().push_back(makeTable({{"Line"}}));
+    root->setIsPrinting(true);
+    root->setPrintDataBase(&print);
+    root->setFilePrintDataBase(&line);
+    v->setSelectDBRecord(1);
+    EXPECT_EQ(v->makeDrawStringWithTextData(1.0)->string(), QStringLiteral("Name: Dora")) << "the printed record";
+    root->setPrintMode(3);
+    EXPECT_EQ(v->makeDrawStringWithTextData(1.0)->string(), QStringLiteral("Name: Dora"))
+        << "mode 3 changes only the default text";
+    label->setDefaultTextID(object->getObjectID());
+    EXPECT_EQ(v->makeDrawStringWithTextData(1.0)->string(), QStringLiteral("Name: Line"))
+        << "the default text prints the file's line";
+    root->setPrintDataBase(nullptr);
+    root->setPrintMode(1);
+    EXPECT_EQ(v->makeDrawStringWithTextData(1.0)->string(), QStringLiteral("Name: ")) << "no print database";
+    root->setIsPrinting(false);
+}
+
+TEST_F(TextViewTest, FieldDropPostsTheFieldAndInsertsIt)
+{
+    addText(sans("A"));
+    addText(sans("B"));
+    build();
+    auto v = text(0);
+    QVariantMap posted;
+    int posts = 0;
+    QObject observer;
+    TukNotificationCenter::defaultCenter().addObserver(&observer, QString::fromLatin1(kObjectFieldIDNotification),
+        [&](const TukNotification& n) {
+            ++posts;
+            posted = n.userInfo;
+        });
+    QMimeData one;
+    one.setText(QString(field(3)));
+    QMimeData two;
+    two.setText(QStringLiteral("ab"));
+    QMimeData image;
+    image.setImageData(QImage(2, 2, QImage::Format_RGB32));
+
+    EXPECT_FALSE(v->draggingEntered(&one)) << "not selected";
+    EXPECT_FALSE(v->performDragOperation(&one));
+    select({0, 1});
+    EXPECT_FALSE(v->draggingEntered(&one)) << "two objects selected";
+    select({0});
+    EXPECT_TRUE(v->acceptsDrops());
+    EXPECT_TRUE(v->draggingEntered(&one));
+    EXPECT_FALSE(v->draggingEntered(&image)) << "no plain text";
+    EXPECT_TRUE(v->performDragOperation(&two));
+    EXPECT_EQ(posts, 0) << "two characters are no field";
+    EXPECT_TRUE(v->performDragOperation(&one));
+    ASSERT_EQ(posts, 1);
+    EXPECT_EQ(posted.value(QString::fromLatin1(TukNoteKey::fieldID)).toInt(), TukComFunc::getFieldIDByIndex(3));
+    EXPECT_EQ(posted.value(QString::fromLatin1(TukNoteKey::objectID)).toByteArray(), objectIDToData(v->objectID()));
+    TukNotificationCenter::defaultCenter().removeObserver(&observer);
+
+    // What the controller then does with it: the field is appended, one undo step.
+    command([&] { EXPECT_TRUE(v->addDBField(TukComFunc::getFieldIDByIndex(3), 0)); });
+    EXPECT_EQ(v->getTextWithNString()->string(), QStringLiteral("A") + field(3));
+    EXPECT_EQ(v->countDataBaseFieldID(), 1);
+    EXPECT_TRUE(v->isConnectDataBase());
+    manager_->undo();
+    EXPECT_EQ(v->getTextWithNString()->string(), QStringLiteral("A"));
+}
+
+TEST_F(TextViewTest, TwentyThirdFieldIsRefusedWithTheMessage)
+{
+    QString full;
+    for (int n = 1; n <= 22; ++n)
+        full += field(n);
+    addText(sans(full));
+    build();
+    auto v = text(0);
+    const int steps = stack.count();
+    EXPECT_FALSE(v->addDBField(TukComFunc::getFieldIDByIndex(1), 0));
+    EXPECT_EQ(alerts, QStringList{QStringLiteral("MESS_ERR_MAXFIELD")});
+    EXPECT_EQ(v->countDataBaseFieldID(), 22);
+    manager_->closeOpenStep();
+    EXPECT_EQ(stack.count(), steps) << "nothing recorded";
+}
+
+// Font commands.
+
+TEST_F(TextViewTest, FormatNotificationKeysApplyWithUndo)
+{
+    struct Case {
+        const char* key;
+        QVariant value;
+        std::function<QVariant(TextProperty*)> read;
+        QVariant expected;
+    };
+    auto style = [](TextProperty* p) { return QVariant(static_cast<int>(p->getFontStyle())); };
+    auto deco = [](TextProperty* p) { return QVariant(static_cast<int>(p->getCharDeco())); };
+    auto under = [](TextProperty* p) { return QVariant(static_cast<int>(p->getUnderline())); };
+    auto cancel = [](TextProperty* p) { return QVariant(static_cast<int>(p->getCancelLine())); };
+    const std::vector<Case> cases = {
+        {"fontName", QStringLiteral("DejaVuSerif"), [](TextProperty* p) { return QVariant(coreString(p->getFullFontName())); },
+            QStringLiteral("DejaVuSerif")},
+        {"fontSize", 20.0, [](TextProperty* p) { return QVariant(static_cast<int>(p->getFontSize())); }, 20},
+        {"fontBold", true, style, 2},
+        {"fontItalic", true, style, 1},
+        {"fontDecoCharShadow", true, deco, 1},
+        {"fontDecoCharHollow", true, deco, 2},
+        {"fontDecoCharFrame", true, deco, 3},
+        {"fontUnderLine", true, under, 1},
+        {"fontDobleUnderLine", true, under, 2},
+        {"fontCancelLine", true, cancel, 1},
+        {"fontDobleCancelLine", true, cancel, 2},
+        {"fontReversal", true, [](TextProperty* p) { return QVariant(static_cast<int>(p->getReversed())); }, 1},
+        {"fontPosition", 103, [](TextProperty* p) { return QVariant(static_cast<int>(p->getPlacementH())); }, 103},
+        {"fontPosition", 203, [](TextProperty* p) { return QVariant(static_cast<int>(p->getPlacementV())); }, 203},
+    };
+    TextLabelObject* object = addText(sans("Label"));
+    build();
+    auto v = text(0);
+    TextProperty* p = object->getProperty();
+    for (const Case& c : cases) {
+        const QVariant before = c.read(p);
+        const QString textBefore = v->textData()->string();
+        command([&] { TUKObjectViewFontProtocol::applyFontAttributes(*v, {{QString::fromLatin1(c.key), c.value}}); });
+        EXPECT_EQ(c.read(p), c.expected) << c.key;
+        EXPECT_EQ(v->textData()->string(), textBefore) << c.key;
+        manager_->undo();
+        EXPECT_EQ(c.read(p), before) << c.key << ": undone";
+        manager_->redo();
+        EXPECT_EQ(c.read(p), c.expected) << c.key << ": redone";
+        manager_->undo();
+    }
+    const int steps = stack.count();
+    command([&] { TUKObjectViewFontProtocol::applyFontAttributes(*v, {{QStringLiteral("fontPosition"), 104}}); });
+    manager_->closeOpenStep();
+    EXPECT_EQ(stack.count(), steps) << "a position outside both ranges does nothing";
+}
+
+TEST_F(TextViewTest, BoldAppliesToTheWholeTextAndUndoRestoresBoth)
+{
+    TukAttributedString mixed = sans("ab");
+    AttributedFont::applyFontBold(mixed, true, {1, 1});
+    TextLabelObject* object = addText(mixed);
+    build();
+    auto v = text(0);
+    EXPECT_FALSE(v->fontBold());
+    command([&] { v->applyFontBold(true); });
+    EXPECT_TRUE(v->fontBold());
+    EXPECT_EQ(AttributedTukString::getFontStyleInRange(*v->textData(), {0, 2}), 2) << "every character";
+    const auto stored = AttributedTukString::stringWithTukString(*object->getAttributeTextRef());
+    EXPECT_EQ(AttributedTukString::getFontStyleInRange(*stored, {0, 2}), 2) << "the core text follows";
+    manager_->undo();
+    EXPECT_FALSE(v->fontBold());
+    EXPECT_EQ(AttributedTukString::getFontStyleInRange(*v->textData(), {0, 1}), 0);
+    EXPECT_EQ(AttributedTukString::getFontStyleInRange(*v->textData(), {1, 1}), 2) << "the mix is back";
+}
+
+TEST_F(TextViewTest, TextReplacementWithoutTextChangesNothing)
+{
+    addText(TukAttributedString());
+    build();
+    auto v = text(0);
+    ASSERT_FALSE(v->textData().has_value());
+    const int steps = stack.count();
+    v->doUpdateText(sans("x"));
+    manager_->closeOpenStep();
+    EXPECT_FALSE(v->textData().has_value());
+    EXPECT_EQ(stack.count(), steps);
+    QImage image = render(*v);
+    EXPECT_EQ(inkOf(image).count, 0) << "no text draws nothing";
+}
+
+// Placement and fitting.
+
+TEST(TextPlacement, VerticalOffsetStaysInsideTheArea)
+{
+    struct Case {
+        int placement;
+        double top, area, text, expected;
+        const char* why;
+    } const cases[] = {
+        {202, 0, 30, 10, 10, "centred one line"},
+        {203, 0, 30, 10, 20, "bottom"},
+        {201, 5, 30, 10, 5, "top is the area's top"},
+        {203, 0, 30, 40, 0, "taller than the area: not above its top"},
+        {202, 0, 30, 40, 0, "centred and taller"},
+        {999, 8, 30, 10, 8, "unknown placement stays at the top"},
+    };
+    for (const Case& c : cases)
+        EXPECT_DOUBLE_EQ(TUKTextBaseView::verticalOffset(c.placement, c.top, c.area, c.text), c.expected) << c.why;
+}
+
+TEST_F(TextViewTest, FitShrinksOnlyTheDrawnCopyAndWarnsOnce)
+{
+    AppSettingManager::GetInstance()->getSettingDialogInfo()->isEnableFitAlertMsg = 1;
+    AppSettingManager::GetInstance()->getSettingDialogInfo()->isEnableFitAlertSound = 1;
+    TextLabelObject* object = addText(sans("A rather long line of text", 20), 80, 30, 20);
+    object->getProperty()->setTextOverflow(TEXTOVERFLOW_FIT);
+    build();
+    auto v = text(0);
+    EXPECT_TRUE(v->isFit());
+    const QImage fitted = render(*v);
+    const Ink ink = inkOf(fitted);
+    EXPECT_GT(ink.count, 0);
+    EXPECT_LE(ink.bounds.right(), 80) << "the fitted line stays in the frame";
+    EXPECT_DOUBLE_EQ(AttributedTukString::getFontSizeInRange(*v->textData(), {0, 1}), 20) << "stored size kept";
+    v->doUpdate();
+    render(*v);
+    v->doUpdate();
+    EXPECT_EQ(alerts.count(QStringLiteral("MESS_FIT_MESSAGE")), 1) << "one message per object";
+    EXPECT_EQ(beeps, 1) << "one beep per object";
+
+    // Fold: the same text wraps at full size instead.
+    object->getProperty()->setTextOverflow(TEXTOVERFLOW_FOLD);
+    v->changePropertySetting(1.0);
+    EXPECT_FALSE(v->isFit());
+    EXPECT_GT(inkOf(render(*v)).bounds.height(), ink.bounds.height()) << "wrapped lines at full size";
+
+    // Nothing is requested while printing.
+    rootObject->removeAllLabelObject();
+    TextLabelObject* other = addText(sans("Another long line of text", 20), 80, 30, 20);
+    other->getProperty()->setTextOverflow(TEXTOVERFLOW_FIT);
+    build();
+    root->setIsPrinting(true);
+    auto printed = std::make_shared<TUKTextObjectView>(other);
+    root->addObjectView(printed, false);
+    printed->setIsDidFitAlertMessage(false);
+    printed->setIsDidFitAlertSound(false);
+    alerts.clear();
+    printed->checkFitAndShowAleart(1.0);
+    EXPECT_TRUE(alerts.isEmpty());
+    EXPECT_FALSE(printed->isDidFitAlertMessage());
+}
+
+// Turned text: laid out upright, the painter turned; the start of the text marks the upright top left.
+TEST_F(TextViewTest, TurnedTextPutsItsInkInTheTurnedCorner)
+{
+    struct Case {
+        int rotate;
+        bool left;
+        bool top;
+        bool tall;
+    } const cases[] = {
+        {0, true, true, false},
+        {90, true, false, true},
+        {180, false, false, false},
+        {270, false, true, true},
+    };
+    for (const Case& c : cases) {
+        rootObject->removeAllLabelObject();
+        addText(sans("MMMM", 14), 200, 40, 14);
+        build();
+        auto v = text(0);
+        v->doRotate(c.rotate);
+        const QImage image = render(*v);
+        const Ink ink = inkOf(image);
+        ASSERT_GT(ink.count, 0) << c.rotate;
+        EXPECT_EQ(ink.centre.x() < image.width() / 2.0, c.left) << c.rotate;
+        EXPECT_EQ(ink.centre.y() < image.height() / 2.0, c.top) << c.rotate;
+        EXPECT_EQ(ink.bounds.height() > ink.bounds.width(), c.tall) << c.rotate;
+    }
+}
+
+// Postal band.
+
+TEST_F(TextViewTest, PostalBandWithoutImageIsAGreyPlaceholder)
+{
+    TextLabelObject* object = addText(sans("Addr"), 100, 60);
+    TextProperty* p = object->getProperty();
+    char fieldId[] = "FLD03";
+    p->setPostalCodeFieldID(fieldId);
+    p->setPostalBarcodePosition(BARCODEDISP_ABOVE);
+    build();
+    auto v = text(0);
+    EXPECT_FALSE(v->isBarcodeConnectDataBase()) << "country 0 takes no data";
+    EXPECT_EQ(v->textRect(), QRectF(0, 28, 100, 32));
+    QImage image = render(*v);
+    EXPECT_EQ(image.pixel(50, 14), qRgb(224, 224, 224));
+    EXPECT_EQ(image.pixel(50, 29), qRgb(255, 255, 255)) << "below the band";
+
+    build(2.0);
+    image = render(*text(0));
+    EXPECT_EQ(image.pixel(100, 54), qRgb(224, 224, 224)) << "zoom 2: band 56 high";
+    EXPECT_NE(image.pixel(100, 58), qRgb(224, 224, 224));
+
+    // Turned by 90: the band is on the left (the upright top), the text area starts after it.
+    build();
+    text(0)->doRotate(90);
+    EXPECT_EQ(text(0)->textRect(), QRectF(28, 0, 32, 100));
+    image = render(*text(0));
+    EXPECT_EQ(image.pixel(14, 50), qRgb(224, 224, 224));
+    EXPECT_NE(image.pixel(40, 50), qRgb(224, 224, 224));
+}
+
+TEST_F(TextViewTest, PostalBandShowsTheErrorOnlyWithARecord)
+{
+    TextLabelObject* object = addText(sans("Addr"), 200, 60);
+    TextProperty* p = object->getProperty();
+    char fieldId[] = "FLD03";
+    p->setPostalCodeFieldID(fieldId);
+    p->setPostalBarcodePosition(BARCODEDISP_BELOW);
+    p->setBarcodeCountry(BARCODECOUNTRY_US_POSTNET5);
+    currentTable({{"x", "y", "not digits"}});
+    build();
+    auto v = text(0);
+    EXPECT_EQ(v->updateBarcodeImageWithScale(1.0), kTukUpdateBarcodeFailed);
+    EXPECT_GT(inkOf(render(*v), QRect(0, 32, 200, 28)).count, 0) << "the message in the band";
+    v->setSelectDBRecord(-1);
+    EXPECT_EQ(v->updateBarcodeImageWithScale(1.0), kTukUpdateBarcodeFailed);
+    EXPECT_EQ(inkOf(render(*v), QRect(0, 32, 200, 28)).count, 0) << "no record: only the grey band";
+    root->setIsPrinting(true);
+    const QImage printed = render(*v);
+    EXPECT_EQ(printed.pixel(100, 46), qRgb(255, 255, 255)) << "nothing in print";
+    root->setIsPrinting(false);
+}
+
+TEST_F(TextViewTest, PostalBandDrawsEveryPostalKind)
+{
+    struct Case {
+        BARCODECOUNTRY kind;
+        const char* data;
+    } const cases[] = {
+        {BARCODECOUNTRY_AU_PC, "12345678"},
+        {static_cast<BARCODECOUNTRY>(2), "12345678"},
+        {static_cast<BARCODECOUNTRY>(3), "12345678"},
+        {static_cast<BARCODECOUNTRY>(4), "12345678"},
+        {static_cast<BARCODECOUNTRY>(5), "12345678"},
+        {static_cast<BARCODECOUNTRY>(6), "12345678"},
+        {BARCODECOUNTRY_DE, "%000393206219912345678101040"},
+        {BARCODECOUNTRY_JP, "15400233-16-4-205"},
+        {BARCODECOUNTRY_NL, "2500GG30250"},
+        {BARCODECOUNTRY_UK, "SN34RD1A"},
+        {BARCODECOUNTRY_US_OneCode, "12345"},
+        {BARCODECOUNTRY_US_IMBs, "12345"},
+        {BARCODECOUNTRY_US_POSTNET5, "12345"},
+        {BARCODECOUNTRY_US_POSTNET6, "123455"},
+        {BARCODECOUNTRY_US_POSTNET9, "12345-6789"},
+        {BARCODECOUNTRY_US_POSTNET10, "1234567895"},
+        {BARCODECOUNTRY_US_POSTNET11, "12345678901"},
+        {BARCODECOUNTRY_US_POSTNET12, "123456789014"},
+    };
+    for (const Case& c : cases) {
+        for (BARCODEDISP position : {BARCODEDISP_ABOVE, BARCODEDISP_BELOW}) {
+            rootObject->removeAllLabelObject();
+            TextLabelObject* object = addText(sans("Addr"), 220, 80);
+            TextProperty* p = object->getProperty();
+            char fieldId[] = "FLD03";
+            p->setPostalCodeFieldID(fieldId);
+            p->setPostalBarcodePosition(position);
+            p->setBarcodeCountry(c.kind);
+            p->setMailerID(123456);
+            currentTable({{"a", "b", c.data}});
+            build();
+            auto v = text(0);
+            ASSERT_EQ(v->updateBarcodeImageWithScale(1.0), kTukUpdateOK) << c.kind;
+            const QImage image = render(*v);
+            const double b = v->bandHeight(1.0);
+            const int bandTop = position == BARCODEDISP_ABOVE ? 0 : 80 - static_cast<int>(b);
+            EXPECT_GT(inkOf(image, QRect(0, bandTop, 220, static_cast<int>(b))).count, 20)
+                << c.kind << " bars in the band at " << position;
+            EXPECT_GT(inkOf(image).count, inkOf(image, QRect(0, bandTop, 220, static_cast<int>(b))).count)
+                << c.kind << " the text beside the band";
+        }
+    }
+}
+
+// Date and time, return address.
+
+class StampTest : public TextViewTest {
+protected:
+    DateTimeProperty* addStamp(int source, int content, int order)
+    {
+        auto* object = static_cast<DateTimeLabelObject*>(addObject(OBJECTTYPE_DATETIME, 10, 10, 200, 30));
+        DateTimeProperty* p = object->getProperty();
+        setFonts(*p, 12);
+        p->setDateTimeSetting(static_cast<DATETIMESETTING>(source));
+        p->setDateTimeFormat(static_cast<DATETIMEFORMAT>(content));
+        p->setDispDateFormat(static_cast<DISPDATEFORMAT>(order));
+        p->getUserDateTimeRef()->setDateTimeValue(2024, 3, 5, 9, 7);
+        return p;
+    }
+    std::shared_ptr<TUKDateTimeObjectView> stamp() const
+    {
+        return std::dynamic_pointer_cast<TUKDateTimeObjectView>(view(0));
+    }
+};
+
+TEST_F(StampTest, EachFormatOfTheUserValue)
+{
+    struct Case {
+        int content;
+        int order;
+        const char* text;
+    } const cases[] = {
+        {3, 3, "05/03/2024 09:07"},
+        {3, 1, "2024/03/05 09:07"},
+        {3, 2, "03/05/2024 09:07"},
+        {1, 1, "2024/03/05"},
+        {1, 2, "03/05/2024"},
+        {1, 3, "05/03/2024"},
+        {2, 1, "09:07"},
+        {1, 0, "2024/03/05"},
+        {1, 4, "2024/03/05"},
+    };
+    for (const Case& c : cases) {
+        rootObject->removeAllLabelObject();
+        addStamp(3, c.content, c.order);
+        build();
+        ASSERT_TRUE(stamp()->textData().has_value());
+        EXPECT_EQ(stamp()->textData()->string(), QString::fromLatin1(c.text)) << c.content << "/" << c.order;
+        EXPECT_GT(inkOf(render(*stamp())).count, 0);
+    }
+}
+
+TEST_F(StampTest, SourcesKeepOrTakeTheMoment)
+{
+    const QString today = QDate::currentDate().toString(QStringLiteral("yyyy/MM/dd"));
+    DateTimeProperty* p = addStamp(1, 1, 1);
+    build();
+    EXPECT_EQ(stamp()->textData()->string(), today) << "a new stamp takes the day it is made";
+    EXPECT_NE(p->getSettingDateTimeRef()->getYear(), 0);
+    p->getSettingDateTimeRef()->setDateTimeValue(2020, 1, 2, 3, 4);
+    stamp()->changePropertySetting(1.0);
+    EXPECT_EQ(stamp()->textData()->string(), QStringLiteral("2020/01/02")) << "source 1 keeps its moment";
+
+    p->setDateTimeSetting(DATETIMESETTING_NOW);
+    stamp()->changePropertySetting(1.0);
+    EXPECT_EQ(stamp()->textData()->string(), today) << "source 2 is now at every refresh";
+
+    p->setDateTimeSetting(static_cast<DATETIMESETTING>(0));
+    EXPECT_EQ(stamp()->changePropertySetting(1.0), -1);
+    EXPECT_FALSE(stamp()->textData().has_value()) << "an unknown source draws nothing";
+}
+
+TEST_F(StampTest, BoldReachesThePropertyAShadowLastsUntilTheRebuild)
+{
+    DateTimeProperty* p = addStamp(3, 1, 1);
+    build();
+    command([&] { stamp()->applyFontBold(true); });
+    EXPECT_EQ(p->getFontStyle(), FONTSTYLE_BOLD);
+    command([&] { stamp()->applyFontDecoCharShadow(true); });
+    EXPECT_EQ(AttributedTukString::getCharDecoInRange(*stamp()->textData(), {0, 1}), 1);
+    stamp()->changePropertySetting(1.0);
+    EXPECT_EQ(AttributedTukString::getCharDecoInRange(*stamp()->textData(), {0, 1}), 0);
+    EXPECT_EQ(AttributedTukString::getFontStyleInRange(*stamp()->textData(), {0, 1}), 2) << "bold stays";
+}
+
+TEST_F(TextViewTest, ReturnAddressShowsItsTextWithItsFonts)
+{
+    auto* object = static_cast<AddressLabelObject*>(addObject(OBJECTTYPE_ADDRESS, 10, 10, 200, 60));
+    AddressProperty* p = object->getProperty();
+    setFonts(*p, 12);
+    TukAttributedString address = sans("Varnetta Ltd\n");
+    address.append(sans("1 Main Street", 12, QStringLiteral("DejaVuSerif")));
+    setCoreText(*p->getReturnAddressRef()->getReturnAddressTextRef(), address);
+    build();
+    auto v = std::dynamic_pointer_cast<TUKAddressObjectView>(view(0));
+    ASSERT_TRUE(v->textData().has_value());
+    EXPECT_EQ(v->textData()->string(), address.string());
+    EXPECT_EQ(AttributedTukString::getFontFullNameInRange(*v->textData(), {0, 1}), QStringLiteral("DejaVuSans"));
+    EXPECT_EQ(AttributedTukString::getFontFullNameInRange(*v->textData(), {13, 1}), QStringLiteral("DejaVuSerif"));
+    EXPECT_GT(inkOf(render(*v)).count, 0);
+
+    command([&] { v->applyFontItalic(true); });
+    const auto stored = AttributedTukString::stringWithTukString(*p->getReturnAddressRef()->getReturnAddressTextRef());
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ(AttributedTukString::getFontStyleInRange(*stored, {0, 12}), 1) << "the address is italic, and stored";
+    EXPECT_EQ(p->getFontStyle(), FONTSTYLE_ITALIC);
+}
+
+// Old labels.
+
+TEST_F(TextViewTest, OldFieldCodesAndFontNamesAreSwapped)
+{
+    TextLabelObject* object = addText(sans(QStringLiteral("a\u00A3\u00A3")));
+    TUKString& core = *object->getAttributeTextRef();
+    TUKStringAttribute flagged = core.getAtteibute(1, nullptr);
+    flagged.setIsCharactor(1);
+    core.setAtteibute(1, 1, flagged);
+    TUKTextObjectView::swapFieldIDCode(object);
+    const auto swapped = AttributedTukString::stringWithTukString(core);
+    ASSERT_TRUE(swapped.has_value());
+    EXPECT_EQ(swapped->string(), QStringLiteral("a\uF0A3\u00A3")) << "only the flagged character";
+    TUKTextObjectView::swapFieldIDCode(nullptr);
+
+    TextProperty* p = object->getProperty();
+    char missing[] = "NoSuchFont-Regular";
+    p->setFontName(missing);
+    p->setFullFontName(missing);
+    TUKTextObjectView::swapFontName(object);
+    const QString fallback = TukFontManager::userFontOfSize(1.0).postScriptName;
+    EXPECT_EQ(coreString(p->getFontName()), fallback);
+    EXPECT_EQ(coreString(p->getFullFontName()), fallback);
+    char serif[] = "DejaVuSerif";
+    p->setFullFontName(serif);
+    p->setFontName(serif);
+    TUKTextObjectView::swapFontName(object);
+    EXPECT_EQ(coreString(p->getFullFontName()), QStringLiteral("DejaVuSerif"));
+    EXPECT_EQ(coreString(p->getFontName()), QStringLiteral("DejaVu Serif")) << "the family name";
+}
+
+} // namespace
