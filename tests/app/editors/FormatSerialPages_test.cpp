@@ -76,6 +76,12 @@ protected:
         std::string name = fullFontName;
         char* text = name.data();
         p->setFullFontName(text);
+        // As a stored label holds it: the face's family beside the face.
+        if (const auto face = TukFontManager::fontWithName(QString::fromUtf8(fullFontName), size)) {
+            QByteArray family = face->family.toUtf8();
+            char* familyText = family.data();
+            p->setFontName(familyText);
+        }
         return object;
     }
 
