@@ -3,6 +3,7 @@
 
 #include "app/canvas/TUKObjectViewFactory.h"
 #include "app/canvas/TUKUndoManager.h"
+#include "app/print/TukPrintEntry.h"
 #include "app/shell/MainUIController.h"
 #include "app/shell/TukNotificationCenter.h"
 #include "app/shell/TukNotificationNames.h"
@@ -54,6 +55,9 @@ TUKLabelViewController::TUKLabelViewController(QObject* parent)
             if (mLoaded)
                 rebuildRootGroupView();
         });
+    center.addObserver(this, QString::fromLatin1(kLabelPrintNotification), [this](const TukNotification& note) {
+        TukPrintEntry::labelPrintNotification(note.userInfo, mRootGroupView.get());
+    });
 }
 
 TUKLabelViewController::~TUKLabelViewController()

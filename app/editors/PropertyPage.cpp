@@ -2,6 +2,7 @@
 #include "app/editors/PropertyPage.h"
 
 #include "app/shell/TukBundle.h"
+#include "app/shell/tukAppDelegate.h"
 
 PropertyPage::PropertyPage(QWidget* parent)
     : QWidget(parent)
@@ -9,3 +10,9 @@ PropertyPage::PropertyPage(QWidget* parent)
 {
 }
 
+
+AppSettingManager* PropertyPage::appSettings()
+{
+    tukAppDelegate* app = tukAppDelegate::instance();
+    return app != nullptr ? app->mSettingManage() : nullptr;
+}

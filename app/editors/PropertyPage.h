@@ -7,6 +7,7 @@
 #include <QList>
 #include <QWidget>
 
+class AppSettingManager;
 class TukBundle;
 
 class PropertyPage : public QWidget {
@@ -28,6 +29,9 @@ public:
     virtual void setFactoryValue(int /*kind*/) {}
     // The page's fields into the user's default settings of the kind.
     virtual void setDefaultProperty(int /*kind*/) {}
+
+    // The application's settings, where the user's and the factory defaults live; none without the application.
+    static AppSettingManager* appSettings();
 
 protected:
     const TukBundle* mNSBundle = nullptr;
