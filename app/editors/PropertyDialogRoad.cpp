@@ -2,6 +2,7 @@
 #include "app/editors/PropertyDialogRoad.h"
 
 #include "app/editors/AddressPropertyDLG.h"
+#include "app/editors/BarcodePropertyDLG.h"
 #include "app/editors/GraphicPropertyDLG.h"
 #include "app/editors/GroupPropertyDLG.h"
 #include "app/shell/TukNotificationCenter.h"
@@ -33,6 +34,7 @@ const Road kRoads[] = {
     {OBJECTTYPE_ILLUST, &makeDialog<GraphicPropertyDLG>, false},
     {OBJECTTYPE_GROUP, &makeDialog<GroupPropertyDLG>, false},
     {OBJECTTYPE_ADDRESS, &makeDialog<AddressPropertyDLG>, false},
+    {OBJECTTYPE_BARCODE, &makeDialog<BarcodePropertyDLG>, false},
 };
 
 int kindOf(const QByteArray& id)

@@ -1,0 +1,101 @@
+// OK stays open while the data is longer than the symbology allows; the data measured is what the control
+// holds, inserted fields included.
+#include "app/editors/BarcodePropertyDLG.h"
+
+#include "app/canvas/TUKBarcodeObjectView.h"
+#include "app/editors/BarcodePropertyView.h"
+#include "app/editors/FormatPropertyView.h"
+#include "app/editors/SerialPropertyView.h"
+#include "app/shell/TukBundle.h"
+#include "app/shell/TukComFunc.h"
+#include "core/base/ObjectType.h"
+#include "core/label/BarcodeProperty.h"
+
+#include <QPushButton>
+
+BarcodePropertyDLG::BarcodePropertyDLG()
+    : PropertyDialogBase(TUK_KEY("STR_CAP_BARCODE_PROPERTY"))
+{
+    mBarcodeView = new BarcodePropertyView;
+    addPage(mBarcodeView, TUK_KEY("STR_PROPATY_SETTAB"));
+    mFormatView = new FormatPropertyView;
+    addPage(mFormatView, TUK_KEY("STR_PROPATY_FORMATTAB"));
+    addCommonPage();
+    mSerialView = new SerialPropertyView;
+    addPage(mSerialView, TUK_KEY("STR_PROPATY_SERIALTAB"));
+    setControlString();
+}
+
+void BarcodePropertyDLG::initControls()
+{
+    mFormatView->showFontAndPlacementOnly();
+    PropertyDialogBase::initControls();
+}
+
+void BarcodePropertyDLG::loadDefaults()
+{
+    mBarcodeView->setDefaultValue(OBJECTTYPE_BARCODE);
+    mSerialView->setDefaultValue(OBJECTTYPE_BARCODE);
+    mFormatView->setDefaultValue(OBJECTTYPE_BARCODE);
+}
+
+bool BarcodePropertyDLG::acceptsView(const TUKObjectView& view) const
+{
+    return dynamic_cast<const TUKBarcodeObjectView*>(&view) != nullptr;
+}
+
+void BarcodePropertyDLG::ok()
+{
+    if (!mBarcodeView->checkDataLength())
+        return;
+    PropertyDialogBase::ok();
+}
+
+std::optional<QString> BarcodePropertyDLG::fullFontName(const TUKBarcodeObjectView& view)
+{
+    const BarcodeProperty* property = view.typedProperty();
+    if (property == nullptr)
+        return std::nullopt;
+    const QString family = TukComFunc::getNSStringFromLPTSTR(property->getFontName());
+    const double size = property->getFontSize();
+    const int style = property->getFontStyle();
+    std::optional<TukFont> font;
+    if (style >= 1 && style <= 3)
+        font = TukComFunc::fontWithFontName(family, size, style >= 2, style % 2 == 1);
+    if (!font)
+        font = TukComFunc::fontWithFontName(family, size, false, false);
+    if (!font)
+        return std::nullopt;
+    return font->postScriptName;
+}
+
+void BarcodePropertyDLG::applyBarcodeTo(const BarcodePropertyView& page, TUKBarcodeObjectView& view)
+{
+    view.setUndoBarcodeType(page.barcodeType());
+    view.setUndoBarHeight(page.barHeight());
+    view.setUndoText(page.getBarcodeDataText());
+    view.setUndoBarWidthRatio(page.barWidthRatio());
+    view.setUndoAddFieldName(page.addFieldName() == BarcodePropertyView::noFieldName() ? QString()
+                                                                                     : page.addFieldName());
+    view.setUndoReadableText(static_cast<unsigned char>(page.readableText() & 0xFF));
+    view.setUndoBarcodeMode(page.modeValue());
+    view.setUndoBarcodeSecurity(page.securityValue());
+}
+
+void BarcodePropertyDLG::applyToView(TUKObjectView& objectView, LabelObject&)
+{
+    auto& view = static_cast<TUKBarcodeObjectView&>(objectView);
+    if (mUUIDArray.size() == 1) {
+        applyBarcodeTo(*mBarcodeView, view);
+        mSerialView->applyTo(view);
+    }
+    applyPlacement(view);
+    const BarcodeProperty* property = view.typedProperty();
+    const int oldStyle = property != nullptr ? property->getFontStyle() : FormatPropertyView::kMixed;
+    mFormatView->applyFontTo(view);
+    // A new style on the object's own family: the face is found again from the family and the style.
+    if (mFormatView->mFontName().isNull() && mFormatView->mFontStyle() != FormatPropertyView::kMixed
+        && mFormatView->mFontStyle() != oldStyle)
+        if (const std::optional<QString> name = fullFontName(view))
+            view.setUndoFullFontName(*name);
+}
