@@ -19,17 +19,12 @@ BarcodePropertyDLG::BarcodePropertyDLG()
     mBarcodeView = new BarcodePropertyView;
     addPage(mBarcodeView, TUK_KEY("STR_PROPATY_SETTAB"));
     mFormatView = new FormatPropertyView;
+    mFormatView->showFontAndPlacementOnly();
     addPage(mFormatView, TUK_KEY("STR_PROPATY_FORMATTAB"));
     addCommonPage();
     mSerialView = new SerialPropertyView;
     addPage(mSerialView, TUK_KEY("STR_PROPATY_SERIALTAB"));
     setControlString();
-}
-
-void BarcodePropertyDLG::initControls()
-{
-    mFormatView->showFontAndPlacementOnly();
-    PropertyDialogBase::initControls();
 }
 
 void BarcodePropertyDLG::loadDefaults()

@@ -19,8 +19,6 @@ class BarcodePropertyDLG : public PropertyDialogBase {
 public:
     BarcodePropertyDLG();
 
-    void initControls() override;
-
     BarcodePropertyView* barcodeView() const { return mBarcodeView; }
     FormatPropertyView* formatView() const { return mFormatView; }
     SerialPropertyView* serialView() const { return mSerialView; }

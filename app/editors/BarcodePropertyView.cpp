@@ -10,6 +10,7 @@
 #include "app/shell/PopupMenuTables.h"
 #include "app/shell/TukBundle.h"
 #include "app/shell/TukComFunc.h"
+#include "app/shell/TukObjectIDData.h"
 #include "app/shell/UILabelManager.h"
 #include "app/shell/controls/barcodeTextField.h"
 #include "app/shell/controls/myStepper.h"
@@ -278,16 +279,9 @@ void BarcodePropertyView::buildUi()
         return acceptFields(countFields(replacement));
     };
     connect(barcodeTextB, &QTextEdit::textChanged, this, &BarcodePropertyView::textDidChange);
-    // The field menu takes the focus, and the line edit its selection with it: remember the last one.
-    auto remember = [this] {
-        if (!barcodeTextA->hasFocus())
-            return;
-        mFieldSelStart = barcodeTextA->hasSelectedText() ? barcodeTextA->selectionStart()
-                                                         : barcodeTextA->cursorPosition();
-        mFieldSelLength = barcodeTextA->hasSelectedText() ? static_cast<int>(barcodeTextA->selectedText().size()) : 0;
-    };
-    connect(barcodeTextA, &QLineEdit::selectionChanged, this, remember);
-    connect(barcodeTextA, &QLineEdit::cursorPositionChanged, this, remember);
+    // The field menu takes the focus, and the line edit drops its selection with it: keep the one it had.
+    barcodeTextA->installEventFilter(this);
+    connect(barcodeTextA, &QLineEdit::textChanged, this, [this] { mFieldSelStart = -1; });
     connect(barcodePopup, &QComboBox::activated, this, &BarcodePropertyView::requestBarcodePopup);
     connect(barHeightPopup, &QComboBox::activated, this, &BarcodePropertyView::requestBarHeightPopup);
     connect(barWidthRatioPopup, &QComboBox::activated, this, &BarcodePropertyView::requestBarWidthRatioPopup);
@@ -299,6 +293,17 @@ void BarcodePropertyView::buildUi()
     securityStepper->setLinks(securityEText);
     modeStepper->setAction(this, "requestModeStepper");
     securityStepper->setAction(this, "requestSecurityStepper");
+}
+
+bool BarcodePropertyView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == barcodeTextA && event->type() == QEvent::FocusOut && barcodeTextA->hasSelectedText()) {
+        mFieldSelStart = barcodeTextA->selectionStart();
+        mFieldSelLength = static_cast<int>(barcodeTextA->selectedText().size());
+    } else if (watched == barcodeTextA && event->type() == QEvent::FocusIn) {
+        mFieldSelStart = -1;
+    }
+    return PropertyPage::eventFilter(watched, event);
 }
 
 void BarcodePropertyView::setControlString()
@@ -368,17 +373,22 @@ int BarcodePropertyView::countDataBaseFieldID() const
 
 int BarcodePropertyView::fieldsElsewhere() const
 {
-    int label = 0;
-    if (mLabelFieldCount) {
-        label = mLabelFieldCount();
-    } else if (TUKLabelViewController* controller = propertyDialogController();
-               controller != nullptr && controller->rootGroupView() != nullptr) {
-        // The canvas counts every object's fields whether or not a database is open.
-        label = static_cast<int>(controller->rootGroupView()->countFieldIDRecursive());
-    } else if (const LabelManager* manager = LabelManager::GetInstance();
-               manager != nullptr && manager->getLabelRef() != nullptr) {
-        label = manager->getLabelRef()->dbConnectedObjectCount();
+    if (mLabelFieldCount)
+        return std::max(0, mLabelFieldCount() - mOldDBFieldLinkCount);
+    // The canvas counts every object's fields whether or not a database is open; the edited barcode's own are
+    // in the data control, so its view is left out.
+    TUKLabelViewController* controller = propertyDialogController();
+    if (controller != nullptr && controller->rootGroupView() != nullptr) {
+        std::int64_t count = 0;
+        for (const TUKObjectViewPtr& view : controller->rootGroupView()->objectViewsRecursive())
+            if (mEditedID.isEmpty() || objectIDToData(view->objectID()) != mEditedID)
+                count += view->countDataBaseFieldID();
+        return static_cast<int>(std::min<std::int64_t>(count, kMaxFieldsPerLabel + 1));
     }
+    const LabelManager* manager = LabelManager::GetInstance();
+    const int label = manager != nullptr && manager->getLabelRef() != nullptr
+        ? manager->getLabelRef()->dbConnectedObjectCount()
+        : 0;
     return std::max(0, label - mOldDBFieldLinkCount);
 }
 
@@ -467,6 +477,7 @@ void BarcodePropertyView::setControlValues(const QList<QByteArray>& uuids)
         if (first) {
             first = false;
             loadRecord(p);
+            mEditedID = id;
             mOldDBFieldLinkCount = countFields(mBarcodeText);
             setControlValue();
             continue;
@@ -682,9 +693,15 @@ void BarcodePropertyView::requestInsertFieldPopup(int index)
         cursor.insertText(placeholder);
     } else {
         QString text = barcodeTextA->text();
-        const int start = mFieldSelStart < 0 ? static_cast<int>(text.size())
-                                              : std::min(mFieldSelStart, static_cast<int>(text.size()));
-        const int length = std::clamp(mFieldSelLength, 0, static_cast<int>(text.size()) - start);
+        int start = barcodeTextA->cursorPosition();
+        int length = 0;
+        if (barcodeTextA->hasSelectedText()) {
+            start = barcodeTextA->selectionStart();
+            length = static_cast<int>(barcodeTextA->selectedText().size());
+        } else if (mFieldSelStart >= 0) {
+            start = std::min(mFieldSelStart, static_cast<int>(text.size()));
+            length = std::clamp(mFieldSelLength, 0, static_cast<int>(text.size()) - start);
+        }
         text.replace(start, length, placeholder);
         barcodeTextA->setText(text);
         caret = start + 1;
@@ -698,8 +715,6 @@ void BarcodePropertyView::requestInsertFieldPopup(int index)
         barcodeTextB->setTextCursor(cursor);
     } else {
         barcodeTextA->setCursorPosition(caret);
-        mFieldSelStart = caret;
-        mFieldSelLength = 0;
     }
 }
 

@@ -82,7 +82,8 @@ public:
     void setModeValue(short v) { mModeValue = v; }
     void setSecurityValue(short v) { mSecurityValue = v; }
 
-    // Merge fields of the label outside the edited barcode; the label's count comes from the canvas by default.
+    // Merge fields of the label outside the edited barcode, counted on the canvas; a count set here stands for
+    // the whole label's, the edited barcode's stored fields included.
     int fieldsElsewhere() const;
     void setLabelFieldCount(std::function<int()> count) { mLabelFieldCount = std::move(count); }
     // Whether `added` more merge fields fit into the data in use; shows the alert when they do not.
@@ -100,6 +101,9 @@ public slots:
     void requestSecurityStepper();
     void requestBarcodeAEText();
     void textDidChange();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildUi();
@@ -143,9 +147,11 @@ private:
     short mModeValue = 0;
     short mSecurityValue = 0;
     int mOldDBFieldLinkCount = 0;
+    // The barcode the page was filled from; its stored fields are the ones in the data control.
+    QByteArray mEditedID;
     bool mReadOnly = false;
 
-    // The single-line field loses its selection when the field menu takes focus; the last one it had.
+    // The selection the single-line field had when it lost the focus; start -1 for none.
     int mFieldSelStart = -1;
     int mFieldSelLength = 0;
     // Set while the page itself changes the data, so the change is not taken as the user's.
