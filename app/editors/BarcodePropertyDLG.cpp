@@ -7,7 +7,6 @@
 #include "app/editors/FormatPropertyView.h"
 #include "app/editors/SerialPropertyView.h"
 #include "app/shell/TukBundle.h"
-#include "app/shell/TukComFunc.h"
 #include "core/base/ObjectType.h"
 #include "core/label/BarcodeProperty.h"
 
@@ -46,24 +45,6 @@ void BarcodePropertyDLG::ok()
     PropertyDialogBase::ok();
 }
 
-std::optional<QString> BarcodePropertyDLG::fullFontName(const TUKBarcodeObjectView& view)
-{
-    const BarcodeProperty* property = view.typedProperty();
-    if (property == nullptr)
-        return std::nullopt;
-    const QString family = TukComFunc::getNSStringFromLPTSTR(property->getFontName());
-    const double size = property->getFontSize();
-    const int style = property->getFontStyle();
-    std::optional<TukFont> font;
-    if (style >= 1 && style <= 3)
-        font = TukComFunc::fontWithFontName(family, size, style >= 2, style % 2 == 1);
-    if (!font)
-        font = TukComFunc::fontWithFontName(family, size, false, false);
-    if (!font)
-        return std::nullopt;
-    return font->postScriptName;
-}
-
 void BarcodePropertyDLG::applyBarcodeTo(const BarcodePropertyView& page, TUKBarcodeObjectView& view)
 {
     view.setUndoBarcodeType(page.barcodeType());
@@ -91,6 +72,5 @@ void BarcodePropertyDLG::applyToView(TUKObjectView& objectView, LabelObject&)
     // A new style on the object's own family: the face is found again from the family and the style.
     if (mFormatView->mFontName().isNull() && mFormatView->mFontStyle() != FormatPropertyView::kMixed
         && mFormatView->mFontStyle() != oldStyle)
-        if (const std::optional<QString> name = fullFontName(view))
-            view.setUndoFullFontName(*name);
+        view.setFullFontName();
 }

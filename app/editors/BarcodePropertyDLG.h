@@ -4,10 +4,6 @@
 
 #include "app/editors/PropertyDialogBase.h"
 
-#include <QString>
-
-#include <optional>
-
 class BarcodePropertyView;
 class FormatPropertyView;
 class SerialPropertyView;
@@ -25,9 +21,6 @@ public:
 
     // The page's eight barcode values through the view's undoable setters (also the change dialog's OK).
     static void applyBarcodeTo(const BarcodePropertyView& page, TUKBarcodeObjectView& view);
-
-    // The installed face of the barcode's family, size and style (its plain face when the style has none).
-    static std::optional<QString> fullFontName(const TUKBarcodeObjectView& view);
 
 public slots:
     void ok() override;
