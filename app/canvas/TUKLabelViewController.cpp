@@ -54,6 +54,8 @@ TUKLabelViewController::TUKLabelViewController(QObject* parent)
             if (mLoaded)
                 rebuildRootGroupView();
         });
+    center.addObserver(this, QString::fromLatin1(kObjectFieldIDNotification),
+        [this](const TukNotification& note) { objextFieldIDNotification(note.userInfo); });
 }
 
 TUKLabelViewController::~TUKLabelViewController()
