@@ -3,6 +3,7 @@
 
 #include "app/canvas/TUKObjectViewFactory.h"
 #include "app/canvas/TUKUndoManager.h"
+#include "app/print/TukPrintEntry.h"
 #include "app/shell/MainUIController.h"
 #include "app/shell/TukNotificationCenter.h"
 #include "app/shell/TukNotificationNames.h"
@@ -56,6 +57,9 @@ TUKLabelViewController::TUKLabelViewController(QObject* parent)
         });
     center.addObserver(this, QString::fromLatin1(kObjectFieldIDNotification),
         [this](const TukNotification& note) { objextFieldIDNotification(note.userInfo); });
+    center.addObserver(this, QString::fromLatin1(kLabelPrintNotification), [this](const TukNotification& note) {
+        TukPrintEntry::labelPrintNotification(note.userInfo, mRootGroupView.get());
+    });
 }
 
 TUKLabelViewController::~TUKLabelViewController()

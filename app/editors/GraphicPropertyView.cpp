@@ -5,7 +5,6 @@
 #include "app/shell/PopupMenuTables.h"
 #include "app/shell/TukBundle.h"
 #include "app/shell/UILabelManager.h"
-#include "app/shell/tukAppDelegate.h"
 #include "core/label/IllustLabelObject.h"
 #include "core/label/IllustProperty.h"
 #include "core/settings/AppSettingManager.h"
@@ -49,12 +48,6 @@ QIcon lineSample(int kind)
 void selectByData(QComboBox* popup, int code)
 {
     popup->setCurrentIndex(popup->findData(code));
-}
-
-AppSettingManager* settings()
-{
-    tukAppDelegate* app = tukAppDelegate::instance();
-    return app != nullptr ? app->mSettingManage() : nullptr;
 }
 
 } // namespace
@@ -169,19 +162,19 @@ void GraphicPropertyView::loadFrom(const IllustProperty* property)
 
 void GraphicPropertyView::setDefaultValue(int)
 {
-    if (AppSettingManager* s = settings())
+    if (AppSettingManager* s = appSettings())
         loadFrom(s->getIllustPropertyUserSetting());
 }
 
 void GraphicPropertyView::setFactoryValue(int)
 {
-    if (AppSettingManager* s = settings())
+    if (AppSettingManager* s = appSettings())
         loadFrom(s->getIllustPropertyFactory());
 }
 
 void GraphicPropertyView::setDefaultProperty(int)
 {
-    AppSettingManager* s = settings();
+    AppSettingManager* s = appSettings();
     IllustProperty* property = s != nullptr ? s->getIllustPropertyUserSetting() : nullptr;
     if (property == nullptr)
         return;

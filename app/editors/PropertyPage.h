@@ -7,7 +7,9 @@
 #include <QList>
 #include <QWidget>
 
+class AppSettingManager;
 class TukBundle;
+class TukFilterTextField;
 
 class PropertyPage : public QWidget {
     Q_OBJECT
@@ -29,6 +31,13 @@ public:
     // The page's fields into the user's default settings of the kind.
     virtual void setDefaultProperty(int /*kind*/) {}
 
+    // The application's settings, where the user's and the factory defaults live; none without the application.
+    static AppSettingManager* appSettings();
+
 protected:
+    // A typed number brought into min..max: a value outside is written back into the field and selected.
+    // False, value untouched, for an empty field.
+    static bool clampTypedNumber(TukFilterTextField* field, long long min, long long max, long long* value);
+
     const TukBundle* mNSBundle = nullptr;
 };

@@ -8,6 +8,8 @@
 #include "app/editors/PropertyDialogRoad.h"
 
 #include "app/canvas/TUKLabelViewController.h"
+#include "app/dialogs/TukFilePanel.h"
+#include "app/print/RecordSelectDLG.h"
 #include "app/panes/NavigationPane.h"
 #include "app/shell/CoreLink.h"
 #include "app/shell/DocumentCommands.h"
@@ -20,6 +22,7 @@
 #include "app/shell/tukAppDelegate.h"
 
 #include <QAction>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QToolBar>
 #include <QUndoStack>
@@ -64,13 +67,27 @@ void MainUIController::requestSaveLabel() { DocumentCommands::shared().labelSave
 void MainUIController::labelSaveAs() { DocumentCommands::shared().labelSaveAs(); }
 void MainUIController::templateApply() { DocumentCommands::shared().showUseTemplateDialog(); }
 void MainUIController::requestUseTemplate() { DocumentCommands::shared().showUseTemplateDialog(); }
-void MainUIController::templateSave() {}
-void MainUIController::templateDelete() {}
 void MainUIController::LabelProperty() { DocumentCommands::shared().showLabelPropertyDialog(); }
 void MainUIController::requestPropertyLabel() { DocumentCommands::shared().showLabelPropertyDialog(); }
 void MainUIController::LabelPrint() { DocumentCommands::shared().showPrintDialog({}); }
 void MainUIController::requestPrint() { DocumentCommands::shared().showPrintDialog({}); }
-void MainUIController::LabelPrintFiles() {}
+void MainUIController::LabelPrintFiles()
+{
+    endTextEditing();
+    TukPanelRequest request;
+    request.kind = TukPanelRequest::Open;
+    request.directory = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    request.fileTypes = {QStringLiteral("txt"), QStringLiteral("csv")};
+    const TukPanelAnswer answer = TukFilePanel::run(request);
+    if (answer.result != 1 || answer.paths.isEmpty() || answer.paths.first().isEmpty())
+        return;
+    // After the panel has gone, so the record dialog is the only window in front.
+    const QString path = answer.paths.first();
+    QTimer::singleShot(300, this, [path] {
+        RecordSelectDLG dialog;
+        dialog.show(path);
+    });
+}
 void MainUIController::showObjectProperty()
 {
     endTextEditing();

@@ -4,6 +4,7 @@
 #include "app/shell/MainUIController.h"
 
 #include "app/canvas/TUKLabelViewController.h"
+#include "app/print/TukPrintEntry.h"
 #include "app/shell/CoreLink.h"
 #include "app/shell/MainMenuLayout.h"
 #include "app/shell/TukBundle.h"
@@ -330,7 +331,7 @@ bool MainUIController::isPasteBoard() const
 
 bool MainUIController::validateMenuItem(QAction* item)
 {
-    if (item == nullptr)
+    if (item == nullptr || TukPrintEntry::isPrinting())
         return false;
     setMenubarState_Object();
 

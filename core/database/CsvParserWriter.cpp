@@ -55,23 +55,24 @@ unsigned char directive(const char* line, const char* prefix, unsigned int* coun
     return 0;
 }
 
-// Walks the lines of a text file by the record-break rules. Sink:
-//   void cell(size_t lineIndex); void endRecord(); void directive(size_t lineIndex);
-//   void endText();
+// Walks the lines of a text file by the record-break rules, reading them as it goes. Sink:
+//   void cell(const Line&); void emptyCell(); void endRecord(); void directive(const Line&);
+//   void endText(); bool full() (true ends the walk early).
 // Break mode: a run of N blank lines ends a record; a shorter run gives one empty cell per line.
 // Fixed mode: every N lines make a record. N = 0: every later line belongs to one record.
 template <class Sink>
-void walkRecords(const std::string& text, const std::vector<csvsplit::Line>& lines, Sink& sink)
+void walkRecords(const std::string& text, Sink& sink)
 {
     bool fixed = false;
     unsigned int n = 1;
     unsigned int blankRun = 0;
     unsigned int cellsInRecord = 0;
     std::string scratch;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        const csvsplit::Line& l = lines[i];
+    csvsplit::LineReader reader(text.data(), text.size());
+    csvsplit::Line l{};
+    while (!sink.full() && reader.next(l)) {
         if (n == 0) {
-            sink.cell(i);
+            sink.cell(l);
             continue;
         }
         bool blank = l.contentEnd == l.start;
@@ -82,12 +83,12 @@ void walkRecords(const std::string& text, const std::vector<csvsplit::Line>& lin
                 fixed = scratch[1] == 'f';
                 n = count;
                 blankRun = 0;
-                sink.directive(i);
+                sink.directive(l);
                 continue;
             }
         }
         if (fixed) {
-            sink.cell(i);
+            sink.cell(l);
             if (++cellsInRecord >= n) {
                 sink.endRecord();
                 cellsInRecord = 0;
@@ -104,7 +105,7 @@ void walkRecords(const std::string& text, const std::vector<csvsplit::Line>& lin
         }
         for (; blankRun > 0; --blankRun, ++cellsInRecord)
             sink.emptyCell();
-        sink.cell(i);
+        sink.cell(l);
         ++cellsInRecord;  // counts toward a later fixed directive
     }
     sink.endText();
@@ -230,11 +231,9 @@ TUKSTATUS CsvParserWriter::parseToCell(const char* path, CHARCODE* code, std::ve
     TUKSTATUS st = readImportText(path, &used, language, text);
     if (st != TUK_OK)
         return st;
-    std::vector<csvsplit::Line> lines = csvsplit::lines(text.data(), text.size());
 
     struct Sink {
         const std::string& text;
-        const std::vector<csvsplit::Line>& lines;
         std::vector<std::vector<char*>> records{};
         std::vector<char*> current{};
         unsigned int maxRecords = 0;
@@ -251,7 +250,7 @@ TUKSTATUS CsvParserWriter::parseToCell(const char* path, CHARCODE* code, std::ve
             else
                 current.push_back(c);
         }
-        void cell(std::size_t i) { add(text.data() + lines[i].start, lines[i].contentEnd - lines[i].start); }
+        void cell(const csvsplit::Line& l) { add(text.data() + l.start, l.contentEnd - l.start); }
         void emptyCell() { add("", 0); }
         void endRecord()
         {
@@ -259,16 +258,16 @@ TUKSTATUS CsvParserWriter::parseToCell(const char* path, CHARCODE* code, std::ve
                 records.push_back(std::move(current));
             current.clear();
         }
-        void directive(std::size_t) {}
+        void directive(const csvsplit::Line&) {}
         void endText()
         {
             if (!current.empty())
                 endRecord();
         }
-    } sink{text, lines};
+    } sink{text};
     sink.maxRecords = maxRecords;
     sink.maxCells = maxCells;
-    walkRecords(text, lines, sink);
+    walkRecords(text, sink);
     if (sink.failed || cells == nullptr) {
         for (auto& r : sink.records)
             for (char* c : r)

@@ -166,20 +166,42 @@ struct Line {
     bool terminated;
 };
 
+// The lines of a text one at a time, so a walk over them needs no list of them all.
+class LineReader {
+public:
+    LineReader(const char* t, std::size_t n)
+        : mText(t), mSize(n)
+    {
+    }
+    bool next(Line& line)
+    {
+        const std::size_t i = mAt;
+        if (i >= mSize)
+            return false;
+        std::size_t j = i;
+        while (j < mSize && !isLineEnd(mText[j]))
+            ++j;
+        if (j < mSize)
+            line = {i, j, skipLineEnd(mText, mSize, j), true};
+        else
+            line = {i, j, j, false};
+        mAt = line.end;
+        return true;
+    }
+
+private:
+    const char* mText;
+    std::size_t mSize;
+    std::size_t mAt = 0;
+};
+
 inline std::vector<Line> lines(const char* t, std::size_t n)
 {
     std::vector<Line> out;
-    std::size_t i = 0;
-    while (i < n) {
-        std::size_t j = i;
-        while (j < n && !isLineEnd(t[j]))
-            ++j;
-        if (j < n)
-            out.push_back({i, j, skipLineEnd(t, n, j), true});
-        else
-            out.push_back({i, j, j, false});
-        i = out.back().end;
-    }
+    LineReader reader(t, n);
+    Line line{};
+    while (reader.next(line))
+        out.push_back(line);
     return out;
 }
 

@@ -1,6 +1,6 @@
 // The property dialog pattern driven offscreen over the real core label and its view tree: filling, mixed
 // values left alone by an untouched OK, one undo step per OK, the placement page's units, clamping and turns.
-#include "app/canvas/CanvasFixture.h"
+#include "app/editors/PropertyDialogFixture.h"
 
 #include "app/canvas/TUKIllustObjectView.h"
 #include "app/editors/CommonPropertyView.h"
@@ -33,30 +33,8 @@
 
 namespace {
 
-using canvastest::CanvasTest;
-
-class PropertyDialogTest : public CanvasTest {
+class PropertyDialogTest : public editortest::PropertyDialogFixture {
 protected:
-    void SetUp() override
-    {
-        CanvasTest::SetUp();
-        controller.setUndoStack(&stack);
-        setPropertyDialogController(&controller);
-        // A 400-point square label with 10-point margins: the printable area is 380 x 380 near (10, 10).
-        savedSize = label->getSize(0.24f);
-        savedMargin = label->getMargin(0.24f);
-        label->setSize({400, 400}, 0.24f);
-        label->setMargin({10, 10, 10, 10}, 0.24f);
-    }
-
-    void TearDown() override
-    {
-        setPropertyDialogController(nullptr);
-        label->setSize(savedSize, 0.24f);
-        label->setMargin(savedMargin, 0.24f);
-        CanvasTest::TearDown();
-    }
-
     LabelObject* shape(int illust, float x, float y, float w, float h, int lineType = 1, int rotate = 0)
     {
         LabelObject* object = addObject(OBJECTTYPE_ILLUST, x, y, w, h, illust);
@@ -66,50 +44,7 @@ protected:
         return object;
     }
 
-    static QByteArray idOf(LabelObject* object) { return objectIDToData(object->getObjectID()); }
-
-    // Runs the dialog; act works on its window once the modal loop runs, then presses OK unless it closed it.
-    bool run(PropertyDialogBase& dialog, const QList<QByteArray>& ids, const std::function<void(QDialog*)>& act)
-    {
-        controller.rebuildRootGroupView();
-        QTimer::singleShot(0, [&] {
-            act(dialog.window());
-            if (dialog.window()->isVisible())
-                dialog.window()->findChild<QPushButton*>(QStringLiteral("okButton"))->click();
-        });
-        return dialog.show(0, ids);
-    }
-
-    template <class W> static W* child(QDialog* window, const char* name)
-    {
-        W* w = window->findChild<W*>(QString::fromLatin1(name));
-        EXPECT_NE(w, nullptr) << name;
-        return w;
-    }
-
-    static void chooseByData(QComboBox* popup, int code)
-    {
-        const int index = popup->findData(code);
-        popup->setCurrentIndex(index);
-        emit popup->activated(index);
-    }
-
-    // Keys as a user types them, so the field's own filter sees every character.
-    static void typeKeys(QWidget* field, const QString& text)
-    {
-        for (QChar ch : text) {
-            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
-            QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(ch));
-            QApplication::sendEvent(field, &press);
-            QApplication::sendEvent(field, &release);
-        }
-    }
-
     static IllustProperty* illust(LabelObject* object) { return static_cast<IllustProperty*>(object->getProperty()); }
-
-    TUKLabelViewController controller;
-    tagTUKSize savedSize;
-    tagTUKMargin savedMargin;
 };
 
 TEST_F(PropertyDialogTest, ShapeSettingsApplyAsOneUndoStep)

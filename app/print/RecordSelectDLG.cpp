@@ -1,0 +1,189 @@
+// The file is read by the core's text reader, which splits it into records that keep their line breaks; the
+// list shows each record on one row.
+#include "app/print/RecordSelectDLG.h"
+
+#include "app/dialogs/DialogButtons.h"
+#include "app/dialogs/TukUIAlert.h"
+#include "app/print/PrintDLG.h"
+#include "app/shell/MenuTBL.h"
+#include "app/shell/PopupMenuTables.h"
+#include "app/shell/TukBundle.h"
+#include "app/shell/TukNotificationCenter.h"
+#include "app/shell/TukNotificationNames.h"
+#include "app/shell/UILabelManager.h"
+#include "core/base/MemoryManager.h"
+#include "core/database/CsvParserWriter.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <vector>
+
+namespace {
+
+constexpr int kTagAnsi = 1;
+constexpr int kTagUtf8 = 2;
+
+} // namespace
+
+RecordSelectDLG::RecordSelectDLG()
+{
+    buildUi();
+    awakeFromNib();
+}
+
+RecordSelectDLG::~RecordSelectDLG() = default;
+
+void RecordSelectDLG::buildUi()
+{
+    sWindow->setObjectName(QStringLiteral("RecordSelectDLG"));
+    auto* column = new QVBoxLayout(sWindow);
+    messageText = new QLabel(sWindow);
+    messageText->setObjectName(QStringLiteral("messageText"));
+    messageText->setWordWrap(true);
+    column->addWidget(messageText);
+    recordListTitle = new QLabel(sWindow);
+    column->addWidget(recordListTitle);
+    recordList = new QListWidget(sWindow);
+    recordList->setObjectName(QStringLiteral("recordList"));
+    recordList->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    recordList->setMinimumSize(360, 220);
+    column->addWidget(recordList, 1);
+    auto* row = new QHBoxLayout;
+    allSelectButton = new QPushButton(sWindow);
+    allSelectButton->setObjectName(QStringLiteral("allSelectButton"));
+    row->addWidget(allSelectButton);
+    row->addStretch(1);
+    encodeTitle = new QLabel(sWindow);
+    encodePopup = new QComboBox(sWindow);
+    encodePopup->setObjectName(QStringLiteral("encodePopup"));
+    row->addWidget(encodeTitle);
+    row->addWidget(encodePopup);
+    column->addLayout(row);
+    addDialogButtonRow(sWindow, column, &okButton, &cancelButton);
+    connect(recordList, &QListWidget::itemSelectionChanged, this, &RecordSelectDLG::updateOkButton);
+    connect(allSelectButton, &QPushButton::clicked, this, &RecordSelectDLG::requestAllSelectButton);
+    connect(encodePopup, &QComboBox::activated, this, &RecordSelectDLG::requestEncodePopup);
+}
+
+void RecordSelectDLG::setControlString()
+{
+    sWindow->setWindowTitle(TukLocalizedString("STR_CAP_RECORDSELECTION"));
+    okButton->setText(TukLocalizedString("STR_PRINT"));
+    cancelButton->setText(TukLocalizedString("STR_CANCEL"));
+    allSelectButton->setText(TukLocalizedString("STR_SELECT_ALL"));
+    messageText->setText(TukLocalizedString("MESS_RECORDSELECT"));
+    recordListTitle->setText(TukLocalizedString("STR_RECORD_TITLE"));
+    encodeTitle->setText(TukLocalizedString("STR_ENCODE_TITLE"));
+}
+
+bool RecordSelectDLG::show(const QString& path)
+{
+    mSelOK = false;
+    mImportDBPath_ = path;
+    setControlString();
+    initControls();
+    updateOkButton();
+    setupWindow();
+    runWindow();
+    return mSelOK;
+}
+
+void RecordSelectDLG::initControls()
+{
+    encodePopup->clear();
+    const int rows = static_cast<int>(MenuTBL::getMenuCount(TEXTENCODING_MENU, sizeof(TEXTENCODING_MENU)));
+    for (int row = 1; row <= rows; ++row) {
+        QString key;
+        std::int64_t code = 0;
+        if (MenuTBL::getMenuKeyStrFromIndex(row, TEXTENCODING_MENU, sizeof(TEXTENCODING_MENU), &key, &code))
+            encodePopup->addItem(TukLocalizedString(key.toUtf8().constData()), static_cast<int>(code));
+    }
+    unsigned int code = CHARCODE_DEFAULT;
+    makeRecordList(&code);
+    const int wanted = code == CHARCODE_UTF8 ? kTagUtf8 : kTagAnsi;
+    const int index = encodePopup->findData(wanted);
+    encodePopup->setCurrentIndex(index >= 0 ? index : 0);
+    mTextEncode_ = encodePopup->currentData().toInt();
+}
+
+void RecordSelectDLG::requestEncodePopup()
+{
+    mTextEncode_ = encodePopup->currentData().toInt();
+    // "ANSI" is the interface language's code page: the reader takes any code page code as that.
+    unsigned int code = mTextEncode_ == kTagAnsi ? CHARCODE_CP932 : CHARCODE_UTF8;
+    makeRecordList(&code);
+}
+
+void RecordSelectDLG::makeRecordList(unsigned int* code)
+{
+    mRecordArray.clear();
+    recordList->clear();
+    std::vector<char*> texts;
+    const QByteArray path = mImportDBPath_.toUtf8();
+    CHARCODE charCode = static_cast<CHARCODE>(code != nullptr ? *code : 0);
+    CsvParserWriter reader;
+    const TUKSTATUS status = path.isEmpty() ? TUK_ERR_FILEOPEN : reader.parseToText(path.constData(), &charCode, &texts);
+    for (char* text : texts) {
+        if (status == TUK_OK)
+            mRecordArray.append(QString::fromUtf8(text != nullptr ? text : ""));
+        MemoryManager::free(text);
+    }
+    if (code != nullptr)
+        *code = charCode;
+    for (const QString& record : std::as_const(mRecordArray)) {
+        // One row per record: its lines joined so the row shows the whole record.
+        auto* item = new QListWidgetItem(QString(record).replace(QLatin1String("\r\n"), QLatin1String(" / "))
+                                             .replace(u'\n', QLatin1String(" / ")),
+            recordList);
+        item->setToolTip(record);
+    }
+    updateOkButton();
+    if (status != TUK_OK || mRecordArray.isEmpty()) {
+        // Shown once the list has been redrawn, over the running dialog.
+        QTimer::singleShot(300, this, [this] {
+            TukUIAlert::showCriticalAlertFromKey(mNSBundle, "MESS_CHECK", "MESS_ERR_FILEOPEN", 0);
+        });
+    }
+}
+
+void RecordSelectDLG::requestAllSelectButton()
+{
+    recordList->selectAll();
+}
+
+void RecordSelectDLG::updateOkButton()
+{
+    okButton->setEnabled(!recordList->selectedItems().isEmpty());
+}
+
+void RecordSelectDLG::ok()
+{
+    QStringList chosen;
+    for (int row = 0; row < recordList->count(); ++row)
+        if (recordList->item(row)->isSelected() && row < mRecordArray.size())
+            chosen.append(mRecordArray.at(row));
+    if (chosen.isEmpty())
+        return;
+    {
+        PrintDLG print;
+        if (!print.show(QStringList()))
+            return; // the record dialog stays open with its selection
+    }
+    const DocPrintSettings settings = UILabelManager::sharedManager()->link().printSettings();
+    const QVariantMap userInfo{{TukNoteKey::PrinterURI, settings.printer}, {TukNoteKey::LabelMadeType, settings.labelMade},
+        {TukNoteKey::PrintCopies, settings.copies}, {TukNoteKey::PrintMargin, settings.margin},
+        {TukNoteKey::PrintDensity, settings.density}, {TukNoteKey::PrintMode, 3},
+        {TukNoteKey::RecordDataArray, chosen}};
+    // The window goes first: the print runs inside the post and shows its own windows.
+    sWindow->hide();
+    TukNotificationCenter::defaultCenter().postNotification(
+        QString::fromLatin1(kLabelPrintNotification), QVariant(), userInfo);
+    SubDialogBase::ok();
+}

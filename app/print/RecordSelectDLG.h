@@ -1,0 +1,57 @@
+// RecordSelectDLG: lists the records of a CSV or text file, read in the chosen encoding, so that the user picks
+// the ones to print; Print runs the print dialog and starts a print of those records.
+#pragma once
+
+#include "app/dialogs/SubDialogBase.h"
+
+#include <QStringList>
+
+class QComboBox;
+class QLabel;
+class QListWidget;
+class QPushButton;
+
+class RecordSelectDLG : public SubDialogBase {
+    Q_OBJECT
+
+public:
+    RecordSelectDLG();
+    ~RecordSelectDLG() override;
+
+    // True when a print was started.
+    bool show(const QString& path);
+    bool show() override { return show(mImportDBPath_); }
+    void setControlString() override;
+    void initControls() override;
+    // Reads the file in the encoding (in: 0 detect, 1 UTF-8, 3 the interface language's code page; out: the
+    // encoding used) and lists its records.
+    void makeRecordList(unsigned int* code);
+
+    const QStringList& records() const { return mRecordArray; }
+    QString mImportDBPath() const { return mImportDBPath_; }
+    void setMImportDBPath(const QString& path) { mImportDBPath_ = path; }
+    int mTextEncode() const { return mTextEncode_; }
+    void setMTextEncode(int tag) { mTextEncode_ = tag; }
+
+public slots:
+    void requestEncodePopup();
+    void requestAllSelectButton();
+    // Runs the print dialog; after its OK posts the print of the selected records and ends the dialog.
+    void ok() override;
+
+protected:
+    void buildUi() override;
+
+private:
+    void updateOkButton();
+
+    QLabel* messageText = nullptr;
+    QLabel* recordListTitle = nullptr;
+    QListWidget* recordList = nullptr;
+    QPushButton* allSelectButton = nullptr;
+    QLabel* encodeTitle = nullptr;
+    QComboBox* encodePopup = nullptr;
+    QStringList mRecordArray;
+    int mTextEncode_ = 0;
+    QString mImportDBPath_;
+};

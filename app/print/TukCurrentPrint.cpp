@@ -1,0 +1,102 @@
+// Several records with several copies and an active serial number are refused before anything is counted:
+// the serial numbers could not follow both the records and the copies.
+#include "app/print/TukCurrentPrint.h"
+
+#include "app/canvas/TUKRootGroupObjectView.h"
+#include "app/dialogs/TukUIAlert.h"
+#include "app/shell/TukBundle.h"
+#include "app/shell/tukAppDelegate.h"
+#include "core/database/Database.h"
+#include "core/database/DatabaseTable.h"
+#include "core/database/TableRecord.h"
+
+TukCurrentPrint::TukCurrentPrint(const QString& printer, std::shared_ptr<TUKRootGroupObjectView> rootGroup,
+    Database* dataBase)
+    : TukPrint(printer, std::move(rootGroup))
+{
+    if (!isValid())
+        return;
+    TUKRootGroupObjectView* root = this->rootGroup();
+    root->setPrintMode(1);
+    if (!root->isConnectFieldIDRecursive() || dataBase == nullptr)
+        return;
+    root->setPrintDataBase(dataBase);
+    QList<std::int64_t> indexes;
+    if (const DatabaseTable* table = dataBase->getDatabaseTableAtIndex(0)) {
+        for (unsigned int i = 0; i < table->recordCount(); ++i) {
+            const TableRecord* record = table->getRecord(static_cast<int>(i));
+            if (record != nullptr && record->getChecked() == 1)
+                indexes.append(i);
+        }
+    }
+    if (indexes.isEmpty())
+        indexes.append(selectedRecordIndex());
+    mRecordIndexs = indexes;
+}
+
+std::int64_t TukCurrentPrint::selectedRecordIndex()
+{
+    tukAppDelegate* app = tukAppDelegate::instance();
+    return app != nullptr ? app->mSelectRecordIndex() : -1;
+}
+
+std::int64_t TukCurrentPrint::slotCount() const
+{
+    const std::int64_t records = mRecordIndexs.has_value() ? mRecordIndexs->size() : 1;
+    return records * std::max<std::int64_t>(copy(), 0);
+}
+
+void TukCurrentPrint::selectSlot(std::int64_t slot)
+{
+    if (mRecordIndexs.has_value() && !mRecordIndexs->isEmpty() && copy() > 0)
+        rootGroup()->setSelectDBRecord(mRecordIndexs->at(slot / copy()));
+}
+
+std::int64_t TukCurrentPrint::openDocument()
+{
+    mTotalePage = 0;
+    mSendPage = 0;
+    resetBarcodeWarning();
+    TUKRootGroupObjectView* root = rootGroup();
+    if (mRecordIndexs.has_value() && mRecordIndexs->size() > 1 && copy() > 1
+        && root->isFindEnableSerialObjectRecursive()) {
+        TukUIAlert::showCriticalAlertFromKey(&TukBundle::mainBundle(), "MESS_CHECK", "MESS_ERR_SERIALIZE_PRINT", 0);
+        return 0;
+    }
+    mBackupSerial.clear();
+    root->backupSerialNumber(mBackupSerial);
+    const std::int64_t slotTotal = slotCount();
+    for (std::int64_t slot = 0; slot < slotTotal; ++slot) {
+        selectSlot(slot);
+        const SlotCount outcome = countSlot(root->doUpdateToDisplay(false, 1.0));
+        if (outcome == SlotCount::Stop)
+            break;
+        if (outcome == SlotCount::Page) {
+            root->countUpSerialNumber(false);
+            ++mTotalePage;
+        }
+        if (tickProgress(slot + 1, slotTotal)) {
+            mTotalePage = 0;
+            break;
+        }
+    }
+    root->restoreSerialNumber(mBackupSerial, false);
+    return mTotalePage;
+}
+
+void TukCurrentPrint::printImageViewBeginPage()
+{
+    const std::int64_t slotTotal = slotCount();
+    while (mSendPage < slotTotal) {
+        selectSlot(mSendPage);
+        if (isPageResult(rootGroup()->doUpdateToDisplay(false, 1.0)))
+            break;
+        ++mSendPage;
+    }
+}
+
+void TukCurrentPrint::printImageViewEndPage()
+{
+    ++mSendPage;
+    rootGroup()->countUpSerialNumber(false);
+}

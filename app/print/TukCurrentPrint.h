@@ -1,0 +1,36 @@
+// TukCurrentPrint (print mode 1): the current label once per checked record of its database, each record's
+// copies in a row; the page slots are counted first, then printed from the same serial numbers.
+#pragma once
+
+#include "app/canvas/TUKObjectView.h"
+#include "app/print/TukPrint.h"
+
+#include <QList>
+
+#include <optional>
+
+class Database;
+
+class TukCurrentPrint : public TukPrint {
+public:
+    // Without a queue of that name the job is not valid.
+    TukCurrentPrint(const QString& printer, std::shared_ptr<TUKRootGroupObjectView> rootGroup, Database* dataBase);
+
+    std::int64_t openDocument() override;
+    void printImageViewBeginPage() override;
+    void printImageViewEndPage() override;
+
+    // The records to print; none when the label takes no field or there is no database.
+    const std::optional<QList<std::int64_t>>& recordIndexs() const { return mRecordIndexs; }
+    // The record index of the database pane's selection (-1 for none).
+    static std::int64_t selectedRecordIndex();
+
+private:
+    std::int64_t slotCount() const;
+    void selectSlot(std::int64_t slot);
+
+    std::int64_t mTotalePage = 0;
+    std::int64_t mSendPage = 0;
+    std::optional<QList<std::int64_t>> mRecordIndexs;
+    TukSerialSnapshots mBackupSerial;
+};

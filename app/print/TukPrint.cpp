@@ -1,0 +1,450 @@
+// The job's pages go to a PDF file in a fresh private work folder, one page after another, so memory stays the
+// same however many pages print; the file is submitted in chunks only once it is complete, and a job that fails
+// anywhere (writing, creating, sending, finishing) is cancelled on the server and prints 0 pages.
+#include "app/print/TukPrint.h"
+
+#include "app/canvas/TUKRootGroupObjectView.h"
+#include "app/print/CheckBarcodeMessDLG.h"
+#include "app/print/PrintImageDrawView.h"
+#include "app/print/PrinterFamily.h"
+#include "app/print/ProgressDLG.h"
+#include "core/files/WorkFolder.h"
+#include "core/label/Label.h"
+#include "core/label/LabelManager.h"
+#include "core/labeltype/LabelTypeData.h"
+#include "core/labeltype/TUKLabelType.h"
+
+#include <cups/cups.h>
+// cupsGetPPD2 and the ppd calls are marked deprecated but remain the way to read a queue's PPD.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+#include <cups/ppd.h>
+
+#include <QDialog>
+#include <QFile>
+#include <QPainter>
+#include <QPageSize>
+#include <QPdfWriter>
+
+#include <unistd.h>
+
+#include <array>
+#include <cmath>
+
+namespace {
+
+constexpr std::int64_t kDefaultResolution = 300;
+// Driver percentages, ascending.
+constexpr std::array<int, 21> sDensityTbl = {50, 55, 60, 65, 70, 75, 80, 85, 90, 95, 100, 105, 110, 115, 120, 125,
+    130, 135, 140, 145, 150};
+constexpr qint64 kSendChunk = 64 * 1024;
+// Pages written between two looks at the progress window's Cancel.
+constexpr std::int64_t kProgressEvery = 16;
+// From this many pages on the progress window shows while they are written.
+constexpr std::int64_t kLongRun = 20;
+
+int sLastJobID = 0;
+
+// The queue's PPD, opened; the temporary file libcups fetched it into is removed at once.
+class QueuePpd {
+public:
+    explicit QueuePpd(const QString& printer)
+    {
+        const QByteArray name = printer.toUtf8();
+        if (name.isEmpty())
+            return;
+        const char* fetched = cupsGetPPD2(CUPS_HTTP_DEFAULT, name.constData());
+        if (fetched == nullptr)
+            return;
+        const std::string path = fetched;
+        mPpd = ppdOpenFile(path.c_str());
+        ::unlink(path.c_str());
+    }
+    ~QueuePpd()
+    {
+        if (mPpd != nullptr)
+            ppdClose(mPpd);
+    }
+    QueuePpd(const QueuePpd&) = delete;
+    QueuePpd& operator=(const QueuePpd&) = delete;
+
+    ppd_file_t* get() const { return mPpd; }
+    QString attribute(const char* keyword) const
+    {
+        ppd_attr_t* attr = mPpd != nullptr ? ppdFindAttr(mPpd, keyword, nullptr) : nullptr;
+        return attr != nullptr && attr->value != nullptr ? QString::fromUtf8(attr->value) : QString();
+    }
+
+private:
+    ppd_file_t* mPpd = nullptr;
+};
+
+} // namespace
+
+TukPrint::TukPrint(const QString& printer, std::shared_ptr<TUKRootGroupObjectView> rootGroup)
+    : mPrinter(printer)
+    , mRootGroup(std::move(rootGroup))
+{
+    if (mRootGroup == nullptr || !printerExists(printer))
+        return;
+    mValid = true;
+    mResolution = resolutionFromParsePPD(printer);
+    mRootGroup->setIsPrinting(true);
+    mRootGroup->setIsMakePrintImg(false);
+    mRootGroup->setPrinterResolution(static_cast<double>(mResolution));
+    const QString model = modelNameFromParsePPD(printer);
+    if (!model.isNull())
+        mPrinterType = printerTypeWithModelName(model);
+}
+
+TukPrint::~TukPrint() = default;
+
+bool TukPrint::printerExists(const QString& printer)
+{
+    const QByteArray name = printer.toUtf8();
+    if (name.isEmpty())
+        return false;
+    cups_dest_t* dests = nullptr;
+    const int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
+    const bool found = cupsGetDest(name.constData(), nullptr, count, dests) != nullptr;
+    cupsFreeDests(count, dests);
+    return found;
+}
+
+std::int64_t TukPrint::resolutionFromParsePPD(const QString& printer)
+{
+    QueuePpd ppd(printer);
+    if (ppd.get() == nullptr)
+        return kDefaultResolution;
+    const QString defaultResolution = ppd.attribute("DefaultResolution");
+    if (defaultResolution.isEmpty())
+        return kDefaultResolution;
+    ppd_option_t* option = ppdFindOption(ppd.get(), "Resolution");
+    const QByteArray choiceName = defaultResolution.toUtf8();
+    ppd_choice_t* choice = option != nullptr ? ppdFindChoice(option, choiceName.constData()) : nullptr;
+    if (choice == nullptr || choice->code == nullptr)
+        return kDefaultResolution;
+    return resolutionFromPPDValues(defaultResolution, QString::fromUtf8(choice->code));
+}
+
+std::int64_t TukPrint::resolutionFromPPDValues(const QString& defaultResolution, const QString& choiceCode)
+{
+    static const QLatin1String marker("/HWResolution[");
+    if (defaultResolution.isEmpty())
+        return kDefaultResolution;
+    const qsizetype at = choiceCode.indexOf(marker);
+    if (at < 0)
+        return kDefaultResolution;
+    const QString rest = choiceCode.mid(at + marker.size());
+    const qsizetype close = rest.indexOf(u']');
+    if (close < 0)
+        return kDefaultResolution;
+    const QString first = rest.left(close).trimmed().section(u' ', 0, 0);
+    const std::int64_t dpi = first.toLongLong();
+    // A resolution of 0 (or an unreadable one) would scale every page to nothing.
+    return dpi > 0 && dpi <= 9600 ? dpi : kDefaultResolution;
+}
+
+QString TukPrint::modelNameFromParsePPD(const QString& printer)
+{
+    QueuePpd ppd(printer);
+    return ppd.attribute("ModelName");
+}
+
+std::uint64_t TukPrint::printerTypeWithModelName(const QString& modelName)
+{
+    return printerTypeWithModelName(modelName, PrinterFamily::installed().modelNames);
+}
+
+std::uint64_t TukPrint::printerTypeWithModelName(const QString& modelName, const QStringList& familyModels)
+{
+    if (modelName.isEmpty())
+        return 0;
+    for (qsizetype i = 0; i < familyModels.size() && i < 4; ++i)
+        if (familyModels.at(i) == modelName)
+            return static_cast<std::uint64_t>(i + 1);
+    return 0;
+}
+
+int TukPrint::getFinePrint(TUKRootGroupObjectView* rootGroup)
+{
+    if (rootGroup == nullptr)
+        return 1;
+    if (rootGroup->isFindBarcodeRecursive())
+        return 2;
+    for (int kind : {OBJECTTYPE_PICTURE, OBJECTTYPE_ILLUST, OBJECTTYPE_FRAME})
+        if (rootGroup->isFindObjectTypeRecursive(kind))
+            return 0;
+    return 1;
+}
+
+int TukPrint::finePrintType(TUKRootGroupObjectView* rootGroup) const
+{
+    return finePrintType(getFinePrint(rootGroup), mPrinterType);
+}
+
+int TukPrint::finePrintType(int contentClass, std::uint64_t printerType)
+{
+    switch (contentClass) {
+    case 2:
+        return kSpeedLow;
+    case 0:
+        return printerType == 1 || printerType == 2 ? kSpeedLow : kSpeedMiddle;
+    default:
+        return kSpeedHigh;
+    }
+}
+
+QString TukPrint::stringFinePrintByType(int speed)
+{
+    switch (speed) {
+    case kSpeedLow:
+        return QStringLiteral("LowSpeed");
+    case kSpeedMiddle:
+        return QStringLiteral("MiddleSpeed");
+    default:
+        return QStringLiteral("HighSpeed");
+    }
+}
+
+QString TukPrint::stringDensity(std::int64_t density, std::int64_t made, int speed) const
+{
+    LabelManager* manager = LabelManager::GetInstance();
+    Label* label = manager != nullptr ? manager->getLabelRef() : nullptr;
+    if (label == nullptr)
+        return QString();
+    const std::shared_ptr<TUKLabelType> type = TUKLabelType::getLabelTypeAtLabelTypeID(label->getLabelTypeID());
+    if (type == nullptr)
+        return QString();
+    return stringDensity(type->getLabelInfoRef(), mPrinterType, density, made, speed);
+}
+
+QString TukPrint::stringDensity(const _LABEL* labelData, std::uint64_t printerType, std::int64_t density,
+    std::int64_t made, int speed)
+{
+    if (labelData == nullptr)
+        return QString();
+    std::size_t record = 0;
+    std::int64_t lowest = 50;
+    switch (printerType) {
+    case 1:
+        record = 3;
+        lowest = 70;
+        break;
+    case 2:
+        record = 2;
+        lowest = 70;
+        break;
+    case 3:
+        record = 1;
+        break;
+    default:
+        break;
+    }
+    // A label type with a shorter table sends no density rather than one read past its end.
+    if (record >= labelData->density.size())
+        return QString();
+    const std::size_t entry = made == 1 ? 1 : 0;
+    const std::vector<_TBL_DENSITY>& entries = labelData->density[record].entries;
+    if (entry >= entries.size())
+        return QString();
+    const std::int64_t offset = speed >= 0 && speed <= 2 ? entries[entry].offset[speed] : 0;
+    // The step is the dialog's, but a stored one may be anything: keep the sum from overflowing.
+    const std::int64_t step = std::clamp<std::int64_t>(density, -1000, 1000);
+    const std::int64_t value = std::clamp<std::int64_t>(step * 5 + 100 + offset, lowest, 130);
+    for (int percent : sDensityTbl)
+        if (percent >= value)
+            return QString::number(percent);
+    return QString();
+}
+
+QList<QPair<QString, QString>> TukPrint::jobOptions(const QSizeF& pageSize, std::int64_t made) const
+{
+    const int speed = finePrintType(mRootGroup.get());
+    QList<QPair<QString, QString>> options;
+    const QString density = stringDensity(mDensity, made, speed);
+    if (!density.isNull())
+        options.append({QStringLiteral("Density"), density});
+    options.append({QStringLiteral("FinePrint"), stringFinePrintByType(speed)});
+    options.append({QStringLiteral("HUX_Margin"), QString::number(static_cast<int>(mMargin))});
+    options.append({QStringLiteral("PageSize"),
+        QStringLiteral("Custom.%1x%2")
+            .arg(static_cast<int>(pageSize.width()))
+            .arg(static_cast<int>(pageSize.height()))});
+    return options;
+}
+
+std::int64_t TukPrint::print(const QSizeF& pageSize, std::int64_t made)
+{
+    mFailed = false;
+    mCancelled = false;
+    mJobID = 0;
+    if (!mValid)
+        return 0;
+    const QList<QPair<QString, QString>> options = jobOptions(pageSize, made);
+    const std::int64_t pages = openDocument();
+    if (pages <= 0 || mCancelled) {
+        hideProgress();
+        return 0;
+    }
+    WorkFolder folder;
+    bool done = folder.ok();
+    const QString path = QString::fromStdString(folder.path()) + QStringLiteral("/label.pdf");
+    if (done)
+        done = writePdf(path, pageSize, pages);
+    hideProgress();
+    if (mCancelled)
+        return 0;
+    if (done)
+        done = submit(path, options);
+    if (!done) {
+        mFailed = true;
+        return 0;
+    }
+    return pages;
+}
+
+bool TukPrint::writePdf(const QString& path, const QSizeF& pageSize, std::int64_t pages)
+{
+    if (pageSize.width() < 1 || pageSize.height() < 1)
+        return false;
+    QPdfWriter writer(path);
+    writer.setCreator(QStringLiteral("Varnetta"));
+    writer.setTitle(QStringLiteral("Varnetta label"));
+    writer.setResolution(static_cast<int>(mResolution));
+    writer.setPageSize(QPageSize(pageSize, QPageSize::Point, QString(), QPageSize::ExactMatch));
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    QPainter painter;
+    if (!painter.begin(&writer))
+        return false;
+    PrintImageDrawView view(QRectF(QPointF(0, 0), pageSize));
+    view.setRootGroup(mRootGroup.get());
+    view.setTotalPage(pages);
+    view.setFold(mFold);
+    view.setRotate(mRotate);
+    // A job that made its progress window already keeps it; others show one only for long runs.
+    ProgressDLG* progress = mProgress != nullptr || pages >= kLongRun ? showProgress() : nullptr;
+    const double step = 100.0 / static_cast<double>(pages);
+    for (std::int64_t page = 0; page < pages; ++page) {
+        if (page > 0 && !writer.newPage()) {
+            painter.end();
+            return false;
+        }
+        printImageViewBeginPage();
+        painter.save();
+        painter.scale(static_cast<double>(mResolution) / 72.0, static_cast<double>(mResolution) / 72.0);
+        view.drawRect(painter);
+        painter.restore();
+        printImageViewEndPage();
+        if (progress != nullptr && (page % kProgressEvery == 0 || page + 1 == pages)) {
+            progress->setProgressValue(static_cast<int>(static_cast<double>(page + 1) * step));
+            if (progress->idleProgress()) {
+                mCancelled = true;
+                painter.end();
+                return false;
+            }
+        }
+    }
+    if (!painter.end())
+        return false;
+    QFile file(path);
+    return file.exists() && file.size() > 0;
+}
+
+bool TukPrint::submit(const QString& path, const QList<QPair<QString, QString>>& options)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray queue = mPrinter.toUtf8();
+    cups_option_t* cupsOptions = nullptr;
+    int count = 0;
+    for (const auto& [name, value] : options)
+        count = cupsAddOption(name.toUtf8().constData(), value.toUtf8().constData(), count, &cupsOptions);
+    const int job = cupsCreateJob(CUPS_HTTP_DEFAULT, queue.constData(), "Varnetta label", count, cupsOptions);
+    cupsFreeOptions(count, cupsOptions);
+    if (job <= 0)
+        return false;
+    bool sent = cupsStartDocument(CUPS_HTTP_DEFAULT, queue.constData(), job, "label.pdf", CUPS_FORMAT_PDF, 1)
+        == HTTP_STATUS_CONTINUE;
+    QByteArray chunk;
+    while (sent && !file.atEnd()) {
+        chunk = file.read(kSendChunk);
+        if (chunk.isEmpty() && !file.atEnd()) {
+            sent = false;
+            break;
+        }
+        sent = cupsWriteRequestData(CUPS_HTTP_DEFAULT, chunk.constData(), static_cast<size_t>(chunk.size()))
+            == HTTP_STATUS_CONTINUE;
+    }
+    // The document is always finished, so the connection is left ready for the next request.
+    const ipp_status_t finished = cupsFinishDocument(CUPS_HTTP_DEFAULT, queue.constData());
+    if (!sent || finished > IPP_STATUS_OK_CONFLICTING) {
+        cupsCancelJob2(CUPS_HTTP_DEFAULT, queue.constData(), job, 0);
+        return false;
+    }
+    mJobID = job;
+    sLastJobID = job;
+    return true;
+}
+
+int TukPrint::lastJobID()
+{
+    return sLastJobID;
+}
+
+bool TukPrint::showAleart(unsigned char* flag)
+{
+    // The warning must not sit behind the progress window.
+    if (mProgress != nullptr)
+        mProgress->suspendProgressWindow();
+    CheckBarcodeMessDLG dialog;
+    const bool yes = dialog.show();
+    if (flag != nullptr)
+        *flag = dialog.getNoDisplayValue();
+    if (mProgress != nullptr)
+        mProgress->resumeProgressWindow();
+    return yes;
+}
+
+TukPrint::SlotCount TukPrint::countSlot(int result)
+{
+    if (result == 1000)
+        return SlotCount::Stop;
+    if (result == 2000) {
+        if (mNoDisplayBarcode != 0)
+            return SlotCount::Skip;
+        return showAleart(&mNoDisplayBarcode) ? SlotCount::Skip : SlotCount::Stop;
+    }
+    return SlotCount::Page;
+}
+
+bool TukPrint::tickProgress(std::int64_t done, std::int64_t total, bool always)
+{
+    if (total <= 0 || (!always && mProgress == nullptr && total < kLongRun))
+        return false;
+    ProgressDLG* progress = mProgress != nullptr && mProgress->window()->isVisible() ? mProgress.get() : showProgress();
+    progress->setProgressValue(static_cast<int>(static_cast<double>(done) * (100.0 / static_cast<double>(total))));
+    if (progress->idleProgress()) {
+        mCancelled = true;
+        return true;
+    }
+    return false;
+}
+
+ProgressDLG* TukPrint::showProgress()
+{
+    if (mProgress == nullptr)
+        mProgress = std::make_unique<ProgressDLG>();
+    mProgress->showProgressWindow();
+    mProgress->setProgressValue(0);
+    return mProgress.get();
+}
+
+void TukPrint::hideProgress()
+{
+    if (mProgress != nullptr)
+        mProgress->hideProgressWindow();
+}
+
+#pragma GCC diagnostic pop

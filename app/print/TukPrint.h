@@ -1,0 +1,136 @@
+// TukPrint: the print job base. It owns the CUPS queue and the print copy's root group view, reads the
+// printer's resolution and model from its PPD, works out the speed and density options, draws every page into
+// a PDF in the private work folder and submits that PDF to the queue with the driver options.
+#pragma once
+
+#include <QSizeF>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+struct _LABEL;
+class ProgressDLG;
+class TUKRootGroupObjectView;
+
+class TukPrint {
+public:
+    // Speed classes.
+    static constexpr int kSpeedHigh = 0;
+    static constexpr int kSpeedMiddle = 1;
+    static constexpr int kSpeedLow = 2;
+    static constexpr int kFoldSingle = 1201;
+    static constexpr int kFoldFolded = 1202;
+    static constexpr int kRotateNone = 1101;
+    static constexpr int kRotateTurned = 1102;
+
+    virtual ~TukPrint();
+    TukPrint(const TukPrint&) = delete;
+    TukPrint& operator=(const TukPrint&) = delete;
+
+    // The job made on a queue that does not exist is not valid and prints nothing.
+    bool isValid() const { return mValid; }
+    const QString& printer() const { return mPrinter; }
+    TUKRootGroupObjectView* rootGroup() const { return mRootGroup.get(); }
+
+    std::int64_t copy() const { return mCopy; }
+    void setCopy(std::int64_t copies) { mCopy = copies; }
+    std::int64_t density() const { return mDensity; }
+    void setDensity(std::int64_t density) { mDensity = density; }
+    std::int64_t margin() const { return mMargin; }
+    void setMargin(std::int64_t margin) { mMargin = margin; }
+    int fold() const { return mFold; }
+    void setFold(int fold) { mFold = fold; }
+    int rotate() const { return mRotate; }
+    void setRotate(int rotate) { mRotate = rotate; }
+    std::uint64_t printerType() const { return mPrinterType; }
+    void setPrinterType(std::uint64_t type) { mPrinterType = type; }
+
+    // A local queue of that name exists on the print server.
+    static bool printerExists(const QString& printer);
+    // Dots per inch from the queue's PPD: "DefaultResolution", then that choice's "/HWResolution[x y]" code;
+    // 300 when anything is missing or reads as 0.
+    static std::int64_t resolutionFromParsePPD(const QString& printer);
+    static std::int64_t resolutionFromPPDValues(const QString& defaultResolution, const QString& choiceCode);
+    // "ModelName" of the queue's PPD; null when there is none.
+    static QString modelNameFromParsePPD(const QString& printer);
+    // 1 to 4 for the installed family's model names in order; 0 for any other name.
+    static std::uint64_t printerTypeWithModelName(const QString& modelName);
+    static std::uint64_t printerTypeWithModelName(const QString& modelName, const QStringList& familyModels);
+
+    // Content class: 2 a barcode anywhere, else 0 a picture, shape or decorative frame, else 1.
+    static int getFinePrint(TUKRootGroupObjectView* rootGroup);
+    int finePrintType(TUKRootGroupObjectView* rootGroup) const;
+    static int finePrintType(int contentClass, std::uint64_t printerType);
+    static QString stringFinePrintByType(int speed);
+    // The driver percentage for the current document's label type; null when there is no current document,
+    // its type is not installed or the table has no entry for the printer type and region.
+    QString stringDensity(std::int64_t density, std::int64_t made, int speed) const;
+    static QString stringDensity(const _LABEL* labelData, std::uint64_t printerType, std::int64_t density,
+        std::int64_t made, int speed);
+
+    // The driver options of the job for that page (Density only when known), in the order they are sent.
+    QList<QPair<QString, QString>> jobOptions(const QSizeF& pageSize, std::int64_t made) const;
+
+    // Counts the pages, draws them into a PDF and submits it with the driver options. The pages printed: 0 when
+    // nothing was counted, the user cancelled, or the PDF could not be written or submitted.
+    std::int64_t print(const QSizeF& pageSize, std::int64_t made);
+    // Set when the last print had pages but could not write or submit them.
+    bool failed() const { return mFailed; }
+    // The CUPS job of the last successful print; 0 when none.
+    int jobID() const { return mJobID; }
+    // The job id of the last job this process submitted (tests find its capture by it).
+    static int lastJobID();
+
+    // The barcode warning; the do-not-show-again tick goes to flag when given. True for Yes.
+    bool showAleart(unsigned char* flag);
+
+    // The page count; the base counts none.
+    virtual std::int64_t openDocument() { return 0; }
+    virtual void printImageViewBeginPage() {}
+    virtual void printImageViewEndPage() {}
+
+    // The progress window shown while pages are written (a job of text records makes it earlier).
+    ProgressDLG* progress() const { return mProgress.get(); }
+
+protected:
+    TukPrint(const QString& printer, std::shared_ptr<TUKRootGroupObjectView> rootGroup);
+
+    // Only results 1000 (picture) and 2000 (barcode) keep a slot from printing; both passes ask this, so
+    // date-time and frame views that report -1 print in both.
+    static bool isPageResult(int result) { return result != 1000 && result != 2000; }
+    // What the count pass does with a slot's render result: a picture failure ends the count; a barcode failure
+    // asks the warning (Yes skips, No ends) until it was ticked away, then skips silently.
+    enum class SlotCount { Page, Skip, Stop };
+    SlotCount countSlot(int result);
+    // Clears the warning's tick at the start of a count pass.
+    void resetBarcodeWarning() { mNoDisplayBarcode = 0; }
+    // Progress of the count pass: shown for long runs (always when `always`); true once the user cancelled.
+    bool tickProgress(std::int64_t done, std::int64_t total, bool always = false);
+    void setCancelled() { mCancelled = true; }
+    // Makes and shows the progress window; false when the user has cancelled since.
+    ProgressDLG* showProgress();
+    void hideProgress();
+
+private:
+    bool writePdf(const QString& path, const QSizeF& pageSize, std::int64_t pages);
+    bool submit(const QString& path, const QList<QPair<QString, QString>>& options);
+
+    QString mPrinter;
+    std::shared_ptr<TUKRootGroupObjectView> mRootGroup;
+    std::int64_t mCopy = 1;
+    std::int64_t mDensity = 0;
+    std::int64_t mMargin = 0;
+    int mFold = kFoldSingle;
+    int mRotate = kRotateNone;
+    std::uint64_t mPrinterType = 0;
+    std::int64_t mResolution = 300;
+    bool mValid = false;
+    bool mFailed = false;
+    bool mCancelled = false;
+    unsigned char mNoDisplayBarcode = 0;
+    int mJobID = 0;
+    std::unique_ptr<ProgressDLG> mProgress;
+};

@@ -1,0 +1,394 @@
+// The print copy is the current label serialized and read back in memory: no file is written for it, and the
+// current label's path and the per-kind counters stay as they were whatever happens.
+#include "app/print/TukPrintEntry.h"
+
+#include "app/canvas/TUKLabelViewController.h"
+#include "app/canvas/TUKObjectViewFactory.h"
+#include "app/canvas/TUKRootGroupObjectView.h"
+#include "app/canvas/TUKTextObjectView.h"
+#include "app/dialogs/TukUIAlert.h"
+#include "app/dialogs/TukUIFitStringAlert.h"
+#include "app/print/MakePrinterList.h"
+#include "app/print/PrintDLG.h"
+#include "app/print/SerialNumInquiry.h"
+#include "app/print/TukCurrentPrint.h"
+#include "app/print/TukFilePrint.h"
+#include "app/print/TukSelectPrint.h"
+#include "app/shell/TukBundle.h"
+#include "app/shell/TukComFunc.h"
+#include "app/shell/TukNotificationNames.h"
+#include "app/shell/UILabelManager.h"
+#include "app/shell/tukAppDelegate.h"
+#include "core/database/Database.h"
+#include "core/database/DatabaseManager.h"
+#include "core/label/BarcodeLabelObject.h"
+#include "core/label/BarcodeProperty.h"
+#include "core/label/Label.h"
+#include "core/label/LabelManager.h"
+#include "core/label/LabelObjectCreator.h"
+#include "core/label/RootLabelObject.h"
+#include "core/label/TextLabelObject.h"
+#include "core/label/TextProperty.h"
+#include "core/settings/AppSettingManager.h"
+
+#include <array>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+bool sPrinting = false;
+
+// Marks a print as running for as long as it is in scope.
+class PrintingScope {
+public:
+    PrintingScope() { sPrinting = true; }
+    ~PrintingScope() { sPrinting = false; }
+    PrintingScope(const PrintingScope&) = delete;
+    PrintingScope& operator=(const PrintingScope&) = delete;
+};
+
+Label* currentLabel()
+{
+    LabelManager* manager = LabelManager::GetInstance();
+    return manager != nullptr ? manager->getLabelRef() : nullptr;
+}
+
+// Reading a label record sets the per-kind counters of the current label; a copy must not change them.
+class CounterGuard {
+public:
+    CounterGuard()
+    {
+        for (int k = 0; k < OBJECTTYPE_COUNT; ++k)
+            mCounters[static_cast<std::size_t>(k)] = Label::getPerObjectTypeSequence(static_cast<OBJECTTYPE>(k));
+    }
+    ~CounterGuard()
+    {
+        for (int k = 0; k < OBJECTTYPE_COUNT; ++k)
+            Label::setPerObjectTypeSequence(static_cast<OBJECTTYPE>(k), mCounters[static_cast<std::size_t>(k)]);
+    }
+    CounterGuard(const CounterGuard&) = delete;
+    CounterGuard& operator=(const CounterGuard&) = delete;
+
+private:
+    std::array<unsigned int, OBJECTTYPE_COUNT> mCounters {};
+};
+
+// The serial-numbering flags of a top-level text or barcode; false for other kinds.
+SerialGroup* askingSerial(LabelObject* object)
+{
+    if (object == nullptr)
+        return nullptr;
+    SerialGroup* serial = nullptr;
+    if (object->getType() == OBJECTTYPE_TEXT)
+        serial = static_cast<TextLabelObject*>(object)->getProperty();
+    else if (object->getType() == OBJECTTYPE_BARCODE)
+        serial = static_cast<BarcodeLabelObject*>(object)->getProperty();
+    return serial != nullptr && serial->getSerialization() == 1 && serial->getCheckStartNumber() == 1 ? serial
+                                                                                                    : nullptr;
+}
+
+void showJobFailed()
+{
+    TukUIAlert::showCriticalAlertFromKey(&TukBundle::mainBundle(), "MESS_CHECK", "MESS_ERR_PRINT_JOB", 0);
+}
+
+// Gives the job its settings and the page of the label, runs it, and says so when it failed.
+std::int64_t runJob(TukPrint& job, Label* label, const TukPrintEntry::Settings& settings)
+{
+    int rotate = TukPrint::kRotateNone;
+    const QSizeF page = TukPrintEntry::pageSize(label, &rotate);
+    job.setCopy(settings.copies);
+    job.setDensity(settings.density);
+    job.setMargin(settings.margin);
+    job.setFold(UILabelManager::getLabelFold(label));
+    job.setRotate(rotate);
+    const std::int64_t pages = job.print(page, settings.made);
+    if (job.failed())
+        showJobFailed();
+    return pages;
+}
+
+// Counts the current document's serial numbers up after a print of it.
+void countUpDocument(TUKRootGroupObjectView* canvasRoot, std::int64_t pages)
+{
+    if (pages <= 0)
+        return;
+    if (canvasRoot != nullptr) {
+        canvasRoot->countUpSerialNumberAtCount(pages, true);
+        return;
+    }
+    const std::shared_ptr<TUKRootGroupObjectView> own = TUKLabelViewController::createRootGroupView(currentLabel());
+    if (own != nullptr)
+        own->countUpSerialNumberAtCount(pages, true);
+}
+
+} // namespace
+
+bool TukPrintEntry::isPrinting()
+{
+    return sPrinting;
+}
+
+QString TukPrintEntry::printerForURI(const QString& uri)
+{
+    const QString stored = TukComFunc::getUserDefaultValue(QString::fromLatin1(PrintDLG::kPrinterQueueKey)).toString();
+    return MakePrinterList::findQueue(uri, stored);
+}
+
+void TukPrintEntry::labelPrintNotification(const QVariantMap& userInfo, TUKRootGroupObjectView* canvasRoot)
+{
+    if (userInfo.isEmpty() || sPrinting)
+        return;
+    const QString printer = printerForURI(userInfo.value(QString::fromLatin1(TukNoteKey::PrinterURI)).toString());
+    if (printer.isEmpty())
+        return;
+    Settings settings;
+    settings.made = userInfo.value(QString::fromLatin1(TukNoteKey::LabelMadeType)).toInt();
+    settings.density = userInfo.value(QString::fromLatin1(TukNoteKey::PrintDensity)).toInt();
+    settings.margin = userInfo.value(QString::fromLatin1(TukNoteKey::PrintMargin)).toInt();
+    settings.copies = userInfo.value(QString::fromLatin1(TukNoteKey::PrintCopies)).toInt();
+    const int mode = userInfo.value(QString::fromLatin1(TukNoteKey::PrintMode)).toInt();
+    {
+        PrintingScope printing;
+        switch (mode) {
+        case 1:
+            printCurrentLable(printer, settings, canvasRoot);
+            break;
+        case 2:
+            printSelectLable(userInfo.value(QString::fromLatin1(TukNoteKey::PrintFilePath)).toString(), printer,
+                settings);
+            break;
+        case 3:
+            if (userInfo.contains(QString::fromLatin1(TukNoteKey::RecordDataArray)))
+                filePrintWithCurrentLable(printer, settings,
+                    userInfo.value(QString::fromLatin1(TukNoteKey::RecordDataArray)).toStringList(), canvasRoot);
+            break;
+        default:
+            break;
+        }
+    }
+    // The barcode warning's tick lives in one job; the stored flag is cleared after every print.
+    if (AppSettingManager* appSettings = AppSettingManager::GetInstance())
+        appSettings->setDontShowBarcodeMsgInFutureFlg(0);
+}
+
+bool TukPrintEntry::showSerializeDialogs(Label* label)
+{
+    RootLabelObject* root = label != nullptr ? label->getRootLabelObjectRef() : nullptr;
+    if (root == nullptr)
+        return false;
+    std::vector<std::pair<SerialGroup*, unsigned int>> answers;
+    for (LabelObject* object : *root->getObjectsRef()) {
+        SerialGroup* serial = askingSerial(object);
+        if (serial == nullptr)
+            continue;
+        SerialNumInquiry dialog;
+        dialog.setMNumber(serial->getStartNumber());
+        if (!dialog.show())
+            return false;
+        answers.emplace_back(serial, dialog.mNumber());
+    }
+    for (const auto& [serial, number] : answers)
+        if (number != 0)
+            serial->setStartNumber(number);
+    return true;
+}
+
+TUKSTATUS TukPrintEntry::openCopiedCurrentLabel(Label** label, Database** dataBase)
+{
+    if (label == nullptr || dataBase == nullptr)
+        return TUK_ERR_BADARG;
+    *label = nullptr;
+    *dataBase = nullptr;
+    Label* current = currentLabel();
+    if (current == nullptr)
+        return TUK_OK;
+    DatabaseManager* databases = DatabaseManager::GetInstance();
+    Database* database = databases != nullptr ? databases->getDatabase() : nullptr;
+    current->setConnectDBPath(database != nullptr ? database->getDatabasePath() : nullptr);
+    tukAppDelegate* app = tukAppDelegate::instance();
+    const std::int64_t selected = app != nullptr ? app->mSelectRecordIndex() : -1;
+    current->setSelectedRecordIndex(static_cast<short>(std::clamp<std::int64_t>(selected, -1, 0x7FFF)));
+
+    unsigned long size = 0;
+    TUKSTATUS status = current->serialize(nullptr, size);
+    if (status != TUK_OK)
+        return status;
+    std::vector<unsigned char> bytes;
+    try {
+        bytes.resize(size);
+    } catch (const std::bad_alloc&) {
+        return TUK_ERR_MEMORY;
+    }
+    void* buffer = bytes.data();
+    status = current->serialize(buffer, size);
+    if (status != TUK_OK)
+        return status;
+    Label* copy = nullptr;
+    {
+        CounterGuard counters;
+        copy = Label::deserialize(buffer, size, nullptr);
+    }
+    if (copy == nullptr)
+        return TUK_ERR_GENERAL;
+    *label = copy;
+    *dataBase = database;
+    return TUK_OK;
+}
+
+void TukPrintEntry::closeCopiedCurrentLabel(Label* label)
+{
+    if (label != nullptr && label != currentLabel())
+        LabelManager::closeLabel(&label);
+}
+
+std::shared_ptr<TUKRootGroupObjectView> TukPrintEntry::loadWithRootGrouphLabelObjectPrint(Label* label, double scale)
+{
+    if (label == nullptr || label->getRootLabelObjectRef() == nullptr)
+        return nullptr;
+    const QRectF area = UILabelManager::getLabelAreaSizeDidOrient(static_cast<float>(scale),
+        UILabelManager::getLabelFold(label), label);
+    TukUIFitStringAlert* fit = TukUIFitStringAlert::sharedInstance();
+    if (fit != nullptr)
+        fit->setEnabled(false);
+    std::shared_ptr<TUKRootGroupObjectView> root = TUKLabelViewController::createRootGroupView(label);
+    if (fit != nullptr)
+        fit->setEnabled(true);
+    if (root == nullptr)
+        return nullptr;
+    const QRectF bounds(0, 0, area.width(), area.height());
+    root->setFrame(bounds);
+    root->setZoomScale(scale);
+    root->setPageAreaBounds(bounds, true);
+    return root;
+}
+
+TUKObjectViewPtr TukPrintEntry::newDefaultTextView(double scale, Label* label)
+{
+    RootLabelObject* root = label != nullptr ? label->getRootLabelObjectRef() : nullptr;
+    if (root == nullptr)
+        return nullptr;
+    const QRectF area = UILabelManager::getLabelAreaSizeDidOrient(1.0f, UILabelManager::getLabelFold(label), label);
+    // Positions are page-area relative: the text spans the whole area.
+    char name[] = "Object";
+    int itemKind = 0;
+    LabelObject* object = LabelObjectCreator::objectCreate({0, 0},
+        {static_cast<float>(area.width()), static_cast<float>(area.height())}, name, &itemKind, OBJECTTYPE_TEXT);
+    if (object == nullptr)
+        return nullptr;
+    root->addLabelObject(object, 1);
+    TUKObjectViewPtr view = TUKObjectViewFactory::createProductWithObject(object);
+    object->Release();
+    if (view != nullptr)
+        view->setZoomScale(scale);
+    return view;
+}
+
+QSizeF TukPrintEntry::pageSize(Label* label, int* jobRotate)
+{
+    if (label == nullptr)
+        return {};
+    const tagTUKSize paper = label->getSize(0.24f);
+    const tagTUKMargin margin = label->getMargin(0.24f);
+    return pageSize(paper.width, paper.height, margin.top, margin.bottom, margin.left, margin.right,
+        UILabelManager::getLabelFold(label), UILabelManager::getLabelRotate(label),
+        UILabelManager::getLabelRotation(label) != 0, jobRotate);
+}
+
+QSizeF TukPrintEntry::pageSize(float paperWidth, float paperHeight, float top, float bottom, float left, float right,
+    int fold, int orientation, bool rotationFlag, int* jobRotate)
+{
+    if (fold == TukPrint::kFoldFolded) {
+        if (orientation == TukPrint::kRotateNone)
+            left = right = std::max(left, right);
+        else
+            top = bottom = std::max(top, bottom);
+    }
+    const float a = std::trunc(paperHeight - top - bottom);
+    const float b = std::trunc(paperWidth - left - right);
+    int rotate = orientation;
+    QSizeF page(a, b);
+    if (rotationFlag) {
+        page = QSizeF(b, a);
+        rotate = orientation == TukPrint::kRotateNone ? TukPrint::kRotateTurned : TukPrint::kRotateNone;
+    }
+    if (jobRotate != nullptr)
+        *jobRotate = rotate;
+    return page;
+}
+
+std::int64_t TukPrintEntry::printCurrentLable(const QString& printer, const Settings& settings,
+    TUKRootGroupObjectView* canvasRoot)
+{
+    Label* current = currentLabel();
+    if (current == nullptr || !showSerializeDialogs(current))
+        return 0;
+    Label* copy = nullptr;
+    Database* database = nullptr;
+    if (openCopiedCurrentLabel(&copy, &database) != TUK_OK || copy == nullptr)
+        return 0;
+    std::int64_t pages = 0;
+    if (std::shared_ptr<TUKRootGroupObjectView> root = loadWithRootGrouphLabelObjectPrint(copy, 1.0)) {
+        TukCurrentPrint job(printer, root, database);
+        if (job.isValid())
+            pages = runJob(job, copy, settings);
+        countUpDocument(canvasRoot, pages);
+    }
+    closeCopiedCurrentLabel(copy);
+    return pages;
+}
+
+std::int64_t TukPrintEntry::printSelectLable(const QString& path, const QString& printer, const Settings& settings)
+{
+    UILabelManager* manager = UILabelManager::sharedManager();
+    if (manager == nullptr || path.isEmpty())
+        return 0;
+    Label* label = manager->openLabelWithPath(path, false, false);
+    if (label == nullptr)
+        return 0;
+    std::int64_t pages = 0;
+    if (showSerializeDialogs(label)) {
+        if (std::shared_ptr<TUKRootGroupObjectView> root = loadWithRootGrouphLabelObjectPrint(label, 1.0)) {
+            DatabaseManager* databases = DatabaseManager::GetInstance();
+            Database* database = root->isConnectFieldIDRecursive() && databases != nullptr ? databases->getDatabase()
+                                                                                           : nullptr;
+            TukSelectPrint job(printer, root, database, label->getSelectedRecordIndex());
+            if (job.isValid())
+                pages = runJob(job, label, settings);
+        }
+    }
+    LabelManager::closeLabel(&label);
+    return pages;
+}
+
+std::int64_t TukPrintEntry::filePrintWithCurrentLable(const QString& printer, const Settings& settings,
+    const QStringList& recordDatas, TUKRootGroupObjectView* canvasRoot)
+{
+    Label* current = currentLabel();
+    if (current == nullptr || !showSerializeDialogs(current))
+        return 0;
+    Label* copy = nullptr;
+    Database* database = nullptr;
+    if (openCopiedCurrentLabel(&copy, &database) != TUK_OK || copy == nullptr)
+        return 0;
+    std::int64_t pages = 0;
+    if (std::shared_ptr<TUKRootGroupObjectView> root = loadWithRootGrouphLabelObjectPrint(copy, 1.0)) {
+        tagTUKObjectID textID = copy->getDefaultTextID();
+        const TUKObjectViewPtr found = root->objectViewAtIDRecursive(textID);
+        if (dynamic_cast<TUKTextObjectView*>(found.get()) == nullptr) {
+            if (TUKObjectViewPtr text = newDefaultTextView(1.0, copy)) {
+                root->addObjectView(text, false);
+                root->setRootGroupView(root.get());
+                root->setPageAreaBounds(root->pageAreaBounds(), true);
+                textID = text->objectID();
+            }
+        }
+        TukFilePrint job(printer, root, recordDatas, textID, database);
+        if (job.isValid())
+            pages = runJob(job, copy, settings);
+        countUpDocument(canvasRoot, pages);
+    }
+    closeCopiedCurrentLabel(copy);
+    return pages;
+}

@@ -1,0 +1,65 @@
+// A stored record index past the end of the table prints the first record instead of nothing.
+#include "app/print/TukSelectPrint.h"
+
+#include "app/canvas/TUKRootGroupObjectView.h"
+#include "core/database/Database.h"
+#include "core/database/DatabaseTable.h"
+
+TukSelectPrint::TukSelectPrint(const QString& printer, std::shared_ptr<TUKRootGroupObjectView> rootGroup,
+    Database* dataBase, std::int64_t recordIndex)
+    : TukPrint(printer, std::move(rootGroup))
+{
+    if (!isValid())
+        return;
+    TUKRootGroupObjectView* root = this->rootGroup();
+    root->setPrintMode(2);
+    const DatabaseTable* table = dataBase != nullptr ? dataBase->getDatabaseTableAtIndex(0) : nullptr;
+    if (!root->isConnectFieldIDRecursive() || table == nullptr)
+        return;
+    root->setPrintDataBase(dataBase);
+    mRecordIndex = recordIndex < static_cast<std::int64_t>(table->recordCount()) ? recordIndex : 0;
+}
+
+std::int64_t TukSelectPrint::openDocument()
+{
+    mTotalePage = 0;
+    mSendPage = 0;
+    resetBarcodeWarning();
+    TUKRootGroupObjectView* root = rootGroup();
+    mBackupSerial.clear();
+    root->backupSerialNumber(mBackupSerial);
+    if (mRecordIndex.has_value())
+        root->setSelectDBRecord(*mRecordIndex);
+    const std::int64_t slotTotal = std::max<std::int64_t>(copy(), 0);
+    for (std::int64_t slot = 0; slot < slotTotal; ++slot) {
+        const SlotCount outcome = countSlot(root->doUpdateToDisplay(false, 1.0));
+        if (outcome == SlotCount::Stop)
+            break;
+        if (outcome == SlotCount::Page) {
+            root->countUpSerialNumber(false);
+            ++mTotalePage;
+        }
+        if (tickProgress(slot + 1, slotTotal)) {
+            mTotalePage = 0;
+            break;
+        }
+    }
+    root->restoreSerialNumber(mBackupSerial, false);
+    return mTotalePage;
+}
+
+void TukSelectPrint::printImageViewBeginPage()
+{
+    const std::int64_t slotTotal = std::max<std::int64_t>(copy(), 0);
+    while (mSendPage < slotTotal) {
+        if (isPageResult(rootGroup()->doUpdateToDisplay(false, 1.0)))
+            break;
+        ++mSendPage;
+    }
+}
+
+void TukSelectPrint::printImageViewEndPage()
+{
+    ++mSendPage;
+    rootGroup()->countUpSerialNumber(false);
+}

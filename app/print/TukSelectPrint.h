@@ -1,0 +1,27 @@
+// TukSelectPrint (print mode 2): a stored label file, its copies of the record the file keeps.
+#pragma once
+
+#include "app/canvas/TUKObjectView.h"
+#include "app/print/TukPrint.h"
+
+#include <optional>
+
+class Database;
+
+class TukSelectPrint : public TukPrint {
+public:
+    TukSelectPrint(const QString& printer, std::shared_ptr<TUKRootGroupObjectView> rootGroup, Database* dataBase,
+        std::int64_t recordIndex);
+
+    std::int64_t openDocument() override;
+    void printImageViewBeginPage() override;
+    void printImageViewEndPage() override;
+
+    const std::optional<std::int64_t>& recordIndex() const { return mRecordIndex; }
+
+private:
+    std::int64_t mTotalePage = 0;
+    std::int64_t mSendPage = 0;
+    std::optional<std::int64_t> mRecordIndex;
+    TukSerialSnapshots mBackupSerial;
+};

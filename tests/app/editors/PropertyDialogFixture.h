@@ -1,0 +1,87 @@
+// Shared by the property dialog and page tests: a 400-point label with 10-point margins, the canvas controller
+// the dialogs apply to, and running a dialog offscreen with a user's actions before its OK.
+#pragma once
+
+#include "app/canvas/CanvasFixture.h"
+
+#include "app/editors/PropertyDialogBase.h"
+#include "app/shell/TukObjectIDData.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QTimer>
+
+#include <functional>
+
+namespace editortest {
+
+class PropertyDialogFixture : public canvastest::CanvasTest {
+protected:
+    void SetUp() override
+    {
+        CanvasTest::SetUp();
+        controller.setUndoStack(&stack);
+        setPropertyDialogController(&controller);
+        // A 400-point square label with 10-point margins: the printable area is 380 x 380 near (10, 10).
+        savedSize = label->getSize(0.24f);
+        savedMargin = label->getMargin(0.24f);
+        label->setSize({400, 400}, 0.24f);
+        label->setMargin({10, 10, 10, 10}, 0.24f);
+    }
+
+    void TearDown() override
+    {
+        setPropertyDialogController(nullptr);
+        label->setSize(savedSize, 0.24f);
+        label->setMargin(savedMargin, 0.24f);
+        CanvasTest::TearDown();
+    }
+
+    static QByteArray idOf(LabelObject* object) { return objectIDToData(object->getObjectID()); }
+
+    // Runs the dialog; act works on its window once the modal loop runs, then presses OK unless it closed it.
+    bool run(PropertyDialogBase& dialog, const QList<QByteArray>& ids, const std::function<void(QDialog*)>& act)
+    {
+        controller.rebuildRootGroupView();
+        QTimer::singleShot(0, [&] {
+            act(dialog.window());
+            if (dialog.window()->isVisible())
+                dialog.window()->findChild<QPushButton*>(QStringLiteral("okButton"))->click();
+        });
+        return dialog.show(0, ids);
+    }
+
+    template <class W> static W* child(QWidget* window, const char* name)
+    {
+        W* w = window->findChild<W*>(QString::fromLatin1(name));
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+
+    static void chooseByData(QComboBox* popup, int code)
+    {
+        const int index = popup->findData(code);
+        popup->setCurrentIndex(index);
+        emit popup->activated(index);
+    }
+
+    // Keys as a user types them, so the field's own filter sees every character.
+    static void typeKeys(QWidget* field, const QString& text)
+    {
+        for (QChar ch : text) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+            QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(field, &press);
+            QApplication::sendEvent(field, &release);
+        }
+    }
+
+    TUKLabelViewController controller;
+    tagTUKSize savedSize;
+    tagTUKMargin savedMargin;
+};
+
+} // namespace editortest

@@ -1,0 +1,57 @@
+// Answers the modal dialogs a print shows deep inside its run: whenever a window of the given object name shows,
+// the step runs on it from inside that window's own loop. Counts how often each name showed.
+#pragma once
+
+#include <QApplication>
+#include <QMap>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+
+namespace printtest {
+
+class DialogAnswerer {
+public:
+    using Step = std::function<void(QWidget*)>;
+
+    DialogAnswerer()
+    {
+        mTimer.setInterval(5);
+        QObject::connect(&mTimer, &QTimer::timeout, [this] { poll(); });
+        mTimer.start();
+    }
+
+    // The step for every showing of the window of that name.
+    void on(const QString& name, Step step) { mSteps.insert(name, std::move(step)); }
+    int shown(const QString& name) const { return mShown.value(name, 0); }
+
+private:
+    void poll()
+    {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            const QString name = window->objectName();
+            if (!window->isVisible()) {
+                mSeen.remove(window);
+                continue;
+            }
+            if (!mSteps.contains(name) || mBusy.contains(window) || mSeen.contains(window))
+                continue;
+            mBusy.insert(window, true);
+            ++mShown[name];
+            mSteps.value(name)(window);
+            mBusy.remove(window);
+            // A step that leaves the window open (a progress window) is not run again on the same showing.
+            if (window->isVisible())
+                mSeen.insert(window, true);
+        }
+    }
+
+    QTimer mTimer;
+    QMap<QString, Step> mSteps;
+    QMap<QString, int> mShown;
+    QMap<QWidget*, bool> mBusy;
+    QMap<QWidget*, bool> mSeen;
+};
+
+} // namespace printtest

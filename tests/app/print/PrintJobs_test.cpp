@@ -1,0 +1,381 @@
+// The print jobs of the three modes printing for real to the private CUPS server: what the captured PDF holds
+// (pages, size, each page's record and serial number) and which driver options reached the queue; the
+// refusal, the barcode warning, Cancel and a failed submission print nothing and say so.
+#include "CapturedPdf.h"
+#include "CupsTestQueue.h"
+#include "DialogAnswerer.h"
+#include "PrintProbeViews.h"
+#include "app/shell/RealCoreFixture.h"
+
+#include "app/print/ProgressDLG.h"
+#include "app/print/TukCurrentPrint.h"
+#include "app/print/TukFilePrint.h"
+#include "app/print/TukPrintEntry.h"
+#include "app/print/TukSelectPrint.h"
+#include "app/shell/UILabelManager.h"
+#include "core/database/TableRecord.h"
+#include "core/label/Label.h"
+#include "core/label/LabelManager.h"
+#include "core/label/LabelObjectCreator.h"
+#include "core/label/RootLabelObject.h"
+
+#include <cups/cups.h>
+
+#include <QCheckBox>
+#include <QDialog>
+#include <QPushButton>
+
+namespace {
+
+using printtest::FileProbeView;
+using printtest::InkProbeView;
+using printtest::ProbeView;
+
+constexpr unsigned int kPaperType = 10100; // 28 x 89 mm address labels, "paper" density profile
+
+class PrintJobTest : public realcore::RealCoreTest {
+protected:
+    void SetUp() override
+    {
+        RealCoreTest::SetUp();
+        if (!cupstest::serverAvailable())
+            GTEST_SKIP() << "CUPS_SERVER is not set: run the tests through scripts/test.sh";
+        makeLabel(1101, 1201);
+    }
+
+    void makeLabel(int orientation, int fold)
+    {
+        label = LabelManager::GetInstance()->newLabel(kPaperType, static_cast<LABELORIWNTATION>(orientation),
+            static_cast<LABELFOLD>(fold), LABELCATEGORY_ADDRESS);
+        ASSERT_NE(label, nullptr);
+    }
+
+    // A top-level core object of the current label; the label holds the only reference.
+    LabelObject* addObject(int kind, float x, float y, float w, float h)
+    {
+        LabelObject* object = LabelObjectCreator::objectCreate({x, y}, {x + w, y + h}, nullptr, nullptr,
+            static_cast<OBJECTTYPE>(kind));
+        EXPECT_NE(object, nullptr);
+        label->getRootLabelObjectRef()->addLabelObject(object, 1);
+        object->Release();
+        return object;
+    }
+
+    // The print root group view over the label's views, laid out as the print entry lays it out.
+    std::shared_ptr<TUKRootGroupObjectView> printRoot(const QList<TUKObjectViewPtr>& views)
+    {
+        auto root = std::make_shared<TUKRootGroupObjectView>(label->getRootLabelObjectRef());
+        for (const TUKObjectViewPtr& view : views)
+            root->addObjectView(view, false);
+        root->setRootGroupView(root.get());
+        const QRectF area = UILabelManager::getLabelAreaSizeDidOrient(1.0f, UILabelManager::getLabelFold(label), label);
+        const QRectF bounds(0, 0, area.width(), area.height());
+        root->setFrame(bounds);
+        root->setZoomScale(1.0);
+        root->setPageAreaBounds(bounds, true);
+        return root;
+    }
+
+    struct Printed {
+        std::int64_t pages = 0;
+        std::optional<cupstest::CapturedJob> job;
+        QStringList texts;
+    };
+
+    Printed print(TukPrint& job, int copies, std::int64_t made = 0)
+    {
+        Printed printed;
+        int rotate = 0;
+        const QSizeF page = TukPrintEntry::pageSize(label, &rotate);
+        job.setCopy(copies);
+        job.setFold(UILabelManager::getLabelFold(label));
+        job.setRotate(rotate);
+        printed.pages = job.print(page, made);
+        if (printed.pages > 0) {
+            printed.job = cupstest::waitForCapturedJob(job.jobID());
+            if (printed.job.has_value())
+                printed.texts = cupstest::pdfPageTexts(printed.job->documentPath);
+        }
+        return printed;
+    }
+
+    static std::unique_ptr<Database> names(const QStringList& values, bool checked = true)
+    {
+        auto database = std::make_unique<Database>("");
+        DatabaseTable table;
+        for (const QString& value : values) {
+            TableRecord record;
+            record.setCellAtFieldIndex(value.toUtf8().constData(), 1);
+            record.setChecked(checked ? 1 : 0);
+            table.appendRecord(record);
+        }
+        database->insertTableAtIndex(std::move(table), 0);
+        return database;
+    }
+
+    Label* label = nullptr;
+    printtest::DialogAnswerer answers;
+};
+
+TEST_F(PrintJobTest, CopiesOfTheCurrentLabelPrintPagesOfTheLabelWithTheDriverOptions)
+{
+    auto probe = std::make_shared<ProbeView>(addObject(OBJECTTYPE_TEXT, 4, 4, 80, 20), false, true);
+    auto root = printRoot({probe});
+    TukCurrentPrint job(QString::fromLatin1(cupstest::kFamilyUsbQueue), root, nullptr);
+    ASSERT_TRUE(job.isValid());
+    EXPECT_EQ(job.printerType(), 1U) << "our PPD's model is the family's first";
+    EXPECT_TRUE(root->isPrinting());
+    EXPECT_EQ(root->printerResolution(), 300.0);
+
+    const Printed printed = print(job, 3);
+    ASSERT_EQ(printed.pages, 3);
+    ASSERT_TRUE(printed.job.has_value());
+    int rotate = 0;
+    const QSizeF page = TukPrintEntry::pageSize(label, &rotate);
+    const cupstest::PdfFacts facts = cupstest::pdfInfo(printed.job->documentPath);
+    EXPECT_EQ(facts.pages, 3);
+    EXPECT_NEAR(facts.pageSize.width(), page.width(), 0.5);
+    EXPECT_NEAR(facts.pageSize.height(), page.height(), 0.5);
+    const QMap<QString, QString>& options = printed.job->options;
+    EXPECT_EQ(options.value(QStringLiteral("Density")), QStringLiteral("100"));
+    EXPECT_EQ(options.value(QStringLiteral("FinePrint")), QStringLiteral("HighSpeed"));
+    EXPECT_EQ(options.value(QStringLiteral("HUX_Margin")), QStringLiteral("0"));
+    EXPECT_EQ(options.value(QStringLiteral("PageSize")),
+        QStringLiteral("Custom.%1x%2").arg(int(page.width())).arg(int(page.height())));
+    // The serial number steps once per page, from the number the count pass put back.
+    EXPECT_EQ(printed.texts, (QStringList{"R0 S0", "R0 S1", "R0 S2"}));
+}
+
+TEST_F(PrintJobTest, DensityComesFromTheCurrentLabelsTypeForThePrinterType)
+{
+    // A thermal type: its record for printer type 3 has +3 at high speed for the USA.
+    label = LabelManager::GetInstance()->newLabel(10301, static_cast<LABELORIWNTATION>(1101),
+        static_cast<LABELFOLD>(1201), LABELCATEGORY_SHIPPING);
+    ASSERT_NE(label, nullptr);
+    TukCurrentPrint job(QString::fromLatin1(cupstest::kFamilyUsbQueue), printRoot({}), nullptr);
+    job.setPrinterType(3);
+    job.setDensity(-2);
+    job.setMargin(-4);
+    const QList<QPair<QString, QString>> options = job.jobOptions(QSizeF(150.7, 80.2), 0);
+    const QList<QPair<QString, QString>> expected = {{"Density", "95"}, {"FinePrint", "HighSpeed"},
+        {"HUX_Margin", "-4"}, {"PageSize", "Custom.150x80"}};
+    EXPECT_EQ(options, expected);
+}
+
+TEST_F(PrintJobTest, CheckedRecordsPrintEachRecordsCopiesInARow)
+{
+    auto probe = std::make_shared<ProbeView>(addObject(OBJECTTYPE_TEXT, 4, 4, 80, 20), true, false);
+    auto root = printRoot({probe});
+    const std::unique_ptr<Database> database = names({"Ann", "Bob"});
+    TukCurrentPrint job(QString::fromLatin1(cupstest::kFamilyUsbQueue), root, database.get());
+    ASSERT_TRUE(job.recordIndexs().has_value());
+    const Printed printed = print(job, 2);
+    EXPECT_EQ(printed.pages, 4);
+    EXPECT_EQ(printed.texts, (QStringList{"Ann S0", "Ann S1", "Bob S2", "Bob S3"}));
+}
+
+TEST_F(PrintJobTest, UncheckedRecordsPrintTheRecordSelectedInThePane)
+{
+    auto probe = std::make_shared<ProbeView>(addObject(OBJECTTYPE_TEXT, 4, 4, 80, 20), true, false);
+    auto root = printRoot({probe});
+    const std::unique_ptr<Database> database = names({"Ann", "Bob", "Cid"}, false);
+    app->setMSelectRecordIndex(2);
+    TukCurrentPrint job(QString::fromLatin1(cupstest::kFamilyUsbQueue), root, database.get());
+    const Printed printed = print(job, 2);
+    EXPECT_EQ(printed.texts, (QStringList{"Cid S0", "Cid S1"}));
+}
+
+TEST_F(PrintJobTest, SeveralRecordsWithCopiesAndASerialNumberAreRefusedBeforeAnyJob)
+{
+    auto probe = std::make_shared<ProbeView>(addObject(OBJECTTYPE_TEXT, 4, 4, 80, 20), true, true);
+    auto root = printRoot({probe});
+    const std::unique_ptr<Database> database = names({"Ann", "Bob"});
+    TukCurrentPrint job(QString::fromLatin1(cupstest::kFamilyUsbQueue), root, database.get());
+    const int before = TukPrint::lastJobID();
+    const Printed printed = print(job, 2);
+    EXPECT_EQ(printed.pages, 0);
+    EXPECT_FALSE(job.failed()) << "a refusal is no failure";
+    EXPECT_EQ(TukPrint::lastJobID(), before) << "no job reached the queue";
+    EXPECT_EQ(alerts, QStringList{"MESS_CHECK/MESS_ERR_SERIALIZE_PRINT"});
+}
+
+TEST_F(PrintJobTest, ARenderFailureSkipsOrEndsAsTheUserAnswers)
+{
+    struct Case {
+        const char* what;
+        QMap<std::int64_t, int> failing;
+        bool yes;
+        bool tick;
+        QStringList pages;
+        int warnings;
+    } const cases[] = {
+        {"barcode fails for record 2, Yes skips it", {{1, 2000}}, true, false, {"Ann S0", "Cid S1"}, 1},
+        {"barcode fails for record 2, No ends the count", {{1, 2000}}, false, false, {"Ann S0"}, 1},
+        {"ticked away, the next failure is skipped silently", {{0, 2000}, {2, 2000}}, true, true, {"Bob S0"}, 1},
+        {"without the tick every failure asks", {{0, 2000}, {2, 2000}}, true, false, {"Bob S0"}, 2},
+        {"a picture that fails ends the count", {{1, 1000}}, true, false, {"Ann S0"}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        label->getRootLabelObjectRef()->removeAllLabelObject();
+        auto probe = std::make_shared<ProbeView>(addObject(OBJECTTYPE_TEXT, 4, 4, 80, 20), true, true);
+        probe->failing = c.failing;
+        auto root = printRoot({probe});
+        const std::unique_ptr<Database> database = names({"Ann", "Bob", "Cid"});
+        printtest::DialogAnswerer warning;
+        warning.on(QStringLiteral("CheckBarcodeMessDLG"), [&c](QWidget* window) {
+            window->findChild<QCheckBox*>(QStringLiteral("noDisplayChk"))->setChecked(c.tick);
+            auto* dialog = static_cast<QDialog*>(window);
+            QList<QPushButton*> buttons = window->findChildren<QPushButton*>();
+            for (QPushButton* b : buttons)
+                if (b->text() == (c.yes ? QStringLiteral("Yes") : QStringLiteral("No")))
+                    b->click();
+            if (dialog->isVisible())
+                dialog->reject();
+        });
+        TukCurrentPrint job(QString::fromLatin1(cupstest::kFamilyUsbQueue), root, database.get());
+        const Printed printed = print(job, 1);
+        EXPECT_EQ(printed.texts, c.pages);
+        EXPECT_EQ(warning.shown(QStringLiteral("CheckBarcodeMessDLG")), c.warnings);
+        EXPECT_EQ(probe->serial, static_cast<unsigned int>(c.pages.size())) << "skipped slots count no serial";
+    }
+}
+
+TEST_F(PrintJobTest, ALabelFilePrintsItsStoredRecordOrTheFirstPastTheEnd)
+{
+    struct Case {
+        std::int64_t stored;
+        const char* shown;
+    } const cases[] = {{1, "Bob"}, {2, "Ann"}, {-1, "-"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        label->getRootLabelObjectRef()->removeAllLabelObject();
+        auto probe = std::make_shared<ProbeView>(addObject(OBJECTTYPE_TEXT, 4, 4, 80, 20), true, false);
+        auto root = printRoot({probe});
+        const std::unique_ptr<Database> database = names({"Ann", "Bob"});
+        TukSelectPrint job(QString::fromLatin1(cupstest::kFamilyUsbQueue), root, database.get(), c.stored);
+        const Printed printed = print(job, 2);
+        EXPECT_EQ(printed.texts, (QStringList{QStringLiteral("%1 S0").arg(c.shown), QStringLiteral("%1 S1").arg(c.shown)}));
+    }
+}
+
+TEST_F(PrintJobTest, TextRecordsPrintThroughTheDefaultTextWithProgress)
+{
+    auto* object = static_cast<TextLabelObject*>(addObject(OBJECTTYPE_TEXT, 4, 4, 200, 20));
+    auto text = std::make_shared<FileProbeView>(object);
+    auto root = printRoot({text});
+    struct Case {
+        bool fields;
+        QStringList pages;
+    } const cases[] = {
+        {false, {"Ann Lee", "Ann Lee", "Bob Ray", "Bob Ray", "Cid Moe", "Cid Moe"}},
+        {true, {"F:Ann", "F:Ann", "F:Bob", "F:Bob", "F:Cid", "F:Cid"}}, // a text with fields reads the lines as fields
+    };
+    for (const Case& c : cases) {
+        text->usesFields = c.fields;
+        QList<int> progress;
+        printtest::DialogAnswerer watcher;
+        watcher.on(QStringLiteral("ProgressDLG"), [&progress](QWidget*) { progress << 0; });
+        TukFilePrint job(QString::fromLatin1(cupstest::kFamilyUsbQueue), root,
+            {"Ann\r\nLee", "Bob\nRay", "Cid\nMoe"}, object->getObjectID(), nullptr);
+        const Printed printed = print(job, 2);
+        EXPECT_EQ(printed.pages, 6);
+        EXPECT_EQ(printed.texts, c.pages);
+        EXPECT_FALSE(progress.isEmpty()) << "the progress window shows while text records print";
+        EXPECT_EQ(job.progress()->progressValue(), 100);
+        EXPECT_EQ(root->filePrintDataBase(), nullptr) << "no line's database outlives its page";
+    }
+}
+
+TEST_F(PrintJobTest, TextRecordsWithoutTheDefaultTextPrintNothing)
+{
+    auto* object = static_cast<TextLabelObject*>(addObject(OBJECTTYPE_TEXT, 4, 4, 200, 20));
+    auto probe = std::make_shared<ProbeView>(object, false, false); // not a text view
+    auto root = printRoot({probe});
+    TukFilePrint job(QString::fromLatin1(cupstest::kFamilyUsbQueue), root, {"Ann"}, object->getObjectID(), nullptr);
+    EXPECT_EQ(print(job, 1).pages, 0);
+    EXPECT_EQ(job.progress(), nullptr);
+}
+
+TEST_F(PrintJobTest, CancelInTheProgressWindowSubmitsNothing)
+{
+    auto* object = static_cast<TextLabelObject*>(addObject(OBJECTTYPE_TEXT, 4, 4, 200, 20));
+    auto text = std::make_shared<FileProbeView>(object);
+    auto root = printRoot({text});
+    printtest::DialogAnswerer cancel;
+    cancel.on(QStringLiteral("ProgressDLG"), [](QWidget* window) {
+        for (QPushButton* b : window->findChildren<QPushButton*>())
+            if (b->isEnabled())
+                b->click();
+    });
+    QStringList records;
+    for (int i = 0; i < 400; ++i)
+        records << QStringLiteral("Record %1").arg(i);
+    TukFilePrint job(QString::fromLatin1(cupstest::kFamilyUsbQueue), root, records, object->getObjectID(), nullptr);
+    const int before = TukPrint::lastJobID();
+    const Printed printed = print(job, 1);
+    EXPECT_EQ(printed.pages, 0);
+    EXPECT_FALSE(job.failed()) << "a cancel is no failure";
+    EXPECT_EQ(TukPrint::lastJobID(), before) << "nothing was submitted";
+    EXPECT_EQ(text->shown().isEmpty(), false);
+}
+
+TEST_F(PrintJobTest, AJobThatCannotBeSubmittedPrintsNothingAndSaysSo)
+{
+    auto probe = std::make_shared<ProbeView>(addObject(OBJECTTYPE_TEXT, 4, 4, 80, 20), false, false);
+    auto root = printRoot({probe});
+    TukCurrentPrint job(QString::fromLatin1(cupstest::kFamilyUsbQueue), root, nullptr);
+    ASSERT_TRUE(job.isValid());
+    // The server goes away between the dialog and the job.
+    const std::string server = cupsServer();
+    cupsSetServer("/nonexistent/varnetta/cups.sock");
+    const Printed printed = print(job, 2);
+    cupsSetServer(server.c_str());
+    EXPECT_EQ(printed.pages, 0);
+    EXPECT_TRUE(job.failed());
+    EXPECT_EQ(job.jobID(), 0);
+}
+
+TEST_F(PrintJobTest, AQueueThatDoesNotExistMakesNoJob)
+{
+    auto root = printRoot({});
+    TukCurrentPrint job(QStringLiteral("No_Such_Queue"), root, nullptr);
+    EXPECT_FALSE(job.isValid());
+    EXPECT_FALSE(root->isPrinting());
+    EXPECT_EQ(job.print(QSizeF(100, 50), 0), 0);
+}
+
+// The page as pixels: a folded label holds the label twice, the upper copy turned 180 degrees.
+TEST_F(PrintJobTest, AFoldedLabelPrintsTheLabelTwiceTheUpperCopyTurned)
+{
+    makeLabel(1101, 1202);
+    const QRectF area = UILabelManager::getLabelAreaSizeDidOrient(1.0f, 1202, label);
+    auto ink = std::make_shared<InkProbeView>(addObject(OBJECTTYPE_TEXT, 0, 0,
+        static_cast<float>(area.width() * 0.6), static_cast<float>(area.height() * 0.8)));
+    auto root = printRoot({ink});
+    TukCurrentPrint job(QString::fromLatin1(cupstest::kFamilyUsbQueue), root, nullptr);
+    const Printed printed = print(job, 1);
+    ASSERT_TRUE(printed.job.has_value());
+    const QImage page = cupstest::pdfPageImage(printed.job->documentPath, 1, 72);
+    ASSERT_FALSE(page.isNull());
+    // Orientation 1101 without the rotation flag prints unturned: compare the lower half with the upper half
+    // turned by 180 degrees.
+    const int h = page.height() / 2;
+    const QImage lower = page.copy(0, page.height() - h, page.width(), h);
+    const QImage upper = page.copy(0, 0, page.width(), h).mirrored(true, true);
+    int differ = 0;
+    int inked = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < page.width(); ++x) {
+            const int a = qGray(lower.pixel(x, y));
+            inked += a < 128;
+            differ += std::abs(a - qGray(upper.pixel(x, y))) > 64;
+        }
+    EXPECT_GT(inked, h * page.width() / 10) << "the lower copy is drawn";
+    EXPECT_LT(differ, page.width() * 4) << "only the edges of the two copies may differ";
+    // The lower copy's heavy corner is at its top left: on the middle line.
+    EXPECT_LT(qGray(lower.pixel(2, 2)), 128);
+    EXPECT_GT(qGray(lower.pixel(page.width() - 2, h - 2)), 128);
+}
+
+} // namespace
