@@ -211,6 +211,35 @@ TEST_F(PrintEntryTest, ALabelFilePrintsInModeTwoAndCountsNothingUp)
     EXPECT_EQ(LabelManager::GetInstance()->getLabelRef(), label) << "the file never becomes current";
 }
 
+TEST_F(PrintEntryTest, WhileAPrintRunsTheDocumentCommandsAndASecondPrintWait)
+{
+    const QVariantMap print = {{"PrinterURI", "usb://NUZ/TUK-100?serial=TUK%2D0001&interface=1"}, {"PrintMode", 3},
+        {"PrintCopies", 1}, {"RecordDataArray", QStringList{"Ann", "Bob", "Cid"}}};
+    bool printing = false;
+    bool printEnabled = true;
+    bool newEnabled = true;
+    int jobsDuring = -1;
+    answers.on(QStringLiteral("ProgressDLG"), [&](QWidget*) {
+        printing = TukPrintEntry::isPrinting();
+        printEnabled = ui->validateMenuItem(ui->menuItemWithTag(207));
+        newEnabled = ui->validateMenuItem(ui->menuItemWithTag(201));
+        const int last = TukPrint::lastJobID();
+        TukPrintEntry::labelPrintNotification(print, nullptr);
+        jobsDuring = TukPrint::lastJobID() == last ? 0 : 1;
+    });
+    const int before = TukPrint::lastJobID();
+    TukPrintEntry::labelPrintNotification(print, nullptr);
+    EXPECT_TRUE(printing);
+    EXPECT_FALSE(printEnabled) << "no second print";
+    EXPECT_FALSE(newEnabled) << "no document command";
+    EXPECT_EQ(jobsDuring, 0);
+    const auto job = printedJob(before);
+    ASSERT_TRUE(job.has_value()) << "the running print went on";
+    EXPECT_EQ(cupstest::pdfInfo(job->documentPath).pages, 3);
+    EXPECT_FALSE(TukPrintEntry::isPrinting());
+    EXPECT_TRUE(ui->validateMenuItem(ui->menuItemWithTag(207)));
+}
+
 TEST_F(PrintEntryTest, NoQueueForTheStoredPrinterPrintsNothingAndSaysNothing)
 {
     const int before = TukPrint::lastJobID();
