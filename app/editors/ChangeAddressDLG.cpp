@@ -43,16 +43,10 @@ void ChangeAddressDLG::setControlString()
 
 bool ChangeAddressDLG::show(int createMode, LabelObject* object, TUKAddressObjectView* view)
 {
-    mSelOK = false;
     mCreateMode = createMode != 0;
     mObject = object;
     mAddressObjectView = view;
-    setControlString();
-    initControls();
-    setControlValues();
-    setupWindow();
-    runWindow();
-    return mSelOK;
+    return SubDialogBase::show();
 }
 
 void ChangeAddressDLG::initControls()

@@ -294,6 +294,19 @@ QList<int> FormatPropertyView::stylesOfFont(const TukFont& font)
     return styles;
 }
 
+QString FormatPropertyView::styledFullFontName(const QString& family, double size, int style)
+{
+    const bool bold = style == 2 || style == 3;
+    const bool italic = style == 1 || style == 3;
+    if (bold || italic)
+        if (const auto styled = TukComFunc::fontWithFontName(family, size, bold, italic);
+            styled && styled->bold == bold && styled->italic == italic)
+            return styled->postScriptName;
+    if (const auto plain = TukFontManager::fontWithName(family, size))
+        return plain->postScriptName;
+    return QString();
+}
+
 void FormatPropertyView::makeStyleList(const TukFont* font)
 {
     if (font == nullptr)

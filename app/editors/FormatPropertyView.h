@@ -76,8 +76,12 @@ public:
     bool isFontInstalled() const;
 
     // The host's OK for a barcode or date-time view: the font and placements that are not shown mixed, through
-    // the view's undoable setters.
+    // the view's undoable setters, then the face's PostScript name made again from the object's family, style
+    // and size.
     template <class View> void applyFontTo(View& view) const;
+    // The PostScript name of the family's face with the style's traits, else of its plain face; null when the
+    // family is not installed.
+    static QString styledFullFontName(const QString& family, double size, int style);
 
     // The listed families (display names) and the style codes offered for the chosen family.
     const QStringList& mFontArray() const { return mFontArray_; }
@@ -177,14 +181,19 @@ private:
 
 template <class View> void FormatPropertyView::applyFontTo(View& view) const
 {
-    if (!mFontName_.isNull()) {
-        view.setUndoFullFontName(mFontName_);
+    if (!mFontName_.isNull())
         view.setUndoFontName(mFontFamilyName_);
-    }
     if (mFontStyle_ != kMixed)
         view.setUndoFontStyle(mFontStyle_);
     if (mFontSize_ != 0)
         view.setUndoFontSize(static_cast<unsigned short>(mFontSize_));
+    // Each object's face follows from its own family, style and size, whichever of them the page left mixed.
+    if (const auto* property = view.typedProperty()) {
+        const QString full = styledFullFontName(QString::fromUtf8(property->getFontName()), property->getFontSize(),
+            property->getFontStyle());
+        if (!full.isNull())
+            view.setUndoFullFontName(full);
+    }
     if (mFontPlaceH_ != kMixed)
         view.setUndoPlacementH(mFontPlaceH_);
     if (mFontPlaceV_ != kMixed)

@@ -2,6 +2,7 @@
 #include "app/editors/PropertyDialogRoad.h"
 
 #include "app/editors/AddressPropertyDLG.h"
+#include "app/editors/DateTimePropertyDLG.h"
 #include "app/editors/GraphicPropertyDLG.h"
 #include "app/editors/GroupPropertyDLG.h"
 #include "app/shell/TukNotificationCenter.h"
@@ -32,6 +33,7 @@ template <class D> std::unique_ptr<PropertyDialogBase> makeDialog()
 const Road kRoads[] = {
     {OBJECTTYPE_ILLUST, &makeDialog<GraphicPropertyDLG>, false},
     {OBJECTTYPE_GROUP, &makeDialog<GroupPropertyDLG>, false},
+    {OBJECTTYPE_DATETIME, &makeDialog<DateTimePropertyDLG>, false},
     {OBJECTTYPE_ADDRESS, &makeDialog<AddressPropertyDLG>, false},
 };
 

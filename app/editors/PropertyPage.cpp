@@ -2,7 +2,10 @@
 #include "app/editors/PropertyPage.h"
 
 #include "app/shell/TukBundle.h"
+#include "app/shell/controls/TukFilterTextField.h"
 #include "app/shell/tukAppDelegate.h"
+
+#include <algorithm>
 
 PropertyPage::PropertyPage(QWidget* parent)
     : QWidget(parent)
@@ -15,4 +18,18 @@ AppSettingManager* PropertyPage::appSettings()
 {
     tukAppDelegate* app = tukAppDelegate::instance();
     return app != nullptr ? app->mSettingManage() : nullptr;
+}
+
+bool PropertyPage::clampTypedNumber(TukFilterTextField* field, long long min, long long max, long long* value)
+{
+    if (field->text().isEmpty())
+        return false;
+    const long long typed = field->getIntValue();
+    const long long v = std::clamp(typed, min, max);
+    if (v != typed) {
+        field->setText(QString::number(v));
+        field->selectAll();
+    }
+    *value = v;
+    return true;
 }

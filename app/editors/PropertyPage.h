@@ -9,6 +9,7 @@
 
 class AppSettingManager;
 class TukBundle;
+class TukFilterTextField;
 
 class PropertyPage : public QWidget {
     Q_OBJECT
@@ -34,5 +35,9 @@ public:
     static AppSettingManager* appSettings();
 
 protected:
+    // A typed number brought into min..max: a value outside is written back into the field and selected.
+    // False, value untouched, for an empty field.
+    static bool clampTypedNumber(TukFilterTextField* field, long long min, long long max, long long* value);
+
     const TukBundle* mNSBundle = nullptr;
 };

@@ -238,20 +238,11 @@ void SerialPropertyView::setDefaultProperty(int kind)
     record->setDigit(static_cast<unsigned short>(mDigit_));
 }
 
-bool SerialPropertyView::clampedValue(uIntTextField* field, unsigned max, unsigned* value)
+void SerialPropertyView::takeNumber(uIntTextField* field, unsigned max, unsigned* value)
 {
-    if (field->text().isEmpty())
-        return false;
-    const int typed = field->getIntValue();
-    unsigned v = typed <= 0 ? 1U : static_cast<unsigned>(typed);
-    if (v > max)
-        v = max;
-    if (static_cast<long long>(v) != typed) {
-        field->setText(QString::asprintf("%u", v));
-        field->selectAll();
-    }
-    *value = v;
-    return true;
+    long long v = 0;
+    if (clampTypedNumber(field, 1, max, &v))
+        *value = static_cast<unsigned>(v);
 }
 
 void SerialPropertyView::requestSerializeChk()
@@ -267,12 +258,12 @@ void SerialPropertyView::requestSubstitutionEText()
 
 void SerialPropertyView::requestNumberEText()
 {
-    clampedValue(numberEText, kMaxNumber, &mNumber_);
+    takeNumber(numberEText, kMaxNumber, &mNumber_);
 }
 
 void SerialPropertyView::requestIncEText()
 {
-    clampedValue(incEText, kMaxNumber, &mIncrement_);
+    takeNumber(incEText, kMaxNumber, &mIncrement_);
 }
 
 void SerialPropertyView::requestAskStartNoChk()
@@ -288,5 +279,5 @@ void SerialPropertyView::requestAddZeroChk()
 
 void SerialPropertyView::requestDigitEText()
 {
-    clampedValue(digitEText, kMaxDigit, &mDigit_);
+    takeNumber(digitEText, kMaxDigit, &mDigit_);
 }

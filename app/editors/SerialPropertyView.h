@@ -62,8 +62,7 @@ public slots:
 
 private:
     template <class Record> void loadFrom(const Record* record);
-    // The typed number clamped to 1..max and shown so when it was outside; false for an empty field.
-    static bool clampedValue(uIntTextField* field, unsigned max, unsigned* value);
+    static void takeNumber(uIntTextField* field, unsigned max, unsigned* value);
 
     QCheckBox* serializeChk = nullptr;
     QLabel* substitutionTitle = nullptr;

@@ -67,8 +67,6 @@ void MainUIController::requestSaveLabel() { DocumentCommands::shared().labelSave
 void MainUIController::labelSaveAs() { DocumentCommands::shared().labelSaveAs(); }
 void MainUIController::templateApply() { DocumentCommands::shared().showUseTemplateDialog(); }
 void MainUIController::requestUseTemplate() { DocumentCommands::shared().showUseTemplateDialog(); }
-void MainUIController::templateSave() {}
-void MainUIController::templateDelete() {}
 void MainUIController::LabelProperty() { DocumentCommands::shared().showLabelPropertyDialog(); }
 void MainUIController::requestPropertyLabel() { DocumentCommands::shared().showLabelPropertyDialog(); }
 void MainUIController::LabelPrint() { DocumentCommands::shared().showPrintDialog({}); }

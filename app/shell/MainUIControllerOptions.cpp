@@ -2,6 +2,7 @@
 // version and the maker's web site; and the dialogs bound to the New and Label Property commands.
 #include "app/shell/MainUIController.h"
 
+#include "app/dialogs/ApplyTemlpateLabelDLG.h"
 #include "app/dialogs/LabelPropertyDLG.h"
 #include "app/dialogs/NUZWebsiteMessDLG.h"
 #include "app/dialogs/NewLabelDLG.h"
@@ -70,6 +71,10 @@ void MainUIController::bindDialogCommands()
     DocumentCommands& commands = DocumentCommands::shared();
     commands.newLabelDialog = [] {
         NewLabelDLG dialog;
+        return dialog.show() ? 1 : 0;
+    };
+    commands.applyTemplateDialog = [] {
+        ApplyTemlpateLabelDLG dialog;
         return dialog.show() ? 1 : 0;
     };
     commands.labelPropertyDialog = [] {

@@ -175,6 +175,10 @@ bool makeLabel(TableRow const& row, std::string const& where, std::string const&
         std::string templateName = row.fields[3];
         char* nameText = templateName.data();
         label->setTemplateName(nameText);
+        // Shipped templates show the first of the template icons.
+        std::string icon = "temp002.png";
+        char* iconText = icon.data();
+        label->setTemplateImagePath(iconText);
     }
     ScopedCurrentFolder inBuilt(built);
     std::string path = std::filesystem::path(row.fields[1]).filename().string();

@@ -7,6 +7,7 @@
 #include "Frames.h"
 #include "LabelTypeCatalogue.h"
 #include "SampleLabels.h"
+#include "TemplateIcons.h"
 
 #include "core/files/FileManager.h"
 
@@ -31,7 +32,8 @@ int main(int argc, char** argv)
             return 1;
         }
     }
-    if (!FileManager::createDirectory(documents.c_str(), 1)) {
+    std::string const icons = std::string(argv[2]) + "/icons/templates";
+    if (!FileManager::createDirectory(documents.c_str(), 1) || !FileManager::createDirectory(icons.c_str(), 1)) {
         std::fprintf(stderr, "varnetta_resgen: cannot make %s\n", documents.c_str());
         return 1;
     }
@@ -44,7 +46,8 @@ int main(int argc, char** argv)
         || !resgen::writeFrames(source, settings + "/Decoration", error)
         || !resgen::writeClipart(source, settings + "/Clipart", error)
         || !resgen::writeSampleLabels(source, argv[2], error)
-        || !resgen::writeFieldFont(source, std::string(argv[2]) + "/fonts", error)) {
+        || !resgen::writeFieldFont(source, std::string(argv[2]) + "/fonts", error)
+        || !resgen::writeTemplateIcons(source, icons, error)) {
         std::fprintf(stderr, "varnetta_resgen: %s\n", error.c_str());
         return 1;
     }

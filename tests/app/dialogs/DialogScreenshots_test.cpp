@@ -5,15 +5,20 @@
 #include "app/shell/RealCoreFixture.h"
 
 #include "app/dialogs/AddDBTemplateDLG.h"
+#include "app/dialogs/ApplyTemlpateLabelDLG.h"
 #include "app/dialogs/DBConnectDLG.h"
+#include "app/dialogs/DelTemlpateLabelDLG.h"
 #include "app/dialogs/LabelPropertyDLG.h"
 #include "app/dialogs/NUZWebsiteMessDLG.h"
 #include "app/dialogs/NewLabelDLG.h"
 #include "app/dialogs/PopTableHeaderView.h"
 #include "app/dialogs/RestoreBackupDLG.h"
+#include "app/dialogs/SaveTemplateLabelDLG.h"
+#include "app/dialogs/TemplateLabelIcons.h"
 #include "app/dialogs/SelDBTemplateDLG.h"
 #include "app/dialogs/SettingDLG.h"
 #include "app/dialogs/VersionDLG.h"
+#include "app/shell/controls/TukComboBox.h"
 #include "app/shell/controls/charTextField.h"
 
 #include <QAction>
@@ -21,11 +26,15 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QDir>
+#include <QLineEdit>
 #include <QFile>
 #include <QPixmap>
+#include <QPushButton>
 #include <QTableView>
+#include <QTableWidget>
 
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -147,6 +156,37 @@ TEST_F(DialogScreenshots, ImportAndDatabaseTemplateDialogs)
             dialog.templateDBName()->setText(QStringLiteral("Customers"));
             grab(dialog, "import-save-template");
         });
+    }
+}
+
+TEST_F(DialogScreenshots, LabelTemplateDialogs)
+{
+    for (const char* name : {"Shipping label", "Price tag", "Name badge"}) {
+        SaveTemplateLabelDLG dialog;
+        dialogtest::runDialog(dialog, [&] {
+            dialog.templateComboBox()->setEditText(QString::fromLatin1(name));
+            dialog.iconMatrix()->setCurrentRow(static_cast<int>(std::strlen(name)) % 20);
+            dialog.ok_()->click();
+        });
+    }
+    {
+        SaveTemplateLabelDLG dialog;
+        dialogtest::runDialog(dialog, [&] {
+            dialog.templateComboBox()->setEditText(QStringLiteral("Parcel"));
+            dialog.iconMatrix()->setCurrentRow(3);
+            grab(dialog, "template-save");
+        });
+    }
+    {
+        ApplyTemlpateLabelDLG dialog;
+        dialogtest::runDialog(dialog, [&] {
+            dialog.tableList()->selectRow(1);
+            grab(dialog, "template-apply");
+        });
+    }
+    {
+        DelTemlpateLabelDLG dialog;
+        dialogtest::runDialog(dialog, [&] { grab(dialog, "template-delete"); });
     }
 }
 

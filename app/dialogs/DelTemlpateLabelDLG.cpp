@@ -1,0 +1,30 @@
+// Only a path the template list found in the template folder is deleted; its recent-format entry stays.
+#include "app/dialogs/DelTemlpateLabelDLG.h"
+
+#include "app/dialogs/TemplateLabelIcons.h"
+#include "app/shell/TukBundle.h"
+#include "app/dialogs/TukUIAlert.h"
+#include "core/files/FileManager.h"
+
+DelTemlpateLabelDLG::DelTemlpateLabelDLG()
+    : TemplateLabelListDLG("DelTemlpateLabelDLG", new DelIconedCell)
+{
+}
+
+void DelTemlpateLabelDLG::setControlString()
+{
+    setCaptions(TUK_KEY("STR_CAP_DELTEMPLATELABEL"));
+}
+
+void DelTemlpateLabelDLG::ok()
+{
+    const int row = selectedRow();
+    if (row < 0)
+        return;
+    if (TukUIAlert::showInfoAlertFromKey2(mNSBundle, "MESS_CHECK", "MESS_TEMPLATELABEL_DELETE", 1) != 1)
+        return;
+    const QByteArray path = mPathArray.at(row).toUtf8();
+    if (!FileManager::deleteFile(path.constData()))
+        TukUIAlert::showCriticalAlertFromKey(mNSBundle, "MESS_CHECK", "MESS_ERR_FILEDELETE", 0);
+    SubDialogBase::ok();
+}

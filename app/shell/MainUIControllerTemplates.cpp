@@ -1,0 +1,24 @@
+// The main window's commands that save the current label as a template and delete a template; applying one runs
+// through DocumentCommands.
+#include "app/shell/MainUIController.h"
+
+#include "app/dialogs/DelTemlpateLabelDLG.h"
+#include "app/dialogs/SaveTemplateLabelDLG.h"
+#include "app/panes/NavigationPane.h"
+
+void MainUIController::templateSave()
+{
+    endCellEditing();
+    endTextEditing();
+    SaveTemplateLabelDLG dialog;
+    if (dialog.show() && mNavigationPane != nullptr)
+        mNavigationPane->updateNavigationView();
+}
+
+void MainUIController::templateDelete()
+{
+    endCellEditing();
+    endTextEditing();
+    DelTemlpateLabelDLG dialog;
+    dialog.show();
+}
