@@ -109,7 +109,11 @@ void TUKLabelViewController::observe()
     on(kObjectSelectionNotification, [this](const TukNotification& note) { objectSelectionNotification(note); });
     on(kObjectOrderPositionNotification,
         [this](const TukNotification& note) { objectOrderPositionNotification(note); });
-    on(kObjectFieldIDNotification, [this](const TukNotification& note) { objextFieldIDNotification(note); });
+    on(kObjectFieldIDNotification, [this](const TukNotification& note) {
+        objextFieldIDNotification(note.userInfo);
+        if (mLabelMainView != nullptr)
+            mLabelMainView->update();
+    });
     on(kObjectRotateNotification, [this](const TukNotification& note) { objextRotateNotification(note); });
     on(kObjectGroupNotification, [this](const TukNotification& note) { objextGroupNotification(note); });
     on(kObjectZoomNotification, [this](const TukNotification& note) { objextZoomNotification(note); });
@@ -519,29 +523,6 @@ void TUKLabelViewController::objectOrderPositionNotification(const TukNotificati
     else if (mRootGroupView->countSelectedObjectViews() > 0)
         mRootGroupView->orderSelectedObjectView(
             note.userInfo.value(QString::fromLatin1(TukNoteKey::order)).toLongLong(), true);
-    if (mLabelMainView != nullptr)
-        mLabelMainView->update();
-}
-
-void TUKLabelViewController::objextFieldIDNotification(const TukNotification& note)
-{
-    if (mRootGroupView == nullptr || mRootGroupView->countSelectedObjectViews() != 1)
-        return;
-    if (mRootGroupView->countFieldIDRecursive() > 21) {
-        TukUIAlert::showCriticalAlertFromKey(&TukBundle::mainBundle(), "MESS_CHECK", "MESS_ERR_MAXFIELD", 0);
-        return;
-    }
-    if (note.userInfo.isEmpty())
-        return;
-    const std::int64_t record = selectedRecord();
-    const std::int64_t field = note.userInfo.value(QString::fromLatin1(TukNoteKey::fieldID)).toLongLong();
-    const QVariant objectID = note.userInfo.value(QString::fromLatin1(TukNoteKey::objectID));
-    if (!objectID.isValid()) {
-        mRootGroupView->addDBFieldID(field, record);
-    } else if (const std::optional<tagTUKObjectID> id = objectIDFromData(objectID.toByteArray().left(16))) {
-        if (TUKObjectViewPtr view = mRootGroupView->objectViewAtID(*id))
-            view->addDBField(field, record);
-    }
     if (mLabelMainView != nullptr)
         mLabelMainView->update();
 }

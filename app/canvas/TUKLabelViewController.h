@@ -12,6 +12,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QVariantMap>
 
 #include <memory>
 
@@ -109,6 +110,8 @@ public:
     TUKUndoManager* undoManager() const;
     // The undo stack the canvas records on (tests may give their own; null: the main window's).
     void setUndoStack(QUndoStack* stack) { mUndoStack = stack; }
+    // A merge field from the Insert menu or a drop ("fieldID", optional "objectID"): into the one selected object.
+    void objextFieldIDNotification(const QVariantMap& userInfo);
 
 private:
     // The zoom the application's view state asks for ("Auto" shows 100 % until the canvas fits it).
@@ -121,7 +124,6 @@ private:
     void selectFinishNotification(const TukNotification& note);
     void objectSelectionNotification(const TukNotification& note);
     void objectOrderPositionNotification(const TukNotification& note);
-    void objextFieldIDNotification(const TukNotification& note);
     void objextRotateNotification(const TukNotification& note);
     void objextGroupNotification(const TukNotification& note);
     void objextZoomNotification(const TukNotification& note);
