@@ -5,6 +5,7 @@
 #include "app/editors/DateTimePropertyDLG.h"
 #include "app/editors/GraphicPropertyDLG.h"
 #include "app/editors/GroupPropertyDLG.h"
+#include "app/editors/PicturePropertyDLG.h"
 #include "app/shell/TukNotificationCenter.h"
 #include "app/shell/TukNotificationNames.h"
 #include "app/shell/UILabelManager.h"
@@ -35,6 +36,7 @@ const Road kRoads[] = {
     {OBJECTTYPE_GROUP, &makeDialog<GroupPropertyDLG>, false},
     {OBJECTTYPE_DATETIME, &makeDialog<DateTimePropertyDLG>, false},
     {OBJECTTYPE_ADDRESS, &makeDialog<AddressPropertyDLG>, false},
+    {OBJECTTYPE_PICTURE, &makeDialog<PicturePropertyDLG>, false},
 };
 
 int kindOf(const QByteArray& id)
