@@ -26,6 +26,8 @@ namespace {
 // Bundle images are our SVG or PNG resources; none when missing.
 QImage bundleImage(const QString& name, QSize size = {})
 {
+    if (name.isEmpty())
+        return {};
     const TukBundle& bundle = TukBundle::mainBundle();
     for (const char* folder : {"icons/navigation/", "icons/templates/", "icons/"}) {
         const QString base = bundle.resourcePath(QString::fromLatin1(folder) + name);
@@ -202,14 +204,16 @@ void ViewButtonMatrix::mousePressEvent(QMouseEvent* event)
     pushedCell = row;
     setState(row, 1);
     mSecondClick = false;
+    mReleased = false;
     update();
 }
 
 void ViewButtonMatrix::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    // The first click of the pair has sent the action; the second only presses.
+    // When the first click of the pair has been released it has acted: the second only presses.
+    const bool firstActed = mReleased;
     mousePressEvent(event);
-    mSecondClick = true;
+    mSecondClick = firstActed;
 }
 
 void ViewButtonMatrix::mouseReleaseEvent(QMouseEvent* event)
@@ -218,6 +222,7 @@ void ViewButtonMatrix::mouseReleaseEvent(QMouseEvent* event)
         return;
     const int row = indexAtPoint(event->position().toPoint());
     const int pushed = pushedCell;
+    mReleased = true;
     if (pushed >= 0)
         setState(pushed, pushed == overedCell || pushed == row ? 2 : 0);
     pushedCell = -1;

@@ -65,6 +65,7 @@ private:
     int pushedCell = -1;
     int overedCell = -1;
     bool mSecondClick = false;
+    bool mReleased = true;
     QPoint mRightClickPoint;
     QSize mCellSize{100, 45};
     std::function<void(int)> mAction;

@@ -76,6 +76,12 @@ protected:
         std::string name = fullFontName;
         char* text = name.data();
         p->setFullFontName(text);
+        // As a stored label holds it: the face's family beside the face.
+        if (const auto face = TukFontManager::fontWithName(QString::fromUtf8(fullFontName), size)) {
+            QByteArray family = face->family.toUtf8();
+            char* familyText = family.data();
+            p->setFontName(familyText);
+        }
         return object;
     }
 
@@ -262,6 +268,10 @@ TEST_F(FormatSerialTest, TextFormatsMixedWithinAndAcrossTexts)
 TEST_F(FormatSerialTest, AFontThatIsNotInstalledIsKeptUnlessTheUserPicksOne)
 {
     LabelObject* a = barcode(10, "NoSuchFace-Regular");
+    // As a stored label holds it: the family goes with the face (a barcode view gives a missing family the user's).
+    std::string family = "NoSuchFace";
+    char* familyText = family.data();
+    barcodeOf(a)->setFontName(familyText);
     PageHostDLG<TUKBarcodeObjectView> dialog;
     ASSERT_TRUE(run(dialog, {idOf(a)}, [&](QDialog* w) {
         EXPECT_EQ(child<QLineEdit>(w, "fontEText")->text(),

@@ -175,8 +175,12 @@ TEST_F(NavigationPaneTest, SavedLabelsListNewestFirstAndAClickReopensOneAfterThe
     QObject observer;
     TukNotificationCenter::defaultCenter().addObserver(&observer, QString::fromLatin1(kLabelLoadNotification),
         [&](const TukNotification&) { ++loads; });
-    QTest::mouseDClick(matrix(), Qt::LeftButton, {}, matrix()->cellFrame(1).center());
-    EXPECT_LE(loads, 1);
+    const QPoint second = matrix()->cellFrame(1).center();
+    QTest::mouseClick(matrix(), Qt::LeftButton, {}, second);
+    QCoreApplication::processEvents(); // the list was rebuilt: the second click lands on the new column
+    QTest::mouseDClick(matrix(), Qt::LeftButton, {}, second);
+    QTest::mouseRelease(matrix(), Qt::LeftButton, {}, second);
+    EXPECT_EQ(loads, 1);
 }
 
 TEST_F(NavigationPaneTest, AtMostFiveBookmarksAndOnlyEightButtons)
@@ -349,6 +353,19 @@ TEST_F(NavigationPaneTest, TheOptionDialogEditsInPlaceAndCancelPutsEverythingBac
         },
         false));
     EXPECT_EQ(pane->buttonOrder(), before) << "Cancel restores the buttons as they were";
+
+    // Hiding the list being shown moves the choice to the first shown button.
+    ASSERT_EQ(pane->selection(), 1);
+    QTimer::singleShot(0, [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->objectName() == "naviPaneOptionDialog") {
+                w->findChild<QTableWidget*>("tableList")->item(0, 0)->setCheckState(Qt::Unchecked);
+                w->findChild<QPushButton*>("okButton")->click();
+            }
+    });
+    pane->requestOptionPullDown(2);
+    EXPECT_EQ(pane->selection(), 2);
+    EXPECT_EQ(pane->title()->text(), TukLocalizedString("STR_RECENTLY_FORMAT"));
 
     // OK with all three unchecked: no title, no list, only the options item, the divider at the bottom.
     pane->requestOptionPullDown(1);
