@@ -85,26 +85,9 @@ protected:
         return object;
     }
 
-    // A text object whose characters take the faces given per run (PostScript name, run length).
     LabelObject* text(const char* utf8, const std::vector<std::pair<const char*, int>>& runs = {})
     {
-        LabelObject* object = addObject(OBJECTTYPE_TEXT, 20, 100, 200, 40);
-        TUKString* core = static_cast<TextLabelObject*>(object)->getAttributeTextRef();
-        std::string copy = utf8;
-        char* chars = copy.data();
-        TUKStringAttribute plain;
-        core->initialize(chars, &plain);
-        int at = 0;
-        for (const auto& [face, length] : runs) {
-            std::string name = face;
-            char* faceText = name.data();
-            TUKStringAttribute a;
-            a.setFullFontName(faceText);
-            a.setFontSize(12);
-            core->setAtteibute(at, length, a);
-            at += length;
-        }
-        return object;
+        return textObject(utf8, runs, 100);
     }
 
     static BarcodeProperty* barcodeOf(LabelObject* o) { return static_cast<BarcodeLabelObject*>(o)->getProperty(); }
