@@ -58,6 +58,7 @@ TUKLabelViewController::TUKLabelViewController(QObject* parent)
     center.addObserver(this, QString::fromLatin1(kLabelPrintNotification), [this](const TukNotification& note) {
         TukPrintEntry::labelPrintNotification(note.userInfo, mRootGroupView.get());
     });
+    observeFontAttributes();
 }
 
 TUKLabelViewController::~TUKLabelViewController()

@@ -261,7 +261,7 @@ void MainUIController::observe()
 
 void MainUIController::selectLabelObject()
 {
-    mSubToolbar->enableDisableItems(nullptr);
+    mSubToolbar->enableDisableItems();
     setMenubarState_Object();
 }
 
