@@ -1,12 +1,78 @@
-// TUKBarcodeObjectView: binding to its typed core object; the undoable setters are in TUKUndoSetter.cpp.
+// TUKBarcodeObjectView: making the barcode through the core (record, output form, bar reduction), drawing it or
+// its error text turned with the object, merge-field drops, serial numbers and the readable-text fonts. The
+// undoable setters are in TUKUndoSetter.cpp.
 #include "app/canvas/TUKBarcodeObjectView.h"
 
+#include "app/canvas/TUKRootGroupObjectView.h"
+#include "app/canvas/text/AttributedDraw.h"
+#include "app/canvas/text/AttributedFont.h"
+#include "app/canvas/text/TukFontManager.h"
+#include "app/canvas/text/TukTextLayout.h"
+#include "app/shell/TukBundle.h"
+#include "app/shell/TukComFunc.h"
+#include "app/shell/TukNotificationCenter.h"
+#include "app/shell/TukNotificationNames.h"
+#include "app/shell/TukObjectIDData.h"
+#include "app/shell/tukAppDelegate.h"
+#include "core/database/Database.h"
+#include "core/database/DatabaseManager.h"
+#include "core/database/DatabaseTable.h"
 #include "core/label/BarcodeLabelObject.h"
+
+#include <QMimeData>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QSvgRenderer>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+constexpr char16_t kFirstFieldChar = 0xF0A0;
+constexpr char16_t kLastFieldChar = 0xF0B6;
+// Field positions kept per barcode (one more than the fields it may hold, as the stored records do).
+constexpr int kMaxFieldLocations = 4;
+
+bool isFieldChar(QChar c)
+{
+    return c.unicode() >= kFirstFieldChar && c.unicode() <= kLastFieldChar;
+}
+
+// The vector form's size in points, from its width and height in millimetres.
+QSizeF svgPointSize(const QByteArray& svg)
+{
+    static const QRegularExpression size(
+        QStringLiteral(R"re(<svg[^>]*\swidth="([0-9.]+)mm"[^>]*\sheight="([0-9.]+)mm")re"));
+    const QRegularExpressionMatch m = size.match(QString::fromLatin1(svg.left(512)));
+    if (!m.hasMatch())
+        return {};
+    return {m.captured(1).toDouble() * 72.0 / 25.4, m.captured(2).toDouble() * 72.0 / 25.4};
+}
+
+// The bitmap's size in points from its own resolution (72 when it names none).
+QSizeF bitmapPointSize(const QImage& image)
+{
+    const double dpi = image.dotsPerMeterX() > 0 ? image.dotsPerMeterX() * 0.0254 : 72.0;
+    return {image.width() * 72.0 / dpi, image.height() * 72.0 / dpi};
+}
+
+QString utf8(const char* text)
+{
+    return text != nullptr ? QString::fromUtf8(text) : QString();
+}
+
+} // namespace
 
 TUKBarcodeObjectView::TUKBarcodeObjectView(BarcodeLabelObject* object)
     : TUKObjectView(object)
 {
+    defaultFontSettings();
+    updataImageWithScale(1.0);
 }
+
+TUKBarcodeObjectView::~TUKBarcodeObjectView() = default;
 
 BarcodeLabelObject* TUKBarcodeObjectView::typedObject() const
 {
@@ -16,4 +82,429 @@ BarcodeLabelObject* TUKBarcodeObjectView::typedObject() const
 BarcodeProperty* TUKBarcodeObjectView::typedProperty() const
 {
     return object() != nullptr ? typedObject()->getProperty() : nullptr;
+}
+
+// ---- data text and database fields ----
+
+std::int64_t TUKBarcodeObjectView::countDataBaseFieldID() const
+{
+    const BarcodeProperty* property = typedProperty();
+    if (property == nullptr)
+        return 0;
+    const QString text = utf8(property->getText());
+    return std::count_if(text.cbegin(), text.cend(), isFieldChar);
+}
+
+std::optional<TukAttributedString> TUKBarcodeObjectView::getTextWithNString() const
+{
+    const BarcodeProperty* property = typedProperty();
+    if (property == nullptr || property->getText() == nullptr)
+        return std::nullopt;
+    return TukAttributedString(utf8(property->getText()));
+}
+
+void TUKBarcodeObjectView::setTextWithNString(const TukAttributedString& text)
+{
+    BarcodeProperty* property = typedProperty();
+    if (property == nullptr)
+        return;
+    QByteArray bytes = text.string().toUtf8();
+    char* data = bytes.data();
+    property->setText(data);
+    updataImageWithScale(1.0);
+    setNeedsDisplay(true);
+}
+
+void TUKBarcodeObjectView::setViewSelected(bool selected)
+{
+    mAcceptsDrops = selected;
+    TUKObjectView::setViewSelected(selected);
+}
+
+Qt::DropAction TUKBarcodeObjectView::draggingEntered(const QMimeData* data, Qt::DropActions allowed) const
+{
+    const TUKRootGroupObjectView* root = rootGroupView();
+    const bool single = root == nullptr || root->countSelectedObjectViews() <= 1;
+    if (viewSelected() && single && data != nullptr && data->hasText() && allowed.testFlag(Qt::CopyAction))
+        return Qt::CopyAction;
+    return Qt::IgnoreAction;
+}
+
+bool TUKBarcodeObjectView::performDragOperation(const QMimeData* data)
+{
+    if (!viewSelected())
+        return false;
+    const QString text = data != nullptr ? data->text() : QString();
+    if (text.size() != 1)
+        return true;
+    if (const tukAppDelegate* app = tukAppDelegate::instance())
+        setSelectDBRecord(app->mSelectRecordIndex());
+    QVariantMap info;
+    info.insert(QString::fromLatin1(TukNoteKey::fieldID), static_cast<int>(text.at(0).unicode()));
+    info.insert(QString::fromLatin1(TukNoteKey::objectID), objectIDToData(objectID()));
+    TukNotificationCenter::defaultCenter().postNotification(QString::fromLatin1(kObjectFieldIDNotification),
+        QVariant(), info);
+    return true;
+}
+
+// ---- making the barcode ----
+
+int TUKBarcodeObjectView::changePropertySetting(double scale)
+{
+    return updataImageWithScale(scale);
+}
+
+int TUKBarcodeObjectView::updataImageWithScale(double scale)
+{
+    return updateBarcodeImageWithScale(scale, TukOutputMode::currentTarget(*this, mMode.target));
+}
+
+void TUKBarcodeObjectView::releaseImages()
+{
+    mVector.reset();
+    mBitmap = QImage();
+    mImageSize = QSizeF();
+    mIsPostscript = false;
+}
+
+void TUKBarcodeObjectView::rebuildFieldLocations()
+{
+    BarcodeProperty* property = typedProperty();
+    std::vector<int>* locations = property->getDBFieldLocationsRef();
+    locations->clear();
+    const QString text = utf8(property->getText());
+    for (qsizetype i = 0; i < text.size() && locations->size() < kMaxFieldLocations; ++i)
+        if (isFieldChar(text.at(i)))
+            locations->push_back(static_cast<int>(i));
+}
+
+DatabaseTable* TUKBarcodeObjectView::recordTable(const TukOutputMode& mode) const
+{
+    // Printing fills the fields from the printed label's database, the canvas from the current one.
+    const TUKRootGroupObjectView* root = rootGroupView();
+    Database* database = nullptr;
+    if (mode.printing() && root != nullptr) {
+        database = root->printDataBase();
+    } else {
+        DatabaseManager* manager = DatabaseManager::GetInstance();
+        database = manager != nullptr ? manager->getDatabase() : nullptr;
+    }
+    return database != nullptr && database->getTableCount() > 0 ? database->getDatabaseTableAtIndex(0) : nullptr;
+}
+
+int TUKBarcodeObjectView::updateBarcodeImageWithScale(double scale, TukDrawTarget target)
+{
+    releaseImages();
+    mMode = TukOutputMode::of(*this, target);
+    mMadeAtScale = scale;
+    BarcodeLabelObject* barcode = object() != nullptr ? typedObject() : nullptr;
+    BarcodeProperty* property = typedProperty();
+    if (barcode == nullptr || property == nullptr)
+        return kTukUpdateBarcodeFailed;
+    rebuildFieldLocations();
+
+    const int type = property->getBarcodeType();
+    // A print copy draws at scale 1 through the printer's transform; a print image keeps the scale asked.
+    double coreScale = mMode.printing() && mMode.target != TukDrawTarget::PrintImage ? 1.0 : scale;
+    const bool maxiCode = type == BARCODETYPE_MAXICODE;
+    if (maxiCode)
+        coreScale = 1.0;
+    const bool vector = mMode.printing() || (property->getReadableText() != 0 && barTypeSupportShowText(type));
+    const float reduction = mMode.forPaper() ? static_cast<float>(25.4 / mMode.printerResolution) : 0.0f;
+
+    DatabaseTable* table = recordTable(mMode);
+    const std::int64_t record = selectDBRecord();
+    const bool withRecord = table != nullptr && record >= 0 && record < table->recordCount();
+    const auto make = [&](void* const& buffer, unsigned long& size) {
+        return withRecord ? barcode->image(vector ? 1 : 0, table, static_cast<unsigned int>(record), buffer, size,
+                                static_cast<float>(coreScale), reduction)
+                          : barcode->image(vector ? 1 : 0, buffer, size, static_cast<float>(coreScale), reduction);
+    };
+
+    unsigned long size = 0;
+    void* none = nullptr;
+    if (make(none, size) != TUK_OK)
+        return kTukUpdateBarcodeFailed;
+    if (size == 0)
+        return kTukUpdateOK;
+    constexpr unsigned long kMaxImageBytes = 256ul * 1024 * 1024;
+    if (size > kMaxImageBytes)
+        return kTukUpdateBarcodeFailed;
+    QByteArray bytes(static_cast<qsizetype>(size), '\0');
+    void* buffer = bytes.data();
+    if (make(buffer, size) != TUK_OK)
+        return kTukUpdateBarcodeFailed;
+    bytes.truncate(static_cast<qsizetype>(std::min<unsigned long>(size, static_cast<unsigned long>(bytes.size()))));
+
+    if (vector) {
+        const QSizeF points = svgPointSize(bytes);
+        mVector = TukComFunc::allocImageRepBySVGData(bytes.constData(), static_cast<long>(bytes.size()));
+        // What the core handed back and cannot be drawn is a failure too, not an empty success.
+        if (mVector == nullptr || points.isEmpty()) {
+            releaseImages();
+            return kTukUpdateBarcodeFailed;
+        }
+        mIsPostscript = true;
+        mImageSize = points;
+        return kTukUpdateOK;
+    }
+    QImage image = QImage::fromData(bytes, "PNG");
+    if (image.isNull())
+        return kTukUpdateBarcodeFailed;
+    QSizeF points = bitmapPointSize(image);
+    if (maxiCode && scale != 1.0) {
+        // Made at scale 1 and enlarged dot for dot, so the hexagons stay as the kit drew them.
+        const QSize pixels(std::max(1, static_cast<int>(points.width() * scale)),
+            std::max(1, static_cast<int>(points.height() * scale)));
+        image = image.scaled(pixels, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        points = QSizeF(pixels);
+    }
+    mBitmap = image;
+    mImageSize = points;
+    return kTukUpdateOK;
+}
+
+// ---- drawing ----
+
+void TUKBarcodeObjectView::paint(QPainter& painter, TukDrawTarget target)
+{
+    if (object() == nullptr)
+        return;
+    const double scale = zoomScale();
+    if (TukOutputMode::of(*this, target) != mMode || scale != mMadeAtScale)
+        updateBarcodeImageWithScale(scale, target);
+    const QSizeF size = frame().size();
+    if (!hasBarcodeImage()) {
+        if (!TukOutputMode::of(*this, target).printing())
+            drawErrorStringWithRect(painter, size, TukLocalizedString("STR_BARCODEERROR"), rotated());
+        return;
+    }
+    drawBarcodeImageWithRect(painter, size, rotated());
+}
+
+void TUKBarcodeObjectView::drawBarcodeImageWithRect(QPainter& painter, const QSizeF& size, int) const
+{
+    painter.save();
+    // A barcode larger than its object shows what fits, on screen and on paper alike.
+    painter.setClipRect(QRectF(QPointF(0, 0), size), Qt::IntersectClip);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    // The barcode stands upright in the unturned frame, from its top-left corner, at its own size.
+    painter.setTransform(contentTransform(), true);
+    const QRectF target(QPointF(0, 0), mImageSize);
+    if (mVector != nullptr) {
+        mVector->render(&painter, target);
+    } else if (!mBitmap.isNull()) {
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        painter.setOpacity(1.0);
+        painter.drawImage(target, mBitmap);
+    }
+    painter.restore();
+}
+
+void TUKBarcodeObjectView::drawErrorStringWithRect(QPainter& painter, const QSizeF& size, const QString& message,
+    int rotate) const
+{
+    TukTextAttributes attributes;
+    attributes.font = TukFontManager::userFontOfSize(12.0 * zoomScale());
+    attributes.alignment = Qt::AlignHCenter;
+    TukAttributedString text(message, attributes);
+    // The text area is the unturned frame; turned by a quarter its sides swap.
+    QRectF area;
+    double centringHeight = 0;
+    if (rotate == 0 || rotate == 180) {
+        area = QRectF(QPointF(0, 0), size);
+        centringHeight = size.height();
+    } else if (rotate == 90 || rotate == 270) {
+        area = QRectF(0, 0, size.height(), size.width());
+        centringHeight = size.width();
+    }
+    if (area.isEmpty())
+        return;
+    if (AttributedFont::isFontSizeOverRect(text, area))
+        AttributedFont::smallFontSizeInRect(text, area, 1.0, 0.1);
+    const double measured = TukTextLayout(text, area.width()).height();
+    const double offsetY = std::max(0.0, (centringHeight - measured) / 2);
+    AttributedDraw::drawTextStringRect(text, painter, area, rotate, offsetY);
+}
+
+bool TUKBarcodeObjectView::barTypeSupportShowText(int barcodeType)
+{
+    switch (barcodeType) {
+    case BARCODETYPE_MAXICODE:
+    case BARCODETYPE_PDF417:
+    case BARCODETYPE_DATAMATRIX:
+    case BARCODETYPE_QRCODE:
+    case BARCODETYPE_DATABAR_STACKED:
+    case BARCODETYPE_DATABAR_STACKED_OMNI:
+    case BARCODETYPE_DATABAR_EXPANDED_STACKED:
+        return false;
+    default:
+        return true;
+    }
+}
+
+// ---- serial numbers ----
+
+bool TUKBarcodeObjectView::isEnableSerial() const
+{
+    const BarcodeProperty* property = typedProperty();
+    return property != nullptr && property->getSerialization() != 0;
+}
+
+void TUKBarcodeObjectView::backupSerialNumber(TukSerialSnapshots& snapshot)
+{
+    if (isEnableSerial())
+        snapshot.append({typedProperty()->getStartNumber(), objectID()});
+}
+
+void TUKBarcodeObjectView::restoreSerialNumber(const TukSerialSnapshots& snapshot, bool)
+{
+    if (!isEnableSerial())
+        return;
+    const tagTUKObjectID id = objectID();
+    for (const TukSerialSnapshot& entry : snapshot)
+        if (std::equal(std::begin(entry.objectID.bytes), std::end(entry.objectID.bytes), std::begin(id.bytes)))
+            typedProperty()->setStartNumber(entry.startNumber);
+}
+
+void TUKBarcodeObjectView::countUpSerialNumber(bool isUpdate)
+{
+    countUpSerialNumberAtCount(1, isUpdate);
+}
+
+void TUKBarcodeObjectView::countUpSerialNumberAtCount(std::int64_t count, bool)
+{
+    if (!isEnableSerial())
+        return;
+    BarcodeProperty* p = typedProperty();
+    p->setStartNumber(tukSerialCountUp(p->getStartNumber(), count, p->getIncrement()));
+}
+
+// ---- fonts of the readable text ----
+
+void TUKBarcodeObjectView::defaultFontSettings()
+{
+    BarcodeProperty* property = typedProperty();
+    if (property == nullptr)
+        return;
+    const double size = property->getFontSize();
+    const auto store = [property](void (BarcodeProperty::*set)(char* const&), const QString& name) {
+        QByteArray bytes = name.toUtf8();
+        char* text = bytes.data();
+        (property->*set)(text);
+    };
+    if (property->getFontName() == nullptr || property->getFontName()[0] == '\0')
+        store(&BarcodeProperty::setFontName, TukFontManager::userFontOfSize(size).family);
+    if (property->getFullFontName() != nullptr && property->getFullFontName()[0] != '\0')
+        return;
+    const int style = property->getFontStyle();
+    std::optional<TukFont> font;
+    if (style >= 0 && style <= 3)
+        font = TukComFunc::fontWithFontFullName(utf8(property->getFontName()), 1.0, style >= 2, style % 2 == 1);
+    const QString name = font ? font->postScriptName : TukFontManager::userFontOfSize(size).postScriptName;
+    store(&BarcodeProperty::setFullFontName, name);
+}
+
+void TUKBarcodeObjectView::setFullFontName()
+{
+    const BarcodeProperty* property = typedProperty();
+    if (property == nullptr)
+        return;
+    const QString family = utf8(property->getFontName());
+    const double size = property->getFontSize();
+    const int style = property->getFontStyle();
+    std::optional<TukFont> font;
+    if (style >= 1 && style <= 3)
+        font = TukComFunc::fontWithFontName(family, size, style >= 2, style % 2 == 1);
+    if (!font)
+        font = TukComFunc::fontWithFontName(family, size, false, false);
+    if (font)
+        setUndoFullFontName(font->postScriptName);
+}
+
+void TUKBarcodeObjectView::applyFontName(const QString& familyName)
+{
+    setUndoFontName(familyName);
+    setFullFontName();
+    doUpdate();
+}
+
+void TUKBarcodeObjectView::applyFontSize(double size)
+{
+    // The stored size is a 16-bit whole number of points.
+    const double clamped = std::isfinite(size) ? std::clamp(size, 0.0, 65535.0) : 0.0;
+    setUndoFontSize(static_cast<unsigned short>(clamped));
+    doUpdate();
+}
+
+void TUKBarcodeObjectView::applyFontBold(bool on)
+{
+    const BarcodeProperty* property = typedProperty();
+    if (property == nullptr)
+        return;
+    const bool italic = property->getFontStyle() == 1 || property->getFontStyle() == 3;
+    setUndoFontStyle(on ? (italic ? 3 : 2) : (italic ? 1 : 0));
+    setFullFontName();
+    doUpdate();
+}
+
+void TUKBarcodeObjectView::applyFontItalic(bool on)
+{
+    const BarcodeProperty* property = typedProperty();
+    if (property == nullptr)
+        return;
+    const bool bold = property->getFontStyle() == 2 || property->getFontStyle() == 3;
+    setUndoFontStyle(on ? (bold ? 3 : 1) : (bold ? 2 : 0));
+    setFullFontName();
+    doUpdate();
+}
+
+void TUKBarcodeObjectView::applyFontPlacementH(int placement)
+{
+    setUndoPlacementH(placement);
+    doUpdate();
+}
+
+// ---- labels of base resolution 96 ----
+
+void TUKBarcodeObjectView::swapFontName(LabelObject* object)
+{
+    if (object == nullptr || object->getType() != OBJECTTYPE_BARCODE)
+        return;
+    BarcodeProperty* property = static_cast<BarcodeLabelObject*>(object)->getProperty();
+    if (property == nullptr)
+        return;
+    const TukFont user = TukFontManager::userFontOfSize(property->getFontSize());
+    if (property->getFontName() != nullptr) {
+        const std::optional<TukFont> font = TukFontManager::fontWithName(utf8(property->getFontName()), 1.0);
+        QByteArray bytes = (font ? font->family : user.family).toUtf8();
+        char* text = bytes.data();
+        property->setFontName(text);
+    }
+    if (property->getFullFontName() != nullptr) {
+        const std::optional<TukFont> font = TukFontManager::fontWithName(utf8(property->getFullFontName()), 1.0);
+        QByteArray bytes = (font ? font->postScriptName : user.postScriptName).toUtf8();
+        char* text = bytes.data();
+        property->setFullFontName(text);
+    }
+}
+
+void TUKBarcodeObjectView::swapFieldIDCode(LabelObject* object)
+{
+    if (object == nullptr || object->getType() != OBJECTTYPE_BARCODE)
+        return;
+    BarcodeProperty* property = static_cast<BarcodeLabelObject*>(object)->getProperty();
+    if (property == nullptr)
+        return;
+    QString text = utf8(property->getText());
+    const std::vector<int>* locations = property->getDBFieldLocationsRef();
+    if (text.isEmpty() || locations->empty())
+        return;
+    for (const int at : *locations)
+        if (at >= 0 && at < text.size())
+            text[at] = QChar(static_cast<char16_t>(text.at(at).unicode() | 0xF000));
+    QByteArray bytes = text.toUtf8();
+    char* data = bytes.data();
+    property->setText(data);
 }

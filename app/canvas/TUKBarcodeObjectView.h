@@ -1,20 +1,100 @@
-// TUKBarcodeObjectView: the view of a barcode object; its drawing comes with the barcode view.
+// TUKBarcodeObjectView: the view of a barcode object. It keeps the barcode the core makes for the current record
+// and zoom (vector form, or bitmap where the screen shows no readable text), draws it turned with the object,
+// shows an error text where no barcode can be made, takes dropped merge fields, counts its serial number and
+// applies the font commands to its readable text.
 #pragma once
 
 #include "app/canvas/TUKObjectView.h"
+#include "app/canvas/TUKObjectViewFontProtocol.h"
+#include "app/canvas/TukOutputMode.h"
+#include "app/canvas/text/TukAttributedString.h"
+
+#include <QImage>
+#include <QSizeF>
+
+#include <memory>
+#include <optional>
 
 class BarcodeLabelObject;
 class BarcodeProperty;
+class DatabaseTable;
+class QMimeData;
+class QSvgRenderer;
 
-class TUKBarcodeObjectView : public TUKObjectView {
+class TUKBarcodeObjectView : public TUKObjectView, public TUKObjectViewFontProtocol {
 public:
     explicit TUKBarcodeObjectView(BarcodeLabelObject* object);
+    ~TUKBarcodeObjectView() override;
 
     BarcodeLabelObject* typedObject() const;
     BarcodeProperty* typedProperty() const;
 
+    // Database fields: at most three merge fields in a barcode.
     bool isSupportDataBase() const override { return true; }
+    bool isConnectDataBase() const override { return countDataBaseFieldID() > 0; }
     std::int64_t maxDataBaseFieldID() const override { return 3; }
+    std::int64_t countDataBaseFieldID() const override;
+    // The data text without attributes; nothing when the object has none.
+    std::optional<TukAttributedString> getTextWithNString() const;
+    // Stores the characters as the data text and remakes the barcode at scale 1.
+    void setTextWithNString(const TukAttributedString& text);
+
+    // Field drop: a selected view takes a dragged one-character string (a merge-field character).
+    void setViewSelected(bool selected) override;
+    bool acceptsDrops() const { return mAcceptsDrops; }
+    Qt::DropAction draggingEntered(const QMimeData* data, Qt::DropActions allowed) const;
+    bool performDragOperation(const QMimeData* data);
+
+    // Refresh: both remake the barcode at the scale; 0, or 2000 when the core cannot make it.
+    int changePropertySetting(double scale) override;
+    int updataImageWithScale(double scale) override;
+    // The same for an output: print targets make the vector form, paper thins the bars by one printer dot.
+    int updateBarcodeImageWithScale(double scale, TukDrawTarget target);
+
+    // Draws the barcode (remade first when it was made for another output or zoom), or the error text on screen.
+    void paint(QPainter& painter, TukDrawTarget target) override;
+    void drawBarcodeImageWithRect(QPainter& painter, const QSizeF& size, int rotate) const;
+    void drawErrorStringWithRect(QPainter& painter, const QSizeF& size, const QString& message, int rotate) const;
+
+    // Symbologies that can show readable text: all but MaxiCode, PDF417, DataMatrix, QR Code and the stacked
+    // DataBar forms.
+    static bool barTypeSupportShowText(int barcodeType);
+
+    // What the last refresh made: a vector form, a bitmap, or nothing (size in the view's units).
+    bool hasBarcodeImage() const { return mVector != nullptr || !mBitmap.isNull(); }
+    bool isPostscript() const { return mIsPostscript; }
+    const QImage& bitmap() const { return mBitmap; }
+    QSizeF barcodeImageSize() const { return mImageSize; }
+
+    // Serial numbers.
+    bool isEnableSerial() const override;
+    void backupSerialNumber(TukSerialSnapshots& snapshot) override;
+    void restoreSerialNumber(const TukSerialSnapshots& snapshot, bool isUpdate) override;
+    void countUpSerialNumber(bool isUpdate) override;
+    void countUpSerialNumberAtCount(std::int64_t count, bool isUpdate) override;
+
+    // Fonts of the readable text.
+    void defaultFontSettings();
+    void setFullFontName();
+    void applyFontName(const QString& familyName) override;
+    void applyFontSize(double size) override;
+    void applyFontBold(bool on) override;
+    void applyFontItalic(bool on) override;
+    void applyFontDecoCharShadow(bool) override {}
+    void applyFontDecoCharHollow(bool) override {}
+    void applyFontDecoCharFrame(bool) override {}
+    void applyFontUnderLine(bool) override {}
+    void applyFontDobleUnderLine(bool) override {}
+    void applyFontCancelLine(bool) override {}
+    void applyFontDobleCancelLine(bool) override {}
+    void applyFontReversal(bool) override {}
+    void applyFontPlacementH(int placement) override;
+    void applyFontPlacementV(int) override {}
+
+    // For labels stored at base resolution 96: font names become installed ones, old field codes merge-field
+    // characters.
+    static void swapFontName(LabelObject* object);
+    static void swapFieldIDCode(LabelObject* object);
 
     // Undoable property setters: each records the old value, then writes the new one.
     void setUndoBarcodeType(int value);
@@ -38,4 +118,18 @@ public:
     void setUndoFullFontName(const QString& value);
     void setUndoPlacementH(int value);
     void setUndoPlacementV(int value);
+
+private:
+    void releaseImages();
+    void rebuildFieldLocations();
+    DatabaseTable* recordTable(const TukOutputMode& mode) const;
+
+    bool mIsPostscript = false;
+    std::unique_ptr<QSvgRenderer> mVector;
+    QImage mBitmap;
+    QSizeF mImageSize;
+    bool mAcceptsDrops = false;
+    // What the cached barcode was made for; the next paint for anything else remakes it.
+    TukOutputMode mMode;
+    double mMadeAtScale = -1;
 };

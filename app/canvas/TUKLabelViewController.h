@@ -61,6 +61,8 @@ public:
     TUKUndoManager* undoManager() const;
     // The undo stack the canvas records on (tests may give their own; null: the main window's).
     void setUndoStack(QUndoStack* stack) { mUndoStack = stack; }
+    // A merge field from the Insert menu or a drop ("fieldID", optional "objectID"): into the one selected object.
+    void objextFieldIDNotification(const QVariantMap& userInfo);
 
 private:
     // Hears the format command of the toolbar and the Format menu.

@@ -1,10 +1,14 @@
-// TUKPictureObjectView: the view of a picture object; its drawing comes with the picture view.
+// TUKPictureObjectView: the view of a picture object. For each zoom and each print it prepares one 8-bit grey
+// image of the pixel size it is shown or printed at (source loaded, fitted, brightness, contrast and dithering
+// applied by the core), and draws it turned with the object, with an optional border.
 #pragma once
 
 #include "app/canvas/TUKObjectView.h"
+#include "app/canvas/TukOutputMode.h"
 #include "core/base/TukStatus.h"
 
 #include <QImage>
+#include <QSizeF>
 
 class PictureLabelObject;
 class PictureProperty;
@@ -26,6 +30,31 @@ public:
     // The object's embedded picture as a grey image; null when there is none or its buffer is short.
     static QImage pictureImage(PictureLabelObject* object);
 
+    // Refresh: prepares the image for the scale; 0, or 1000 when no image can be made (the previous one stays).
+    int updataImageWithScale(double scale) override;
+    // The same for an output: on paper the image gets the printer's dots.
+    int updataImageWithScale(double scale, TukDrawTarget target);
+    // After a property change; a failure also shows the image alert.
+    int changePropertySetting(double scale) override;
+    // The alert for a picture that cannot be made: its file is missing, or it has no picture.
+    void showImageError() const;
+
+    // The picture of a source type before fitting: the file, the clip art, or the embedded pixels.
+    QImage allocImageFromSource(int sourceType) const;
+    // Fitted into the box (w, h), exchanged for a quarter turn: stretched (1) or proportionally (2).
+    static QImage allocFitResize(const QImage& image, int fitType, const QSizeF& fitSize, int rotate);
+    // Brightness, contrast and dithering of the core over an image; null when it cannot be processed.
+    QImage allocColorProcess(const QImage& image) const;
+    // Packed grey pixels (rows of exactly width bytes) of any image; empty for a null image.
+    static QByteArray alloc8bitGrayBuffWithBitmapRep(const QImage& image);
+
+    // Draws the prepared image (prepared first when it was made for another output or zoom) and the border.
+    void paint(QPainter& painter, TukDrawTarget target) override;
+
+    // The prepared image and the size it is drawn at, in the view's units.
+    const QImage& imageData() const { return mImageData; }
+    QSizeF imageSize() const { return mImageSize; }
+
     // Undoable property setters: each records the old value, then writes the new one.
     void setUndoScale(int value);
     void setUndoPictureFrame(int value);
@@ -35,4 +64,10 @@ public:
     void setUndoOriginalContrast(unsigned char value);
     void setUndoContrast(short value);
     void setUndoDitherType(int value);
+
+private:
+    QImage mImageData;
+    QSizeF mImageSize;
+    TukOutputMode mMode;
+    double mMadeAtScale = -1;
 };

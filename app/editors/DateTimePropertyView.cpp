@@ -68,19 +68,20 @@ DateTimePropertyView::DateTimePropertyView(QWidget* parent)
     timeTitle = new QLabel(this);
     hourEText = numberField(this, "hourEText", 40);
     minuteEText = numberField(this, "minuteEText", 40);
+    auto* date = new QHBoxLayout;
+    for (QWidget* w : {static_cast<QWidget*>(yearEText), static_cast<QWidget*>(monthTitle),
+             static_cast<QWidget*>(monthEText), static_cast<QWidget*>(dayTitle), static_cast<QWidget*>(dayEText)})
+        date->addWidget(w);
+    date->addStretch(1);
     entries->addWidget(yearTitle, 0, 0);
-    entries->addWidget(yearEText, 0, 1);
-    entries->addWidget(monthTitle, 0, 2);
-    entries->addWidget(monthEText, 0, 3);
-    entries->addWidget(dayTitle, 0, 4);
-    entries->addWidget(dayEText, 0, 5);
+    entries->addLayout(date, 0, 1);
     entries->addWidget(timeTitle, 1, 0);
     auto* time = new QHBoxLayout;
     time->addWidget(hourEText);
     time->addWidget(new QLabel(QStringLiteral(":"), this));
     time->addWidget(minuteEText);
     time->addStretch(1);
-    entries->addLayout(time, 1, 1, 1, 5);
+    entries->addLayout(time, 1, 1);
     static_cast<QVBoxLayout*>(dateTimeGroup->layout())->addLayout(entries);
 
     formatGroup = new QGroupBox(this);

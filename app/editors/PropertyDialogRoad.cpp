@@ -5,6 +5,7 @@
 #include "app/editors/DateTimePropertyDLG.h"
 #include "app/editors/GraphicPropertyDLG.h"
 #include "app/editors/GroupPropertyDLG.h"
+#include "app/editors/TextPropertyDLG.h"
 #include "app/shell/TukNotificationCenter.h"
 #include "app/shell/TukNotificationNames.h"
 #include "app/shell/UILabelManager.h"
@@ -34,6 +35,7 @@ const Road kRoads[] = {
     {OBJECTTYPE_ILLUST, &makeDialog<GraphicPropertyDLG>, false},
     {OBJECTTYPE_GROUP, &makeDialog<GroupPropertyDLG>, false},
     {OBJECTTYPE_DATETIME, &makeDialog<DateTimePropertyDLG>, false},
+    {OBJECTTYPE_TEXT, &makeDialog<TextPropertyDLG>, false},
     {OBJECTTYPE_ADDRESS, &makeDialog<AddressPropertyDLG>, false},
 };
 

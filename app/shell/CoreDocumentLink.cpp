@@ -1,6 +1,7 @@
 // The label half goes to LabelManager and its current Label, label types to the installed list, the database
 // half to DatabaseManager, the lists and print settings to AppSettingManager.
 #include "app/shell/CoreDocumentLink.h"
+#include "app/canvas/TUKBarcodeObjectView.h"
 #include "app/canvas/TUKTextObjectView.h"
 
 #include "core/database/DatabaseManager.h"
@@ -321,6 +322,9 @@ void CoreDocumentLink::swapFieldIDCodeAndFontName(int index)
         auto* text = static_cast<TextLabelObject*>(object);
         TUKTextObjectView::swapFieldIDCode(text);
         TUKTextObjectView::swapFontName(text);
+    } else if (object != nullptr && object->getType() == OBJECTTYPE_BARCODE) {
+        TUKBarcodeObjectView::swapFieldIDCode(object);
+        TUKBarcodeObjectView::swapFontName(object);
     }
 }
 

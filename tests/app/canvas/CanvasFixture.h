@@ -1,11 +1,12 @@
 // Shared by the canvas tests: the current core label emptied, objects placed in it, a view tree built over it
-// at a zoom and page origin, and an undo stack with its manager.
+// at a zoom and page origin, an undo stack with its manager, and the alerts the views raise (answered, never shown).
 #pragma once
 
 #include "app/canvas/TUKLabelViewController.h"
 #include "app/canvas/TUKObjectViewFactory.h"
 #include "app/canvas/TUKRootGroupObjectView.h"
 #include "app/canvas/TUKUndoManager.h"
+#include "app/dialogs/TukUIAlert.h"
 #include "core/label/Label.h"
 #include "core/label/LabelManager.h"
 #include "core/label/LabelObject.h"
@@ -35,11 +36,17 @@ public:
         for (int k = 0; k < OBJECTTYPE_COUNT; ++k)
             Label::setPerObjectTypeSequence(static_cast<OBJECTTYPE>(k), 0);
         manager_ = TUKUndoManager::forStack(&stack);
+        alerts.clear();
+        TukUIAlert::setResponder([this](const TukAlertRequest& request) {
+            alerts.push_back(request);
+            return 1;
+        });
     }
 
     void tearDownCanvas()
     {
         root.reset();
+        TukUIAlert::setResponder({});
         stack.clear();
         // A test may have opened another label, which deletes the one set up: empty the current one.
         LabelManager* manager = LabelManager::GetInstance();
@@ -109,6 +116,7 @@ public:
     QUndoStack stack;
     TUKUndoManager* manager_ = nullptr;
     std::shared_ptr<TUKRootGroupObjectView> root;
+    std::vector<TukAlertRequest> alerts;
 };
 
 class CanvasTest : public ::testing::Test, public CanvasModel {

@@ -76,29 +76,18 @@ protected:
         std::string name = fullFontName;
         char* text = name.data();
         p->setFullFontName(text);
+        // As a stored label holds it: the face's family beside the face.
+        if (const auto face = TukFontManager::fontWithName(QString::fromUtf8(fullFontName), size)) {
+            QByteArray family = face->family.toUtf8();
+            char* familyText = family.data();
+            p->setFontName(familyText);
+        }
         return object;
     }
 
-    // A text object whose characters take the faces given per run (PostScript name, run length).
     LabelObject* text(const char* utf8, const std::vector<std::pair<const char*, int>>& runs = {})
     {
-        LabelObject* object = addObject(OBJECTTYPE_TEXT, 20, 100, 200, 40);
-        TUKString* core = static_cast<TextLabelObject*>(object)->getAttributeTextRef();
-        std::string copy = utf8;
-        char* chars = copy.data();
-        TUKStringAttribute plain;
-        core->initialize(chars, &plain);
-        int at = 0;
-        for (const auto& [face, length] : runs) {
-            std::string name = face;
-            char* faceText = name.data();
-            TUKStringAttribute a;
-            a.setFullFontName(faceText);
-            a.setFontSize(12);
-            core->setAtteibute(at, length, a);
-            at += length;
-        }
-        return object;
+        return textObject(utf8, runs, 100);
     }
 
     static BarcodeProperty* barcodeOf(LabelObject* o) { return static_cast<BarcodeLabelObject*>(o)->getProperty(); }
@@ -262,6 +251,10 @@ TEST_F(FormatSerialTest, TextFormatsMixedWithinAndAcrossTexts)
 TEST_F(FormatSerialTest, AFontThatIsNotInstalledIsKeptUnlessTheUserPicksOne)
 {
     LabelObject* a = barcode(10, "NoSuchFace-Regular");
+    // As a stored label holds it: the family goes with the face (a barcode view gives a missing family the user's).
+    std::string family = "NoSuchFace";
+    char* familyText = family.data();
+    barcodeOf(a)->setFontName(familyText);
     PageHostDLG<TUKBarcodeObjectView> dialog;
     ASSERT_TRUE(run(dialog, {idOf(a)}, [&](QDialog* w) {
         EXPECT_EQ(child<QLineEdit>(w, "fontEText")->text(),

@@ -6,6 +6,9 @@
 
 #include "app/editors/PropertyDialogBase.h"
 #include "app/shell/TukObjectIDData.h"
+#include "core/label/TextLabelObject.h"
+#include "core/label/TukProperty.h"
+#include "core/text/TUKString.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -15,6 +18,9 @@
 #include <QTimer>
 
 #include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace editortest {
 
@@ -41,6 +47,32 @@ protected:
     }
 
     static QByteArray idOf(LabelObject* object) { return objectIDToData(object->getObjectID()); }
+
+    // A text object in the family "DejaVu Sans" whose characters take the faces given per run (PostScript
+    // name, run length) at 12 points.
+    LabelObject* textObject(const char* utf8, const std::vector<std::pair<const char*, int>>& runs, float y = 20)
+    {
+        LabelObject* object = addObject(OBJECTTYPE_TEXT, 20, y, 200, 40);
+        auto* text = static_cast<TextLabelObject*>(object);
+        std::string copy = utf8;
+        char* chars = copy.data();
+        TUKStringAttribute plain;
+        text->getAttributeTextRef()->initialize(chars, &plain);
+        int at = 0;
+        for (const auto& [face, length] : runs) {
+            std::string name = face;
+            char* faceText = name.data();
+            TUKStringAttribute a;
+            a.setFullFontName(faceText);
+            a.setFontSize(12);
+            text->getAttributeTextRef()->setAtteibute(at, length, a);
+            at += length;
+        }
+        std::string family = "DejaVu Sans";
+        char* familyText = family.data();
+        text->getProperty()->setFontName(familyText);
+        return object;
+    }
 
     // Runs the dialog; act works on its window once the modal loop runs, then presses OK unless it closed it.
     bool run(PropertyDialogBase& dialog, const QList<QByteArray>& ids, const std::function<void(QDialog*)>& act)

@@ -39,11 +39,15 @@ private:
                 continue;
             mBusy.insert(window, true);
             ++mShown[name];
-            mSteps.value(name)(window);
-            mBusy.remove(window);
-            // A step that leaves the window open (a progress window) is not run again on the same showing.
-            if (window->isVisible())
-                mSeen.insert(window, true);
+            // Run from an event of its own: a step may open a nested loop (another dialog), and this poll must
+            // keep running inside it.
+            QTimer::singleShot(0, window, [this, window, step = mSteps.value(name)] {
+                step(window);
+                mBusy.remove(window);
+                // A step that leaves the window open (a progress window) is not run again on the same showing.
+                if (window->isVisible())
+                    mSeen.insert(window, true);
+            });
         }
     }
 

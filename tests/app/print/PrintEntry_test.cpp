@@ -1,0 +1,361 @@
+// The print entry driven as a user drives it: the Print command's dialog settings reach the captured CUPS job
+// as its queue, options and pages; the start numbers are asked per object and stored only when all were given;
+// a label file prints in mode 2; the text-file command lists a file's records and prints the chosen ones; the
+// print copy leaves the document as it was.
+#include "CapturedPdf.h"
+#include "CupsTestQueue.h"
+#include "DialogAnswerer.h"
+#include "app/shell/RealCoreFixture.h"
+
+#include "app/print/PrintDLG.h"
+#include "app/print/RecordSelectDLG.h"
+#include "app/print/TukPrint.h"
+#include "app/print/TukPrintEntry.h"
+#include "app/shell/TukComFunc.h"
+#include "app/shell/TukNotificationCenter.h"
+#include "app/shell/TukNotificationNames.h"
+#include "core/label/Label.h"
+#include "core/label/LabelManager.h"
+#include "core/label/LabelObjectCreator.h"
+#include "core/label/RootLabelObject.h"
+#include "core/label/TextLabelObject.h"
+#include "core/label/TextProperty.h"
+#include "core/settings/AppSettingManager.h"
+#include "kit/usb/FakeUsbEnumerator.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QEventLoop>
+#include <QTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSlider>
+
+namespace {
+
+constexpr std::uint16_t kVendor = 0xF1E0;
+
+template <typename T>
+T* child(QWidget* window, const char* name)
+{
+    return window->findChild<T*>(QString::fromLatin1(name));
+}
+
+void click(QWidget* window, const char* name)
+{
+    if (auto* button = child<QPushButton>(window, name))
+        button->click();
+}
+
+class PrintEntryTest : public realcore::RealCoreTest {
+protected:
+    void SetUp() override
+    {
+        RealCoreTest::SetUp();
+        if (!cupstest::serverAvailable())
+            GTEST_SKIP() << "CUPS_SERVER is not set: run the tests through scripts/test.sh";
+        usb = std::make_shared<usbkit::FakeUsbEnumerator>();
+        usb->setDevices({{kVendor, 0x0101, cupstest::kFamilyUsbSerial}});
+        PrintDLG::setUsbEnumerator(usb);
+        label = LabelManager::GetInstance()->newLabel(10100, static_cast<LABELORIWNTATION>(1101),
+            static_cast<LABELFOLD>(1201), LABELCATEGORY_ADDRESS);
+        ASSERT_NE(label, nullptr);
+        settings = AppSettingManager::GetInstance();
+    }
+
+    void TearDown() override
+    {
+        PrintDLG::setUsbEnumerator(nullptr);
+        TukComFunc::setUserDefaultValue(QVariant(), QString::fromLatin1(PrintDLG::kPrinterQueueKey));
+        RealCoreTest::TearDown();
+    }
+
+    // Answers the print dialog with the family's USB queue and these choices.
+    void answerPrintDialog(int density, int margin, const QString& copies)
+    {
+        answers.on(QStringLiteral("PrintDLG"), [=](QWidget* window) {
+            auto* popup = child<QComboBox>(window, "printerPopup");
+            EXPECT_EQ(popup->currentData(PrintDLG::kQueueRole).toString(),
+                QString::fromLatin1(cupstest::kFamilyUsbQueue));
+            child<QSlider>(window, "depthSlider")->setValue(density);
+            child<QSlider>(window, "marginSlider")->setValue(margin);
+            child<QLineEdit>(window, "copyEText")->setText(copies);
+            click(window, "okButton");
+        });
+    }
+
+    TextLabelObject* addSerialText(unsigned int start, bool askAtPrint)
+    {
+        auto* object = static_cast<TextLabelObject*>(
+            LabelObjectCreator::objectCreate({4, 4}, {100, 24}, nullptr, nullptr, OBJECTTYPE_TEXT));
+        TextProperty* property = object->getProperty();
+        property->setSerialization(1);
+        property->setStartNumber(start);
+        property->setCheckStartNumber(askAtPrint ? 1 : 0);
+        label->getRootLabelObjectRef()->addLabelObject(object, 1);
+        object->Release();
+        return object;
+    }
+
+    std::optional<cupstest::CapturedJob> printedJob(int before) const
+    {
+        const int job = TukPrint::lastJobID();
+        if (job == before)
+            return std::nullopt;
+        return cupstest::waitForCapturedJob(job);
+    }
+
+    std::shared_ptr<usbkit::FakeUsbEnumerator> usb;
+    Label* label = nullptr;
+    AppSettingManager* settings = nullptr;
+    printtest::DialogAnswerer answers;
+};
+
+TEST_F(PrintEntryTest, ThePrintDialogsSettingsArriveAsTheJobsQueueOptionsAndPages)
+{
+    answerPrintDialog(2, -3, QStringLiteral("2"));
+    const int before = TukPrint::lastJobID();
+    ui->requestPrint();
+    const auto job = printedJob(before);
+    ASSERT_TRUE(job.has_value()) << "the Print command printed nothing";
+    EXPECT_EQ(job->queue, QString::fromLatin1(cupstest::kFamilyUsbQueue)) << "the chosen printer";
+    EXPECT_EQ(job->deviceURI, QString::fromLatin1("usb://NUZ/TUK-100?serial=TUK%2D0001&interface=1"));
+    EXPECT_EQ(job->options.value(QStringLiteral("Density")), QStringLiteral("110")) << "step 2 is 100 + 2 x 5";
+    EXPECT_EQ(job->options.value(QStringLiteral("HUX_Margin")), QStringLiteral("-3"));
+    EXPECT_EQ(job->options.value(QStringLiteral("FinePrint")), QStringLiteral("HighSpeed"));
+    int rotate = 0;
+    const QSizeF page = TukPrintEntry::pageSize(label, &rotate);
+    EXPECT_EQ(job->options.value(QStringLiteral("PageSize")),
+        QStringLiteral("Custom.%1x%2").arg(int(page.width())).arg(int(page.height())));
+    EXPECT_EQ(cupstest::pdfInfo(job->documentPath).pages, 2) << "copies are pages";
+    EXPECT_EQ(job->copies, 1) << "the copies are in the document, not asked of the printer";
+}
+
+TEST_F(PrintEntryTest, StartNumbersAreAskedInObjectOrderAndStoredOnlyWhenAllWereGiven)
+{
+    TextLabelObject* first = addSerialText(5, true);
+    TextLabelObject* notAsked = addSerialText(7, false);
+    TextLabelObject* second = addSerialText(9, true);
+    struct Case {
+        QStringList typed; // one per dialog; "cancel" cancels it
+        unsigned int first, second;
+        const char* why;
+    } const cases[] = {
+        {{"42", "cancel"}, 5, 9, "cancelling the second stores nothing, not even the first"},
+        {{"0", "12"}, 1, 12, "0 becomes 1 while typing"},
+        {{"", "30"}, 1, 30, "an untouched field keeps the stored number"},
+    };
+    for (const Case& c : cases) {
+        int shown = 0;
+        printtest::DialogAnswerer inquiry;
+        inquiry.on(QStringLiteral("SerialNumInquiry"), [&](QWidget* window) {
+            const QString typed = c.typed.value(shown++);
+            if (typed == QLatin1String("cancel")) {
+                click(window, "cancelButton");
+                return;
+            }
+            if (!typed.isEmpty()) {
+                auto* field = child<QLineEdit>(window, "numberEText");
+                field->setText(typed);
+                emit field->textEdited(typed);
+            }
+            click(window, "okButton");
+        });
+        // A queue that is gone: the numbers are asked and stored, and no job counts them up afterwards.
+        TukPrintEntry::Settings settings;
+        EXPECT_EQ(TukPrintEntry::printCurrentLable(QStringLiteral("No_Such_Queue"), settings, nullptr), 0);
+        EXPECT_EQ(shown, 2) << c.why << ": the object that does not ask is skipped";
+        EXPECT_EQ(first->getProperty()->getStartNumber(), c.first) << c.why;
+        EXPECT_EQ(second->getProperty()->getStartNumber(), c.second) << c.why;
+        EXPECT_EQ(notAsked->getProperty()->getStartNumber(), 7U) << c.why;
+    }
+}
+
+TEST_F(PrintEntryTest, ThePrintCopyLeavesTheDocumentAsItWas)
+{
+    addSerialText(3, false);
+    std::array<unsigned int, OBJECTTYPE_COUNT> counters {};
+    for (int k = 0; k < OBJECTTYPE_COUNT; ++k)
+        counters[static_cast<std::size_t>(k)] = Label::getPerObjectTypeSequence(static_cast<OBJECTTYPE>(k));
+    Label* copy = nullptr;
+    Database* database = nullptr;
+    ASSERT_EQ(TukPrintEntry::openCopiedCurrentLabel(&copy, &database), TUK_OK);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy, label);
+    EXPECT_EQ(copy->getRootLabelObjectRef()->getObjectsRef()->size(), 1U);
+    EXPECT_EQ(label->getLabelFilePath(), nullptr) << "an untitled label stays untitled";
+    for (int k = 0; k < OBJECTTYPE_COUNT; ++k)
+        EXPECT_EQ(Label::getPerObjectTypeSequence(static_cast<OBJECTTYPE>(k)), counters[static_cast<std::size_t>(k)]);
+    TukPrintEntry::closeCopiedCurrentLabel(copy);
+    EXPECT_EQ(LabelManager::GetInstance()->getLabelRef(), label);
+}
+
+TEST_F(PrintEntryTest, ALabelFilePrintsInModeTwoAndCountsNothingUp)
+{
+    TextLabelObject* text = addSerialText(50, false);
+    const QByteArray path = (folder + "/stored.vq").toUtf8();
+    char* target = const_cast<char*>(path.constData());
+    ASSERT_EQ(LabelManager::GetInstance()->saveLabel(target, 1, LABELTYPE_LABEL), TUK_OK);
+    const int before = TukPrint::lastJobID();
+    TukPrintEntry::labelPrintNotification({{"PrinterURI", "usb://NUZ/TUK-100?serial=TUK%2D0001&interface=1"},
+                                              {"PrintMode", 2}, {"PrintCopies", 3}, {"PrintDensity", -20},
+                                              {"PrintMargin", 1}, {"PrintFilePath", QString::fromUtf8(path)}},
+        nullptr);
+    const auto job = printedJob(before);
+    ASSERT_TRUE(job.has_value());
+    EXPECT_EQ(cupstest::pdfInfo(job->documentPath).pages, 3);
+    EXPECT_EQ(job->options.value(QStringLiteral("Density")), QStringLiteral("70")) << "type 1 goes no lower";
+    EXPECT_EQ(text->getProperty()->getStartNumber(), 50U) << "a label file counts nothing up";
+    EXPECT_EQ(LabelManager::GetInstance()->getLabelRef(), label) << "the file never becomes current";
+}
+
+TEST_F(PrintEntryTest, WhileAPrintRunsTheDocumentCommandsAndASecondPrintWait)
+{
+    const QVariantMap print = {{"PrinterURI", "usb://NUZ/TUK-100?serial=TUK%2D0001&interface=1"}, {"PrintMode", 3},
+        {"PrintCopies", 1}, {"RecordDataArray", QStringList{"Ann", "Bob", "Cid"}}};
+    bool printing = false;
+    bool printEnabled = true;
+    bool newEnabled = true;
+    int jobsDuring = -1;
+    answers.on(QStringLiteral("ProgressDLG"), [&](QWidget*) {
+        printing = TukPrintEntry::isPrinting();
+        printEnabled = ui->validateMenuItem(ui->menuItemWithTag(207));
+        newEnabled = ui->validateMenuItem(ui->menuItemWithTag(201));
+        const int last = TukPrint::lastJobID();
+        TukPrintEntry::labelPrintNotification(print, nullptr);
+        jobsDuring = TukPrint::lastJobID() == last ? 0 : 1;
+    });
+    const int before = TukPrint::lastJobID();
+    TukPrintEntry::labelPrintNotification(print, nullptr);
+    EXPECT_TRUE(printing);
+    EXPECT_FALSE(printEnabled) << "no second print";
+    EXPECT_FALSE(newEnabled) << "no document command";
+    EXPECT_EQ(jobsDuring, 0);
+    const auto job = printedJob(before);
+    ASSERT_TRUE(job.has_value()) << "the running print went on";
+    EXPECT_EQ(cupstest::pdfInfo(job->documentPath).pages, 3);
+    EXPECT_FALSE(TukPrintEntry::isPrinting());
+    EXPECT_TRUE(ui->validateMenuItem(ui->menuItemWithTag(207)));
+}
+
+TEST_F(PrintEntryTest, NoQueueForTheStoredPrinterPrintsNothingAndSaysNothing)
+{
+    const int before = TukPrint::lastJobID();
+    TukPrintEntry::labelPrintNotification(
+        {{"PrinterURI", "usb://NUZ/TUK-200?serial=GONE"}, {"PrintMode", 1}, {"PrintCopies", 1}}, nullptr);
+    EXPECT_EQ(TukPrint::lastJobID(), before);
+    EXPECT_TRUE(alerts.isEmpty());
+}
+
+// A CSV file: the first record's second line shows that records keep their line breaks.
+QString writeRecords(const QString& folder, const QByteArray& bytes)
+{
+    const QString path = folder + QStringLiteral("/records.txt");
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(bytes);
+    return path;
+}
+
+TEST_F(PrintEntryTest, TheEncodingIsDetectedAndChosenAgain)
+{
+    struct Case {
+        QByteArray bytes;
+        QString preselected;
+        const char* why;
+    } const cases[] = {
+        {"\xEF\xBB\xBF" "Ann\n\nBob\n", "UTF-8", "a UTF-8 file with a byte-order mark"},
+        {"Ann\n\nB\xF6" "b\n", "ANSI", "bytes that are not UTF-8 read in the interface language's code page"},
+    };
+    for (const Case& c : cases) {
+        const QString path = writeRecords(folder, c.bytes);
+        RecordSelectDLG dialog;
+        answers.on(QStringLiteral("RecordSelectDLG"), [&](QWidget* window) {
+            auto* encode = child<QComboBox>(window, "encodePopup");
+            EXPECT_EQ(encode->currentText(), c.preselected) << c.why;
+            EXPECT_EQ(dialog.records().size(), 2) << c.why;
+            EXPECT_FALSE(child<QPushButton>(window, "okButton")->isEnabled()) << "nothing selected yet";
+            click(window, "cancelButton");
+        });
+        EXPECT_FALSE(dialog.show(path));
+    }
+    // Choosing the other entry reads the file again in that encoding.
+    const QString path = writeRecords(folder, "B\xF6" "b");
+    RecordSelectDLG dialog;
+    answers.on(QStringLiteral("RecordSelectDLG"), [&](QWidget* window) {
+        auto* encode = child<QComboBox>(window, "encodePopup");
+        ASSERT_EQ(dialog.records().value(0), QStringLiteral("B\u00F6b"));
+        encode->setCurrentIndex(encode->findData(2));
+        dialog.requestEncodePopup();
+        EXPECT_EQ(dialog.mTextEncode(), 2);
+        EXPECT_TRUE(dialog.records().isEmpty()) << "these bytes are no UTF-8";
+        click(window, "cancelButton");
+    });
+    dialog.show(path);
+}
+
+TEST_F(PrintEntryTest, ThePrintFromTextFileCommandListsTheChosenFile)
+{
+    const QString path = writeRecords(folder, "Ann\n\nBob\n\nCid\n");
+    answerPanel(path);
+    QEventLoop loop;
+    int rows = -1;
+    answers.on(QStringLiteral("RecordSelectDLG"), [&](QWidget* window) {
+        rows = child<QListWidget>(window, "recordList")->count();
+        click(window, "cancelButton");
+        loop.quit();
+    });
+    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+    ui->LabelPrintFiles();
+    loop.exec();
+    EXPECT_EQ(rows, 3);
+}
+
+TEST_F(PrintEntryTest, ChosenRecordsPrintInTableOrderAfterThePrintDialog)
+{
+    const QString path = writeRecords(folder, "Ann\r\nLee\r\n\r\nBob\r\n\r\nCid");
+    answerPrintDialog(0, 0, QStringLiteral("2"));
+    int printDialogs = 0;
+    answers.on(QStringLiteral("RecordSelectDLG"), [&](QWidget* window) {
+        auto* list = child<QListWidget>(window, "recordList");
+        ASSERT_EQ(list->count(), 3);
+        EXPECT_EQ(list->item(0)->text(), QStringLiteral("Ann / Lee"));
+        list->item(2)->setSelected(true);
+        list->item(0)->setSelected(true);
+        ++printDialogs;
+        click(window, "okButton");
+    });
+    QStringList posted;
+    QObject observer;
+    TukNotificationCenter::defaultCenter().addObserver(&observer, QString::fromLatin1(kLabelPrintNotification),
+        [&posted](const TukNotification& n) { posted = n.userInfo.value(TukNoteKey::RecordDataArray).toStringList(); });
+    const int before = TukPrint::lastJobID();
+    RecordSelectDLG dialog;
+    EXPECT_TRUE(dialog.show(path));
+    EXPECT_EQ(posted, (QStringList{"Ann\r\nLee", "Cid"})) << "table order, whatever the order of selecting";
+    const auto job = printedJob(before);
+    ASSERT_TRUE(job.has_value());
+    EXPECT_EQ(cupstest::pdfInfo(job->documentPath).pages, 4) << "2 records x 2 copies";
+}
+
+TEST_F(PrintEntryTest, CancellingThePrintDialogKeepsTheRecordDialogOpen)
+{
+    const QString path = writeRecords(folder, "Ann\n\nBob\n");
+    answers.on(QStringLiteral("PrintDLG"), [](QWidget* window) { click(window, "cancelButton"); });
+    bool stillOpen = false;
+    answers.on(QStringLiteral("RecordSelectDLG"), [&](QWidget* window) {
+        child<QPushButton>(window, "allSelectButton")->click();
+        click(window, "okButton");
+        stillOpen = window->isVisible() && child<QListWidget>(window, "recordList")->selectedItems().size() == 2;
+        click(window, "cancelButton");
+    });
+    const int before = TukPrint::lastJobID();
+    RecordSelectDLG dialog;
+    EXPECT_FALSE(dialog.show(path));
+    EXPECT_TRUE(stillOpen) << "the record dialog stays open with its selection";
+    EXPECT_EQ(TukPrint::lastJobID(), before);
+}
+
+} // namespace
