@@ -55,6 +55,8 @@ TUKLabelViewController::TUKLabelViewController(QObject* parent)
             if (mLoaded)
                 rebuildRootGroupView();
         });
+    center.addObserver(this, QString::fromLatin1(kObjectFieldIDNotification),
+        [this](const TukNotification& note) { objextFieldIDNotification(note.userInfo); });
     center.addObserver(this, QString::fromLatin1(kLabelPrintNotification), [this](const TukNotification& note) {
         TukPrintEntry::labelPrintNotification(note.userInfo, mRootGroupView.get());
     });

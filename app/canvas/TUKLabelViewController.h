@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QObject>
+#include <QVariantMap>
 
 #include <memory>
 
@@ -57,6 +58,8 @@ public:
     TUKUndoManager* undoManager() const;
     // The undo stack the canvas records on (tests may give their own; null: the main window's).
     void setUndoStack(QUndoStack* stack) { mUndoStack = stack; }
+    // A merge field from the Insert menu or a drop ("fieldID", optional "objectID"): into the one selected object.
+    void objextFieldIDNotification(const QVariantMap& userInfo);
 
 private:
     // The zoom the application's view state asks for ("Auto" shows 100 % until the canvas fits it).

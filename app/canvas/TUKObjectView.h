@@ -19,6 +19,7 @@
 class CommonProperty;
 class LabelObject;
 class QColor;
+class QMimeData;
 class QPainter;
 class QPen;
 class TUKGroupObjectView;
@@ -203,6 +204,9 @@ public:
     virtual void hideText() {}
     // Inserts a merge field at the selection (text and barcode views); false when nothing was inserted.
     virtual bool addDBField(std::int64_t fieldID, std::int64_t record);
+    // A database field dragged over or dropped on the view (text and barcode views take them).
+    virtual bool draggingEntered(const QMimeData*) const { return false; }
+    virtual bool performDragOperation(const QMimeData*) { return false; }
     // Undoable resize to the frame.
     virtual void doChangeFrame(const QRectF& rect);
     void doUpdate() { doUpdateToDisplay(true, mZoomScale); }

@@ -112,6 +112,9 @@ public:
     // Tells the side pane which object to show.
     void postUpdateObjectPaneList();
     void addDBFieldID(std::int64_t fieldID, std::int64_t record);
+    // A drag over the canvas (canvas coordinates): the top-most view under the point answers; none: refused.
+    bool draggingEnteredAt(const QPointF& point, const QMimeData* data) const;
+    bool performDragOperationAt(const QPointF& point, const QMimeData* data);
 
     // Grouping, one undo step each.
     void grouppedObjectViews(const QList<TUKObjectViewPtr>& members);

@@ -48,9 +48,9 @@ public:
     // Appends the field's placeholder (undoable); refused with the alert once the text holds 22.
     bool addDBField(std::int64_t fieldID, std::int64_t record) override;
     // A drag over the view: accepted only onto the one selected view and only for plain text.
-    bool draggingEntered(const QMimeData* data) const;
+    bool draggingEntered(const QMimeData* data) const override;
     // A drop: false when the view is not selected; a one-character text posts the field-insert notification.
-    bool performDragOperation(const QMimeData* data);
+    bool performDragOperation(const QMimeData* data) override;
 
     // Serial numbers.
     bool isEnableSerial() const override;

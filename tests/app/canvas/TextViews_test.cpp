@@ -333,6 +333,46 @@ TEST_F(TextViewTest, FieldDropPostsTheFieldAndInsertsIt)
     EXPECT_EQ(v->getTextWithNString()->string(), QStringLiteral("A"));
 }
 
+// The whole path of a field header dropped on the canvas: the object under the pointer posts the field, the
+// controller inserts it into that object as one undo step; the label's 23rd field is refused.
+TEST_F(TextViewTest, DroppedFieldHeaderLandsInTheTextUnderThePointer)
+{
+    QString many;
+    for (int n = 1; n <= 21; ++n)
+        many += field(n);
+    addText(sans("Dear "), 200, 40);
+    TextLabelObject* other = addText(sans(many), 200, 40);
+    other->getProperty()->setPositionY(80, 1.0f);
+    TUKLabelViewController controller;
+    controller.setUndoStack(&stack);
+    controller.rebuildRootGroupView();
+    TUKRootGroupObjectView* canvas = controller.rootGroupView();
+    ASSERT_NE(canvas, nullptr);
+    auto dear = std::dynamic_pointer_cast<TUKTextObjectView>(canvas->objectViews().at(0));
+    QMimeData header;
+    header.setText(QString(field(22)));
+    const QPointF inside = dear->frame().center();
+
+    EXPECT_FALSE(canvas->draggingEnteredAt(inside, &header)) << "an unselected object takes no drop";
+    dear->setViewSelected(true);
+    EXPECT_FALSE(canvas->draggingEnteredAt(QPointF(-5, -5), &header)) << "no object under the pointer";
+    EXPECT_TRUE(canvas->draggingEnteredAt(inside, &header));
+    const int steps = stack.count();
+    EXPECT_TRUE(canvas->performDragOperationAt(inside, &header));
+    EXPECT_EQ(dear->getTextWithNString()->string(), QStringLiteral("Dear ") + field(22));
+    EXPECT_TRUE(alerts.isEmpty());
+    manager_->closeOpenStep();
+    EXPECT_EQ(stack.count(), steps + 1) << "one undo step";
+    manager_->undo();
+    EXPECT_EQ(dear->getTextWithNString()->string(), QStringLiteral("Dear "));
+    manager_->redo();
+
+    // Now 22 fields on the label: the next drop is refused with the message.
+    EXPECT_TRUE(canvas->performDragOperationAt(inside, &header));
+    EXPECT_EQ(alerts, QStringList{QStringLiteral("MESS_ERR_MAXFIELD")});
+    EXPECT_EQ(dear->countDataBaseFieldID(), 1);
+}
+
 TEST_F(TextViewTest, TwentyThirdFieldIsRefusedWithTheMessage)
 {
     QString full;

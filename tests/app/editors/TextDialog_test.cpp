@@ -15,6 +15,7 @@
 #include "core/label/TukProperty.h"
 #include "core/text/TUKString.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -78,6 +79,41 @@ TEST_F(TextDialogTest, AFamilyChangeKeepsEachCharactersBoldAndItalic)
     EXPECT_EQ(faceAt(o, 0), "DejaVuSerif-Italic") << "the chosen style replaces the bold";
     EXPECT_EQ(faceAt(o, 1), "DejaVuSerif-Italic");
     EXPECT_STREQ(property(o)->getFullFontName(), "DejaVuSerif-Italic");
+}
+
+TEST_F(TextDialogTest, EveryPageOfOneTextIsOneUndoStep)
+{
+    LabelObject* o = text("Hi", {{"DejaVuSans", 2}});
+    TextPropertyDLG dialog;
+    ASSERT_TRUE(run(dialog, {idOf(o)}, [&](QDialog* w) {
+        chooseRow(w, "sizeList", QStringLiteral("24"));
+        chooseByData(child<QComboBox>(w, "decoPopup"), 3);
+        chooseByData(child<QComboBox>(w, "cancelLinePopup"), 1);
+        chooseByData(child<QComboBox>(w, "placeHPopup"), 102);
+        chooseByData(child<QComboBox>(w, "placeVPopup"), 203);
+        child<QCheckBox>(w, "reversalChk")->click();
+        child<QCheckBox>(w, "serializeChk")->click();
+        auto* field = child<QComboBox>(w, "postalCodePopup");
+        const int second = field->findData(QStringLiteral("FLD02"));
+        field->setCurrentIndex(second);
+        emit field->activated(second);
+    }));
+    const TUKStringAttribute a = static_cast<TextLabelObject*>(o)->getAttributeTextRef()->getAtteibute(1, nullptr);
+    EXPECT_EQ(a.getFontSize(), 24);
+    EXPECT_EQ(a.getCharDeco(), CHARDECO_FRAME);
+    EXPECT_EQ(a.getCancelLine(), CANCELLINE_SINGLE);
+    EXPECT_EQ(a.getPlacementH(), FONTPLACE_H_CENTER);
+    EXPECT_EQ(a.getReversed(), 1);
+    EXPECT_EQ(property(o)->getPlacementV(), FONTPLACE_V_BOTTOM);
+    EXPECT_EQ(property(o)->getSerialization(), 1);
+    EXPECT_STREQ(property(o)->getPostalCodeFieldID(), "FLD02");
+    EXPECT_EQ(stack.count(), 1);
+    manager_->undo();
+    const TUKStringAttribute back = static_cast<TextLabelObject*>(o)->getAttributeTextRef()->getAtteibute(1, nullptr);
+    EXPECT_EQ(back.getFontSize(), 12);
+    EXPECT_EQ(back.getCharDeco(), CHARDECO_NONE);
+    EXPECT_EQ(back.getReversed(), 0);
+    EXPECT_EQ(property(o)->getSerialization(), 0);
 }
 
 TEST_F(TextDialogTest, TwoTextsKeepTheirNumberingPostalSettingsAndPlaces)
