@@ -3,6 +3,7 @@
 
 #include "app/editors/AddressPropertyDLG.h"
 #include "app/editors/DateTimePropertyDLG.h"
+#include "app/editors/DecoFramePropertyDLG.h"
 #include "app/editors/GraphicPropertyDLG.h"
 #include "app/editors/GroupPropertyDLG.h"
 #include "app/editors/TextPropertyDLG.h"
@@ -37,6 +38,7 @@ const Road kRoads[] = {
     {OBJECTTYPE_DATETIME, &makeDialog<DateTimePropertyDLG>, false},
     {OBJECTTYPE_TEXT, &makeDialog<TextPropertyDLG>, false},
     {OBJECTTYPE_ADDRESS, &makeDialog<AddressPropertyDLG>, false},
+    {OBJECTTYPE_FRAME, &makeDialog<DecoFramePropertyDLG>, false},
 };
 
 int kindOf(const QByteArray& id)
