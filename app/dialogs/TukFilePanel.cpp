@@ -38,6 +38,10 @@ TukPanelAnswer ask(const TukPanelRequest& request)
     } else {
         panel.setAcceptMode(QFileDialog::AcceptOpen);
         panel.setFileMode(request.allowsMultiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+        if (request.choosesDirectories) {
+            panel.setFileMode(QFileDialog::Directory);
+            panel.setOption(QFileDialog::ShowDirsOnly, true);
+        }
         if (!request.fileTypes.isEmpty()) {
             TukOpenPanel::fileTypeAccessory(&panel, request.fileTypes);
             panel.setNameFilter(TukFilePanel::openFilter(request));

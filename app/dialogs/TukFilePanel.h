@@ -16,6 +16,7 @@ struct TukPanelRequest {
     QString fileTypeName;   // what an open panel's filter calls the listed files ("Varnetta labels")
     bool allowsMultiple = false;
     QString accessoryTitle; // an open panel's check box; none when empty
+    bool choosesDirectories = false; // an open panel that chooses one folder, no files
 };
 
 struct TukPanelAnswer {

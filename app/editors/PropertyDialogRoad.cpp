@@ -2,6 +2,7 @@
 #include "app/editors/PropertyDialogRoad.h"
 
 #include "app/editors/AddressPropertyDLG.h"
+#include "app/editors/BarcodePropertyDLG.h"
 #include "app/editors/DateTimePropertyDLG.h"
 #include "app/editors/DecoFramePropertyDLG.h"
 #include "app/editors/GraphicPropertyDLG.h"
@@ -38,6 +39,7 @@ const Road kRoads[] = {
     {OBJECTTYPE_DATETIME, &makeDialog<DateTimePropertyDLG>, false},
     {OBJECTTYPE_TEXT, &makeDialog<TextPropertyDLG>, false},
     {OBJECTTYPE_ADDRESS, &makeDialog<AddressPropertyDLG>, false},
+    {OBJECTTYPE_BARCODE, &makeDialog<BarcodePropertyDLG>, false},
     {OBJECTTYPE_FRAME, &makeDialog<DecoFramePropertyDLG>, false},
 };
 

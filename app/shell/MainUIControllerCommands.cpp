@@ -95,7 +95,6 @@ void MainUIController::showObjectProperty()
         PropertyDialogRoad::showObjectProperty(labelViewController->selectedObjectUUID());
 }
 void MainUIController::showDafaultSetting() {}
-void MainUIController::searchDatabase() {}
 
 // Edit.
 void MainUIController::requestUndoEdit()

@@ -1,9 +1,10 @@
-// The main window's commands that make a database: a new one from a database template, the import of a CSV or
-// text file, and adding and deleting the user's database templates.
+// The main window's commands that make or find a database: a new one from a database template, the import of a
+// CSV or text file, adding and deleting the user's database templates, and the search in a folder.
 #include "app/shell/MainUIController.h"
 
 #include "app/dialogs/AddDBTemplateDLG.h"
 #include "app/dialogs/DBConnectDLG.h"
+#include "app/dialogs/DBSearchDLG.h"
 #include "app/dialogs/DelDBTemplateDLG.h"
 #include "app/dialogs/SelDBTemplateDLG.h"
 #include "app/dialogs/TukFilePanel.h"
@@ -101,4 +102,14 @@ void MainUIController::databaseTemplateDelete()
     endCellEditing();
     DelDBTemplateDLG dialog;
     dialog.show();
+}
+
+void MainUIController::searchDatabase()
+{
+    endCellEditing();
+    if (!askToSaveDatabase())
+        return;
+    DBSearchDLG dialog;
+    if (dialog.show())
+        post(kHuxShowDatabasePaneNotification);
 }

@@ -7,6 +7,7 @@
 #include "app/dialogs/AddDBTemplateDLG.h"
 #include "app/dialogs/ApplyTemlpateLabelDLG.h"
 #include "app/dialogs/DBConnectDLG.h"
+#include "app/dialogs/DBSearchDLG.h"
 #include "app/dialogs/DelTemlpateLabelDLG.h"
 #include "app/dialogs/LabelPropertyDLG.h"
 #include "app/dialogs/NUZWebsiteMessDLG.h"
@@ -20,6 +21,7 @@
 #include "app/dialogs/VersionDLG.h"
 #include "app/shell/controls/TukComboBox.h"
 #include "app/shell/controls/charTextField.h"
+#include "core/database/DatabaseManager.h"
 
 #include <QAction>
 #include <QApplication>
@@ -27,6 +29,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QFile>
 #include <QPixmap>
 #include <QPushButton>
@@ -188,6 +191,37 @@ TEST_F(DialogScreenshots, LabelTemplateDialogs)
         DelTemlpateLabelDLG dialog;
         dialogtest::runDialog(dialog, [&] { grab(dialog, "template-delete"); });
     }
+}
+
+TEST_F(DialogScreenshots, DatabaseSearchDialog)
+{
+    const char* const towns[] = {"Leeds", "York", "Hull", "Yorkton", "Bradford"};
+    for (const char* name : {"Customers", "Suppliers", "Club members"}) {
+        Database database(name);
+        DatabaseTable table;
+        TableField field;
+        field.setFieldNameAtFieldIndex("Name", 1);
+        field.setFieldNameAtFieldIndex("Town", 2);
+        table.setField(&field);
+        for (int r = 0; r < 5; ++r) {
+            TableRecord record;
+            record.setCellAtFieldIndex(QStringLiteral("%1 %2").arg(QString::fromLatin1(name)).arg(r + 1).toUtf8().constData(), 1);
+            record.setCellAtFieldIndex(towns[(r + std::strlen(name)) % 5], 2);
+            table.appendRecord(std::move(record));
+        }
+        database.insertTableAtIndex(std::move(table), 0);
+        DatabaseManager::GetInstance()->save(QDir(folder).filePath(QString::fromLatin1(name) + ".vqdb").toUtf8().constData(),
+            "1.0.0", DATABASEEXTTYPE_COMMA, database);
+    }
+    DBSearchDLG dialog;
+    dialogtest::runDialog(dialog, [&] {
+        dialog.searchFolder()->setText(folder);
+        dialog.searchText()->setText(QStringLiteral("York"));
+        dialog.searchButton()->click();
+        dialog.dbList()->setCurrentRow(0);
+        dialog.recodeList()->setCurrentRow(0);
+        grab(dialog, "database-search");
+    });
 }
 
 } // namespace
