@@ -620,6 +620,35 @@ TEST_F(TextViewTest, PostalBandShowsTheErrorOnlyWithARecord)
     root->setIsPrinting(false);
 }
 
+TEST_F(TextViewTest, PrintedBandIsTheVectorFormOfEachPrintedRecord)
+{
+    TextLabelObject* object = addText(sans("Addr"), 220, 80);
+    TextProperty* p = object->getProperty();
+    char fieldId[] = "FLD01";
+    p->setPostalCodeFieldID(fieldId);
+    p->setPostalBarcodePosition(BARCODEDISP_ABOVE);
+    p->setBarcodeCountry(BARCODECOUNTRY_US_POSTNET5);
+    build();
+    auto v = text(0);
+    Database print;
+    print.getTables().push_back(makeTable({{"12345"}, {"99999"}}));
+    root->setIsPrinting(true);
+    root->setPrintDataBase(&print);
+    root->setPrinterResolution(300);
+    QImage pages[2];
+    for (int record = 0; record < 2; ++record) {
+        v->setSelectDBRecord(record);
+        pages[record] = render(*v);
+        EXPECT_TRUE(v->hasImageRep()) << "print draws the vector form";
+        EXPECT_TRUE(v->imageData().isNull());
+        EXPECT_GT(inkOf(pages[record], QRect(0, 0, 220, 28)).count, 20) << record;
+    }
+    EXPECT_NE(pages[0], pages[1]) << "each printed record has its own bars";
+    v->setSelectDBRecord(5);
+    EXPECT_EQ(inkOf(render(*v), QRect(0, 0, 220, 28)).count, 0) << "no record: an empty band in print";
+    root->setIsPrinting(false);
+}
+
 TEST_F(TextViewTest, PostalBandDrawsEveryPostalKind)
 {
     struct Case {
