@@ -95,8 +95,9 @@ QImage TUKPictureObjectView::allocImageFromSource(int sourceType) const
     PictureLabelObject* picture = object() != nullptr ? typedObject() : nullptr;
     if (picture == nullptr)
         return {};
+    // Embedded pixels are stored bottom row first, as the picture dialogs write them.
     if (sourceType != SOURCETYPE_FILEREF && sourceType != SOURCETYPE_CLIPART)
-        return pictureImage(picture);
+        return pictureImage(picture).mirrored(false, true);
     const char* stored = picture->getImagePath();
     if (stored == nullptr || stored[0] == '\0')
         return {};

@@ -27,7 +27,8 @@ public:
         unsigned int width, unsigned int height);
     // Stores an image as 8-bit grey pixels with its source type; nothing for a null image.
     static TUKSTATUS setImage(PictureLabelObject* object, const QImage& image, int sourceType);
-    // The object's embedded picture as a grey image; null when there is none or its buffer is short.
+    // The object's embedded picture as a grey image in stored row order (bottom row first); null when there is
+    // none or its buffer is short.
     static QImage pictureImage(PictureLabelObject* object);
 
     // Refresh: prepares the image for the scale; 0, or 1000 when no image can be made (the previous one stays).

@@ -3,6 +3,7 @@
 #include "app/canvas/TUKTextObjectView.h"
 
 #include "app/canvas/TUKRootGroupObjectView.h"
+#include "app/canvas/TukTextViewController.h"
 #include "app/canvas/text/AttributedDatabase.h"
 #include "app/canvas/text/AttributedDraw.h"
 #include "app/canvas/text/AttributedFont.h"
@@ -15,6 +16,7 @@
 #include "app/shell/TukNotificationCenter.h"
 #include "app/shell/TukNotificationNames.h"
 #include "app/shell/TukObjectIDData.h"
+#include "app/shell/tukAppDelegate.h"
 #include "core/database/Database.h"
 #include "core/database/DatabaseManager.h"
 #include "core/label/Label.h"
@@ -108,6 +110,75 @@ TUKTextObjectView::TUKTextObjectView(TextLabelObject* object)
 }
 
 TUKTextObjectView::~TUKTextObjectView() = default;
+
+void TUKTextObjectView::showText(QWidget* host)
+{
+    if (isActivedText() || host == nullptr)
+        return;
+    // The text area of the frame: turned upright at a quarter turn, the postal band left out.
+    const double b = isBarcodeConnectDataBase() ? (imageHeight() > 0 ? imageHeight() : 28 * zoomScale()) : 0;
+    const QRectF turned = turnedRect(frame(), rotated());
+    QRectF area = turned;
+    if (rotated() == 90 || rotated() == 270)
+        area = QRectF(turned.center().x() - turned.width() / 2, turned.center().y() - (turned.height() - b) / 2,
+            turned.width(), turned.height() - b);
+    else if (b > 0)
+        area = QRectF(turned.x(), turned.y() + (typedProperty()->getPostalBarcodePosition() == BARCODEDISP_ABOVE ? b : 0),
+            turned.width(), turned.height() - b);
+    area.adjust(-kEditTextFrameWidth, -kEditTextFrameHeight, kEditTextFrameWidth, kEditTextFrameHeight);
+    mTextViewController = std::make_unique<TukTextViewController>(area, textData(), typedProperty());
+    mTextViewController->setRootGroup(rootGroupView());
+    const TextProperty* p = typedProperty();
+    mTextViewController->setIsFit(p != nullptr && p->getTextOverflow() == TEXTOVERFLOW_FIT);
+    mTextViewController->setIsDidFitAlertMessage(mIsDidFitAlertMessage);
+    mTextViewController->setIsDidFitAlertSound(mIsDidFitAlertSound);
+    mTextViewController->setZoomScale(zoomScale());
+    setDrawFrameStyle(3);
+    mTextViewController->show(host);
+}
+
+void TUKTextObjectView::hideText()
+{
+    if (mTextViewController == nullptr)
+        return;
+    const TukAttributedString edited = mTextViewController->nonZoomTextString();
+    mTextViewController->hide();
+    if (!edited.isEmpty())
+        doSetEditTextSettingToView(edited);
+    else if (textData() && !textData()->isEmpty())
+        doSetEditTextSettingToView(std::nullopt);
+    setFontAttrsToView();
+    setTextData(updataText());
+    mIsDidFitAlertMessage = mTextViewController->isDidFitAlertMessage();
+    mIsDidFitAlertSound = mTextViewController->isDidFitAlertSound();
+    setDrawFrameStyle(0);
+    const tukAppDelegate* app = tukAppDelegate::instance();
+    if (app != nullptr)
+        setSelectDBRecord(app->mSelectRecordIndex());
+    mTextViewController.reset();
+    if (isFit())
+        checkFitAndShowAleart(zoomScale());
+    setNeedsDisplay(true);
+}
+
+bool TUKTextObjectView::isActivedText() const
+{
+    return mTextViewController != nullptr && mTextViewController->isShowed();
+}
+
+void TUKTextObjectView::doSetEditTextSettingToView(const std::optional<TukAttributedString>& text)
+{
+    if (object() == nullptr)
+        return;
+    const std::optional<TukAttributedString> old = updataText();
+    registerUndo([this, old] { doSetEditTextSettingToView(old); });
+    TUKString& core = *typedObject()->getAttributeTextRef();
+    std::unique_ptr<TUKString> converted = text && !text->isEmpty() ? AttributedTukString::copyTUKString(*text) : nullptr;
+    core = converted != nullptr ? *converted : TUKString();
+    setFontAttrsToView();
+    setTextData(updataText());
+    setNeedsDisplay(true);
+}
 
 TextLabelObject* TUKTextObjectView::typedObject() const
 {
@@ -241,6 +312,8 @@ void TUKTextObjectView::doSetText(const TukAttributedString& text)
 
 std::int64_t TUKTextObjectView::countDataBaseFieldID() const
 {
+    if (isActivedText())
+        return mTextViewController->countFieldID();
     const auto text = getTextWithNString();
     return text ? AttributedTukString::countFieldID(*text) : 0;
 }
@@ -290,7 +363,8 @@ bool TUKTextObjectView::performDragOperation(const QMimeData* data)
 
 void TUKTextObjectView::setViewSelected(bool selected)
 {
-    // The in-place editor comes with its own work; until then only the drop registration follows selection.
+    if (!selected && isActivedText())
+        hideText();
     mAcceptsDrops = selected;
     TUKTextBaseView::setViewSelected(selected);
 }

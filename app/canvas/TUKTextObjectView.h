@@ -14,6 +14,8 @@ class QMimeData;
 class QSvgRenderer;
 class TextLabelObject;
 class TextProperty;
+class TukTextViewController;
+class QWidget;
 
 class TUKTextObjectView : public TUKTextBaseView {
 public:
@@ -80,6 +82,15 @@ public:
     void paint(QPainter& painter, TukDrawTarget target) override;
     void drawBarcodeWithScale(QPainter& painter, double scale) const;
 
+    // In-place editing: the editor over the text area in host (the canvas widget); hideText writes the edit
+    // back as one undoable change.
+    void showText(QWidget* host);
+    void hideText() override;
+    bool isActivedText() const override;
+    TukTextViewController* textViewController() const { return mTextViewController.get(); }
+    // The undoable write-back of edited text (none: the text emptied).
+    void doSetEditTextSettingToView(const std::optional<TukAttributedString>& text);
+
     // Selection registers the view for drops; deselection closes the editor.
     void setViewSelected(bool selected) override;
     bool acceptsDrops() const { return mAcceptsDrops; }
@@ -133,4 +144,5 @@ private:
     bool mIsDidFitAlertMessage = false;
     bool mIsDidFitAlertSound = false;
     bool mAcceptsDrops = false;
+    std::unique_ptr<TukTextViewController> mTextViewController;
 };

@@ -8,6 +8,7 @@
 #include "app/editors/BarcodePropertyView.h"
 #include "app/shell/TukBundle.h"
 #include "app/shell/TukComFunc.h"
+#include "app/shell/TukDocumentState.h"
 #include "app/shell/TukObjectIDData.h"
 #include "app/shell/UILabelManager.h"
 #include "core/base/ObjectType.h"
@@ -74,6 +75,10 @@ void EditBarcodeTextDLG::ok()
             BarcodePropertyDLG::applyBarcodeTo(*mBarcodeView, *mBarcodeObjectView);
         } else {
             writeRecord();
+            // An object of the label changed without an undo step still makes the label unsaved.
+            UILabelManager* manager = UILabelManager::sharedManager();
+            if (manager != nullptr && manager->getObjectFromUUID(objectIDToData(mObjectBarcode->getObjectID())))
+                TukDocumentState::markChangedWithoutUndo();
         }
     }
     SubDialogBase::ok();

@@ -4,13 +4,16 @@
 #include "app/editors/AddressPropertyDLG.h"
 #include "app/editors/BarcodePropertyDLG.h"
 #include "app/editors/DateTimePropertyDLG.h"
+#include "app/editors/EditBarcodeTextDLG.h"
 #include "app/editors/GraphicPropertyDLG.h"
 #include "app/editors/GroupPropertyDLG.h"
+#include "app/editors/PicturePropertyDLG.h"
 #include "app/editors/TextPropertyDLG.h"
 #include "app/shell/TukNotificationCenter.h"
 #include "app/shell/TukNotificationNames.h"
 #include "app/shell/UILabelManager.h"
 #include "core/base/ObjectType.h"
+#include "core/label/BarcodeLabelObject.h"
 #include "core/label/LabelObject.h"
 
 #include <QVariantList>
@@ -38,6 +41,7 @@ const Road kRoads[] = {
     {OBJECTTYPE_DATETIME, &makeDialog<DateTimePropertyDLG>, false},
     {OBJECTTYPE_TEXT, &makeDialog<TextPropertyDLG>, false},
     {OBJECTTYPE_ADDRESS, &makeDialog<AddressPropertyDLG>, false},
+    {OBJECTTYPE_PICTURE, &makeDialog<PicturePropertyDLG>, false},
     {OBJECTTYPE_BARCODE, &makeDialog<BarcodePropertyDLG>, false},
 };
 
@@ -82,6 +86,19 @@ bool showObjectProperty(const QList<QByteArray>& selected)
         if (kindOf(id) != kind)
             return false;
     return kind != 0 && run(kind, selected);
+}
+
+bool showCreateChangeDialog(const QList<QByteArray>& uuids)
+{
+    UILabelManager* manager = UILabelManager::sharedManager();
+    LabelObject* object = manager != nullptr && !uuids.isEmpty() ? manager->getObjectFromUUID(uuids.first()) : nullptr;
+    if (object == nullptr || object->getType() != OBJECTTYPE_BARCODE)
+        return false;
+    EditBarcodeTextDLG dialog;
+    if (!dialog.show(static_cast<BarcodeLabelObject*>(object), nullptr))
+        return false;
+    postViewAndObjectUpdateNotification(uuids, true);
+    return true;
 }
 
 void postViewAndObjectUpdateNotification(const QList<QByteArray>& uuids, bool postSelection)

@@ -245,7 +245,12 @@ void MainUIController::observe()
         PropertyDialogRoad::showPropertyDialog(ids);
         setMenubarState_Object();
     });
-    center.addObserver(this, kHuxShowChangeDlgNotification, [](const TukNotification&) {});
+    center.addObserver(this, kHuxShowChangeDlgNotification, [](const TukNotification& note) {
+        QList<QByteArray> ids;
+        for (const QVariant& id : note.object.toList())
+            ids.append(id.toByteArray());
+        PropertyDialogRoad::showCreateChangeDialog(ids);
+    });
     for (const char* name :
         {kObjectViewDidCreateNotification, kObjectViewDidSelectedNotification, kObjectViewDidDeleteNotification})
         center.addObserver(this, name, [this](const TukNotification&) { selectLabelObject(); });

@@ -4,6 +4,7 @@
 #include "ObjectRender.h"
 
 #include "app/canvas/TUKPictureObjectView.h"
+#include "app/shell/UILabelManager.h"
 #include "app/shell/TukComFunc.h"
 #include "core/files/FileManager.h"
 #include "core/image/TukImageProcessor.h"
@@ -76,7 +77,7 @@ protected:
     static auto embedded(const QImage& image)
     {
         return [image](PictureLabelObject* object) {
-            TUKPictureObjectView::setImage(object, image, SOURCETYPE_CLIPBOARD);
+            TUKPictureObjectView::setImage(object, UILabelManager::getFlipImage(image), SOURCETYPE_CLIPBOARD);
         };
     }
 

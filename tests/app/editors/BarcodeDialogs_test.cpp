@@ -10,7 +10,11 @@
 #include "app/editors/BarcodePropertyView.h"
 #include "app/editors/EditBarcodeTextDLG.h"
 #include "app/editors/FormatPropertyView.h"
+#include "app/editors/PropertyDialogRoad.h"
 #include "app/shell/TukBundle.h"
+#include "app/shell/TukDocumentState.h"
+#include "app/shell/TukNotificationCenter.h"
+#include "app/shell/TukNotificationNames.h"
 #include "app/shell/TukComFunc.h"
 #include "app/shell/controls/barcodeTextField.h"
 #include "app/shell/controls/myStepper.h"
@@ -508,6 +512,37 @@ TEST_F(BarcodeDialogTest, CreateOrChangeDialog)
     stack.undo();
     EXPECT_EQ(textOf(placed), QStringLiteral("OLD"));
     EXPECT_EQ(of(placed)->getBarHeight(), 28);
+}
+
+// The main window's change request: the first object's change dialog when it is a barcode, written without an
+// undo step, the label marked unsaved and the views told; other kinds open nothing.
+TEST_F(BarcodeDialogTest, ChangeRequestOfTheMainWindow)
+{
+    LabelObject* code = barcode(BARCODETYPE_CODE128, QStringLiteral("OLD"));
+    LabelObject* other = addObject(OBJECTTYPE_ILLUST, 20, 200, 50, 50);
+    controller.rebuildRootGroupView();
+    TukDocumentState::clearUndo();
+    QStringList posted;
+    QObject observer;
+    for (const char* name : {kObjectUpdateNotification, kObjectSelectionNotification})
+        TukNotificationCenter::defaultCenter().addObserver(&observer, name,
+            [&posted, name](const TukNotification&) { posted << QString::fromLatin1(name); });
+    EXPECT_FALSE(PropertyDialogRoad::showCreateChangeDialog({idOf(other), idOf(code)}));
+    EXPECT_FALSE(PropertyDialogRoad::showCreateChangeDialog({}));
+    QTimer::singleShot(0, [&] {
+        QWidget* w = QApplication::activeModalWidget();
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->objectName(), QStringLiteral("editBarcodeTextDialog"));
+        setField(w, "barcodeTextA", QStringLiteral("NEW"));
+        w->findChild<QPushButton*>(QStringLiteral("okButton"))->click();
+    });
+    EXPECT_TRUE(PropertyDialogRoad::showCreateChangeDialog({idOf(code), idOf(other)}));
+    EXPECT_EQ(textOf(code), QStringLiteral("NEW"));
+    EXPECT_EQ(stack.count(), 0);
+    EXPECT_TRUE(TukDocumentState::isModified());
+    EXPECT_TRUE(posted.contains(QString::fromLatin1(kObjectUpdateNotification)));
+    EXPECT_TRUE(posted.contains(QString::fromLatin1(kObjectSelectionNotification)));
+    TukDocumentState::clearUndo();
 }
 
 // Pictures of the dialog for the documentation; skipped unless VARNETTA_SCREENSHOT_DIR is set.
