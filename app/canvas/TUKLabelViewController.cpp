@@ -137,6 +137,7 @@ void TUKLabelViewController::observe()
     on(kLabelPrintNotification, [this](const TukNotification& note) {
         TukPrintEntry::labelPrintNotification(note.userInfo, mRootGroupView.get());
     });
+    observeFontAttributes();
 }
 
 void TUKLabelViewController::listenToUndoManager()

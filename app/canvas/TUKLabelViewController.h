@@ -53,6 +53,9 @@ public:
     virtual bool isSelectObjectSupportDataBase() const;
     // Closes the in-place text editor and keeps its text.
     virtual void deActivateTextObject();
+    // The format command: the font keys present ("fontName", "fontSize", "fontBold", ... "fontPosition") applied
+    // to every selected view that shows text, as one undo step.
+    virtual void selectedObjectChangeFontAttribute(const QVariantMap& attributes);
 
     // The root group view of the current label; null before loadLabel.
     TUKRootGroupObjectView* rootGroupView() const { return mRootGroupView.get(); }
@@ -114,6 +117,8 @@ public:
     void objextFieldIDNotification(const QVariantMap& userInfo);
 
 private:
+    // Hears the format command of the toolbar and the Format menu.
+    void observeFontAttributes();
     // The zoom the application's view state asks for ("Auto" shows 100 % until the canvas fits it).
     double zoomFromSettings() const;
     void observe();

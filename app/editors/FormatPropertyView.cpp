@@ -74,21 +74,6 @@ void selectRow(QListWidget* list, int row)
 
 } // namespace
 
-struct FormatPropertyView::Values {
-    int kind = 0;
-    int textOver = 0;
-    QString fontName;
-    QString family;
-    int style = 0;
-    int size = 0;
-    int deco = 0;
-    int underLine = 0;
-    int cancelLine = 0;
-    int placeH = 101;
-    int placeV = 201;
-    int reversal = 0;
-};
-
 FormatPropertyView::FormatPropertyView(QWidget* parent)
     : PropertyPage(parent)
 {
@@ -226,17 +211,11 @@ void FormatPropertyView::showFontAndPlacementOnly()
     mShowHPlace = true;
 }
 
-void FormatPropertyView::initControls()
+std::vector<TukFont> FormatPropertyView::offeredFonts()
 {
-    mFilling = true;
-    placeHTitle->setText(TukLocalizedString("STR_PLACEMENT_H_TITLE"));
-    textOverRadioButton->button(0)->setText(TukLocalizedString("STR_FIT_TITLE"));
-    textOverRadioButton->button(1)->setText(TukLocalizedString("STR_FOLD_TITLE"));
-
     // One row per family, named as the font manager names it; the merge-field font is ours, not the user's.
-    mFontArray_.clear();
-    mNSFontArray.clear();
-    fontList->clear();
+    std::vector<TukFont> fonts;
+    QStringList families;
     static const QRegularExpression foundry(QStringLiteral(" \\[[^\\]]*\\]$"));
     for (QString family : QFontDatabase::families()) {
         if (QFontDatabase::isPrivateFamily(family))
@@ -244,11 +223,27 @@ void FormatPropertyView::initControls()
         // Qt tells families of several foundries apart as "Family [foundry]"; the face table knows the family.
         family.remove(foundry);
         const std::optional<TukFont> font = TukFontManager::fontWithName(family, 0);
-        if (!font || font->family == QLatin1String(kFieldIDCustomFontName) || mFontArray_.contains(font->family))
+        if (!font || font->family == QLatin1String(kFieldIDCustomFontName) || families.contains(font->family))
             continue;
-        mNSFontArray.push_back(*font);
-        mFontArray_.append(font->family);
-        fontList->addItem(font->family);
+        fonts.push_back(*font);
+        families.append(font->family);
+    }
+    return fonts;
+}
+
+void FormatPropertyView::initControls()
+{
+    mFilling = true;
+    placeHTitle->setText(TukLocalizedString("STR_PLACEMENT_H_TITLE"));
+    textOverRadioButton->button(0)->setText(TukLocalizedString("STR_FIT_TITLE"));
+    textOverRadioButton->button(1)->setText(TukLocalizedString("STR_FOLD_TITLE"));
+
+    mFontArray_.clear();
+    fontList->clear();
+    mNSFontArray = offeredFonts();
+    for (const TukFont& font : mNSFontArray) {
+        mFontArray_.append(font.family);
+        fontList->addItem(font.family);
     }
     makeStyleList(mNSFontArray.empty() ? nullptr : &mNSFontArray.front());
 

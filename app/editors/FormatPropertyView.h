@@ -92,6 +92,27 @@ public:
 
     DrawTextView* sampleView() const { return mSampleView; }
 
+    // One family per row (its regular face), in the order of the installed families, the merge-field font left
+    // out. The format toolbar offers the same list.
+    static std::vector<TukFont> offeredFonts();
+    // One object's values in the page's terms (text from its attributed text when it has one); the format
+    // toolbar mirrors the same values. False for a kind the page does not serve.
+    struct Values {
+        int kind = 0;
+        int textOver = 0;
+        QString fontName;
+        QString family;
+        int style = 0;
+        int size = 0;
+        int deco = 0;
+        int underLine = 0;
+        int cancelLine = 0;
+        int placeH = 101;
+        int placeV = 201;
+        int reversal = 0;
+    };
+    static bool valuesOf(const QByteArray& id, Values& out);
+
 public slots:
     void requestTextOverRadio(int tag);
     void requestReversalChk();
@@ -114,9 +135,6 @@ private:
     void clearSizeList();
     void showSample();
     int selectedFontRow() const;
-    // One object's values in the page's terms; false for a kind the page does not serve.
-    struct Values;
-    static bool valuesOf(const QByteArray& id, Values& out);
     void fillFirst(const Values& v);
     void compareLater(const Values& v);
     void loadRecord(int kind, bool factory);

@@ -4,6 +4,7 @@
 #include "app/editors/AddressPropertyDLG.h"
 #include "app/editors/BarcodePropertyDLG.h"
 #include "app/editors/DateTimePropertyDLG.h"
+#include "app/editors/DecoFramePropertyDLG.h"
 #include "app/editors/EditBarcodeTextDLG.h"
 #include "app/editors/GraphicPropertyDLG.h"
 #include "app/editors/GroupPropertyDLG.h"
@@ -43,6 +44,7 @@ const Road kRoads[] = {
     {OBJECTTYPE_ADDRESS, &makeDialog<AddressPropertyDLG>, false},
     {OBJECTTYPE_PICTURE, &makeDialog<PicturePropertyDLG>, false},
     {OBJECTTYPE_BARCODE, &makeDialog<BarcodePropertyDLG>, false},
+    {OBJECTTYPE_FRAME, &makeDialog<DecoFramePropertyDLG>, false},
 };
 
 int kindOf(const QByteArray& id)

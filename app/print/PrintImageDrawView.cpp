@@ -21,17 +21,17 @@ void PrintImageDrawView::drawRect(QPainter& painter) const
         std::swap(w, h);
     }
     if (mFold != 1202) {
-        mRootGroup->paint(painter, TukDrawTarget::Print);
+        mRootGroup->drawContext(painter, TukDrawTarget::Print);
     } else {
         // The lower half holds the label, its top on the middle line; the upper half the same label turned.
         painter.save();
         painter.translate(0, h / 2);
-        mRootGroup->paint(painter, TukDrawTarget::Print);
+        mRootGroup->drawContext(painter, TukDrawTarget::Print);
         painter.restore();
         painter.save();
         painter.translate(w, h / 2);
         painter.scale(-1, -1);
-        mRootGroup->paint(painter, TukDrawTarget::Print);
+        mRootGroup->drawContext(painter, TukDrawTarget::Print);
         painter.restore();
     }
     painter.restore();

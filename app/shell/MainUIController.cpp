@@ -269,7 +269,7 @@ void MainUIController::observe()
 
 void MainUIController::selectLabelObject()
 {
-    mSubToolbar->enableDisableItems(nullptr);
+    mSubToolbar->enableDisableItems();
     setMenubarState_Object();
 }
 

@@ -94,7 +94,6 @@ void MainUIController::showObjectProperty()
     if (labelViewController != nullptr)
         PropertyDialogRoad::showObjectProperty(labelViewController->selectedObjectUUID());
 }
-void MainUIController::showDafaultSetting() {}
 
 // Edit.
 void MainUIController::requestUndoEdit()

@@ -1,7 +1,8 @@
-// The main window's commands that save the current label as a template and delete a template; applying one runs
-// through DocumentCommands.
+// The main window's commands that save the current label as a template and delete a template (applying one runs
+// through DocumentCommands), and the default settings of new objects.
 #include "app/shell/MainUIController.h"
 
+#include "app/dialogs/DefaultSettingDLG.h"
 #include "app/dialogs/DelTemlpateLabelDLG.h"
 #include "app/dialogs/SaveTemplateLabelDLG.h"
 #include "app/panes/NavigationPane.h"
@@ -20,5 +21,11 @@ void MainUIController::templateDelete()
     endCellEditing();
     endTextEditing();
     DelTemlpateLabelDLG dialog;
+    dialog.show();
+}
+
+void MainUIController::showDafaultSetting()
+{
+    DefaultSettingDLG dialog;
     dialog.show();
 }

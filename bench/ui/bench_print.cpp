@@ -60,8 +60,8 @@ Label* benchLabel()
     root->removeAllLabelObject();
     LabelObject* name = add(root, OBJECTTYPE_TEXT, 4, 4, 150, 18);
     add(root, OBJECTTYPE_TEXT, 4, 24, 150, 40);
-    setBarcode(add(root, OBJECTTYPE_BARCODE, 4, 66, 150, 24), 20, "VARNETTA-0001");
-    setBarcode(add(root, OBJECTTYPE_BARCODE, 170, 20, 60, 60), 58, "https://example.org/varnetta");
+    setBarcode(add(root, OBJECTTYPE_BARCODE, 4, 66, 150, 24), BARCODETYPE_CODE128, "VARNETTA-0001");
+    setBarcode(add(root, OBJECTTYPE_BARCODE, 170, 20, 60, 60), BARCODETYPE_QRCODE, "https://example.org/varnetta");
     if (name != nullptr)
         label->setDefaultTextID(name->getObjectID());
     return label;

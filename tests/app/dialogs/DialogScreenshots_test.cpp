@@ -8,6 +8,7 @@
 #include "app/dialogs/ApplyTemlpateLabelDLG.h"
 #include "app/dialogs/DBConnectDLG.h"
 #include "app/dialogs/DBSearchDLG.h"
+#include "app/dialogs/DefaultSettingDLG.h"
 #include "app/dialogs/DelTemlpateLabelDLG.h"
 #include "app/dialogs/LabelPropertyDLG.h"
 #include "app/dialogs/NUZWebsiteMessDLG.h"
@@ -25,6 +26,12 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QTabWidget>
+#include <QRegularExpression>
+#include <QLabel>
+#include <QGroupBox>
 #include <QCheckBox>
 #include <QDialog>
 #include <QDir>
@@ -222,6 +229,51 @@ TEST_F(DialogScreenshots, DatabaseSearchDialog)
         dialog.recodeList()->setCurrentRow(0);
         grab(dialog, "database-search");
     });
+}
+
+TEST_F(DialogScreenshots, DefaultSettingDialog)
+{
+    DefaultSettingDLG dialog;
+    dialogtest::runDialog(dialog, [&] { grab(dialog, "dialog-default-settings"); });
+}
+
+// Runs without the screenshot folder.
+class DialogTexts : public realcore::RealCoreTest {};
+
+// No window of these dialogs shows a text key instead of its text.
+TEST_F(DialogTexts, NoWindowShowsARawKey)
+{
+    const QRegularExpression key(QStringLiteral("^(STR|MESS|LIST|MENU|DBSEARCH|RECORDSMANAGERS|EDITFIELDNAME|TOOLTIP)_[A-Z0-9_]+$"));
+    const auto check = [&](QWidget* window) {
+        QStringList texts{window->windowTitle()};
+        for (auto* label : window->findChildren<QLabel*>())
+            texts << label->text();
+        for (auto* button : window->findChildren<QAbstractButton*>())
+            texts << button->text();
+        for (auto* group : window->findChildren<QGroupBox*>())
+            texts << group->title();
+        for (auto* tabs : window->findChildren<QTabWidget*>())
+            for (int i = 0; i < tabs->count(); ++i)
+                texts << tabs->tabText(i);
+        for (auto* combo : window->findChildren<QComboBox*>())
+            for (int i = 0; i < combo->count(); ++i)
+                texts << combo->itemText(i);
+        for (const QString& text : texts)
+            EXPECT_FALSE(key.match(text).hasMatch()) << window->objectName().toStdString() << ": " << text.toStdString();
+    };
+    const auto walk = [&](auto& dialog) { dialogtest::runDialog(dialog, [&] { check(dialog.window()); }); };
+    { DBConnectDLG d; d.setImportDBPath(QDir(folder).filePath("none.csv")); walk(d); }
+    { SelDBTemplateDLG d; walk(d); }
+    { AddDBTemplateDLG d; walk(d); }
+    { SaveTemplateLabelDLG d; walk(d); }
+    { ApplyTemlpateLabelDLG d; walk(d); }
+    { DelTemlpateLabelDLG d; walk(d); }
+    { DBSearchDLG d; walk(d); check(d.searchWindow()); }
+    { DefaultSettingDLG d; walk(d); }
+    { NewLabelDLG d; walk(d); }
+    { LabelPropertyDLG d; walk(d); }
+    { SettingDLG d; walk(d); }
+    { VersionDLG d; walk(d); }
 }
 
 } // namespace
