@@ -314,25 +314,29 @@ void TukTextView::insertFromMimeData(const QMimeData* source)
     proposeChange(cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart(), source->text());
 }
 
-void TukTextView::dropEvent(QDropEvent* event)
+bool TukTextView::performDragOperation(const QMimeData* data, const QPoint& at)
 {
-    const QMimeData* data = event->mimeData();
-    if (data == nullptr || !data->hasText()) {
-        event->ignore();
-        return;
-    }
+    if (data == nullptr || !data->hasText())
+        return false;
     const QString text = data->text();
     // A field dragged from the database pane onto a label that is full: said at once, nothing inserted.
     if (text.size() == 1 && AttributedTukString::isFieldIDCharacter(text.at(0)) && mRootGroup != nullptr
         && mRootGroup->countFieldIDRecursive() > 21) {
         TukUIAlert::showCriticalAlertFromKey(&TukBundle::mainBundle(), "MESS_CHECK", "MESS_ERR_MAXFIELD", 0);
-        event->acceptProposedAction();
+        return true;
+    }
+    setSelectedRange({cursorForPosition(at).position(), 0});
+    insertFromMimeData(data);
+    return true;
+}
+
+void TukTextView::dropEvent(QDropEvent* event)
+{
+    // Always a copy at the drop point: a move would take the dragged text out behind the change check.
+    if (!performDragOperation(event->mimeData(), event->position().toPoint())) {
+        event->ignore();
         return;
     }
-    // Always a copy at the drop point: a move would take the dragged text out behind the change check.
-    const QTextCursor at = cursorForPosition(event->position().toPoint());
-    setSelectedRange({at.position(), 0});
-    insertFromMimeData(data);
     event->setDropAction(Qt::CopyAction);
     event->accept();
 }

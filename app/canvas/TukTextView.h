@@ -38,6 +38,8 @@ public:
     bool proposeChange(int start, int length, const QString& text);
     // Paste and drop: plain text only, proposed over the selection.
     void insertFromMimeData(const QMimeData* source) override;
+    // A drop at the point (viewport coordinates); false when it holds no text.
+    bool performDragOperation(const QMimeData* data, const QPoint& at);
     // The context menu of the editor (built anew each time).
     QMenu* makeContextMenu();
 

@@ -88,7 +88,7 @@ public:
 
     // Format commands: over the selection, or the typing attributes at a caret (and the object's own
     // attributes when at the start). Each is one step of the editor's history.
-    void applyFontName(const QString& family);
+    void applyFontName(const QString& name);
     void applyFontSize(double size);
     void applyFontBold(bool on);
     void applyFontItalic(bool on);

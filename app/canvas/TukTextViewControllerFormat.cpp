@@ -42,10 +42,13 @@ void TukTextViewController::applyCharacterCommand(
     }
 }
 
-void TukTextViewController::applyFontName(const QString& family)
+void TukTextViewController::applyFontName(const QString& name)
 {
+    // The toolbar names a face, the menus a family: the object stores the family.
+    const auto face = TukFontManager::fontWithName(name, 1);
+    const QString family = face ? face->family : name;
     applyCharacterCommand(
-        [&](TukAttributedString& t, TukRange r) { AttributedFont::applyFontName(t, family, r); },
+        [&](TukAttributedString& t, TukRange r) { AttributedFont::applyFontName(t, name, r); },
         [&](TukRange) { setPropertyName(*mProperty, &FontGroup::setFontName, family); },
         [&](bool atStart) {
             const bool bold = TukFontManager::isBoldFontName(mFontFullName);
