@@ -166,7 +166,8 @@ void TUKTextObjectView::hideText()
         return;
     const TukAttributedString edited = mTextViewController->nonZoomTextString();
     mTextViewController->hide();
-    {
+    // An editor opened and closed without a change leaves the document as it was.
+    if (mTextViewController->isEdited()) {
         // The whole edit, text and the object's own format, is one step of the window's history.
         TukUndoGroup step(rootGroupView() != nullptr ? rootGroupView()->rootUndoManager() : nullptr);
         refreshFontAttrsUndoable();

@@ -186,6 +186,7 @@ int TukTextViewController::countFieldID() const
 
 void TukTextViewController::registerUndo(std::function<void()> inverse)
 {
+    mIsEdited = true;
     if (mUndoManager != nullptr)
         mUndoManager->registerUndo(this, std::move(inverse));
 }

@@ -105,6 +105,8 @@ public:
 
     // The editor's own history, dropped with the editor.
     TUKUndoManager* undoManager() const { return mUndoManager; }
+    // Whether anything was changed while open (an edit undone back to the start counts).
+    bool isEdited() const { return mIsEdited; }
     void undo();
     void redo();
 
@@ -176,4 +178,5 @@ private:
     int mFontPlacementV = 201;
     std::unique_ptr<QUndoStack> mUndoStack;
     TUKUndoManager* mUndoManager = nullptr;
+    bool mIsEdited = false;
 };
