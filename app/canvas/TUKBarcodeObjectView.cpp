@@ -210,7 +210,7 @@ int TUKBarcodeObjectView::updateBarcodeImageWithScale(double scale, TukDrawTarge
     if (maxiCode)
         coreScale = 1.0;
     const bool vector = mMode.printing() || (property->getReadableText() != 0 && barTypeSupportShowText(type));
-    const float reduction = mMode.forPaper() ? static_cast<float>(25.4 / mMode.printerResolution) : 0.0f;
+    const float reduction = mMode.forPaper() ? tukBarEdgeReductionMm(mMode.printerResolution) : 0.0f;
 
     DatabaseTable* table = recordTable(mMode);
     const std::int64_t record = selectDBRecord();
