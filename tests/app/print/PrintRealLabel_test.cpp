@@ -102,7 +102,7 @@ protected:
     }
 
     // A Code 128 with its readable text, 54 points high, at the top level or as the only member of a group.
-    void addCode128(const char* data, float x, float width, bool grouped)
+    BarcodeLabelObject* addCode128(const char* data, float x, float width, bool grouped)
     {
         auto* barcode = static_cast<BarcodeLabelObject*>(
             LabelObjectCreator::objectCreate({x, 8}, {x + width, 62}, nullptr, nullptr, OBJECTTYPE_BARCODE));
@@ -116,11 +116,14 @@ protected:
         if (grouped) {
             std::vector<LabelObject*> members = {barcode};
             added = LabelObjectCreator::objectCreate({x, 8}, {x + width, 62}, nullptr, &members, OBJECTTYPE_GROUP);
-            ASSERT_NE(added, nullptr);
+            EXPECT_NE(added, nullptr);
             barcode->Release();
+            if (added == nullptr)
+                return nullptr;
         }
         label->getRootLabelObjectRef()->addLabelObject(added, 1);
         added->Release();
+        return barcode;
     }
 
     std::optional<cupstest::CapturedJob> printCurrent(int copies)
@@ -208,6 +211,27 @@ TEST_F(PrintRealLabelTest, PrintedBarcodesDecodeAtAnyPosition)
         EXPECT_EQ(decodeCode128(cupstest::pdfPageImage(job->documentPath, 1, 300)), std::optional<std::string>(c.data))
             << "at " << c.x << ", " << c.width << " wide";
     }
+}
+
+// The barcode is the same label after label until its serial number steps: each page carries its own number.
+TEST_F(PrintRealLabelTest, ASerialBarcodeStepsPerPage)
+{
+    BarcodeProperty* p = addCode128("LOT-#", 10, 220, false)->getProperty();
+    p->setSerialization(1);
+    char mark[] = "#";
+    p->setReplaceString(mark);
+    p->setDumpZero(1);
+    p->setDigit(3);
+    p->setIncrement(1);
+    p->setStartNumber(7);
+
+    const auto job = printCurrent(3);
+    ASSERT_TRUE(job.has_value());
+    ASSERT_EQ(cupstest::pdfInfo(job->documentPath).pages, 3);
+    for (int page = 1; page <= 3; ++page)
+        EXPECT_EQ(decodeCode128(cupstest::pdfPageImage(job->documentPath, page, 300)),
+            std::optional<std::string>("LOT-00" + std::to_string(6 + page)))
+            << "page " << page;
 }
 
 } // namespace
