@@ -92,10 +92,9 @@ void TUKLabelViewController::rootGroupObjectDidMouseUpCreateFrame(const QRectF& 
     if (root->countObjectViewsRecursive() >= kMaxObjects) {
         TukUIAlert::showCriticalAlertFromKey(&TukBundle::mainBundle(), "MESS_CHECK", "MESS_ERR_MAXOBJECT", 0);
     } else if (TUKObjectViewPtr view = newObjectView(kind, static_cast<int>(item), frame)) {
-        {
-            TukUndoGroup step(undoManager());
-            root->addObjectView(view, true);
-        }
+        // The dialog has run: from here on everything is the one step of the creation.
+        TukUndoGroup step(undoManager());
+        root->addObjectView(view, true);
         view->setZoomScale(mZoomScale);
         view->setOrigin(root->pageAreaBounds().topLeft(), true);
         view->setSelectDBRecord(selectedRecord());
@@ -103,7 +102,7 @@ void TUKLabelViewController::rootGroupObjectDidMouseUpCreateFrame(const QRectF& 
         if (auto* text = dynamic_cast<TUKTextObjectView*>(view.get())) {
             root->allObjectViewsDeSelect();
             text->setViewSelected(true);
-            view->showText();
+            text->showText(mLabelMainView);
         }
     }
     if (mLabelMainView != nullptr)
