@@ -28,8 +28,8 @@
 #include <QComboBox>
 #include <QPushButton>
 #include <QStackedWidget>
-#include <QToolButton>
 #include <QTabWidget>
+#include <QToolButton>
 
 namespace {
 
@@ -211,6 +211,45 @@ TEST_F(DefaultSettingTest, AHalfTypedDateKeepsTheDialogFromBeingConfirmed)
         dialog.ok_()->click();
     }));
     EXPECT_EQ(AppSettingManager::GetInstance()->getDateTimePropertyUserSetting()->getDateTimeSetting(), DATETIMESETTING(3));
+// The frame kind: the user's frame shows chosen, a clicked frame is stored on OK, Reset shows the factory frame.
+TEST_F(DefaultSettingTest, FramePageStoresTheChosenFrame)
+{
+    AppSettingManager* settings = AppSettingManager::GetInstance();
+    const auto fileOf = [](const DecoProperty* property) {
+        const char* file = property != nullptr ? property->getDecoFrameFile() : nullptr;
+        return file != nullptr ? QString::fromUtf8(file) : QString();
+    };
+    const QStringList names = tukDecorationFileNames();
+    ASSERT_GE(names.size(), 2);
+    const QString before = fileOf(settings->getFramePropertyUserSetting());
+    // A factory frame missing from the list shows the first cell.
+    const int factory = std::max(0, static_cast<int>(names.indexOf(fileOf(settings->getFramePropertyFactory()))));
+    const int other = factory == 1 ? 0 : 1;
+    const auto matrixOf = [](DefaultSettingDLG& d) { return d.page(5, 0)->findChild<TukFrameMatrix*>(); };
+
+    DefaultSettingDLG dialog;
+    EXPECT_TRUE(runDialog(dialog, [&] {
+        TukFrameMatrix* matrix = matrixOf(dialog);
+        ASSERT_NE(matrix, nullptr);
+        EXPECT_EQ(matrix->selectedIndex(), std::max(0, static_cast<int>(names.indexOf(before))));
+        matrix->cellAt(other / TukFrameMatrix::kColumns, other % TukFrameMatrix::kColumns)->click();
+        dialog.ok_()->click();
+    }));
+    EXPECT_EQ(fileOf(settings->getFramePropertyUserSetting()), names[other]);
+
+    alertAnswers = {1};
+    DefaultSettingDLG again;
+    EXPECT_FALSE(runDialog(again, [&] {
+        TukFrameMatrix* matrix = matrixOf(again);
+        EXPECT_EQ(matrix->selectedIndex(), other);
+        again.reset_()->click();
+        EXPECT_EQ(matrix->selectedIndex(), factory);
+        again.cancel_()->click();
+    }));
+    EXPECT_EQ(fileOf(settings->getFramePropertyUserSetting()), names[other]);
+    QByteArray restore = before.toUtf8();
+    char* text = restore.data();
+    settings->getFramePropertyUserSetting()->setDecoFrameFile(text);
 }
 
 } // namespace
