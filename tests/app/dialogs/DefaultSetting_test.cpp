@@ -211,6 +211,8 @@ TEST_F(DefaultSettingTest, AHalfTypedDateKeepsTheDialogFromBeingConfirmed)
         dialog.ok_()->click();
     }));
     EXPECT_EQ(AppSettingManager::GetInstance()->getDateTimePropertyUserSetting()->getDateTimeSetting(), DATETIMESETTING(3));
+}
+
 // The frame kind: the user's frame shows chosen, a clicked frame is stored on OK, Reset shows the factory frame.
 TEST_F(DefaultSettingTest, FramePageStoresTheChosenFrame)
 {

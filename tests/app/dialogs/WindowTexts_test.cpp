@@ -1,5 +1,5 @@
 // Walks every window of the program (the main window with its menus, the dialogs of the commands, the property
-// dialogs with their pickers, the print and record dialogs) and fails on any visible text that is a text key.
+// dialogs with their pickers and the camera, the print and record dialogs) and fails on any visible text that is a text key.
 #include "app/canvas/CanvasFixture.h"
 #include "app/dialogs/DialogDriver.h"
 #include "app/shell/RealCoreFixture.h"
@@ -25,6 +25,7 @@
 #include "app/dialogs/VersionDLG.h"
 #include "app/editors/AddressPropertyDLG.h"
 #include "app/editors/BarcodePropertyDLG.h"
+#include "app/editors/CameraCaptureDLG.h"
 #include "app/editors/ChangeAddressDLG.h"
 #include "app/editors/ClipArtDLG.h"
 #include "app/editors/DateTimePropertyDLG.h"
@@ -63,6 +64,26 @@
 #include <QTabWidget>
 
 namespace {
+
+// One camera that opens and runs and never sends a frame.
+class StillCamera : public TukCaptureDevice, public TukCaptureDeviceSource {
+public:
+    bool open(QString*) override { return mOpen = true; }
+    bool isOpen() const override { return mOpen; }
+    void close() override { mOpen = mRunning = false; }
+    bool startRunning(FrameHandler, QString*) override { return mRunning = true; }
+    void stopRunning() override { mRunning = false; }
+    bool isRunning() const override { return mRunning; }
+    std::vector<TukCaptureDeviceInfo> inputDevices() override { return {{QStringLiteral("Desk camera"), "cam0"}}; }
+    std::unique_ptr<TukCaptureDevice> deviceWithUniqueID(const QString&) override
+    {
+        return std::make_unique<StillCamera>();
+    }
+
+private:
+    bool mOpen = false;
+    bool mRunning = false;
+};
 
 class WindowTexts : public realcore::RealCoreTest, public canvastest::CanvasModel {
 protected:
@@ -255,8 +276,15 @@ TEST_F(WindowTexts, NoWindowShowsARawKey)
         walk(d, "barcode text", [&] { return d.show(static_cast<BarcodeLabelObject*>(barcode), nullptr); });
     }
     { ClipArtDLG d; walk(d, "clip art"); }
+    {
+        StillCamera camera;
+        TukCaptureDeviceSource::setCurrent(&camera);
+        CameraCaptureDLG d;
+        walk(d, "camera");
+        TukCaptureDeviceSource::setCurrent(nullptr);
+    }
 
-    EXPECT_GE(walked, 38);
+    EXPECT_EQ(walked, 39) << "a window that did not open was not read";
     EXPECT_TRUE(found.isEmpty()) << found.join(u'\n').toStdString();
     main->hide();
 }
