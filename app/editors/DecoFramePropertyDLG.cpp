@@ -2,9 +2,13 @@
 #include "app/editors/DecoFramePropertyDLG.h"
 
 #include "app/canvas/TUKFrameObjectView.h"
+#include "app/editors/CommonPropertyView.h"
 #include "app/editors/DecoFramePropertyView.h"
 #include "app/shell/TukBundle.h"
 #include "core/base/ObjectType.h"
+
+#include <QDialog>
+#include <QTabWidget>
 
 DecoFramePropertyDLG::DecoFramePropertyDLG()
     : PropertyDialogBase(TUK_KEY("STR_CAP_DECO_PROPERTY"))
@@ -13,6 +17,23 @@ DecoFramePropertyDLG::DecoFramePropertyDLG()
     addPage(mFrameView, TUK_KEY("STR_PROPATY_SETTAB"));
     addCommonPage();
     setControlString();
+}
+
+void DecoFramePropertyDLG::setControlString()
+{
+    PropertyDialogBase::setControlString();
+    if (mDefaultMode == 1)
+        sWindow->setWindowTitle(TukLocalizedString("STR_CAP_DEFAULT"));
+}
+
+void DecoFramePropertyDLG::initControls()
+{
+    PropertyDialogBase::initControls();
+    if (mDefaultMode != 0 && commonView() != nullptr) {
+        const int placement = tabView()->indexOf(commonView());
+        if (placement >= 0)
+            tabView()->removeTab(placement);
+    }
 }
 
 bool DecoFramePropertyDLG::acceptsView(const TUKObjectView& view) const

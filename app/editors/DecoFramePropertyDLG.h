@@ -12,6 +12,10 @@ public:
     DecoFramePropertyDLG();
     DecoFramePropertyView* frameView() const { return mFrameView; }
 
+    // As the default-settings page (mode 1) the title says so and the placement tab goes.
+    void setControlString() override;
+    void initControls() override;
+
 protected:
     bool acceptsView(const TUKObjectView& view) const override;
     void applyToView(TUKObjectView& view, LabelObject& object) override;

@@ -9,6 +9,7 @@
 #include "app/editors/DecoFramePropertyDLG.h"
 #include "app/editors/DecoFramePropertyView.h"
 #include "app/editors/TukFrameMatrix.h"
+#include "app/shell/TukBundle.h"
 #include "core/label/DecoProperty.h"
 #include "core/label/FrameLabelObject.h"
 #include "core/settings/AppSettingManager.h"
@@ -16,6 +17,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QTabWidget>
 #include <QToolButton>
 
 namespace {
@@ -264,6 +266,27 @@ TEST_F(FrameDialogsTest, NewFrameTakesTheChoiceWithoutUndo)
     QByteArray back = saved.toUtf8();
     char* restore = back.data();
     defaults->setDecoFrameFile(restore);
+}
+
+// As the default-settings page the dialog is titled so and shows only the frame tab; as the property dialog
+// it keeps both tabs.
+TEST_F(FrameDialogsTest, DefaultModeHasItsTitleAndNoPlacementTab)
+{
+    struct Case {
+        int mode;
+        const char* titleKey;
+        int tabs;
+    };
+    for (const Case& c : {Case{0, "STR_CAP_DECO_PROPERTY", 2}, Case{1, "STR_CAP_DEFAULT", 1}}) {
+        DecoFramePropertyDLG dialog;
+        QTimer::singleShot(0, dialog.window(), [&] {
+            EXPECT_EQ(dialog.window()->windowTitle(), TukLocalizedString(c.titleKey)) << c.mode;
+            ASSERT_EQ(dialog.tabView()->count(), c.tabs) << c.mode;
+            EXPECT_EQ(dialog.tabView()->widget(0), dialog.frameView());
+            dialog.cancel();
+        });
+        EXPECT_FALSE(dialog.show(c.mode, {}));
+    }
 }
 
 // Screenshots of the frame dialogs, taken only when asked:
