@@ -6,6 +6,7 @@
 #include "app/dialogs/TukUIAlert.h"
 #include "app/editors/BarcodePropertyView.h"
 #include "app/editors/DateTimePropertyView.h"
+#include "app/editors/DecoFramePropertyView.h"
 #include "app/editors/FormatPropertyView.h"
 #include "app/editors/GraphicPropertyView.h"
 #include "app/editors/SerialPropertyView.h"
@@ -88,6 +89,7 @@ void DefaultSettingDLG::buildUi()
     addPage(7, mAddressView, TUK_KEY("STR_PROPATY_SETTAB"));
     addPage(6, new DateTimePropertyView, TUK_KEY("STR_PROPATY_SETTAB"));
     addPage(6, fontAndPlacementFormat(), TUK_KEY("STR_PROPATY_FORMATTAB"));
+    addPage(5, new DecoFramePropertyView, TUK_KEY("STR_PROPATY_SETTAB"));
     // The text tabs show the format page first, as the text property dialog does.
     if (QTabWidget* text = mTabViews.value(1)) {
         const int at = text->indexOf(textFormat);

@@ -5,6 +5,8 @@
 
 #include "app/dialogs/DefaultSettingDLG.h"
 #include "app/editors/GraphicPropertyView.h"
+#include "app/editors/TukFrameMatrix.h"
+#include "core/label/DecoProperty.h"
 #include "core/label/IllustProperty.h"
 #include "core/settings/AppSettingManager.h"
 
@@ -14,6 +16,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <QToolButton>
 
 namespace {
 
@@ -37,7 +40,7 @@ TEST_F(DefaultSettingTest, TheKindRadioShowsThatKindsPages)
 {
     DefaultSettingDLG dialog;
     runDialog(dialog, [&] {
-        EXPECT_EQ(dialog.kinds(), (QList<int>{1, 3, 4, 6, 7}));
+        EXPECT_EQ(dialog.kinds(), (QList<int>{1, 3, 4, 5, 6, 7}));
         auto* base = dialog.window()->findChild<QStackedWidget*>(QStringLiteral("tabBaseView"));
         EXPECT_EQ(base->currentWidget(), dialog.tabView(1));
         EXPECT_EQ(dialog.tabView(1)->count(), 3);
@@ -81,6 +84,47 @@ TEST_F(DefaultSettingTest, OkStoresTheDefaultsAndResetAsksFirst)
     }));
     EXPECT_EQ(alerts, (QStringList{"MESS_CHECK/MESS_DEFAULT_RESET", "MESS_CHECK/MESS_DEFAULT_RESET"}));
     EXPECT_EQ(static_cast<int>(userShape()->getLineBold()), changed);
+}
+
+// The frame kind: the user's frame shows chosen, a clicked frame is stored on OK, Reset shows the factory frame.
+TEST_F(DefaultSettingTest, FramePageStoresTheChosenFrame)
+{
+    AppSettingManager* settings = AppSettingManager::GetInstance();
+    const auto fileOf = [](const DecoProperty* property) {
+        const char* file = property != nullptr ? property->getDecoFrameFile() : nullptr;
+        return file != nullptr ? QString::fromUtf8(file) : QString();
+    };
+    const QStringList names = tukDecorationFileNames();
+    ASSERT_GE(names.size(), 2);
+    const QString before = fileOf(settings->getFramePropertyUserSetting());
+    // A factory frame missing from the list shows the first cell.
+    const int factory = std::max(0, static_cast<int>(names.indexOf(fileOf(settings->getFramePropertyFactory()))));
+    const int other = factory == 1 ? 0 : 1;
+    const auto matrixOf = [](DefaultSettingDLG& d) { return d.page(5, 0)->findChild<TukFrameMatrix*>(); };
+
+    DefaultSettingDLG dialog;
+    EXPECT_TRUE(runDialog(dialog, [&] {
+        TukFrameMatrix* matrix = matrixOf(dialog);
+        ASSERT_NE(matrix, nullptr);
+        EXPECT_EQ(matrix->selectedIndex(), std::max(0, static_cast<int>(names.indexOf(before))));
+        matrix->cellAt(other / TukFrameMatrix::kColumns, other % TukFrameMatrix::kColumns)->click();
+        dialog.ok_()->click();
+    }));
+    EXPECT_EQ(fileOf(settings->getFramePropertyUserSetting()), names[other]);
+
+    alertAnswers = {1};
+    DefaultSettingDLG again;
+    EXPECT_FALSE(runDialog(again, [&] {
+        TukFrameMatrix* matrix = matrixOf(again);
+        EXPECT_EQ(matrix->selectedIndex(), other);
+        again.reset_()->click();
+        EXPECT_EQ(matrix->selectedIndex(), factory);
+        again.cancel_()->click();
+    }));
+    EXPECT_EQ(fileOf(settings->getFramePropertyUserSetting()), names[other]);
+    QByteArray restore = before.toUtf8();
+    char* text = restore.data();
+    settings->getFramePropertyUserSetting()->setDecoFrameFile(text);
 }
 
 } // namespace
