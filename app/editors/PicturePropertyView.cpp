@@ -1,36 +1,25 @@
-// The source pickers: an open panel (Pictures folder for an embedded picture, the home folder for a reference),
-// the clipboard, the clip-art picker. The camera has no picker in this build: its cell stays disabled.
+// The picture page's controls and values; the source pickers it runs are shared with the change-picture dialog.
+// The camera has no picker in this build: its cell stays disabled outside the default settings.
 #include "app/editors/PicturePropertyView.h"
 
-#include "app/dialogs/TukFilePanel.h"
-#include "app/dialogs/TukUIAlert.h"
-#include "app/editors/ClipArtDLG.h"
+#include "app/editors/PictureSourcePicker.h"
 #include "app/shell/MenuTBL.h"
 #include "app/shell/PopupMenuTables.h"
 #include "app/shell/TukBundle.h"
-#include "app/shell/TukComFunc.h"
 #include "app/shell/UILabelManager.h"
 #include "core/label/PictureLabelObject.h"
 #include "core/label/PictureProperty.h"
 #include "core/settings/AppSettingManager.h"
 
-#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QClipboard>
 #include <QComboBox>
-#include <QDir>
 #include <QGroupBox>
-#include <QImageReader>
-#include <QMimeData>
 #include <QRadioButton>
 #include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
-
-const QStringList kPictureTypes = {QStringLiteral("bmp"), QStringLiteral("jpg"), QStringLiteral("jpeg"),
-    QStringLiteral("png"), QStringLiteral("tif"), QStringLiteral("tiff"), QStringLiteral("gif")};
 
 QButtonGroup* radioColumn(QGroupBox* box, const char* prefix, int rows)
 {
@@ -84,10 +73,7 @@ PicturePropertyView::PicturePropertyView(QWidget* parent)
 
     sourceGroup = new QGroupBox(this);
     sourceGroup->setObjectName(QStringLiteral("sourceGroup"));
-    sourceRadioButton = radioColumn(sourceGroup, "source", 5);
-    const auto sourceButtons = sourceGroup->findChildren<QRadioButton*>();
-    for (int i = 0; i < sourceButtons.size(); ++i)
-        sourceRadioButton->addButton(sourceButtons[i], kSourceCodes[i]);
+    sourceRadioButton = PictureSourcePicker::makeSourceRadioButton(sourceGroup);
     layout->addWidget(sourceGroup);
     layout->addStretch(1);
 
@@ -112,10 +98,7 @@ void PicturePropertyView::initControls()
         TUK_KEY("LIST_SCALE_SCALING")};
     for (int code = 0; code < 3; ++code)
         scaleRadioButton->button(code)->setText(TukLocalizedString(kScaleKeys[code]));
-    static const char* const kSourceKeys[] = {TUK_KEY("LIST_SOURCE_FILE"), TUK_KEY("LIST_SOURCE_REFERENCE"),
-        TUK_KEY("LIST_SOURCE_CLIPBORD"), TUK_KEY("LIST_SOURCE_CLIPART"), TUK_KEY("LIST_SOURCE_SCREENCAMERA")};
-    for (int row = 0; row < 5; ++row)
-        sourceRadioButton->button(kSourceCodes[row])->setText(TukLocalizedString(kSourceKeys[row]));
+    PictureSourcePicker::setSourceTitles(sourceRadioButton);
     // No camera picker in this build: the camera can be a default kind, never a pick.
     sourceRadioButton->button(5)->setEnabled(mDefaultMode);
     framePopup->clear();
@@ -251,68 +234,17 @@ void PicturePropertyView::keepPath(const QString& path, int kind)
     mSourceType = kind;
 }
 
-QString PicturePropertyView::choosePictureFile(const QString& folder) const
-{
-    TukPanelRequest request;
-    request.kind = TukPanelRequest::Open;
-    request.directory = folder;
-    request.fileTypes = kPictureTypes;
-    const TukPanelAnswer answer = TukFilePanel::run(request);
-    return answer.result == 1 && !answer.paths.isEmpty() ? answer.paths.first() : QString();
-}
-
 void PicturePropertyView::requestSourceRadio(int code)
 {
     if (mDefaultMode) {
         mSourceType = code;
         return;
     }
-    switch (code) {
-    case SOURCETYPE_FILE: {
-        const QString path = choosePictureFile(TukComFunc::getUserPictureDirectoryPath());
-        if (path.isNull()) {
-            restoreSourceLater();
-            return;
-        }
-        const QImage image = QImageReader(path).read();
-        if (image.isNull()) {
-            TukUIAlert::showCriticalAlertFromKey(mNSBundle, "MESS_CHECK", "MESS_ERR_NONEIMAGEFILE", 0);
-            restoreSourceLater();
-            return;
-        }
-        keepImage(image, SOURCETYPE_FILE);
-        return;
-    }
-    case SOURCETYPE_FILEREF: {
-        const QString path = choosePictureFile(QDir::homePath());
-        if (path.isNull()) {
-            restoreSourceLater();
-            return;
-        }
-        keepPath(path, SOURCETYPE_FILEREF);
-        return;
-    }
-    case SOURCETYPE_CLIPBOARD: {
-        const QMimeData* data = QApplication::clipboard()->mimeData();
-        const QImage image = data != nullptr && data->hasImage() ? qvariant_cast<QImage>(data->imageData()) : QImage();
-        if (image.isNull()) {
-            TukUIAlert::showCriticalAlertFromKey(mNSBundle, "MESS_CHECK", "MESS_ERR_NONEIMAGE", 0);
-            restoreSourceLater();
-            return;
-        }
-        keepImage(image, SOURCETYPE_CLIPBOARD);
-        return;
-    }
-    case SOURCETYPE_CLIPART: {
-        ClipArtDLG picker;
-        if (picker.show() && !picker.getImageName().isEmpty())
-            keepPath(picker.getImageName(), SOURCETYPE_CLIPART);
-        else
-            restoreSourceLater();
-        return;
-    }
-    default:
+    const PictureSourcePick pick = PictureSourcePicker::pick(code, mNSBundle);
+    if (!pick.chosen)
         restoreSourceLater();
-        return;
-    }
+    else if (code == SOURCETYPE_FILEREF || code == SOURCETYPE_CLIPART)
+        keepPath(pick.path, code);
+    else
+        keepImage(pick.image, code);
 }

@@ -20,8 +20,6 @@ class PicturePropertyView : public PropertyPage {
 
 public:
     static constexpr int kMixed = 0xFFFF;
-    // The source cells in their rows, with their codes.
-    static constexpr int kSourceCodes[5] = {0, 1, 3, 4, 5};
 
     explicit PicturePropertyView(QWidget* parent = nullptr);
 
@@ -56,8 +54,6 @@ private:
     void restoreSourceLater();
     void keepImage(const QImage& image, int kind);
     void keepPath(const QString& path, int kind);
-    // The open panel for pictures in a folder; the chosen path or null.
-    QString choosePictureFile(const QString& folder) const;
 
     QGroupBox* scaleGroup = nullptr;
     QButtonGroup* scaleRadioButton = nullptr;

@@ -1,0 +1,118 @@
+// An embedded picture's file is decoded here, so a file that is not a picture is refused before anything is
+// kept; a reference is only a path and is read when the picture is drawn.
+#include "app/editors/PictureSourcePicker.h"
+
+#include "app/dialogs/TukFilePanel.h"
+#include "app/dialogs/TukUIAlert.h"
+#include "app/editors/ClipArtDLG.h"
+#include "app/shell/TukBundle.h"
+#include "app/shell/TukComFunc.h"
+#include "core/label/PropertyTypes.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QClipboard>
+#include <QDir>
+#include <QGroupBox>
+#include <QImageReader>
+#include <QMimeData>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QString choosePictureFile(const QString& folder)
+{
+    TukPanelRequest request;
+    request.kind = TukPanelRequest::Open;
+    request.directory = folder;
+    request.fileTypes = PictureSourcePicker::pictureFileTypes();
+    const TukPanelAnswer answer = TukFilePanel::run(request);
+    return answer.result == 1 && !answer.paths.isEmpty() ? answer.paths.first() : QString();
+}
+
+PictureSourcePick withImage(const QImage& image)
+{
+    PictureSourcePick pick;
+    pick.chosen = true;
+    pick.image = image;
+    return pick;
+}
+
+PictureSourcePick withPath(const QString& path)
+{
+    PictureSourcePick pick;
+    pick.chosen = true;
+    pick.path = path;
+    return pick;
+}
+
+} // namespace
+
+QButtonGroup* PictureSourcePicker::makeSourceRadioButton(QGroupBox* box)
+{
+    auto* group = new QButtonGroup(box);
+    auto* column = new QVBoxLayout(box);
+    for (int row = 0; row < 5; ++row) {
+        auto* button = new QRadioButton(box);
+        button->setObjectName(QStringLiteral("source%1").arg(row));
+        column->addWidget(button);
+        group->addButton(button, kSourceCodes[row]);
+    }
+    setSourceTitles(group);
+    return group;
+}
+
+void PictureSourcePicker::setSourceTitles(QButtonGroup* group)
+{
+    static const char* const kSourceKeys[] = {TUK_KEY("LIST_SOURCE_FILE"), TUK_KEY("LIST_SOURCE_REFERENCE"),
+        TUK_KEY("LIST_SOURCE_CLIPBORD"), TUK_KEY("LIST_SOURCE_CLIPART"), TUK_KEY("LIST_SOURCE_SCREENCAMERA")};
+    for (int row = 0; row < 5; ++row)
+        if (QAbstractButton* button = group->button(kSourceCodes[row]))
+            button->setText(TukLocalizedString(kSourceKeys[row]));
+}
+
+const QStringList& PictureSourcePicker::pictureFileTypes()
+{
+    static const QStringList types = {QStringLiteral("bmp"), QStringLiteral("jpg"), QStringLiteral("jpeg"),
+        QStringLiteral("png"), QStringLiteral("tif"), QStringLiteral("tiff"), QStringLiteral("gif")};
+    return types;
+}
+
+PictureSourcePick PictureSourcePicker::pick(int sourceType, const TukBundle* bundle)
+{
+    switch (sourceType) {
+    case SOURCETYPE_FILE: {
+        const QString path = choosePictureFile(TukComFunc::getUserPictureDirectoryPath());
+        if (path.isNull())
+            return {};
+        const QImage image = QImageReader(path).read();
+        if (image.isNull()) {
+            TukUIAlert::showCriticalAlertFromKey(bundle, "MESS_CHECK", "MESS_ERR_NONEIMAGEFILE", 0);
+            return {};
+        }
+        return withImage(image);
+    }
+    case SOURCETYPE_FILEREF: {
+        const QString path = choosePictureFile(QDir::homePath());
+        return path.isNull() ? PictureSourcePick{} : withPath(path);
+    }
+    case SOURCETYPE_CLIPBOARD: {
+        const QMimeData* data = QApplication::clipboard()->mimeData();
+        const QImage image = data != nullptr && data->hasImage() ? qvariant_cast<QImage>(data->imageData()) : QImage();
+        if (image.isNull()) {
+            TukUIAlert::showCriticalAlertFromKey(bundle, "MESS_CHECK", "MESS_ERR_NONEIMAGE", 0);
+            return {};
+        }
+        return withImage(image);
+    }
+    case SOURCETYPE_CLIPART: {
+        ClipArtDLG picker;
+        if (picker.show() && !picker.getImageName().isEmpty())
+            return withPath(picker.getImageName());
+        return {};
+    }
+    default:
+        return {};
+    }
+}
