@@ -148,6 +148,10 @@ void TUKTextObjectView::showText(QWidget* host)
 
 void TUKTextObjectView::showText()
 {
+    if (TUKRootGroupObjectView* root = rootGroupView(); root != nullptr && root->canvasWidget() != nullptr) {
+        showText(root->canvasWidget());
+        return;
+    }
     const tukAppDelegate* app = tukAppDelegate::instance();
     TUKLabelViewController* canvas = app != nullptr ? app->mLabelViewController() : nullptr;
     if (canvas != nullptr && canvas->labelMainView() != nullptr)

@@ -3,6 +3,7 @@
 #include "CanvasFixture.h"
 
 #include "app/canvas/TUKAddressObjectView.h"
+#include "app/canvas/TUKLabelMainView.h"
 #include "app/canvas/TUKDateTimeObjectView.h"
 #include "app/canvas/TUKTextObjectView.h"
 #include "app/canvas/TukTextView.h"
@@ -1184,6 +1185,32 @@ TEST_F(TextEditorTest, ContextMenuEnablingAndAFieldDroppedOnAFullLabel)
     EXPECT_TRUE(edit->performDragOperation(&data, QPoint(5, 5))) << "taken, so nothing else inserts it";
     EXPECT_EQ(alerts, QStringList{QStringLiteral("MESS_ERR_MAXFIELD")});
     EXPECT_EQ(v->textViewController()->text().string(), QStringLiteral("llo"));
+}
+
+// The running canvas: a double click on a text opens the editor over it in the canvas widget.
+TEST_F(TextEditorTest, DoubleClickOnTheCanvasOpensTheEditor)
+{
+    addText(sans(QStringLiteral("Hi")), 200, 40); // frame (30, 40, 200, 40) at zoom 1
+    build(1.0);
+    TUKLabelMainView sheet;
+    sheet.resize(800, 600);
+    sheet.addSubviewWithRootGroup(root);
+    sheet.show();
+    const QPoint inside(100, 60);
+    QTest::mouseClick(&sheet, Qt::LeftButton, {}, inside);
+    QTest::mouseDClick(&sheet, Qt::LeftButton, {}, inside);
+    QTest::mouseRelease(&sheet, Qt::LeftButton, {}, inside);
+    auto v = text(0);
+    ASSERT_TRUE(v->isActivedText());
+    QWidget* mount = v->textViewController()->mountTextView();
+    EXPECT_EQ(mount->parentWidget(), &sheet) << "hosted by the canvas widget";
+    EXPECT_EQ(mount->geometry().topLeft(), (v->frame().topLeft() - QPointF(4, 4)).toPoint());
+    TukTextView* edit = v->textViewController()->textView();
+    edit->moveCursor(QTextCursor::End);
+    QTest::keyClicks(edit, QStringLiteral("!"));
+    command([&] { root->allObjectViewsResetSelect(); });
+    EXPECT_FALSE(v->isActivedText());
+    EXPECT_EQ(v->getTextWithNString()->string(), QStringLiteral("Hi!"));
 }
 
 } // namespace
