@@ -12,6 +12,12 @@ class TUKAddressObjectView : public TUKTextBaseView {
 public:
     explicit TUKAddressObjectView(AddressLabelObject* object);
 
+    // Context menu: the kind's own first item, then the common ones.
+    void addObjectMenuItem() override;
+    void disableObjectMenuItem(bool severalSelected, bool isDiffObject) override;
+    // Runs the return-address dialog on this object.
+    void menuChangeDialog() override;
+
     AddressLabelObject* typedObject() const;
     AddressProperty* typedProperty() const;
 

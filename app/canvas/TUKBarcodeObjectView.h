@@ -26,6 +26,12 @@ public:
     explicit TUKBarcodeObjectView(BarcodeLabelObject* object);
     ~TUKBarcodeObjectView() override;
 
+    // Context menu: the kind's own first item, then the common ones.
+    void addObjectMenuItem() override;
+    void disableObjectMenuItem(bool severalSelected, bool isDiffObject) override;
+    // Runs the barcode dialog on this object.
+    void menuChangeDialog() override;
+
     BarcodeLabelObject* typedObject() const;
     BarcodeProperty* typedProperty() const;
 

@@ -18,6 +18,12 @@ class TUKFrameObjectView : public TUKObjectView {
 public:
     explicit TUKFrameObjectView(FrameLabelObject* object);
 
+    // Context menu: the kind's own first item, then the common ones.
+    void addObjectMenuItem() override;
+    void disableObjectMenuItem(bool severalSelected, bool isDiffObject) override;
+    // Runs the frame picker on this object.
+    void menuChangeDialog() override;
+
     FrameLabelObject* typedObject() const;
     DecoProperty* typedProperty() const;
 

@@ -18,6 +18,9 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QKeyEvent>
 #include <QGridLayout>
 #include <QMenu>
 #include <QMouseEvent>
@@ -58,6 +61,8 @@ TUKLabelMainView::TUKLabelMainView(QWidget* parent)
 {
     setObjectName(QStringLiteral("labelMainView"));
     setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true);
+    setAcceptDrops(true);
     makeMenu();
 }
 
@@ -310,8 +315,10 @@ void TUKLabelMainView::paintEvent(QPaintEvent*)
         drawAreaFrame(painter);
     drawPaperName(painter);
 
-    if (std::shared_ptr<TUKRootGroupObjectView> root = mRootGroup.lock())
+    if (std::shared_ptr<TUKRootGroupObjectView> root = mRootGroup.lock()) {
         root->drawCanvas(painter);
+        root->drawGhosts(painter);
+    }
 
     if (mSelecting) {
         painter.save();
@@ -394,26 +401,109 @@ QMenu* TUKLabelMainView::menuForPoint(const QPointF& point)
 
 void TUKLabelMainView::contextMenuEvent(QContextMenuEvent* event)
 {
-    if (QMenu* menu = menuForPoint(event->pos()))
+    QMenu* menu = nullptr;
+    if (std::shared_ptr<TUKRootGroupObjectView> root = mRootGroup.lock()) {
+        menu = root->menuForEvent(event->pos());
+        update();
+    }
+    if (menu == nullptr)
+        menu = menuForPoint(event->pos());
+    if (menu != nullptr)
         menu->popup(event->globalPos());
 }
 
+// Presses on objects are the root group view's; what it leaves starts the rubber band here.
 void TUKLabelMainView::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton)
+    if (event->button() != Qt::LeftButton)
+        return;
+    mClickCount = 1;
+    std::shared_ptr<TUKRootGroupObjectView> root = mRootGroup.lock();
+    if (root == nullptr || !root->mouseDown(event->position(), event->modifiers(), 1))
         rubberBandDown(event->position());
+    update();
+    refreshCursor(event->position());
+}
+
+void TUKLabelMainView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    mClickCount = 2;
+    std::shared_ptr<TUKRootGroupObjectView> root = mRootGroup.lock();
+    if (root == nullptr || !root->mouseDown(event->position(), event->modifiers(), 2))
+        rubberBandDown(event->position());
+    update();
 }
 
 void TUKLabelMainView::mouseMoveEvent(QMouseEvent* event)
 {
-    if (event->buttons() & Qt::LeftButton)
-        rubberBandDragged(event->position());
+    if (event->buttons() & Qt::LeftButton) {
+        std::shared_ptr<TUKRootGroupObjectView> root = mRootGroup.lock();
+        if (root == nullptr || !root->mouseDragged(event->position(), event->modifiers()))
+            rubberBandDragged(event->position());
+        update();
+    }
+    refreshCursor(event->position());
 }
 
 void TUKLabelMainView::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton)
-        rubberBandUp();
+    if (event->button() != Qt::LeftButton)
+        return;
+    const int clicks = mClickCount;
+    mClickCount = 1;
+    if (std::shared_ptr<TUKRootGroupObjectView> root = mRootGroup.lock())
+        root->mouseUp(event->position(), clicks);
+    rubberBandUp();
+    update();
+    refreshCursor(event->position());
+}
+
+void TUKLabelMainView::refreshCursor(const QPointF& point)
+{
+    std::shared_ptr<TUKRootGroupObjectView> root = mRootGroup.lock();
+    setCursor(root != nullptr ? root->cursorAtPoint(point) : QCursor(Qt::CrossCursor));
+}
+
+void TUKLabelMainView::keyReleaseEvent(QKeyEvent* event)
+{
+    if (std::shared_ptr<TUKRootGroupObjectView> root = mRootGroup.lock()) {
+        root->keyUp(event->key(), event->text());
+        update();
+        return;
+    }
+    QWidget::keyReleaseEvent(event);
+}
+
+// Database fields dragged from the database pane: the object under the pointer takes or refuses them.
+void TUKLabelMainView::dragEnterEvent(QDragEnterEvent* event)
+{
+    std::shared_ptr<TUKRootGroupObjectView> root = mRootGroup.lock();
+    if (root != nullptr && root->draggingEnteredAt(event->position(), event->mimeData()))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void TUKLabelMainView::dragMoveEvent(QDragMoveEvent* event)
+{
+    std::shared_ptr<TUKRootGroupObjectView> root = mRootGroup.lock();
+    if (root != nullptr && root->draggingEnteredAt(event->position(), event->mimeData()))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void TUKLabelMainView::dropEvent(QDropEvent* event)
+{
+    std::shared_ptr<TUKRootGroupObjectView> root = mRootGroup.lock();
+    if (root != nullptr && root->performDragOperationAt(event->position(), event->mimeData())) {
+        event->acceptProposedAction();
+        update();
+    } else {
+        event->ignore();
+    }
 }
 
 void TUKLabelMainView::rubberBandDown(const QPointF& point)

@@ -94,7 +94,12 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -102,6 +107,8 @@ private:
     void mainFrameDidChange();
     void drawAreaFrame(QPainter& painter);
     void drawPaperName(QPainter& painter);
+    // The cursor of the root group view over the point (the crosshair without one).
+    void refreshCursor(const QPointF& point);
 
     QPointer<QScrollArea> mOnScrollView;
     QMenu* mMenu = nullptr;
@@ -113,6 +120,7 @@ private:
     QPointF mDragStartPoint;
     TUKSelectGridFrameView mSelectView{QRectF()};
     bool mSelecting = false;
+    int mClickCount = 1; // 2 from a double click's press to its release
     QPointer<TUKRulerView> mRulerH;
     QPointer<TUKRulerView> mRulerV;
     QPointer<QWidget> mCorner;

@@ -2,6 +2,7 @@
 // the frame and the handles are rebuilt from them whenever the zoom, the origin or the ends change.
 #include "app/canvas/TUKLineObjectView.h"
 
+#include "app/canvas/TUKGridLineView.h"
 #include "app/shell/TukComFunc.h"
 #include "core/label/CommonProperty.h"
 #include "core/label/IllustLabelObject.h"
@@ -15,6 +16,7 @@
 
 TUKLineObjectView::TUKLineObjectView(IllustLabelObject* object)
     : TUKIllustObjectView(object)
+    , mGridLine(std::make_unique<TUKGridLineView>(QRectF()))
 {
     setEnableAllPointBound(true);
     setDrawFrameStyle(2);
@@ -24,6 +26,8 @@ TUKLineObjectView::TUKLineObjectView(IllustLabelObject* object)
         setStartPointWithFrame(QRectF(p, size), beginPosition(), 0);
     }
 }
+
+TUKLineObjectView::~TUKLineObjectView() = default;
 
 void TUKLineObjectView::getStartPoint(QPointF* start, QPointF* end) const
 {

@@ -4,9 +4,14 @@
 
 #include "app/canvas/TUKIllustObjectView.h"
 
+#include <memory>
+
+class TUKGridLineView;
+
 class TUKLineObjectView : public TUKIllustObjectView {
 public:
     explicit TUKLineObjectView(IllustLabelObject* object);
+    ~TUKLineObjectView() override;
 
     bool isLineObject() const override { return true; }
 
@@ -47,9 +52,16 @@ public:
 
     void paint(QPainter& painter, TukDrawTarget target) override;
 
+    // The ghost is a dashed line over the root group view: its ends move, not a rectangle.
+    void showGridFrame(std::uint64_t dragAction) override;
+    QRectF gridLineRect() const override;
+    void moveGridFrame(double dx, double dy) override;
+    TUKGridLineView* gridLineView() const override { return mGridLine.get(); }
+
 private:
     QRectF pointsFrame() const;
 
     QPointF mStartInLocalPoint;
     QPointF mEndInLocalPoint;
+    std::unique_ptr<TUKGridLineView> mGridLine;
 };

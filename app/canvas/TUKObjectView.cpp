@@ -11,6 +11,7 @@
 #include "core/label/LabelManager.h"
 #include "core/label/LabelObject.h"
 
+#include <QMenu>
 #include <QPainter>
 #include <QPen>
 

@@ -15,13 +15,17 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 
 class CommonProperty;
 class LabelObject;
+class QAction;
 class QColor;
+class QMenu;
 class QMimeData;
 class QPainter;
 class QPen;
+class TUKGridLineView;
 class TUKGroupObjectView;
 class TUKRootGroupObjectView;
 class TUKSelectGridFrameView;
@@ -226,6 +230,53 @@ public:
     virtual void backupSerialNumber(TukSerialSnapshots&) {}
     virtual void restoreSerialNumber(const TukSerialSnapshots&, bool) {}
 
+    // The ghost shown while the view is moved or resized, in the holder's coordinates. The drag action code 1
+    // (a move) gives the ghost the closed-hand cursor.
+    virtual void showGridFrame(std::uint64_t dragAction);
+    void hideGridFrame();
+    bool isShowGridFrame() const;
+    virtual QRectF gridLineRect() const;
+    virtual void moveGridFrame(double dx, double dy);
+    // The ghost of a line view; null for the others.
+    virtual TUKGridLineView* gridLineView() const { return nullptr; }
+    // The shown ghost; painter in the holder's coordinates.
+    void drawGridFrame(QPainter& painter) const;
+
+    // Undoable edits of the mouse and the placement commands.
+    void doMove(const QRectF& rect);
+    void doMove(const QRectF& rect, const QPointF& origin);
+    // New line ends in the holder's coordinates (nothing but a line has ends).
+    void doChangeLine(const QPointF& start, const QPointF& end);
+
+    // Context menu: built on first use, its actions kept by localisation key.
+    QMenu* makeMenuForEvent();
+    QMenu* menu() const { return mMenu.get(); }
+    QAction* menuAction(const char* key) const;
+    void makeMenu();
+    // Each kind adds its items: its own first item where it has one, the common items, the property item.
+    virtual void addObjectMenuItem();
+    void addCommonMenuItem();
+    void addPropertyMenuItem();
+    QAction* makeMenuItem(const char* key, std::function<void()> action);
+    void makeSubMenuItem(const char* titleKey, const QList<std::pair<const char*, std::function<void()>>>& items);
+    void setEnableMenuItem(bool enabled, const char* key);
+    void menuAllEnable();
+    // Several views selected; isDiffObject: of more than one kind.
+    virtual void disableObjectMenuItem(bool, bool) {}
+    void menuCut();
+    void menuCopy();
+    void menuPaste();
+    void menuDelete();
+    void menuOrderToFront();
+    void menuOrderToBack();
+    void menuOrderMostToFront();
+    void menuOrderMostToBack();
+    void menuGrouping();
+    void menuUnGrouping();
+    void menuPropety();
+    // Asks the main window for this object's change dialog; the kinds with a dialog of their own run it.
+    virtual void menuChangeDialog();
+
     // Undoable placement setters of property dialogs; position before rotation.
     void setUndoObjectRotate(int degrees) { doRotate(degrees); }
     void setUndoPositionX(float x, float y, int rotate);
@@ -258,6 +309,8 @@ private:
     TUKRootGroupObjectView* mRootGroup = nullptr;
     TUKGroupObjectView* mParentGroup = nullptr;
     std::unique_ptr<TUKSelectGridFrameView> mGridView;
+    std::unique_ptr<QMenu> mMenu;
+    QList<std::pair<QByteArray, QAction*>> mMenuActions; // by localisation key
     // Handles 1 to 10 at index code - 1; a new view has the eight box handles.
     bool mHandleEnabled[kTukHandleCount] = {true, true, true, true, true, true, true, true, false, false};
     QRectF mHandleArea[kTukHandleCount];

@@ -17,6 +17,12 @@ class TUKPictureObjectView : public TUKObjectView {
 public:
     explicit TUKPictureObjectView(PictureLabelObject* object);
 
+    // Context menu: the kind's own first item, then the common ones.
+    void addObjectMenuItem() override;
+    void disableObjectMenuItem(bool severalSelected, bool isDiffObject) override;
+    // Runs the picture dialog on this object; a picture that cannot be made after it raises the alert.
+    void menuChangeDialog() override;
+
     PictureLabelObject* typedObject() const;
     PictureProperty* typedProperty() const;
 

@@ -3,11 +3,18 @@
 // the selection, grouping, and the Edit and Delete keys.
 #pragma once
 
+#include "app/canvas/TUKGridLineView.h"
 #include "app/canvas/TUKGroupObjectView.h"
+#include "app/canvas/TUKSelectGridFrameView.h"
 
 #include <QPointer>
+#include <QtCore/qnamespace.h>
+
+#include <optional>
 
 class Database;
+class QCursor;
+class QMenu;
 class RootLabelObject;
 
 // What the canvas controller hears from its root group view; every notice is optional.
@@ -134,8 +141,51 @@ public:
     // A released key; Delete and Backspace ask the delegate to delete the selection.
     void keyUp(int key, const QString& text);
 
+    // Mouse on the canvas, in canvas coordinates (the root lies at the canvas's origin). A press or drag that
+    // answers false was not the root's: the canvas sheet runs its rubber band with it. A release always goes on
+    // to the sheet as well. Command is Ctrl here.
+    enum TukDragAction : std::uint64_t { kDragNone = 0, kDragArmed = 1, kDragMoving = 2, kDragCreating = 3, kDragResizing = 4 };
+    bool mouseDown(const QPointF& point, Qt::KeyboardModifiers modifiers, int clickCount);
+    bool mouseDragged(const QPointF& point, Qt::KeyboardModifiers modifiers);
+    void mouseUp(const QPointF& point, int clickCount);
+    // The menu of the object under the point (which it selects); null: the sheet's own menu applies.
+    QMenu* menuForEvent(const QPointF& point);
+    // The cursor the canvas shows over the point.
+    QCursor cursorAtPoint(const QPointF& point) const;
+    void resetMouseAction();
+    std::uint64_t dragActionType() const { return mDragActionType; }
+    int choiceArrow() const { return mChoiceArrow; }
+    // The selected view under the point, else the front-most one; null when none.
+    TUKObjectViewPtr selectObjectViewAtPoint(const QPointF& point) const;
+    // The rubber band of a create drag.
+    void showSelectView() { mSelectView.setHidden(false); }
+    void hideSelectView() { mSelectView.setHidden(true); }
+    bool isShowSelectView() const { return !mSelectView.isHidden(); }
+    QRectF selectViewFrame() const { return mSelectView.frame(); }
+    // The ghost line of a line create drag; null outside one.
+    const TUKGridLineView* createGridLineView() const { return mGridLineView ? &*mGridLineView : nullptr; }
+    // The keep-inside rule for moving every selected ghost by dx, dy.
+    bool checkInAreaAfterMoved(double dx, double dy) const;
+    // False, with the crossing written, when the segment from p to q crosses the rectangle's border nearest p.
+    static bool crossLineInRect(const QRectF& rect, const QPointF& p, const QPointF& q, QPointF* crossPoint);
+    // The crossing of two segments; the zero point when they do not cross.
+    static QPointF CrossLine(const QPointF& aStart, const QPointF& aEnd, const QPointF& bStart, const QPointF& bEnd);
+    // Ghosts of the current gesture; painter in canvas coordinates.
+    void drawGhosts(QPainter& painter) const;
+
 private:
     void postEdit(int code);
+    void mouseUpDoubleClick(const QPointF& point);
+    void mouseUpMoved();
+    void mouseUpCreate(const QPointF& point);
+    void draggedResize(const QPointF& point, Qt::KeyboardModifiers modifiers);
+
+    std::uint64_t mDragActionType = kDragNone;
+    int mChoiceArrow = 0;
+    std::weak_ptr<TUKObjectView> mMouseDownObject;
+    QPointF mStartDargLocalPoint;
+    TUKSelectGridFrameView mSelectView{QRectF()};
+    std::optional<TUKGridLineView> mGridLineView;
 
     RootLabelObject* mRootObject = nullptr;
     QPointer<TUKUndoManager> mUndoManager;

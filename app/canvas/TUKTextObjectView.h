@@ -22,6 +22,12 @@ public:
     explicit TUKTextObjectView(TextLabelObject* object);
     ~TUKTextObjectView() override;
 
+    // Context menu: the kind's own first item, then the common ones.
+    void addObjectMenuItem() override;
+    void disableObjectMenuItem(bool severalSelected, bool isDiffObject) override;
+    // The menu item of a text: opens the in-place editor unless it is open.
+    void menuActiveText();
+
     TextLabelObject* typedObject() const;
     TextProperty* typedProperty() const;
 
