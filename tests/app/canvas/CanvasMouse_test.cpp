@@ -17,6 +17,8 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QClipboard>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMimeData>
@@ -650,6 +652,38 @@ TEST_F(CanvasMouseTest, KindItemsOpenTheirChangeDialogs)
         EXPECT_EQ(shown, QString::fromLatin1(c.dialog)) << c.key;
         EXPECT_EQ(stack.count(), 0) << c.key << ": cancelled, nothing changed";
     }
+}
+
+// A database field dragged from the pane: the selected text under the pointer takes it.
+TEST_F(CanvasMouseTest, DroppedFieldGoesToTheObjectUnderThePointer)
+{
+    addObject(OBJECTTYPE_TEXT, 100, 100, 100, 60);
+    show();
+    click({150, 150});
+    QList<QVariantMap> fields;
+    QObject listener;
+    TukNotificationCenter::defaultCenter().addObserver(&listener, QString::fromLatin1(kObjectFieldIDNotification),
+        [&fields](const TukNotification& note) { fields.append(note.userInfo); });
+    QMimeData data;
+    data.setText(QString(QChar(0xF0A3)));
+
+    QDragEnterEvent enter(QPoint(700, 700), Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(sheet.get(), &enter);
+    EXPECT_TRUE(enter.isAccepted()) << "entering beside the object: the moves must still come";
+    EXPECT_EQ(enter.dropAction(), Qt::IgnoreAction);
+    QDragMoveEvent over(QPoint(150, 150), Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(sheet.get(), &over);
+    EXPECT_TRUE(over.isAccepted()) << "over the selected text";
+    QDragMoveEvent beside(QPoint(700, 700), Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(sheet.get(), &beside);
+    EXPECT_FALSE(beside.isAccepted()) << "no object under the pointer";
+    QDropEvent drop(QPointF(150, 150), Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(sheet.get(), &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    ASSERT_EQ(fields.size(), 1);
+    EXPECT_EQ(fields.first().value(QString::fromLatin1(TukNoteKey::objectID)).toByteArray(),
+        objectIDToData(view(0)->objectID()));
+    TukNotificationCenter::defaultCenter().removeObserver(&listener);
 }
 
 } // namespace
