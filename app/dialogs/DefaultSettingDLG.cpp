@@ -1,5 +1,5 @@
-// The pages are those of the property dialogs in their default mode; a kind whose pages this build lacks has
-// no radio button. Nothing is stored until OK, and nothing at all when the return addresses are refused.
+// The pages are those of the property dialogs in their default mode. Nothing is stored until OK, and nothing at
+// all when the return addresses are refused.
 #include "app/dialogs/DefaultSettingDLG.h"
 
 #include "app/dialogs/DialogButtons.h"
@@ -9,9 +9,14 @@
 #include "app/editors/DecoFramePropertyView.h"
 #include "app/editors/FormatPropertyView.h"
 #include "app/editors/GraphicPropertyView.h"
+#include "app/editors/PicturePropertyView.h"
+#include "app/editors/PictureSettingView.h"
 #include "app/editors/SerialPropertyView.h"
 #include "app/editors/TextPropertyView.h"
 #include "app/shell/TukBundle.h"
+#include "core/label/DecoProperty.h"
+#include "core/label/PictureProperty.h"
+#include "core/settings/AppSettingManager.h"
 
 #include <QButtonGroup>
 #include <QDialog>
@@ -44,12 +49,7 @@ constexpr KindRow kKinds[] = {
 FormatPropertyView* fontAndPlacementFormat()
 {
     auto* format = new FormatPropertyView;
-    format->setMShowFitAndFoldChk(false);
-    format->setMShowDeco(false);
-    format->setMShowUnderLine(false);
-    format->setMShowCancelLine(false);
-    format->setMShowVPlace(false);
-    format->setMShowReversalChk(false);
+    format->showFontAndPlacementOnly();
     return format;
 }
 
@@ -72,13 +72,17 @@ void DefaultSettingDLG::buildUi()
     mObjectRadio = new QButtonGroup(sWindow);
     mTabBaseView = new QStackedWidget(sWindow);
     mTabBaseView->setObjectName(QStringLiteral("tabBaseView"));
-    mTabBaseView->addWidget(new QWidget(mTabBaseView)); // shown for a kind without pages
+    mTabBaseView->addWidget(new QWidget(mTabBaseView)); // shown for an unknown kind
 
     // Pages in the order they load and store.
     addPage(1, new TextPropertyView, TUK_KEY("STR_PROPATY_ZIPCODE"));
     auto* textFormat = new FormatPropertyView;
     addPage(1, textFormat, TUK_KEY("STR_PROPATY_FORMATTAB"));
     addPage(1, new SerialPropertyView, TUK_KEY("STR_PROPATY_SERIALTAB"));
+    mPictureView = new PicturePropertyView;
+    mPictureView->setMDefaultMode(true);
+    addPage(2, mPictureView, TUK_KEY("STR_PROPATY_SETTAB"));
+    addPage(2, new PictureSettingView, TUK_KEY("STR_PROPATY_GRAYSCALETAB"));
     addPage(3, new BarcodePropertyView, TUK_KEY("STR_PROPATY_SETTAB"));
     addPage(3, fontAndPlacementFormat(), TUK_KEY("STR_PROPATY_FORMATTAB"));
     addPage(3, new SerialPropertyView, TUK_KEY("STR_PROPATY_SERIALTAB"));
@@ -87,9 +91,12 @@ void DefaultSettingDLG::buildUi()
     mAddressView->setMDelegate(this);
     mAddressView->setMDefaultMode(true);
     addPage(7, mAddressView, TUK_KEY("STR_PROPATY_SETTAB"));
-    addPage(6, new DateTimePropertyView, TUK_KEY("STR_PROPATY_SETTAB"));
+    auto* dateTime = new DateTimePropertyView;
+    addPage(6, dateTime, TUK_KEY("STR_PROPATY_SETTAB"));
+    connect(dateTime, &DateTimePropertyView::okButtonDateTimeEnabled, this, &DefaultSettingDLG::okButtonDateTimeEnabled);
     addPage(6, fontAndPlacementFormat(), TUK_KEY("STR_PROPATY_FORMATTAB"));
-    addPage(5, new DecoFramePropertyView, TUK_KEY("STR_PROPATY_SETTAB"));
+    mFrameView = new DecoFramePropertyView;
+    addPage(5, mFrameView, TUK_KEY("STR_PROPATY_SETTAB"));
     // The text tabs show the format page first, as the text property dialog does.
     if (QTabWidget* text = mTabViews.value(1)) {
         const int at = text->indexOf(textFormat);
@@ -97,8 +104,6 @@ void DefaultSettingDLG::buildUi()
     }
 
     for (const KindRow& kind : kKinds) {
-        if (!mTabViews.contains(kind.kind))
-            continue;
         auto* radio = new QRadioButton(objectGroup);
         radio->setObjectName(QStringLiteral("objectRadio%1").arg(kind.kind));
         radio->setProperty("titleKey", QString::fromLatin1(kind.key));
@@ -172,6 +177,13 @@ void DefaultSettingDLG::setControlValues()
 {
     for (const Page& p : std::as_const(mPages))
         p.page->setDefaultValue(p.kind);
+    // The picture page leaves its source kind alone when loading defaults (a picture keeps its source); here
+    // the stored kind must show, or an untouched OK would put every new picture back to a file source.
+    AppSettingManager* settings = PropertyPage::appSettings();
+    if (const PictureProperty* picture = settings != nullptr ? settings->getPicturePropertyUserSetting() : nullptr) {
+        mPictureView->requestSourceRadio(picture->getSourceType());
+        mPictureView->selectSourceRadio();
+    }
 }
 
 void DefaultSettingDLG::requestObjectRadio()
@@ -185,12 +197,28 @@ void DefaultSettingDLG::showSubview(int kind)
     mTabBaseView->setCurrentIndex(tabs != nullptr ? mTabBaseView->indexOf(tabs) : 0);
 }
 
+void DefaultSettingDLG::okButtonDateTimeEnabled(bool enabled)
+{
+    okButton->setEnabled(enabled);
+}
+
 void DefaultSettingDLG::ok()
 {
+    if (!okButton->isEnabled())
+        return;
     if (!mAddressView->saveAddressAndText())
         return;
     for (const Page& p : std::as_const(mPages))
         p.page->setDefaultProperty(p.kind);
+    // The frame page writes a frame only when one is chosen; the factory record names none, so after a reset
+    // with no frame clicked since, the factory's (empty) choice is copied here.
+    AppSettingManager* settings = PropertyPage::appSettings();
+    if (mFactoryLoaded && !mFrameView->isFrameChosen() && settings != nullptr) {
+        DecoProperty* user = settings->getFramePropertyUserSetting();
+        const DecoProperty* factory = settings->getFramePropertyFactory();
+        if (user != nullptr && factory != nullptr)
+            user->setDecoFrameFile(factory->getDecoFrameFile());
+    }
     SubDialogBase::ok();
 }
 
@@ -200,4 +228,5 @@ void DefaultSettingDLG::defaultButtonPushed()
         return;
     for (const Page& p : std::as_const(mPages))
         p.page->setFactoryValue(p.kind);
+    mFactoryLoaded = true;
 }

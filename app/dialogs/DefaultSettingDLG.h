@@ -8,6 +8,8 @@
 #include <QList>
 #include <QMap>
 
+class DecoFramePropertyView;
+class PicturePropertyView;
 class PropertyPage;
 class QButtonGroup;
 class QStackedWidget;
@@ -34,6 +36,8 @@ public:
     PropertyPage* page(int kind, int tab) const;
 
     void okButtonAddressEnabled(bool) override {}
+    // A date-and-time page with a half-typed date keeps the whole dialog from being confirmed.
+    void okButtonDateTimeEnabled(bool enabled);
 
 public slots:
     void ok() override;
@@ -56,4 +60,7 @@ private:
     QMap<int, QTabWidget*> mTabViews;
     QList<Page> mPages; // in the order pages load and store
     AddressPropertyView* mAddressView = nullptr;
+    PicturePropertyView* mPictureView = nullptr;
+    DecoFramePropertyView* mFrameView = nullptr;
+    bool mFactoryLoaded = false;
 };

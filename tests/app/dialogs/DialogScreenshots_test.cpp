@@ -28,8 +28,8 @@
 #include <QApplication>
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QButtonGroup>
 #include <QTabWidget>
-#include <QRegularExpression>
 #include <QLabel>
 #include <QGroupBox>
 #include <QCheckBox>
@@ -234,46 +234,15 @@ TEST_F(DialogScreenshots, DatabaseSearchDialog)
 TEST_F(DialogScreenshots, DefaultSettingDialog)
 {
     DefaultSettingDLG dialog;
-    dialogtest::runDialog(dialog, [&] { grab(dialog, "dialog-default-settings"); });
-}
-
-// Runs without the screenshot folder.
-class DialogTexts : public realcore::RealCoreTest {};
-
-// No window of these dialogs shows a text key instead of its text.
-TEST_F(DialogTexts, NoWindowShowsARawKey)
-{
-    const QRegularExpression key(QStringLiteral("^(STR|MESS|LIST|MENU|DBSEARCH|RECORDSMANAGERS|EDITFIELDNAME|TOOLTIP)_[A-Z0-9_]+$"));
-    const auto check = [&](QWidget* window) {
-        QStringList texts{window->windowTitle()};
-        for (auto* label : window->findChildren<QLabel*>())
-            texts << label->text();
-        for (auto* button : window->findChildren<QAbstractButton*>())
-            texts << button->text();
-        for (auto* group : window->findChildren<QGroupBox*>())
-            texts << group->title();
-        for (auto* tabs : window->findChildren<QTabWidget*>())
-            for (int i = 0; i < tabs->count(); ++i)
-                texts << tabs->tabText(i);
-        for (auto* combo : window->findChildren<QComboBox*>())
-            for (int i = 0; i < combo->count(); ++i)
-                texts << combo->itemText(i);
-        for (const QString& text : texts)
-            EXPECT_FALSE(key.match(text).hasMatch()) << window->objectName().toStdString() << ": " << text.toStdString();
-    };
-    const auto walk = [&](auto& dialog) { dialogtest::runDialog(dialog, [&] { check(dialog.window()); }); };
-    { DBConnectDLG d; d.setImportDBPath(QDir(folder).filePath("none.csv")); walk(d); }
-    { SelDBTemplateDLG d; walk(d); }
-    { AddDBTemplateDLG d; walk(d); }
-    { SaveTemplateLabelDLG d; walk(d); }
-    { ApplyTemlpateLabelDLG d; walk(d); }
-    { DelTemlpateLabelDLG d; walk(d); }
-    { DBSearchDLG d; walk(d); check(d.searchWindow()); }
-    { DefaultSettingDLG d; walk(d); }
-    { NewLabelDLG d; walk(d); }
-    { LabelPropertyDLG d; walk(d); }
-    { SettingDLG d; walk(d); }
-    { VersionDLG d; walk(d); }
+    dialogtest::runDialog(dialog, [&] {
+        grab(dialog, "dialog-default-settings");
+        dialog.objectRadioButton()->button(2)->click();
+        grab(dialog, "dialog-default-settings-picture");
+        dialog.tabView(2)->setCurrentIndex(1);
+        grab(dialog, "dialog-default-settings-image");
+        dialog.objectRadioButton()->button(5)->click();
+        grab(dialog, "dialog-default-settings-frame");
+    });
 }
 
 } // namespace

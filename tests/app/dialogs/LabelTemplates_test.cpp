@@ -2,6 +2,7 @@
 // and a freshly installed settings folder.
 #include "app/dialogs/DialogDriver.h"
 #include "app/shell/RealCoreFixture.h"
+#include "core/label/LabelDocSupport.h"
 
 #include "app/dialogs/ApplyTemlpateLabelDLG.h"
 #include "app/dialogs/DelTemlpateLabelDLG.h"
@@ -142,6 +143,19 @@ TEST_F(LabelTemplateTest, SavingWritesATemplateAndARecentFormat)
     EXPECT_EQ(templates().size(), before + 2);
     EXPECT_EQ(firstRecent(), "Shelf") << "overwriting puts it back at the top";
     EXPECT_EQ(recentsNamed("Shelf"), 1);
+}
+
+TEST_F(LabelTemplateTest, ALabelLinkedToADatabaseWarnsAfterSaving)
+{
+    saveTemplate(QStringLiteral("Plain"));
+    EXPECT_TRUE(alerts.isEmpty()) << alerts.join(", ").toStdString();
+    labeldoc::addText(*label(), "Dear ", true, 5);
+    ASSERT_TRUE(label()->isDBConnected());
+    const std::size_t before = templates().size();
+    saveTemplate(QStringLiteral("Linked"));
+    EXPECT_EQ(alerts, QStringList{"MESS_CHECK/MESS_TEMPLATELABEL_SAVE"});
+    EXPECT_EQ(templates().size(), before + 1) << "the warning follows a saved template";
+    EXPECT_EQ(firstRecent(), "Linked");
 }
 
 TEST_F(LabelTemplateTest, TheHundredthTemplateIsRefusedEvenAsAnOverwrite)

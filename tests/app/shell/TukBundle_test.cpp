@@ -75,6 +75,18 @@ TEST(TukBundle, EveryKeyUsedInTheCodeHasAnEnglishText)
         EXPECT_TRUE(used.contains(known)) << known << " not found by the scan";
     for (const QString& key : used)
         EXPECT_TRUE(english.hasKey(key) && english.localizedString(key) != key) << key.toStdString();
+    // A key written twice keeps only its last text, silently: each key once.
+    QFile table(sourceRoot() + "/resources/strings/en.txt");
+    ASSERT_TRUE(table.open(QIODevice::ReadOnly));
+    QSet<QString> seen;
+    for (const QByteArray& line : table.readAll().split('\n')) {
+        const int eq = line.indexOf('=');
+        if (line.startsWith('#') || eq <= 0)
+            continue;
+        const QString key = QString::fromUtf8(line.left(eq)).trimmed();
+        EXPECT_FALSE(seen.contains(key)) << "twice: " << key.toStdString();
+        seen.insert(key);
+    }
     // Keys built from numbers.
     for (int n = 1; n <= 22; ++n)
         for (const char* pattern : {"DEFAULT_FIELD%02d", "ADDRESS_FIELD%02d"}) {
