@@ -17,7 +17,9 @@
 #include "core/database/Database.h"
 #include "core/database/DatabaseManager.h"
 #include "core/database/DatabaseTable.h"
+#include "core/base/MemoryManager.h"
 #include "core/label/BarcodeLabelObject.h"
+#include "core/label/LabelResolution.h"
 
 #include <QMimeData>
 #include <QPainter>
@@ -26,6 +28,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cwchar>
 #include <vector>
 
 namespace {
@@ -192,15 +195,46 @@ DatabaseTable* TUKBarcodeObjectView::recordTable(const TukOutputMode& mode) cons
     return database != nullptr && database->getTableCount() > 0 ? database->getDatabaseTableAtIndex(0) : nullptr;
 }
 
+// The object's whole record (data, symbology, sizes, fonts, serial number), the data text the record fills in and
+// the output's settings: a barcode made from the same bytes is the same barcode.
+QByteArray TUKBarcodeObjectView::makingKey(DatabaseTable* table, std::int64_t record, double scale,
+    double coreScale, float reduction) const
+{
+    BarcodeLabelObject* barcode = typedObject();
+    QByteArray key;
+    unsigned long size = 0;
+    void* none = nullptr;
+    if (barcode->serialize(none, size) != TUK_OK || size == 0 || size > (1ul << 20))
+        return {};
+    key.resize(static_cast<qsizetype>(size));
+    void* buffer = key.data();
+    if (barcode->serialize(buffer, size) != TUK_OK)
+        return {};
+    const bool withRecord = table != nullptr && record >= 0 && record < table->recordCount();
+    wchar_t* data = barcode->createDataText(withRecord ? table : nullptr, static_cast<unsigned int>(record));
+    if (data != nullptr) {
+        key.append(reinterpret_cast<const char*>(data), static_cast<qsizetype>(std::wcslen(data) * sizeof(wchar_t)));
+        MemoryManager::free(data);
+    }
+    int resolution = 0;
+    currentLabelResolution(resolution);
+    const double settings[] = {static_cast<double>(mMode.target), mMode.printerResolution, scale, coreScale, reduction,
+        static_cast<double>(resolution), withRecord ? 1.0 : 0.0};
+    key.append(reinterpret_cast<const char*>(settings), sizeof settings);
+    return key;
+}
+
 int TUKBarcodeObjectView::updateBarcodeImageWithScale(double scale, TukDrawTarget target)
 {
-    releaseImages();
     mMode = TukOutputMode::of(*this, target);
     mMadeAtScale = scale;
     BarcodeLabelObject* barcode = object() != nullptr ? typedObject() : nullptr;
     BarcodeProperty* property = typedProperty();
-    if (barcode == nullptr || property == nullptr)
+    if (barcode == nullptr || property == nullptr) {
+        releaseImages();
+        mMadeFrom.clear();
         return kTukUpdateBarcodeFailed;
+    }
     rebuildFieldLocations();
 
     const int type = property->getBarcodeType();
@@ -210,10 +244,24 @@ int TUKBarcodeObjectView::updateBarcodeImageWithScale(double scale, TukDrawTarge
     if (maxiCode)
         coreScale = 1.0;
     const bool vector = mMode.printing() || (property->getReadableText() != 0 && barTypeSupportShowText(type));
-    const float reduction = mMode.forPaper() ? static_cast<float>(25.4 / mMode.printerResolution) : 0.0f;
+    const float reduction = mMode.forPaper() ? tukBarEdgeReductionMm(mMode.printerResolution) : 0.0f;
 
     DatabaseTable* table = recordTable(mMode);
     const std::int64_t record = selectDBRecord();
+    // Printing remakes every barcode for every label; most are the same each time.
+    QByteArray key = makingKey(table, record, scale, coreScale, reduction);
+    if (!key.isEmpty() && key == mMadeFrom)
+        return mMadeResult;
+    releaseImages();
+    mMadeFrom = std::move(key);
+    mMadeResult = makeBarcode(table, record, coreScale, reduction, vector, maxiCode, scale);
+    return mMadeResult;
+}
+
+int TUKBarcodeObjectView::makeBarcode(DatabaseTable* table, std::int64_t record, double coreScale, float reduction,
+    bool vector, bool maxiCode, double scale)
+{
+    BarcodeLabelObject* barcode = typedObject();
     const bool withRecord = table != nullptr && record >= 0 && record < table->recordCount();
     const auto make = [&](void* const& buffer, unsigned long& size) {
         return withRecord ? barcode->image(vector ? 1 : 0, table, static_cast<unsigned int>(record), buffer, size,

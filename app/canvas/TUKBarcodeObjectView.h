@@ -9,6 +9,7 @@
 #include "app/canvas/TukOutputMode.h"
 #include "app/canvas/text/TukAttributedString.h"
 
+#include <QByteArray>
 #include <QImage>
 #include <QSizeF>
 
@@ -129,6 +130,10 @@ private:
     void releaseImages();
     void rebuildFieldLocations();
     DatabaseTable* recordTable(const TukOutputMode& mode) const;
+    int makeBarcode(DatabaseTable* table, std::int64_t record, double coreScale, float reduction, bool vector,
+        bool maxiCode, double scale);
+    QByteArray makingKey(DatabaseTable* table, std::int64_t record, double scale, double coreScale,
+        float reduction) const;
 
     bool mIsPostscript = false;
     std::unique_ptr<QSvgRenderer> mVector;
@@ -138,4 +143,7 @@ private:
     // What the cached barcode was made for; the next paint for anything else remakes it.
     TukOutputMode mMode;
     double mMadeAtScale = -1;
+    // Everything the last barcode was made from, and what the making gave; the same inputs keep it.
+    QByteArray mMadeFrom;
+    int mMadeResult = 0;
 };

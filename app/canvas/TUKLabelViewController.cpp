@@ -90,14 +90,7 @@ void TUKLabelViewController::observe()
         if (mLoaded)
             updateCurrentLabel(true);
     });
-    on(kObjectCreateNotification, [this](const TukNotification& note) {
-        if (note.userInfo.isEmpty() || mRootGroupView == nullptr)
-            return;
-        const std::int64_t kind = note.userInfo.value(QString::fromLatin1(TukNoteKey::objectType)).toLongLong();
-        const std::int64_t item = note.userInfo.value(QString::fromLatin1(TukNoteKey::illustType)).toLongLong();
-        deActivateTextObject();
-        mRootGroupView->setCreateMode(true, kind, kind == OBJECTTYPE_ILLUST ? item : 0);
-    });
+    on(kObjectCreateNotification, [this](const TukNotification& note) { objectCreateNotification(note.userInfo); });
     on(kObjectUpdateNotification, [this](const TukNotification& note) { objectUpdateNotification(note); });
     on(kSelectDidCancelNotification, [this](const TukNotification&) {
         if (mRootGroupView == nullptr)
@@ -138,6 +131,7 @@ void TUKLabelViewController::observe()
         TukPrintEntry::labelPrintNotification(note.userInfo, mRootGroupView.get());
     });
     observeFontAttributes();
+    observeObjectCommands();
 }
 
 void TUKLabelViewController::listenToUndoManager()

@@ -116,6 +116,37 @@ public:
     // A merge field from the Insert menu or a drop ("fieldID", optional "objectID"): into the one selected object.
     void objextFieldIDNotification(const QVariantMap& userInfo);
 
+    // Object commands. Create arms the canvas for a drag ("objectType", "illustType"); a decorative frame is made
+    // at once over the whole page area.
+    void objectCreateNotification(const QVariantMap& userInfo);
+    // A rectangle or a line dragged out on the canvas (canvas coordinates): the object is made unless the label
+    // holds 20 objects already (groups counted by their members) or its create dialog is cancelled.
+    void rootGroupObjectDidMouseUpCreateFrame(const QRectF& frame, std::int64_t kind, std::int64_t item) override;
+    void rootGroupObjectDidMouseUpCreatePoint(const QPointF& start, const QPointF& end, std::int64_t kind,
+        std::int64_t item) override;
+    // A new object of the kind in the frame (canvas coordinates), on the label and selected; null when refused.
+    TUKObjectViewPtr newObjectView(std::int64_t kind, int item, const QRectF& frame);
+    // The create dialog of the new object's kind; true: make it. Kinds without a dialog answer true.
+    virtual bool showCreatePropertyDialog(LabelObject* object);
+    // The Delete key and the delete command: asks, then removes the selection as one step.
+    void groupObjectDidKeyDownDelete() override;
+    void removeObjectViewAtSelected();
+    // The view's merge fields would take the label beyond 22.
+    bool overLabelFieldIDCount(const TUKObjectView* view) const;
+
+    // Clipboard commands of "ObjectEditNotification" ("edit" 3 cut, 4 copy, 5 paste, 6 select all, 7 delete).
+    void objextEditNotification(const QVariantMap& userInfo);
+    // The selected views' object records in selection order.
+    QList<QByteArray> serializeObjectViewAtSelected() const;
+    // True when the records must not be pasted; error: 0, -1001 too many objects, -1002 too many merge fields.
+    bool prePasteCheckObjectCountOver(const QList<QByteArray>& records, int* error) const;
+    // A new core object read from one record (one counted reference); null when it cannot be read.
+    LabelObject* deSerializeObjectViewArray(const QList<QByteArray>& records, qsizetype index, bool increment) const;
+    // Adds the objects and their views to the label, selected, as one undo step.
+    void pasteSerializedObjectArray(const QList<QByteArray>& records);
+    // Where a pasted object goes (page-area coordinates at the zoom): off any like object it would cover.
+    QPointF objectPasteddMovePoint(LabelObject* object) const;
+
 private:
     // Hears the format command of the toolbar and the Format menu.
     void observeFontAttributes();
@@ -132,6 +163,12 @@ private:
     void objextRotateNotification(const TukNotification& note);
     void objextGroupNotification(const TukNotification& note);
     void objextZoomNotification(const TukNotification& note);
+    // The object and clipboard commands.
+    void observeObjectCommands();
+    void objectMovePositionNotification(const TukNotification& note);
+    void objextAlignmentNotification(const TukNotification& note);
+    void copySelection();
+    void pasteFromClipboard();
     void changeDBRecodeNotification(const TukNotification& note);
     void mainUIDidShowNotification();
     void undoDidChange();

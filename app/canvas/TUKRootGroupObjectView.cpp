@@ -313,6 +313,8 @@ void TUKRootGroupObjectView::doUnGroupped(const std::shared_ptr<TUKGroupObjectVi
 
 void TUKRootGroupObjectView::setRotate(std::int64_t degrees)
 {
+    // The turn and the pull-back it may need are one step.
+    TukUndoGroup step(undoManager());
     for (const TUKObjectViewPtr& view : selectedObjectViews())
         view->setRotated(static_cast<int>(degrees));
     checkAndMoveOverAreaObjects();

@@ -30,6 +30,9 @@ public:
     virtual void groupObjectDidKeyDownDelete() {}
 };
 
+// Sides of the page area a rectangle lies wholly beyond.
+enum TukOverAreaSide : int { kTukOverAbove = 1, kTukOverLeft = 2, kTukOverBelow = 4, kTukOverRight = 8 };
+
 // Stacking order codes.
 enum TukOrderCode : std::int64_t { kTukOrderForward = 1, kTukOrderBackward = 2, kTukOrderFront = 3, kTukOrderBack = 4 };
 
@@ -130,8 +133,20 @@ public:
     void doUnGroupped(const std::shared_ptr<TUKGroupObjectView>& group);
     // Every selected view turned (undoably) to the rotation.
     void setRotate(std::int64_t degrees);
-    // The pull-back rule; comes with the placement commands.
-    virtual void checkAndMoveOverAreaObjects() {}
+
+    // Placement, one undo step each. The one selected view at an edge or the middle of the page area
+    // (0 top, 1 vertical centre, 2 bottom, 3 left, 4 horizontal centre, 5 right).
+    void moveAtPosition(std::int64_t code);
+    // Two or more selected views lined up on their common box (0 top, 2 bottom, 3 left, 5 right).
+    void moveAtAlignment(std::int64_t code);
+    // The pull-back rule: a view wholly outside the page area inset by 10 x zoom is brought back so that a
+    // strip of 10 x zoom of it shows.
+    virtual void checkAndMoveOverAreaObjects();
+    // Where r lies wholly outside the area: the sum of the side flags; move (when given) receives r pulled
+    // back against that side (or r itself).
+    static int checkAndMoveOverArea(const QRectF& r, const QRectF& area, double scale, QRectF* move);
+    // The point moved by dx, dy (not beyond the page area's origin) each time it meets a view's origin.
+    QPointF pointSolveOverlap(QPointF point, double dx, double dy) const;
 
     // Edit actions and the Delete key.
     void cut();

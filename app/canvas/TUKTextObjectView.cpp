@@ -3,6 +3,7 @@
 #include "app/canvas/TUKTextObjectView.h"
 
 #include "app/canvas/TUKRootGroupObjectView.h"
+#include "app/canvas/TukOutputMode.h"
 #include "app/canvas/TukTextViewController.h"
 #include "app/canvas/text/AttributedDatabase.h"
 #include "app/canvas/text/AttributedDraw.h"
@@ -470,8 +471,7 @@ int TUKTextObjectView::updateBarcodeImageWithScale(double scale)
         table = firstTable(fileLine ? root->filePrintDataBase() : root->printDataBase());
         mIsPostscript = true;
         imageScale = 1.0f;
-        const double dpi = root->printerResolution();
-        reduction = dpi > 0 ? static_cast<float>(25.4 / dpi) : 0.0f;
+        reduction = tukBarEdgeReductionMm(root->printerResolution());
     }
     if (table == nullptr || record >= static_cast<std::int64_t>(table->recordCount()))
         return kTukUpdateBarcodeFailed;

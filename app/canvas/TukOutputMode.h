@@ -50,6 +50,14 @@ struct TukOutputMode {
     }
 };
 
+// What each edge of a printed bar gives up so the bar as a whole loses one printer dot to the ink's spread, in
+// millimetres. The kit trims both edges of every bar by what it is given, so a whole dot there would take two off
+// each bar and leave the narrow ones half as wide as their spaces, which no reader accepts.
+inline float tukBarEdgeReductionMm(double dpi)
+{
+    return dpi > 0 ? static_cast<float>(25.4 / dpi / 2.0) : 0.0f;
+}
+
 // The shift that puts the corner of rect, as the transform places it, on the output's dot grid: rounded down, but a
 // position a rounding error short of a whole dot counts as that dot. Printed pictures and frames keep their dots.
 inline QPointF tukDotGridShift(const QTransform& transform, const QRectF& rect, double dotsPerPoint)

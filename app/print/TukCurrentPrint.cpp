@@ -63,24 +63,7 @@ std::int64_t TukCurrentPrint::openDocument()
         TukUIAlert::showCriticalAlertFromKey(&TukBundle::mainBundle(), "MESS_CHECK", "MESS_ERR_SERIALIZE_PRINT", 0);
         return 0;
     }
-    mBackupSerial.clear();
-    root->backupSerialNumber(mBackupSerial);
-    const std::int64_t slotTotal = slotCount();
-    for (std::int64_t slot = 0; slot < slotTotal; ++slot) {
-        selectSlot(slot);
-        const SlotCount outcome = countSlot(root->doUpdateToDisplay(false, 1.0));
-        if (outcome == SlotCount::Stop)
-            break;
-        if (outcome == SlotCount::Page) {
-            root->countUpSerialNumber(false);
-            ++mTotalePage;
-        }
-        if (tickProgress(slot + 1, slotTotal)) {
-            mTotalePage = 0;
-            break;
-        }
-    }
-    root->restoreSerialNumber(mBackupSerial, false);
+    mTotalePage = countPages(slotCount(), [this](std::int64_t slot) { selectSlot(slot); });
     return mTotalePage;
 }
 

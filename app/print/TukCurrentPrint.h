@@ -32,5 +32,4 @@ private:
     std::int64_t mTotalePage = 0;
     std::int64_t mSendPage = 0;
     std::optional<QList<std::int64_t>> mRecordIndexs;
-    TukSerialSnapshots mBackupSerial;
 };

@@ -438,6 +438,31 @@ TukPrint::SlotCount TukPrint::countSlot(int result)
     return SlotCount::Page;
 }
 
+std::int64_t TukPrint::countPages(std::int64_t slotTotal, const std::function<void(std::int64_t)>& selectSlot)
+{
+    TUKRootGroupObjectView* root = rootGroup();
+    TukSerialSnapshots backup;
+    root->backupSerialNumber(backup);
+    std::int64_t pages = 0;
+    for (std::int64_t slot = 0; slot < slotTotal; ++slot) {
+        if (selectSlot)
+            selectSlot(slot);
+        const SlotCount outcome = countSlot(root->doUpdateToDisplay(false, 1.0));
+        if (outcome == SlotCount::Stop)
+            break;
+        if (outcome == SlotCount::Page) {
+            root->countUpSerialNumber(false);
+            ++pages;
+        }
+        if (tickProgress(slot + 1, slotTotal)) {
+            pages = 0;
+            break;
+        }
+    }
+    root->restoreSerialNumber(backup, false);
+    return pages;
+}
+
 bool TukPrint::tickProgress(std::int64_t done, std::int64_t total, bool always)
 {
     if (total <= 0 || (!always && mProgress == nullptr && total < kLongRun))

@@ -105,6 +105,10 @@ protected:
     // asks the warning (Yes skips, No ends) until it was ticked away, then skips silently.
     enum class SlotCount { Page, Skip, Stop };
     SlotCount countSlot(int result);
+    // The count pass of the record and copy jobs: each slot is selected (when selectSlot is given) and rendered;
+    // every one that prints is a page and steps the serial numbers, which are put back afterwards. 0 when the
+    // user cancelled.
+    std::int64_t countPages(std::int64_t slotTotal, const std::function<void(std::int64_t)>& selectSlot);
     // Clears the warning's tick at the start of a count pass.
     void resetBarcodeWarning() { mNoDisplayBarcode = 0; }
     // Progress of the count pass: shown for long runs (always when `always`); true once the user cancelled.

@@ -26,25 +26,9 @@ std::int64_t TukSelectPrint::openDocument()
     mSendPage = 0;
     resetBarcodeWarning();
     TUKRootGroupObjectView* root = rootGroup();
-    mBackupSerial.clear();
-    root->backupSerialNumber(mBackupSerial);
     if (mRecordIndex.has_value())
         root->setSelectDBRecord(*mRecordIndex);
-    const std::int64_t slotTotal = std::max<std::int64_t>(copy(), 0);
-    for (std::int64_t slot = 0; slot < slotTotal; ++slot) {
-        const SlotCount outcome = countSlot(root->doUpdateToDisplay(false, 1.0));
-        if (outcome == SlotCount::Stop)
-            break;
-        if (outcome == SlotCount::Page) {
-            root->countUpSerialNumber(false);
-            ++mTotalePage;
-        }
-        if (tickProgress(slot + 1, slotTotal)) {
-            mTotalePage = 0;
-            break;
-        }
-    }
-    root->restoreSerialNumber(mBackupSerial, false);
+    mTotalePage = countPages(std::max<std::int64_t>(copy(), 0), nullptr);
     return mTotalePage;
 }
 

@@ -23,5 +23,4 @@ private:
     std::int64_t mTotalePage = 0;
     std::int64_t mSendPage = 0;
     std::optional<std::int64_t> mRecordIndex;
-    TukSerialSnapshots mBackupSerial;
 };

@@ -1,0 +1,178 @@
+// Placement commands of the root group view: position in the page area, alignment of several views, and the
+// pull-back that keeps a strip of every view inside the page area.
+#include "app/canvas/TUKRootGroupObjectView.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <optional>
+
+namespace {
+
+// Origins closer than one point count as the same place (single precision, as the core stores them).
+bool samePlace(double a, double b)
+{
+    return std::fabs(static_cast<float>(a) - static_cast<float>(b)) < 1.0f;
+}
+
+// A non-empty common area (touching edges do not count).
+bool overlaps(const QRectF& a, const QRectF& b)
+{
+    const double left = std::max(a.x(), b.x());
+    const double right = std::min(a.x() + a.width(), b.x() + b.width());
+    const double top = std::max(a.y(), b.y());
+    const double bottom = std::min(a.y() + a.height(), b.y() + b.height());
+    return right > left && bottom > top;
+}
+
+// Undoable move of a view to a frame of the same size; a line is placed by its ends on the diagonal its begin
+// position names. With an origin the view first takes the page area's new origin.
+void moveView(TUKObjectView* view, const QRectF& rect, const std::optional<QPointF>& origin = std::nullopt)
+{
+    const QRectF old = view->frame();
+    const QPointF oldOrigin = view->origin();
+    view->registerUndo([view, old, oldOrigin, origin] {
+        moveView(view, old, origin ? std::optional<QPointF>(oldOrigin) : std::nullopt);
+    });
+    if (origin)
+        view->setOrigin(*origin, false);
+    if (view->isLineObject()) {
+        view->setStartPointWithFrame(rect);
+        view->doUpdate();
+    } else {
+        view->setFrame(rect);
+    }
+}
+
+} // namespace
+
+void TUKRootGroupObjectView::moveAtPosition(std::int64_t code)
+{
+    const QList<TUKObjectViewPtr> selected = selectedObjectViews();
+    if (selected.size() != 1)
+        return;
+    const TUKObjectViewPtr& view = selected.first();
+    const QRectF a = mPageAreaBounds;
+    QRectF f = view->frame();
+    switch (code) {
+    case 0:
+        f.moveTop(a.y());
+        break;
+    case 1:
+        f.moveTop(a.height() * 0.5 - 0.5 * f.height() + a.y());
+        break;
+    case 2:
+        f.moveTop(a.y() + a.height() - f.height());
+        break;
+    case 3:
+        f.moveLeft(a.x());
+        break;
+    case 4:
+        f.moveLeft(a.width() * 0.5 - 0.5 * f.width() + a.x());
+        break;
+    case 5:
+        f.moveLeft(a.width() + a.x() - f.width());
+        break;
+    default:
+        break;
+    }
+    TukUndoGroup step(undoManager());
+    moveView(view.get(), f);
+}
+
+void TUKRootGroupObjectView::moveAtAlignment(std::int64_t code)
+{
+    const QList<TUKObjectViewPtr> selected = selectedObjectViews();
+    if (selected.size() < 2)
+        return;
+    double top = std::numeric_limits<double>::max();
+    double left = std::numeric_limits<double>::max();
+    double bottom = std::numeric_limits<double>::lowest();
+    double right = std::numeric_limits<double>::lowest();
+    for (const TUKObjectViewPtr& view : selected) {
+        const QRectF f = view->frame();
+        top = std::min(top, f.y());
+        left = std::min(left, f.x());
+        bottom = std::max(bottom, f.y() + f.height());
+        right = std::max(right, f.x() + f.width());
+    }
+    // Several views moved by one command are one undo step.
+    TukUndoGroup step(undoManager());
+    for (const TUKObjectViewPtr& view : selected) {
+        QRectF f = view->frame();
+        switch (code) {
+        case 0:
+            f.moveTop(top);
+            break;
+        case 2:
+            f.moveTop(bottom - f.height());
+            break;
+        case 3:
+            f.moveLeft(left);
+            break;
+        case 5:
+            f.moveLeft(right - f.width());
+            break;
+        default:
+            break;
+        }
+        moveView(view.get(), f);
+    }
+}
+
+void TUKRootGroupObjectView::checkAndMoveOverAreaObjects()
+{
+    const double z = zoomScale();
+    const QRectF a = mPageAreaBounds;
+    const QRectF inset(a.x() + 10 * z, a.y() + 10 * z, a.width() - 20 * z, a.height() - 20 * z);
+    TukUndoGroup step(undoManager());
+    // Indexed: a moved view never changes the list, but the copy keeps the walk independent of it.
+    const QList<TUKObjectViewPtr> views = mObjectViews;
+    for (const TUKObjectViewPtr& view : views) {
+        const QRectF f = view->frame();
+        if (overlaps(f, inset))
+            continue;
+        QRectF r;
+        const int flags = checkAndMoveOverArea(f, inset, z, &r);
+        if (flags == 0)
+            continue;
+        if (flags == (kTukOverBelow | kTukOverRight))
+            r.moveTopLeft(pointSolveOverlap(r.topLeft(), -10 * z, -10 * z));
+        moveView(view.get(), r, origin());
+    }
+}
+
+int TUKRootGroupObjectView::checkAndMoveOverArea(const QRectF& r, const QRectF& a, double, QRectF* move)
+{
+    int flags = 0;
+    double y = r.y();
+    if (a.y() > r.y() + r.height()) {
+        flags |= kTukOverAbove;
+        y = a.y() - r.height();
+    } else if (r.y() > a.y() + a.height()) {
+        flags |= kTukOverBelow;
+        y = a.y() + a.height();
+    }
+    double x = r.x();
+    if (a.x() > r.x() + r.width()) {
+        flags |= kTukOverLeft;
+        x = a.x() - r.width();
+    } else if (r.x() > a.x() + a.width()) {
+        flags |= kTukOverRight;
+        x = a.x() + a.width();
+    }
+    if (move != nullptr)
+        *move = QRectF(x, y, r.width(), r.height());
+    return flags;
+}
+
+QPointF TUKRootGroupObjectView::pointSolveOverlap(QPointF p, double dx, double dy) const
+{
+    const QRectF a = mPageAreaBounds;
+    for (const TUKObjectViewPtr& view : mObjectViews) {
+        const QPointF o = view->frame().topLeft();
+        if (samePlace(o.x(), p.x()) && samePlace(o.y(), p.y()))
+            p = QPointF(std::max(a.x(), p.x() + dx), std::max(a.y(), p.y() + dy));
+    }
+    return p;
+}
