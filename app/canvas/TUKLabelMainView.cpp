@@ -482,10 +482,17 @@ void TUKLabelMainView::keyReleaseEvent(QKeyEvent* event)
 void TUKLabelMainView::dragEnterEvent(QDragEnterEvent* event)
 {
     std::shared_ptr<TUKRootGroupObjectView> root = mRootGroup.lock();
-    if (root != nullptr && root->draggingEnteredAt(event->position(), event->mimeData()))
-        event->acceptProposedAction();
-    else
+    if (root == nullptr) {
         event->ignore();
+        return;
+    }
+    // Entering over the paper beside an object must still let the moves reach the object.
+    if (root->draggingEnteredAt(event->position(), event->mimeData())) {
+        event->acceptProposedAction();
+    } else {
+        event->setDropAction(Qt::IgnoreAction);
+        event->accept();
+    }
 }
 
 void TUKLabelMainView::dragMoveEvent(QDragMoveEvent* event)

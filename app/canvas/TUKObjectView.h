@@ -285,6 +285,9 @@ public:
 
 protected:
     void setHandleArea(int code, const QRectF& rect);
+    void placeLineInFrame(const QRectF& rect);
+    // Undoable: a line's ends (holder coordinates) under a page-area origin.
+    void doMoveLineEnds(const QPointF& start, const QPointF& end, const QPointF& origin);
     void bindObject(LabelObject* object);
     void releaseObject();
     void setFrameOnly(const QRectF& rect) { mFrame = rect; }

@@ -53,30 +53,57 @@ void TUKObjectView::drawGridFrame(QPainter& painter) const
     painter.restore();
 }
 
+// A line's frame is at least one point high and wide, so a horizontal or vertical line placed on the
+// diagonal of a moved frame would tilt: a move of the same size shifts its ends instead, and the undo puts the
+// ends back exactly.
+void TUKObjectView::placeLineInFrame(const QRectF& rect)
+{
+    if (rect.size() != mFrame.size()) {
+        setStartPointWithFrame(rect);
+    } else {
+        QPointF start;
+        QPointF end;
+        getGlobalStartPoint(&start, &end);
+        const QPointF d = rect.topLeft() - mFrame.topLeft();
+        setGlobalStartPoint(start + d, end + d);
+    }
+    doUpdate();
+}
+
+void TUKObjectView::doMoveLineEnds(const QPointF& start, const QPointF& end, const QPointF& origin)
+{
+    QPointF oldStart;
+    QPointF oldEnd;
+    getGlobalStartPoint(&oldStart, &oldEnd);
+    const QPointF oldOrigin = mOrigin;
+    registerUndo([this, oldStart, oldEnd, oldOrigin] { doMoveLineEnds(oldStart, oldEnd, oldOrigin); });
+    setOrigin(origin, false);
+    setGlobalStartPoint(start, end);
+    doUpdate();
+}
+
 void TUKObjectView::doMove(const QRectF& rect)
 {
-    const QRectF old = mFrame;
-    registerUndo([this, old] { doMove(old); });
-    if (isLineObject()) {
-        setStartPointWithFrame(rect);
-        doUpdate();
-    } else {
-        setFrame(rect);
-    }
+    doMove(rect, mOrigin);
 }
 
 void TUKObjectView::doMove(const QRectF& rect, const QPointF& origin)
 {
+    if (isLineObject()) {
+        QPointF start;
+        QPointF end;
+        getGlobalStartPoint(&start, &end);
+        const QPointF oldOrigin = mOrigin;
+        registerUndo([this, start, end, oldOrigin] { doMoveLineEnds(start, end, oldOrigin); });
+        setOrigin(origin, false);
+        placeLineInFrame(rect);
+        return;
+    }
     const QRectF old = mFrame;
     const QPointF oldOrigin = mOrigin;
     registerUndo([this, old, oldOrigin] { doMove(old, oldOrigin); });
     setOrigin(origin, false);
-    if (isLineObject()) {
-        setStartPointWithFrame(rect);
-        doUpdate();
-    } else {
-        setFrame(rect);
-    }
+    setFrame(rect);
 }
 
 void TUKObjectView::doChangeLine(const QPointF& start, const QPointF& end)

@@ -56,15 +56,13 @@ void ChangePictureDLG::setControlString()
 void ChangePictureDLG::initControls()
 {
     PictureSourcePicker::setSourceTitles(sourceRadioButton);
-    // No camera picker in this build.
-    sourceRadioButton->button(SOURCETYPE_CAMERA)->setEnabled(false);
 }
 
 void ChangePictureDLG::setControlValues()
 {
     const PictureProperty* property = mObjectPicture != nullptr ? mObjectPicture->getProperty() : nullptr;
     QAbstractButton* cell = property != nullptr ? sourceRadioButton->button(property->getSourceType()) : nullptr;
-    if (cell == nullptr || !cell->isEnabled())
+    if (cell == nullptr)
         cell = sourceRadioButton->button(SOURCETYPE_FILE);
     cell->setChecked(true);
 }

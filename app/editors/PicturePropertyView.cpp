@@ -1,5 +1,4 @@
 // The picture page's controls and values; the source pickers it runs are shared with the change-picture dialog.
-// The camera has no picker in this build: its cell stays disabled outside the default settings.
 #include "app/editors/PicturePropertyView.h"
 
 #include "app/editors/PictureSourcePicker.h"
@@ -99,8 +98,6 @@ void PicturePropertyView::initControls()
     for (int code = 0; code < 3; ++code)
         scaleRadioButton->button(code)->setText(TukLocalizedString(kScaleKeys[code]));
     PictureSourcePicker::setSourceTitles(sourceRadioButton);
-    // No camera picker in this build: the camera can be a default kind, never a pick.
-    sourceRadioButton->button(5)->setEnabled(mDefaultMode);
     framePopup->clear();
     MenuTBL::fillPopup(framePopup, PICTUREFRAME_MENU, sizeof(PICTUREFRAME_MENU), mNSBundle);
 }

@@ -4,6 +4,7 @@
 
 #include "app/dialogs/TukFilePanel.h"
 #include "app/dialogs/TukUIAlert.h"
+#include "app/editors/CameraCaptureDLG.h"
 #include "app/editors/ClipArtDLG.h"
 #include "app/shell/TukBundle.h"
 #include "app/shell/TukComFunc.h"
@@ -111,6 +112,11 @@ PictureSourcePick PictureSourcePicker::pick(int sourceType, const TukBundle* bun
         if (picker.show() && !picker.getImageName().isEmpty())
             return withPath(picker.getImageName());
         return {};
+    }
+    case SOURCETYPE_CAMERA: {
+        // No camera or a failed start has shown its alert already.
+        const std::optional<QImage> still = CameraCaptureDLG::captureImage();
+        return still.has_value() ? withImage(*still) : PictureSourcePick{};
     }
     default:
         return {};

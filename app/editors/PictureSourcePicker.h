@@ -1,5 +1,5 @@
 // The pickers behind the picture source buttons, shared by the picture page and the change-picture dialog: an
-// open panel, the clipboard, the clip-art picker. A pick that fails has already shown its alert.
+// open panel, the clipboard, the clip-art picker, the camera. A pick that fails has already shown its alert.
 #pragma once
 
 #include <QImage>
@@ -11,7 +11,7 @@ class TukBundle;
 
 struct PictureSourcePick {
     bool chosen = false;
-    // Pixels for an embedded picture (file, clipboard), a path for a reference or a clip-art name.
+    // Pixels for an embedded picture (file, clipboard, camera), a path for a reference or a clip-art name.
     QImage image;
     QString path;
 };

@@ -17,6 +17,8 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QClipboard>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMimeData>
@@ -650,6 +652,118 @@ TEST_F(CanvasMouseTest, KindItemsOpenTheirChangeDialogs)
         EXPECT_EQ(shown, QString::fromLatin1(c.dialog)) << c.key;
         EXPECT_EQ(stack.count(), 0) << c.key << ": cancelled, nothing changed";
     }
+}
+
+// A database field dragged from the pane: the selected text under the pointer takes it.
+TEST_F(CanvasMouseTest, DroppedFieldGoesToTheObjectUnderThePointer)
+{
+    addObject(OBJECTTYPE_TEXT, 100, 100, 100, 60);
+    show();
+    click({150, 150});
+    QList<QVariantMap> fields;
+    QObject listener;
+    TukNotificationCenter::defaultCenter().addObserver(&listener, QString::fromLatin1(kObjectFieldIDNotification),
+        [&fields](const TukNotification& note) { fields.append(note.userInfo); });
+    QMimeData data;
+    data.setText(QString(QChar(0xF0A3)));
+
+    QDragEnterEvent enter(QPoint(700, 700), Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(sheet.get(), &enter);
+    EXPECT_TRUE(enter.isAccepted()) << "entering beside the object: the moves must still come";
+    EXPECT_EQ(enter.dropAction(), Qt::IgnoreAction);
+    QDragMoveEvent over(QPoint(150, 150), Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(sheet.get(), &over);
+    EXPECT_TRUE(over.isAccepted()) << "over the selected text";
+    QDragMoveEvent beside(QPoint(700, 700), Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(sheet.get(), &beside);
+    EXPECT_FALSE(beside.isAccepted()) << "no object under the pointer";
+    QDropEvent drop(QPointF(150, 150), Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(sheet.get(), &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    ASSERT_EQ(fields.size(), 1);
+    EXPECT_EQ(fields.first().value(QString::fromLatin1(TukNoteKey::objectID)).toByteArray(),
+        objectIDToData(view(0)->objectID()));
+    TukNotificationCenter::defaultCenter().removeObserver(&listener);
+}
+
+// A group resized by a handle scales its members, never below the smallest object; one undo step.
+TEST_F(CanvasMouseTest, GroupResizeKeepsMembersAboveTheMinimum)
+{
+    addObject(OBJECTTYPE_ILLUST, 100, 100, 100, 60);
+    addObject(OBJECTTYPE_ILLUST, 300, 100, 100, 60);
+    show();
+    root->grouppedObjectViews({view(0), view(1)});
+    stack.clear();
+    ASSERT_EQ(root->countObjectViews(), 1);
+    const auto group = std::static_pointer_cast<TUKGroupObjectView>(view(0));
+    ASSERT_EQ(group->frame(), QRectF(120, 130, 300, 60));
+
+    press({416, 186});
+    ASSERT_EQ(root->dragActionType(), 4U);
+    moveTo({566, 216});
+    release({566, 216});
+    EXPECT_EQ(group->frame(), QRectF(120, 130, 446, 86)) << "the lower right edges go to the mouse";
+    EXPECT_NEAR(group->objectViews().at(1)->frame().width(), 100 * 446 / 300.0, 1e-3) << "members scale";
+
+    press({566, 216});
+    moveTo({130, 140});
+    release({130, 140});
+    for (const TUKObjectViewPtr& member : group->objectViews()) {
+        EXPECT_GE(member->frame().width(), 22 - 1e-6);
+        EXPECT_GE(member->frame().height(), 22 - 1e-6);
+    }
+    EXPECT_EQ(group->frame().topLeft(), QPointF(120, 130)) << "the pressed corner's opposite stays";
+    ASSERT_EQ(stack.count(), 2);
+    stack.undo();
+    EXPECT_EQ(group->frame(), QRectF(120, 130, 446, 86));
+    stack.undo();
+    EXPECT_EQ(group->frame(), QRectF(120, 130, 300, 60));
+}
+
+// The undoable edits the mouse and the placement commands end with: undone and redone exactly, and a level
+// line stays level when it is moved.
+TEST_F(CanvasMouseTest, UndoableMovesAndLineEnds)
+{
+    addObject(OBJECTTYPE_ILLUST, 100, 100, 100, 60);
+    addObject(OBJECTTYPE_ILLUST, 100, 300, 100, 0, 1); // (120, 330) to (220, 330), frame height 1
+    show();
+    QPointF s;
+    QPointF e;
+    auto ends = [&] { view(1)->getGlobalStartPoint(&s, &e); };
+    command([&] {
+        view(0)->doMove(QRectF(200, 230, 100, 60));
+        view(1)->doMove(view(1)->frame().translated(100, 100));
+    });
+    EXPECT_EQ(corePosition(0), QPointF(180, 200));
+    ends();
+    EXPECT_EQ(s, QPointF(220, 430));
+    EXPECT_EQ(e, QPointF(320, 430)) << "a moved level line stays level";
+    command([&] { view(1)->doChangeLine(QPointF(220, 430), QPointF(300, 500)); });
+    command([&] {
+        view(0)->doMove(QRectF(60, 60, 100, 60), QPointF(40, 50));
+        view(1)->doMove(QRectF(60, 60, 80, 70), QPointF(40, 50));
+    });
+    EXPECT_EQ(corePosition(0), QPointF(20, 10)) << "placed under the new page origin";
+    ASSERT_EQ(stack.count(), 3);
+
+    stack.undo();
+    ends();
+    EXPECT_EQ(view(0)->origin(), QPointF(20, 30));
+    EXPECT_EQ(s, QPointF(220, 430));
+    EXPECT_EQ(e, QPointF(300, 500));
+    stack.undo();
+    stack.undo();
+    ends();
+    EXPECT_EQ(view(0)->frame(), QRectF(120, 130, 100, 60));
+    EXPECT_EQ(s, QPointF(120, 330));
+    EXPECT_EQ(e, QPointF(220, 330)) << "the undo puts the ends back, not a diagonal of the frame";
+    stack.redo();
+    stack.redo();
+    stack.redo();
+    ends();
+    EXPECT_EQ(view(0)->frame(), QRectF(60, 60, 100, 60));
+    EXPECT_EQ(view(1)->origin(), QPointF(40, 50));
+    EXPECT_EQ(view(1)->frame(), QRectF(60, 60, 80, 70));
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "app/canvas/TUKPictureObjectView.h"
 #include "app/dialogs/TukFilePanel.h"
 #include "app/editors/ChangePictureDLG.h"
+#include "app/editors/FakeCaptureDevice.h"
 #include "app/shell/RealCoreFixture.h"
 #include "app/shell/TukComFunc.h"
 #include "core/database/Database.h"
@@ -31,22 +32,8 @@
 
 namespace {
 
-// Presses a button of the modal window that runs next (a picker opened by OK); any other window is closed.
-void pressInNextModal(const char* windowName, const char* button)
-{
-    QTimer::singleShot(0, [windowName, button] {
-        QWidget* w = QApplication::activeModalWidget();
-        ASSERT_NE(w, nullptr);
-        auto* dialog = qobject_cast<QDialog*>(w);
-        if (w->objectName() != QLatin1String(windowName) || w->findChild<QPushButton*>(button) == nullptr) {
-            ADD_FAILURE() << "unexpected window " << w->objectName().toStdString();
-            if (dialog != nullptr)
-                dialog->done(QDialog::Rejected);
-            return;
-        }
-        w->findChild<QPushButton*>(button)->click();
-    });
-}
+using capturetest::FakeCamera;
+using editortest::pressInNextModal;
 
 // Runs the dialog through its entry for the picture (and view): source cell `row` is chosen unless negative,
 // `before` runs, then `button` is pressed.
@@ -123,8 +110,16 @@ QString homeFile(const char* name)
 
 class ChangePictureDialogTest : public editortest::PropertyDialogFixture {
 protected:
+    void SetUp() override
+    {
+        PropertyDialogFixture::SetUp();
+        camera = &cameras.add(QStringLiteral("Desk camera"), QStringLiteral("desk"));
+        TukCaptureDeviceSource::setCurrent(&cameras);
+    }
+
     void TearDown() override
     {
+        TukCaptureDeviceSource::setCurrent(nullptr);
         TukFilePanel::setResponder({});
         PropertyDialogFixture::TearDown();
     }
@@ -154,7 +149,25 @@ protected:
     }
 
     QString panelFolder;
+    capturetest::FakeSource cameras;
+    FakeCamera* camera = nullptr;
 };
+
+// The picker that opens next: the clip-art picker, or the camera dialog after a frame arrived.
+std::function<void()> inClipArt(const char* button)
+{
+    return [button] { pressInNextModal("ClipArtDLG", button); };
+}
+
+std::function<void()> inCamera(FakeCamera** camera, const char* button, const QImage& frame)
+{
+    return [camera, button, frame] {
+        pressInNextModal("CameraCaptureDLG", button, [camera, frame](QWidget*) {
+            (*camera)->send(frame);
+            QCoreApplication::processEvents();
+        });
+    };
+}
 
 // A new picture takes the chosen source directly, with no undo step; a failed or cancelled pick and Cancel
 // answer false and leave it as it was.
@@ -174,7 +187,7 @@ TEST_F(ChangePictureDialogTest, NewPictureTakesTheChosenSourceOrStaysAsItWas)
         const char* why;
         int row;                    // source cell, -1 for none
         QString panel;              // the open panel's answer (null: cancelled)
-        const char* clipartButton;  // pressed in the clip-art picker, null when it does not open
+        std::function<void()> picker; // answers the picker OK opens, when it opens one
         const char* button;         // pressed in the dialog
         bool ok;
         int kind;                   // the stored kind
@@ -182,13 +195,18 @@ TEST_F(ChangePictureDialogTest, NewPictureTakesTheChosenSourceOrStaysAsItWas)
     };
     const Case cases[] = {
         {"a reference keeps the full path", 1, png, nullptr, "okButton", true, SOURCETYPE_FILEREF, nullptr},
-        {"clip art keeps its file name", 3, {}, "okButton", "okButton", true, SOURCETYPE_CLIPART, nullptr},
+        {"clip art keeps its file name", 3, {}, inClipArt("okButton"), "okButton", true, SOURCETYPE_CLIPART, nullptr},
+        {"a camera still is embedded", 4, {}, inCamera(&camera, "okButton", ramp(8, 6)), "okButton", true,
+            SOURCETYPE_CAMERA, nullptr},
         {"a file is embedded", 0, png, nullptr, "okButton", true, SOURCETYPE_FILE, nullptr},
         {"a cancelled panel", 1, {}, nullptr, "okButton", false, SOURCETYPE_CLIPBOARD, nullptr},
         {"a file that is no picture", 0, notPicture, nullptr, "okButton", false, SOURCETYPE_CLIPBOARD,
             "MESS_ERR_NONEIMAGEFILE"},
         {"a clipboard without a picture", 2, {}, nullptr, "okButton", false, SOURCETYPE_CLIPBOARD, "MESS_ERR_NONEIMAGE"},
-        {"a cancelled clip-art picker", 3, {}, "cancelButton", "okButton", false, SOURCETYPE_CLIPBOARD, nullptr},
+        {"a cancelled clip-art picker", 3, {}, inClipArt("cancelButton"), "okButton", false, SOURCETYPE_CLIPBOARD,
+            nullptr},
+        {"a cancelled camera", 4, {}, inCamera(&camera, "cancelButton", ramp(8, 6)), "okButton", false,
+            SOURCETYPE_CLIPBOARD, nullptr},
         {"Cancel runs no picker", 0, png, nullptr, "cancelButton", false, SOURCETYPE_CLIPBOARD, nullptr},
     };
     for (const Case& c : cases) {
@@ -200,8 +218,8 @@ TEST_F(ChangePictureDialogTest, NewPictureTakesTheChosenSourceOrStaysAsItWas)
         answerPanel(c.panel);
         panelFolder.clear();
         const bool ok = change(a, nullptr, c.row, [&](QDialog*) {
-            if (c.clipartButton != nullptr)
-                pressInNextModal("ClipArtDLG", c.clipartButton);
+            if (c.picker)
+                c.picker();
         }, c.button);
         EXPECT_EQ(ok, c.ok);
         EXPECT_EQ(a->getProperty()->getSourceType(), c.kind);
@@ -219,19 +237,21 @@ TEST_F(ChangePictureDialogTest, NewPictureTakesTheChosenSourceOrStaysAsItWas)
             EXPECT_STREQ(a->getImagePath(), AppSettingManager::GetInstance()->getClipartFileList()->front());
         } else {
             expectStoredBottomUp(a, ramp(8, 6), c.why);
-            EXPECT_EQ(panelFolder, TukComFunc::getUserPictureDirectoryPath());
+            if (c.kind == SOURCETYPE_FILE) {
+                EXPECT_EQ(panelFolder, TukComFunc::getUserPictureDirectoryPath());
+            }
         }
     }
 }
 
-// The dialog opens at the picture's own source; the camera cannot be picked.
+// The dialog opens at the picture's own source.
 TEST_F(ChangePictureDialogTest, OpensAtThePicturesSource)
 {
     PictureLabelObject* a = picture();
     a->getProperty()->setSourceType(SOURCETYPE_CLIPART);
     change(a, nullptr, -1, [](QDialog* w) {
         EXPECT_TRUE(w->findChild<QRadioButton*>(QStringLiteral("source3"))->isChecked());
-        EXPECT_FALSE(w->findChild<QRadioButton*>(QStringLiteral("source4"))->isEnabled());
+        EXPECT_TRUE(w->findChild<QRadioButton*>(QStringLiteral("source4"))->isEnabled());
     }, "cancelButton");
 }
 

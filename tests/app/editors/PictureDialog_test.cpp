@@ -5,7 +5,9 @@
 
 #include "app/canvas/TUKPictureObjectView.h"
 #include "app/dialogs/TukFilePanel.h"
+#include "app/canvas/ObjectRender.h"
 #include "app/editors/ClipArtDLG.h"
+#include "app/editors/FakeCaptureDevice.h"
 #include "app/editors/PicturePropertyDLG.h"
 #include "app/editors/PicturePropertyView.h"
 #include "app/editors/PictureSettingView.h"
@@ -33,6 +35,7 @@ class PictureDialogTest : public PropertyDialogFixture {
 protected:
     void TearDown() override
     {
+        TukCaptureDeviceSource::setCurrent(nullptr);
         TukFilePanel::setResponder({});
         PropertyDialogFixture::TearDown();
     }
@@ -143,6 +146,39 @@ TEST_F(PictureDialogTest, TransparentPngIsStoredFlattenedBottomUp)
     EXPECT_EQ(stack.count(), 1);
 }
 
+// An untouched OK keeps the picture's own source: its kind and its path or pixels.
+TEST_F(PictureDialogTest, UntouchedOkKeepsTheSource)
+{
+    struct Case {
+        const char* why;
+        int kind;
+        const char* path; // null: the embedded pixels
+    };
+    const Case cases[] = {
+        {"clip art keeps its file name", SOURCETYPE_CLIPART, "Star.jpg"},
+        {"a reference keeps its path", SOURCETYPE_FILEREF, "/home/someone/photo.png"},
+        {"an embedded picture keeps its pixels", SOURCETYPE_FILE, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        PictureLabelObject* a = picture(20, 20);
+        if (c.path != nullptr) {
+            std::string path = c.path;
+            char* text = path.data();
+            a->setImagePath(text);
+        }
+        p(a)->setSourceType(static_cast<SOURCETYPE>(c.kind));
+        const QImage pixels = TUKPictureObjectView::pictureImage(a);
+        PicturePropertyDLG dialog;
+        ASSERT_TRUE(run(dialog, {idOf(a)}, [](QDialog*) {}));
+        EXPECT_EQ(p(a)->getSourceType(), c.kind);
+        if (c.path != nullptr)
+            EXPECT_STREQ(a->getImagePath(), c.path);
+        else
+            EXPECT_EQ(TUKPictureObjectView::pictureImage(a), pixels);
+    }
+}
+
 // The clipboard without a picture alerts and brings the previous source back; so does a cancelled file panel.
 TEST_F(PictureDialogTest, FailedOrCancelledPicksKeepTheSource)
 {
@@ -165,6 +201,66 @@ TEST_F(PictureDialogTest, FailedOrCancelledPicksKeepTheSource)
     }));
     EXPECT_EQ(p(a)->getSourceType(), SOURCETYPE_FILE);
     EXPECT_FALSE(TUKPictureObjectView::pictureImage(a).isNull()) << "the picture is kept";
+}
+
+// A camera still taken after a clip-art choice replaces the chosen name and is stored grey on white, bottom row
+// first; a cancelled camera, and a system without one, bring the previous source back.
+TEST_F(PictureDialogTest, CameraStillReplacesTheClipArtChoice)
+{
+    canvastest::copyInstalledFolder("Clipart");
+    AppSettingManager::GetInstance()->clearClipartFileList();
+    capturetest::FakeSource cameras;
+    capturetest::FakeCamera& camera = cameras.add(QStringLiteral("Desk camera"), QStringLiteral("desk"));
+    TukCaptureDeviceSource::setCurrent(&cameras);
+    QImage frame(10, 8, QImage::Format_ARGB32);
+    frame.fill(Qt::transparent);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 10; ++x)
+            frame.setPixel(x, y, qRgba(0, 0, 0, 255)); // a black top half, the rest transparent
+    const auto sendFrame = [&camera, &frame](QWidget*) {
+        camera.send(frame);
+        QCoreApplication::processEvents();
+    };
+    PictureLabelObject* a = picture(20, 20);
+    PicturePropertyDLG dialog;
+    ASSERT_TRUE(run(dialog, {idOf(a)}, [&](QDialog* w) {
+        const PicturePropertyView& page = *dialog.pictureView();
+        editortest::pressInNextModal("ClipArtDLG", "okButton");
+        child<QRadioButton>(w, "source3")->click();
+        EXPECT_EQ(page.sourceType(), SOURCETYPE_CLIPART);
+        EXPECT_FALSE(page.sourcePath().isEmpty());
+        editortest::pressInNextModal("CameraCaptureDLG", "okButton", sendFrame);
+        child<QRadioButton>(w, "source4")->click();
+        EXPECT_EQ(page.sourceType(), SOURCETYPE_CAMERA);
+        EXPECT_TRUE(page.sourcePath().isNull());
+        EXPECT_EQ(page.sourceImage().size(), frame.size());
+    }));
+    EXPECT_EQ(p(a)->getSourceType(), SOURCETYPE_CAMERA);
+    const QImage stored = TUKPictureObjectView::pictureImage(a);
+    ASSERT_EQ(stored.size(), frame.size());
+    EXPECT_EQ(qGray(stored.pixel(5, 0)), 255) << "the transparent bottom is white and stored first";
+    EXPECT_EQ(qGray(stored.pixel(5, 7)), 0) << "the black top is stored last";
+    EXPECT_EQ(stack.count(), 1);
+
+    p(a)->setSourceType(SOURCETYPE_CLIPBOARD);
+    PicturePropertyDLG again;
+    ASSERT_TRUE(run(again, {idOf(a)}, [&](QDialog* w) {
+        auto* clipboard = child<QRadioButton>(w, "source2");
+        auto* cameraCell = child<QRadioButton>(w, "source4");
+        editortest::pressInNextModal("CameraCaptureDLG", "cancelButton", sendFrame);
+        cameraCell->click();
+        EXPECT_TRUE(QTest::qWaitFor([clipboard] { return clipboard->isChecked(); }, 1000)) << "cancelled";
+        EXPECT_TRUE(alerts.empty());
+        capturetest::FakeSource none;
+        TukCaptureDeviceSource::setCurrent(&none);
+        cameraCell->click();
+        ASSERT_EQ(alerts.size(), 1u);
+        EXPECT_EQ(alerts[0].textKey, QStringLiteral("MESS_ERR_PICUREDEVICENONE"));
+        EXPECT_TRUE(QTest::qWaitFor([clipboard] { return clipboard->isChecked(); }, 1000)) << "no camera";
+        TukCaptureDeviceSource::setCurrent(&cameras);
+    }));
+    EXPECT_EQ(p(a)->getSourceType(), SOURCETYPE_CLIPBOARD);
+    EXPECT_EQ(TUKPictureObjectView::pictureImage(a), stored) << "the picture is kept";
 }
 
 // Pictures of the dialog's pages and of the clip-art picker, into VARNETTA_SCREENSHOT_DIR when it is set.

@@ -24,6 +24,25 @@
 
 namespace editortest {
 
+// Presses a button of the next modal window (a picker opened by a click) once its loop runs, after `before`;
+// any other window is closed, so a failing test never blocks.
+inline void pressInNextModal(const char* windowName, const char* button, std::function<void(QWidget*)> before = {})
+{
+    QTimer::singleShot(0, [windowName, button, before] {
+        QWidget* w = QApplication::activeModalWidget();
+        if (w == nullptr || w->objectName() != QLatin1String(windowName)
+            || w->findChild<QPushButton*>(QLatin1String(button)) == nullptr) {
+            ADD_FAILURE() << "unexpected window " << (w != nullptr ? w->objectName().toStdString() : "none");
+            if (auto* dialog = qobject_cast<QDialog*>(w))
+                dialog->done(QDialog::Rejected);
+            return;
+        }
+        if (before)
+            before(w);
+        w->findChild<QPushButton*>(QLatin1String(button))->click();
+    });
+}
+
 class PropertyDialogFixture : public canvastest::CanvasTest {
 protected:
     void SetUp() override
