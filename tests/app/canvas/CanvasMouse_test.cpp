@@ -627,7 +627,7 @@ TEST_F(CanvasMouseTest, KindItemsOpenTheirChangeDialogs)
         {OBJECTTYPE_ADDRESS, "RIGHT_CLICK_MENU_ADDRESS", "changeAddressDialog"},
         {OBJECTTYPE_BARCODE, "RIGHT_CLICK_MENU_BARCODE", "editBarcodeTextDialog"},
         {OBJECTTYPE_FRAME, "RIGHT_CLICK_MENU_FRAME", "decoFrameDialog"},
-        {OBJECTTYPE_PICTURE, "RIGHT_CLICK_MENU_PICTURE", "propertyDialog"},
+        {OBJECTTYPE_PICTURE, "RIGHT_CLICK_MENU_PICTURE", "changePictureDialog"},
     };
     for (const Case& c : cases) {
         rootObject->removeAllLabelObject();
