@@ -165,6 +165,7 @@ int TUKBarcodeObjectView::updataImageWithScale(double scale)
 void TUKBarcodeObjectView::releaseImages()
 {
     mVector.reset();
+    mShapes.reset();
     mBitmap = QImage();
     mImageSize = QSizeF();
     mIsPostscript = false;
@@ -292,6 +293,8 @@ int TUKBarcodeObjectView::makeBarcode(DatabaseTable* table, std::int64_t record,
             releaseImages();
             return kTukUpdateBarcodeFailed;
         }
+        if (mMode.forPaper())
+            mShapes = TukBarcodeShapes::fromSvg(bytes);
         mIsPostscript = true;
         mImageSize = points;
         return kTukUpdateOK;
@@ -340,7 +343,9 @@ void TUKBarcodeObjectView::drawBarcodeImageWithRect(QPainter& painter, const QSi
     // The barcode stands upright in the unturned frame, from its top-left corner, at its own size.
     painter.setTransform(contentTransform(), true);
     const QRectF target(QPointF(0, 0), mImageSize);
-    if (mVector != nullptr) {
+    if (mShapes.has_value()) {
+        mShapes->render(painter, target);
+    } else if (mVector != nullptr) {
         mVector->render(&painter, target);
     } else if (!mBitmap.isNull()) {
         painter.setCompositionMode(QPainter::CompositionMode_SourceOver);

@@ -6,6 +6,7 @@
 
 #include "app/canvas/TUKObjectView.h"
 #include "app/canvas/TUKObjectViewFontProtocol.h"
+#include "app/canvas/TukBarcodeShapes.h"
 #include "app/canvas/TukOutputMode.h"
 #include "app/canvas/text/TukAttributedString.h"
 
@@ -137,6 +138,8 @@ private:
 
     bool mIsPostscript = false;
     std::unique_ptr<QSvgRenderer> mVector;
+    // The same vector form as plain shapes, drawn for paper: pages of many labels repeat it cheaply.
+    std::optional<TukBarcodeShapes> mShapes;
     QImage mBitmap;
     QSizeF mImageSize;
     bool mAcceptsDrops = false;

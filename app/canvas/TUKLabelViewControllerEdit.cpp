@@ -7,6 +7,7 @@
 #include "app/canvas/TukTextViewController.h"
 #include "app/dialogs/TukUIAlert.h"
 #include "app/editors/ChangeAddressDLG.h"
+#include "app/editors/ChangePictureDLG.h"
 #include "app/editors/DecoFrameDLG.h"
 #include "app/editors/EditBarcodeTextDLG.h"
 #include "app/shell/TukBundle.h"
@@ -18,6 +19,7 @@
 #include "core/label/Label.h"
 #include "core/label/LabelManager.h"
 #include "core/label/LabelObjectCreator.h"
+#include "core/label/PictureLabelObject.h"
 #include "core/label/RootLabelObject.h"
 
 #include <QApplication>
@@ -70,6 +72,7 @@ void TUKLabelViewController::objectCreateNotification(const QVariantMap& userInf
         return;
     const std::int64_t kind = userInfo.value(QString::fromLatin1(TukNoteKey::objectType)).toLongLong();
     const std::int64_t item = userInfo.value(QString::fromLatin1(TukNoteKey::illustType)).toLongLong();
+    mRootGroupView->resetMouseAction();
     deActivateTextObject();
     if (kind == OBJECTTYPE_FRAME) {
         // A decorative frame covers the whole page area and is made at once.
@@ -105,6 +108,7 @@ void TUKLabelViewController::rootGroupObjectDidMouseUpCreateFrame(const QRectF& 
             text->showText(mLabelMainView);
         }
     }
+    root->hideSelectView();
     if (mLabelMainView != nullptr)
         mLabelMainView->update();
 }
@@ -173,12 +177,16 @@ bool TUKLabelViewController::showCreatePropertyDialog(LabelObject* object)
         DecoFrameDLG dialog;
         return dialog.show(static_cast<FrameLabelObject*>(object), nullptr);
     }
+    case OBJECTTYPE_PICTURE: {
+        ChangePictureDLG dialog;
+        return dialog.show(static_cast<PictureLabelObject*>(object), nullptr);
+    }
     case OBJECTTYPE_ADDRESS: {
         ChangeAddressDLG dialog;
         return dialog.show(1, object, nullptr);
     }
     default:
-        // Texts, shapes, dates and pictures start with their kind's defaults.
+        // Texts, shapes and dates start with their kind's defaults.
         return true;
     }
 }

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <optional>
 
 namespace {
 
@@ -23,25 +22,6 @@ bool overlaps(const QRectF& a, const QRectF& b)
     const double top = std::max(a.y(), b.y());
     const double bottom = std::min(a.y() + a.height(), b.y() + b.height());
     return right > left && bottom > top;
-}
-
-// Undoable move of a view to a frame of the same size; a line is placed by its ends on the diagonal its begin
-// position names. With an origin the view first takes the page area's new origin.
-void moveView(TUKObjectView* view, const QRectF& rect, const std::optional<QPointF>& origin = std::nullopt)
-{
-    const QRectF old = view->frame();
-    const QPointF oldOrigin = view->origin();
-    view->registerUndo([view, old, oldOrigin, origin] {
-        moveView(view, old, origin ? std::optional<QPointF>(oldOrigin) : std::nullopt);
-    });
-    if (origin)
-        view->setOrigin(*origin, false);
-    if (view->isLineObject()) {
-        view->setStartPointWithFrame(rect);
-        view->doUpdate();
-    } else {
-        view->setFrame(rect);
-    }
 }
 
 } // namespace
@@ -77,7 +57,7 @@ void TUKRootGroupObjectView::moveAtPosition(std::int64_t code)
         break;
     }
     TukUndoGroup step(undoManager());
-    moveView(view.get(), f);
+    view->doMove(f);
 }
 
 void TUKRootGroupObjectView::moveAtAlignment(std::int64_t code)
@@ -116,7 +96,7 @@ void TUKRootGroupObjectView::moveAtAlignment(std::int64_t code)
         default:
             break;
         }
-        moveView(view.get(), f);
+        view->doMove(f);
     }
 }
 
@@ -138,7 +118,7 @@ void TUKRootGroupObjectView::checkAndMoveOverAreaObjects()
             continue;
         if (flags == (kTukOverBelow | kTukOverRight))
             r.moveTopLeft(pointSolveOverlap(r.topLeft(), -10 * z, -10 * z));
-        moveView(view.get(), r, origin());
+        view->doMove(r, origin());
     }
 }
 

@@ -8,16 +8,23 @@
 #include "app/canvas/TUKTextObjectView.h"
 #include "app/canvas/TukObjectClipboardCodec.h"
 #include "app/canvas/TukTextViewController.h"
+#include "app/canvas/text/AttributedTukString.h"
 #include "app/shell/RealCoreFixture.h"
+#include "app/shell/TukComFunc.h"
 #include "app/shell/TukNotificationCenter.h"
 #include "app/shell/TukNotificationNames.h"
 #include "core/label/CommonProperty.h"
+#include "core/label/ReturnAddress.h"
 #include "core/label/TextLabelObject.h"
+#include "core/settings/AppSettingManager.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDialog>
+#include <QImage>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -30,15 +37,22 @@ void post(const char* name, const QVariantMap& info = {}, const QVariant& object
     TukNotificationCenter::defaultCenter().postNotification(QString::fromLatin1(name), object, info);
 }
 
-// Answers the next modal dialog from inside its loop: OK by its button, or cancel.
-void answerNextDialog(bool ok)
+// Answers the next modal dialog from inside its loop: OK by its button, or cancel; prepare acts on it first.
+void answerNextDialog(bool ok, std::function<void(QDialog*)> prepare = {})
 {
-    QTimer::singleShot(0, [ok] {
+    QTimer::singleShot(0, [ok, prepare] {
         auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
         ASSERT_NE(dialog, nullptr) << "a create dialog runs";
-        if (ok)
-            dialog->findChild<QPushButton*>(QStringLiteral("okButton"))->click();
-        else
+        if (prepare)
+            prepare(dialog);
+        auto* button = dialog->findChild<QPushButton*>(QStringLiteral("okButton"));
+        if (ok) {
+            ASSERT_NE(button, nullptr);
+            EXPECT_TRUE(button->isEnabled()) << "the dialog can be confirmed as it opens";
+            button->click();
+        }
+        // Never left open: a dialog that did not close on OK is cancelled.
+        if (dialog->isVisible())
             dialog->reject();
     });
 }
@@ -132,7 +146,6 @@ TEST_F(ObjectCommandsTest, EachKindWithoutADialogIsMadeFromADragAndUndone)
         {OBJECTTYPE_ILLUST, 2, false, "a rectangle"},
         {OBJECTTYPE_ILLUST, 3, false, "an ellipse"},
         {OBJECTTYPE_DATETIME, 0, false, "a date"},
-        {OBJECTTYPE_PICTURE, 0, false, "a picture starts with its kind's defaults (no picture dialog here)"},
     };
     for (const Row& row : rows) {
         controller->deActivateTextObject();
@@ -250,13 +263,127 @@ TEST_F(ObjectCommandsTest, TwentyObjectsAreTheLimitWithGroupMembersCounted)
 TEST_F(ObjectCommandsTest, ACancelledCreateDialogLeavesTheLabelAsItWas)
 {
     reload();
-    answerNextDialog(false);
-    controller->rootGroupObjectDidMouseUpCreateFrame(QRectF(area().topLeft() + QPointF(10, 10), QSizeF(120, 40)),
-        OBJECTTYPE_BARCODE, 0);
-    EXPECT_EQ(root()->countObjectViews(), 0);
+    for (int kind : {OBJECTTYPE_BARCODE, OBJECTTYPE_PICTURE, OBJECTTYPE_ADDRESS}) {
+        answerNextDialog(false);
+        controller->rootGroupObjectDidMouseUpCreateFrame(QRectF(area().topLeft() + QPointF(10, 10), QSizeF(120, 40)),
+            kind, 0);
+        EXPECT_EQ(root()->countObjectViews(), 0) << kind;
+        EXPECT_TRUE(rootObject->getObjectsRef()->empty()) << kind;
+        EXPECT_TRUE(created.isEmpty()) << "nothing is posted: " << kind;
+        EXPECT_EQ(undo->count(), 0) << kind;
+    }
+}
+
+TEST_F(ObjectCommandsTest, EveryKindIsDraggedOutOnTheCanvasWidget)
+{
+    app->setMZoom(QStringLiteral("150"));
+    post(kObjectZoomNotification, {{TukNoteKey::zoom, "150"}});
+    reload();
+    TUKLabelMainView* sheet = ui->labelMainView();
+    ASSERT_NE(sheet, nullptr);
+    const double z = controller->zoomScale();
+    ASSERT_DOUBLE_EQ(z, 1.5);
+    const QString picture = folder + QStringLiteral("/drop.png");
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    ASSERT_TRUE(image.save(picture));
+    panelAnswer.result = 1;
+    panelAnswer.paths = {picture};
+    // A stored return address for the address dialog to offer.
+    AppSettingManager* settings = AppSettingManager::GetInstance();
+    ASSERT_NE(settings, nullptr);
+    const std::vector<ReturnAddress> savedAddresses = *settings->getReturnAddressRef();
+    {
+        ReturnAddress address;
+        QByteArray name = TukComFunc::getLPTSTRFromNSString(QStringLiteral("Home"));
+        char* data = name.data();
+        address.setReturnAddress(data);
+        if (const auto text = AttributedTukString::copyTUKString(TukAttributedString(QStringLiteral("Ann\nMain St"))))
+            *address.getReturnAddressTextRef() = *text;
+        settings->getReturnAddressRef()->assign(1, address);
+    }
+
+    struct Row {
+        int kind;
+        int item;
+        QPoint from; // relative to the page area's corner
+        QPoint to;
+        bool dialog;
+        QRectF frame; // the dragged rectangle relative to the corner; empty for a line
+        const char* why;
+    };
+    const Row rows[] = {
+        {OBJECTTYPE_TEXT, 0, {20, 10}, {20, 10}, false, {20, 10, 22 * z, 22 * z}, "a click makes a 22 x zoom text"},
+        {OBJECTTYPE_ILLUST, 2, {80, 10}, {130, 40}, false, {80, 10, 50, 30}, "a rectangle as dragged"},
+        {OBJECTTYPE_ILLUST, 3, {140, 10}, {190, 50}, false, {140, 10, 50, 40}, "an ellipse"},
+        {OBJECTTYPE_ILLUST, 1, {200, 10}, {260, 40}, false, {}, "a line from end to end"},
+        {OBJECTTYPE_DATETIME, 0, {20, 45}, {110, 70}, false, {20, 45, 90, 25}, "a date"},
+        {OBJECTTYPE_BARCODE, 0, {120, 45}, {220, 75}, true, {120, 45, 100, 30}, "a barcode after its dialog"},
+        {OBJECTTYPE_PICTURE, 0, {230, 45}, {270, 75}, true, {230, 45, 40, 30}, "a picture after its dialog"},
+        {OBJECTTYPE_ADDRESS, 0, {280, 10}, {360, 45}, true, {280, 10, 80, 35}, "a return address after its dialog"},
+    };
+    int made = 0;
+    for (const Row& row : rows) {
+        controller->deActivateTextObject();
+        post(kObjectCreateNotification, {{TukNoteKey::objectType, row.kind}, {TukNoteKey::illustType, row.item}});
+        // The whole point inside the page area's corner: the mouse gives whole points.
+        const QPoint origin(static_cast<int>(std::ceil(area().x())), static_cast<int>(std::ceil(area().y())));
+        ASSERT_TRUE(area().contains(QPointF(origin + row.from)) && area().contains(QPointF(origin + row.to)))
+            << area().width() << "x" << area().height() << " "
+            << "the drag lies in the page area: " << row.why;
+        QTest::mousePress(sheet, Qt::LeftButton, {}, origin + row.from);
+        QMouseEvent move(QEvent::MouseMove, QPointF(origin + row.to), sheet->mapToGlobal(QPointF(origin + row.to)),
+            Qt::NoButton, Qt::LeftButton, {});
+        QApplication::sendEvent(sheet, &move);
+        if (row.kind == OBJECTTYPE_ADDRESS) {
+            answerNextDialog(true, [](QDialog* dialog) {
+                // The stored address chosen, as a user picks it.
+                auto* names = dialog->findChild<QComboBox*>(QStringLiteral("addressComboBox"));
+                ASSERT_NE(names, nullptr);
+                const int index = names->findText(QStringLiteral("Home"));
+                ASSERT_GE(index, 0);
+                names->setCurrentIndex(index);
+                emit names->activated(index);
+            });
+        } else if (row.dialog) {
+            answerNextDialog(true);
+        }
+        QTest::mouseRelease(sheet, Qt::LeftButton, {}, origin + row.to);
+        ASSERT_EQ(root()->countObjectViews(), ++made) << row.why;
+        const TUKObjectViewPtr v = root()->objectViews().last();
+        EXPECT_EQ(v->objectType(), row.kind) << row.why;
+        EXPECT_FALSE(root()->isCreateMode()) << row.why;
+        if (row.frame.isEmpty()) {
+            QPointF s, e;
+            v->getGlobalStartPoint(&s, &e);
+            EXPECT_EQ(s, QPointF(origin + row.from)) << row.why;
+            EXPECT_EQ(e, QPointF(origin + row.to)) << row.why;
+        } else {
+            // Each side at least 22 x zoom; the corners are whole points of the page area over the zoom.
+            const QPointF local = QPointF(origin + row.from) - area().topLeft();
+            const QSizeF size(std::max(row.frame.width(), 22 * z), std::max(row.frame.height(), 22 * z));
+            const QPointF from(std::trunc(local.x()), std::trunc(local.y()));
+            const QPointF to(std::trunc(local.x() + size.width()), std::trunc(local.y() + size.height()));
+            const QRectF expected(area().topLeft() + from, QSizeF(to.x() - from.x(), to.y() - from.y()));
+            EXPECT_NEAR(v->frame().x(), expected.x(), 1e-3) << row.why;
+            EXPECT_NEAR(v->frame().y(), expected.y(), 1e-3) << row.why;
+            EXPECT_NEAR(v->frame().width(), expected.width(), 1e-3) << row.why;
+            EXPECT_NEAR(v->frame().height(), expected.height(), 1e-3) << row.why;
+        }
+    }
+    // A decorative frame needs no drag.
+    answerNextDialog(true);
+    post(kObjectCreateNotification, {{TukNoteKey::objectType, OBJECTTYPE_FRAME}});
+    ASSERT_EQ(root()->countObjectViews(), ++made);
+    EXPECT_EQ(root()->objectViews().last()->objectType(), OBJECTTYPE_FRAME);
+    controller->deActivateTextObject();
+    EXPECT_TRUE(alerts.empty());
+    undo->setIndex(0);
+    EXPECT_EQ(root()->countObjectViews(), 0) << "every creation undone";
     EXPECT_TRUE(rootObject->getObjectsRef()->empty());
-    EXPECT_TRUE(created.isEmpty()) << "nothing is posted";
-    EXPECT_EQ(undo->count(), 0);
+    undo->setIndex(undo->count());
+    EXPECT_EQ(root()->countObjectViews(), made) << "and redone";
+    *settings->getReturnAddressRef() = savedAddresses;
 }
 
 TEST_F(ObjectCommandsTest, ADecorativeFrameCoversThePageAreaAtOnce)

@@ -146,6 +146,39 @@ TEST_F(PictureDialogTest, TransparentPngIsStoredFlattenedBottomUp)
     EXPECT_EQ(stack.count(), 1);
 }
 
+// An untouched OK keeps the picture's own source: its kind and its path or pixels.
+TEST_F(PictureDialogTest, UntouchedOkKeepsTheSource)
+{
+    struct Case {
+        const char* why;
+        int kind;
+        const char* path; // null: the embedded pixels
+    };
+    const Case cases[] = {
+        {"clip art keeps its file name", SOURCETYPE_CLIPART, "Star.jpg"},
+        {"a reference keeps its path", SOURCETYPE_FILEREF, "/home/someone/photo.png"},
+        {"an embedded picture keeps its pixels", SOURCETYPE_FILE, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        PictureLabelObject* a = picture(20, 20);
+        if (c.path != nullptr) {
+            std::string path = c.path;
+            char* text = path.data();
+            a->setImagePath(text);
+        }
+        p(a)->setSourceType(static_cast<SOURCETYPE>(c.kind));
+        const QImage pixels = TUKPictureObjectView::pictureImage(a);
+        PicturePropertyDLG dialog;
+        ASSERT_TRUE(run(dialog, {idOf(a)}, [](QDialog*) {}));
+        EXPECT_EQ(p(a)->getSourceType(), c.kind);
+        if (c.path != nullptr)
+            EXPECT_STREQ(a->getImagePath(), c.path);
+        else
+            EXPECT_EQ(TUKPictureObjectView::pictureImage(a), pixels);
+    }
+}
+
 // The clipboard without a picture alerts and brings the previous source back; so does a cancelled file panel.
 TEST_F(PictureDialogTest, FailedOrCancelledPicksKeepTheSource)
 {

@@ -1,0 +1,295 @@
+// The reader knows exactly what the barcode kit writes (a white ground, bars and hexagons in a black group, dots
+// and rings, readable text) and gives up on anything else; the drawing repeats what the SVG renderer does with the
+// same document: the view box scaled into the target, antialiased, the text laid out at the font size in pixels
+// without hinting and placed by its anchor on the baseline.
+#include "app/canvas/TukBarcodeShapes.h"
+
+#include <QPainter>
+#include <QTextLayout>
+#include <QXmlStreamReader>
+
+#include <cmath>
+#include <initializer_list>
+
+namespace {
+
+bool knownAttributes(const QXmlStreamAttributes& attributes, std::initializer_list<QLatin1StringView> names)
+{
+    for (const QXmlStreamAttribute& a : attributes) {
+        bool known = false;
+        for (QLatin1StringView name : names)
+            known = known || a.qualifiedName() == name;
+        if (!known)
+            return false;
+    }
+    return true;
+}
+
+bool number(const QXmlStreamAttributes& attributes, QLatin1StringView name, double& out)
+{
+    bool ok = false;
+    out = attributes.value(name).toDouble(&ok);
+    return ok && std::isfinite(out);
+}
+
+// The two colours the kit writes; the inherited one when the attribute is absent.
+bool fillColour(const QXmlStreamAttributes& attributes, QLatin1StringView name, const QColor& inherited, QColor& out)
+{
+    if (!attributes.hasAttribute(name)) {
+        out = inherited;
+        return true;
+    }
+    const QStringView value = attributes.value(name);
+    if (value == u"#000000")
+        out = Qt::black;
+    else if (value == u"#FFFFFF")
+        out = Qt::white;
+    else
+        return false;
+    return true;
+}
+
+// "M x y L x y ... Z", the kit's hexagons.
+bool addPolygon(QStringView d, QPainterPath& path)
+{
+    QPolygonF polygon;
+    qsizetype i = 0;
+    const auto skip = [&] {
+        while (i < d.size() && (d[i] == u' ' || d[i] == u','))
+            ++i;
+    };
+    const auto value = [&](double& out) {
+        skip();
+        const qsizetype start = i;
+        while (i < d.size() && (d[i].isDigit() || d[i] == u'.' || d[i] == u'-' || d[i] == u'e' || d[i] == u'+'))
+            ++i;
+        bool ok = false;
+        out = d.mid(start, i - start).toDouble(&ok);
+        return ok && std::isfinite(out);
+    };
+    bool closed = false;
+    while (true) {
+        skip();
+        if (i >= d.size())
+            break;
+        const QChar command = d[i++];
+        if (command == u'Z' || command == u'z') {
+            closed = true;
+            continue;
+        }
+        if (closed || (command != u'M' && command != u'L') || (command == u'M') != polygon.isEmpty())
+            return false;
+        double x = 0;
+        double y = 0;
+        if (!value(x) || !value(y))
+            return false;
+        polygon << QPointF(x, y);
+    }
+    if (!closed || polygon.size() < 3)
+        return false;
+    path.addPolygon(polygon);
+    path.closeSubpath();
+    return true;
+}
+
+} // namespace
+
+std::optional<TukBarcodeShapes> TukBarcodeShapes::fromSvg(const QByteArray& svg)
+{
+    TukBarcodeShapes shapes;
+    shapes.mHexagons.setFillRule(Qt::WindingFill);
+    QXmlStreamReader xml(svg);
+    QList<QColor> fills{QColor(Qt::black)};
+    bool inText = false;
+    while (!xml.atEnd()) {
+        const QXmlStreamReader::TokenType token = xml.readNext();
+        if (token == QXmlStreamReader::EndElement) {
+            if (xml.name() == u"g")
+                fills.removeLast();
+            inText = false;
+            continue;
+        }
+        if (token == QXmlStreamReader::Characters) {
+            if (!inText && !xml.isWhitespace())
+                return std::nullopt;
+            continue;
+        }
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        const QXmlStreamAttributes a = xml.attributes();
+        const QStringView name = xml.name();
+        if (inText)
+            return std::nullopt;
+        if (name == u"svg") {
+            if (!knownAttributes(a, {QLatin1StringView("xmlns"), QLatin1StringView("version"),
+                                        QLatin1StringView("width"), QLatin1StringView("height"),
+                                        QLatin1StringView("viewBox")}))
+                return std::nullopt;
+            const QList<QStringView> box = a.value(QLatin1StringView("viewBox")).split(u' ', Qt::SkipEmptyParts);
+            if (box.size() != 4)
+                return std::nullopt;
+            bool ok[4] = {};
+            shapes.mViewBox = QRectF(box[0].toDouble(&ok[0]), box[1].toDouble(&ok[1]), box[2].toDouble(&ok[2]),
+                box[3].toDouble(&ok[3]));
+            if (!ok[0] || !ok[1] || !ok[2] || !ok[3] || !(shapes.mViewBox.width() > 0)
+                || !(shapes.mViewBox.height() > 0))
+                return std::nullopt;
+        } else if (name == u"g") {
+            QColor fill;
+            if (!knownAttributes(a, {QLatin1StringView("fill")})
+                || !fillColour(a, QLatin1StringView("fill"), fills.constLast(), fill))
+                return std::nullopt;
+            fills.append(fill);
+        } else if (name == u"rect") {
+            double x = 0, y = 0, w = 0, h = 0;
+            QColor fill;
+            if (!knownAttributes(a, {QLatin1StringView("x"), QLatin1StringView("y"), QLatin1StringView("width"),
+                                        QLatin1StringView("height"), QLatin1StringView("fill")})
+                || !number(a, QLatin1StringView("x"), x) || !number(a, QLatin1StringView("y"), y)
+                || !number(a, QLatin1StringView("width"), w) || !number(a, QLatin1StringView("height"), h)
+                || w < 0 || h < 0 || !fillColour(a, QLatin1StringView("fill"), fills.constLast(), fill))
+                return std::nullopt;
+            if (shapes.mSteps.isEmpty() || shapes.mSteps.constLast().kind != Step::Kind::Rects
+                || shapes.mSteps.constLast().colour != fill) {
+                Step step;
+                step.colour = fill;
+                shapes.mSteps.append(step);
+            }
+            shapes.mSteps.last().rects.append(QRectF(x, y, w, h));
+        } else if (name == u"path") {
+            // Hexagons come in one block, all in the group's black.
+            if (!knownAttributes(a, {QLatin1StringView("d")}) || fills.constLast() != QColor(Qt::black)
+                || !addPolygon(a.value(QLatin1StringView("d")), shapes.mHexagons))
+                return std::nullopt;
+            if (shapes.mSteps.isEmpty() || shapes.mSteps.constLast().kind != Step::Kind::Hexagons) {
+                Step step;
+                step.kind = Step::Kind::Hexagons;
+                shapes.mSteps.append(step);
+            }
+        } else if (name == u"circle") {
+            Step step;
+            step.kind = Step::Kind::Circle;
+            double x = 0, y = 0;
+            if (!knownAttributes(a, {QLatin1StringView("cx"), QLatin1StringView("cy"), QLatin1StringView("r"),
+                                        QLatin1StringView("fill"), QLatin1StringView("stroke"),
+                                        QLatin1StringView("stroke-width")})
+                || !number(a, QLatin1StringView("cx"), x) || !number(a, QLatin1StringView("cy"), y)
+                || !number(a, QLatin1StringView("r"), step.radius) || step.radius < 0)
+                return std::nullopt;
+            step.at = QPointF(x, y);
+            if (a.value(QLatin1StringView("fill")) == u"none") {
+                if (!fillColour(a, QLatin1StringView("stroke"), fills.constLast(), step.colour)
+                    || !a.hasAttribute(QLatin1StringView("stroke"))
+                    || !number(a, QLatin1StringView("stroke-width"), step.strokeWidth) || !(step.strokeWidth > 0))
+                    return std::nullopt;
+            } else if (a.hasAttribute(QLatin1StringView("stroke"))
+                || !fillColour(a, QLatin1StringView("fill"), fills.constLast(), step.colour)) {
+                return std::nullopt;
+            }
+            shapes.mSteps.append(step);
+        } else if (name == u"text") {
+            Step step;
+            step.kind = Step::Kind::Text;
+            double x = 0, y = 0;
+            if (!knownAttributes(a, {QLatin1StringView("x"), QLatin1StringView("y"), QLatin1StringView("font-family"),
+                                        QLatin1StringView("font-size"), QLatin1StringView("text-anchor"),
+                                        QLatin1StringView("fill")})
+                || !number(a, QLatin1StringView("x"), x) || !number(a, QLatin1StringView("y"), y)
+                || !number(a, QLatin1StringView("font-size"), step.size) || !(step.size > 0)
+                || !fillColour(a, QLatin1StringView("fill"), fills.constLast(), step.colour))
+                return std::nullopt;
+            step.at = QPointF(x, y);
+            step.family = a.value(QLatin1StringView("font-family")).toString();
+            const QStringView anchor = a.value(QLatin1StringView("text-anchor"));
+            step.anchor = anchor == u"middle" ? Qt::AlignHCenter : anchor == u"end" ? Qt::AlignRight : Qt::AlignLeft;
+            // The renderer turns tabs and line breaks into blanks and collapses runs of them.
+            step.text = xml.readElementText().replace(u'\t', u' ').replace(u'\n', u' ').simplified();
+            if (xml.hasError())
+                return std::nullopt;
+            shapes.mSteps.append(step);
+        } else {
+            return std::nullopt;
+        }
+        inText = false;
+    }
+    if (xml.hasError() || shapes.mViewBox.isEmpty())
+        return std::nullopt;
+    return shapes;
+}
+
+void TukBarcodeShapes::render(QPainter& painter, const QRectF& target) const
+{
+    if (target.isEmpty())
+        return;
+    painter.save();
+    const double sx = target.width() / mViewBox.width();
+    const double sy = target.height() / mViewBox.height();
+    painter.translate(target.x() - mViewBox.x() * sx, target.y() - mViewBox.y() * sy);
+    painter.scale(sx, sy);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    for (const Step& step : mSteps) {
+        switch (step.kind) {
+        case Step::Kind::Rects:
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(step.colour);
+            painter.drawRects(step.rects.constData(), static_cast<int>(step.rects.size()));
+            break;
+        case Step::Kind::Hexagons:
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(Qt::black);
+            painter.drawPath(mHexagons);
+            break;
+        case Step::Kind::Circle:
+            if (step.strokeWidth > 0) {
+                painter.setPen(QPen(step.colour, step.strokeWidth, Qt::SolidLine, Qt::FlatCap, Qt::SvgMiterJoin));
+                painter.setBrush(Qt::NoBrush);
+            } else {
+                painter.setPen(Qt::NoPen);
+                painter.setBrush(step.colour);
+            }
+            painter.drawEllipse(step.at, step.radius, step.radius);
+            break;
+        case Step::Kind::Text: {
+            QFont font = painter.font();
+            QStringList families;
+            for (const QString& family : step.family.split(u','))
+                families << family.trimmed().remove(u'"').remove(u'\'');
+            font.setFamilies(families);
+            font.setPixelSize(static_cast<int>(step.size));
+            font.setHintingPreference(QFont::PreferNoHinting);
+            QTextLayout::FormatRange range;
+            range.start = 0;
+            range.length = static_cast<int>(step.text.size());
+            range.format.setFont(font);
+            range.format.setForeground(step.colour);
+            QTextLayout layout(step.text);
+            QTextOption option = layout.textOption();
+            option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+            layout.setTextOption(option);
+            layout.setFormats({range});
+            layout.beginLayout();
+            while (layout.createLine().isValid()) {
+            }
+            layout.endLayout();
+            double y = 0;
+            for (int i = 0; i < layout.lineCount(); ++i) {
+                QTextLine line = layout.lineAt(i);
+                double x = 0;
+                if (step.anchor == Qt::AlignHCenter)
+                    x -= 0.5 * line.naturalTextWidth();
+                else if (step.anchor == Qt::AlignRight)
+                    x -= line.naturalTextWidth();
+                if (i == 0)
+                    y -= line.ascent();
+                line.setPosition(QPointF(x, y));
+                y += 1.1 * line.height();
+            }
+            painter.setPen(Qt::NoPen);
+            layout.draw(&painter, step.at);
+            break;
+        }
+        }
+    }
+    painter.restore();
+}

@@ -1,0 +1,45 @@
+// TukBarcodeShapes: the kit's vector barcode read once into plain shapes (bars, hexagons, rings, readable text)
+// and drawn with a few painter calls. A job of many labels then neither walks an SVG document per barcode and page
+// nor lays its text out again, and a PDF gets the bars as one run of rectangles and the readable text as text.
+#pragma once
+
+#include <QByteArray>
+#include <QColor>
+#include <QList>
+#include <QPainterPath>
+#include <QPointF>
+#include <QRectF>
+#include <QString>
+
+#include <optional>
+
+class QPainter;
+
+class TukBarcodeShapes {
+public:
+    // The shapes of an SVG the barcode kit wrote; nothing when it holds anything this reader does not know, so
+    // the caller draws that SVG the general way.
+    static std::optional<TukBarcodeShapes> fromSvg(const QByteArray& svg);
+
+    // Draws the view box scaled into target, as an SVG renderer draws the same document.
+    void render(QPainter& painter, const QRectF& target) const;
+
+private:
+    // One step of the drawing, in the document's order: rectangles of one colour, all hexagons, a ring or dot, a text.
+    struct Step {
+        enum class Kind { Rects, Hexagons, Circle, Text } kind = Kind::Rects;
+        QColor colour;
+        QList<QRectF> rects;
+        QPointF at;            // a circle's centre, a text's anchor on its baseline
+        double radius = 0;     // a circle's
+        double strokeWidth = 0; // a ring's; 0 fills the circle
+        QString family;
+        double size = 0;
+        Qt::Alignment anchor = Qt::AlignLeft;
+        QString text;
+    };
+
+    QRectF mViewBox;
+    QPainterPath mHexagons;
+    QList<Step> mSteps;
+};

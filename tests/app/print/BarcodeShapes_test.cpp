@@ -1,0 +1,147 @@
+// The shapes a printed barcode is drawn with: every symbology the kit writes is read (none falls back to the SVG
+// renderer while printing) and draws the same pixels as the SVG renderer, readable text included; a document
+// with anything the kit does not write is refused.
+#include "../canvas/CanvasFixture.h"
+#include "app/canvas/TukBarcodeShapes.h"
+#include "app/canvas/TukOutputMode.h"
+#include "core/label/BarcodeLabelObject.h"
+#include "core/label/BarcodeProperty.h"
+
+#include <QPainter>
+#include <QSvgRenderer>
+
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+using canvastest::CanvasTest;
+
+QByteArray printedSvg(BarcodeLabelObject& barcode)
+{
+    const float reduction = tukBarEdgeReductionMm(300);
+    unsigned long size = 0;
+    void* none = nullptr;
+    if (barcode.image(1, none, size, 1.0f, reduction) != TUK_OK || size == 0)
+        return {};
+    QByteArray bytes(static_cast<qsizetype>(size), '\0');
+    void* buffer = bytes.data();
+    if (barcode.image(1, buffer, size, 1.0f, reduction) != TUK_OK)
+        return {};
+    return bytes.left(static_cast<qsizetype>(size));
+}
+
+template <class Draw> QImage at300(const QSizeF& points, Draw&& draw)
+{
+    QImage image((points * 300.0 / 72.0).toSize() + QSize(8, 8), QImage::Format_Grayscale8);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.translate(4, 4);
+    painter.scale(300.0 / 72.0, 300.0 / 72.0);
+    draw(painter, QRectF(QPointF(0, 0), points));
+    painter.end();
+    return image;
+}
+
+bool darkAt(const QImage& image, int x, int y)
+{
+    return x >= 0 && y >= 0 && x < image.width() && y < image.height() && image.constScanLine(y)[x] < 128;
+}
+
+// Pixels that are dark in one picture and light in the other; with slack, only those whose value the other picture
+// has nowhere within a pixel (glyphs filled as outlines and drawn as text differ on their edges).
+int flipped(const QImage& a, const QImage& b, bool slack)
+{
+    int count = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const bool dark = darkAt(a, x, y);
+            if (darkAt(b, x, y) == dark)
+                continue;
+            bool near = false;
+            for (int dy = -1; slack && dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx)
+                    near = near || darkAt(b, x + dx, y + dy) == dark;
+            count += near ? 0 : 1;
+        }
+    return count;
+}
+
+TEST_F(CanvasTest, PrintedBarcodeShapesDrawAsTheSvgRendererDoes)
+{
+    struct Symbol {
+        int type;
+        const char* data;
+        float width;
+        float height;
+    } const symbols[] = {
+        {BARCODETYPE_CODABAR, "A40156B", 200, 60},
+        {BARCODETYPE_CODE128, "Varnetta 128", 240, 60},
+        {BARCODETYPE_EAN13, "590123412345", 200, 70},
+        {BARCODETYPE_UPCE, "0123456", 150, 70},
+        {BARCODETYPE_MAXICODE, "Varnetta MaxiCode", 90, 90},
+        {BARCODETYPE_PDF417, "Varnetta PDF417", 200, 80},
+        {BARCODETYPE_DATAMATRIX, "Varnetta DataMatrix", 80, 80},
+        {BARCODETYPE_QRCODE, "Varnetta QR", 80, 80},
+        {BARCODETYPE_DATABAR_STACKED_OMNI, "0950110153000", 150, 200},
+        {BARCODETYPE_DATABAR_EXPANDED, "(01)09501101530003(10)ABC", 400, 50},
+    };
+    for (const Symbol& s : symbols) {
+        SCOPED_TRACE(testing::Message() << "type " << s.type);
+        auto* object = static_cast<BarcodeLabelObject*>(addObject(OBJECTTYPE_BARCODE, 10, 10, s.width, s.height));
+        ASSERT_NE(object, nullptr);
+        BarcodeProperty* p = object->getProperty();
+        p->setBarcodeType(static_cast<BARCODETYPE>(s.type));
+        std::string text = s.data;
+        char* t = text.data();
+        p->setText(t);
+        p->setReadableText(1);
+        if (s.type == BARCODETYPE_MAXICODE)
+            p->setBarcodeMode(4);
+        const QByteArray svg = printedSvg(*object);
+        ASSERT_FALSE(svg.isEmpty());
+        const std::optional<TukBarcodeShapes> shapes = TukBarcodeShapes::fromSvg(svg);
+        ASSERT_TRUE(shapes.has_value()) << svg.left(400).toStdString();
+        QSvgRenderer renderer(svg);
+        const QSizeF points = renderer.defaultSize();
+        const QImage expected = at300(points, [&](QPainter& painter, const QRectF& r) { renderer.render(&painter, r); });
+        const QImage actual = at300(points, [&](QPainter& painter, const QRectF& r) { shapes->render(painter, r); });
+        QImage blank(expected.size(), QImage::Format_Grayscale8);
+        blank.fill(Qt::white);
+        ASSERT_GT(flipped(expected, blank, false), 100) << "something is drawn";
+        EXPECT_EQ(flipped(expected, actual, true), 0);
+        EXPECT_EQ(flipped(actual, expected, true), 0);
+        if (std::getenv("SHAPES_DUMP")) {
+            expected.save(QStringLiteral("/tmp/i25/exp_%1.png").arg(s.type));
+            actual.save(QStringLiteral("/tmp/i25/act_%1.png").arg(s.type));
+        }
+    }
+}
+
+TEST(BarcodeShapes, AnythingTheKitDoesNotWriteIsRefused)
+{
+    const char* head = R"x(<svg xmlns="http://www.w3.org/2000/svg" version="1.1" width="10mm" height="5mm" viewBox="0 0 10 5">)x";
+    struct Case {
+        const char* body;
+        bool read;
+    } const cases[] = {
+        {R"x(<rect x="0" y="0" width="10" height="5" fill="#FFFFFF"/><g fill="#000000"><rect x="1" y="0" width="2" height="5"/></g>)x", true},
+        {R"x(<g fill="#000000"><path d="M1 1L2 1L2 2L1 2Z"/></g><circle cx="5" cy="2" r="1" fill="none" stroke="#000000" stroke-width="0.5"/>)x", true},
+        {R"x(<text x="5" y="4" font-family="DejaVu Sans" font-size="2" text-anchor="middle" fill="#000000">12 &amp; 3</text>)x", true},
+        {R"x(<rect x="0" y="0" width="10" height="5" fill="#FF0000"/>)x", false},
+        {R"x(<rect x="0" y="0" width="10" height="5" transform="rotate(5)"/>)x", false},
+        {R"x(<rect x="0" y="0" width="-1" height="5"/>)x", false},
+        {R"x(<ellipse cx="1" cy="1" rx="1" ry="2"/>)x", false},
+        {R"x(<path d="M1 1C2 1 2 2 1 2Z"/>)x", false},
+        {R"x(<text x="5" y="4" font-size="2"><tspan>1</tspan></text>)x", false},
+        {R"x(<rect x="0" y="0" width="10" height="5")x", false},
+    };
+    for (const Case& c : cases) {
+        const QByteArray svg = QByteArray(head) + c.body + "</svg>";
+        EXPECT_EQ(TukBarcodeShapes::fromSvg(svg).has_value(), c.read) << c.body;
+    }
+    EXPECT_FALSE(TukBarcodeShapes::fromSvg(R"x(<svg xmlns="http://www.w3.org/2000/svg"><rect x="0" y="0" width="1" height="1"/></svg>)x").has_value())
+        << "no view box";
+}
+
+} // namespace
