@@ -402,6 +402,9 @@ TEST_F(CanvasMouseTest, DoubleClickAsksForTheChangeDialogOfItsKind)
     release({550, 150});
     EXPECT_EQ(asked.size(), 1) << "a text opens its editor instead";
     EXPECT_EQ(selection(), QList<bool>({false, false, true}));
+    EXPECT_TRUE(view(2)->isActivedText());
+    click({150, 150});
+    EXPECT_FALSE(view(2)->isActivedText()) << "a press elsewhere closes the editor";
     TukNotificationCenter::defaultCenter().removeObserver(&listener);
 }
 
