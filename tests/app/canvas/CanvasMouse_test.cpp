@@ -402,6 +402,9 @@ TEST_F(CanvasMouseTest, DoubleClickAsksForTheChangeDialogOfItsKind)
     release({550, 150});
     EXPECT_EQ(asked.size(), 1) << "a text opens its editor instead";
     EXPECT_EQ(selection(), QList<bool>({false, false, true}));
+    EXPECT_TRUE(view(2)->isActivedText());
+    click({150, 150});
+    EXPECT_FALSE(view(2)->isActivedText()) << "a press elsewhere closes the editor";
     TukNotificationCenter::defaultCenter().removeObserver(&listener);
 }
 
@@ -627,7 +630,7 @@ TEST_F(CanvasMouseTest, KindItemsOpenTheirChangeDialogs)
         {OBJECTTYPE_ADDRESS, "RIGHT_CLICK_MENU_ADDRESS", "changeAddressDialog"},
         {OBJECTTYPE_BARCODE, "RIGHT_CLICK_MENU_BARCODE", "editBarcodeTextDialog"},
         {OBJECTTYPE_FRAME, "RIGHT_CLICK_MENU_FRAME", "decoFrameDialog"},
-        {OBJECTTYPE_PICTURE, "RIGHT_CLICK_MENU_PICTURE", "propertyDialog"},
+        {OBJECTTYPE_PICTURE, "RIGHT_CLICK_MENU_PICTURE", "changePictureDialog"},
     };
     for (const Case& c : cases) {
         rootObject->removeAllLabelObject();
