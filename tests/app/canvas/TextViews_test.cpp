@@ -1189,6 +1189,21 @@ TEST_F(TextEditorTest, ContextMenuEnablingAndAFieldDroppedOnAFullLabel)
     EXPECT_TRUE(edit->performDragOperation(&data, QPoint(5, 5))) << "taken, so nothing else inserts it";
     EXPECT_EQ(alerts, QStringList{QStringLiteral("MESS_ERR_MAXFIELD")});
     EXPECT_EQ(v->textViewController()->text().string(), QStringLiteral("llo"));
+
+    // With 21 the drop goes in at the drop point.
+    v->setViewSelected(false);
+    rootObject->removeAllLabelObject();
+    alerts.clear();
+    addText(sans(QStringLiteral("ab")));
+    addText(sans(fields.left(21)));
+    build(1.0);
+    v = text(0);
+    v->setViewSelected(true);
+    v->showText(&host);
+    edit = v->textViewController()->textView();
+    EXPECT_TRUE(edit->performDragOperation(&data, QPoint(0, 2)));
+    EXPECT_TRUE(alerts.isEmpty());
+    EXPECT_EQ(v->textViewController()->text().string(), QString(field(3)) + QStringLiteral("ab"));
 }
 
 // The running canvas: a double click on a text opens the editor over it in the canvas widget.
