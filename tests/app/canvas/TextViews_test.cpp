@@ -28,7 +28,9 @@
 #include "core/label/TextLabelObject.h"
 #include "core/settings/AppSettingManager.h"
 
+#include <QApplication>
 #include <QDate>
+#include <QDir>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
@@ -36,8 +38,10 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QTest>
+#include <QThread>
 #include <QWidget>
 
+#include <cstdlib>
 #include <functional>
 
 namespace {
@@ -1185,6 +1189,21 @@ TEST_F(TextEditorTest, ContextMenuEnablingAndAFieldDroppedOnAFullLabel)
     EXPECT_TRUE(edit->performDragOperation(&data, QPoint(5, 5))) << "taken, so nothing else inserts it";
     EXPECT_EQ(alerts, QStringList{QStringLiteral("MESS_ERR_MAXFIELD")});
     EXPECT_EQ(v->textViewController()->text().string(), QStringLiteral("llo"));
+
+    // With 21 the drop goes in at the drop point.
+    v->setViewSelected(false);
+    rootObject->removeAllLabelObject();
+    alerts.clear();
+    addText(sans(QStringLiteral("ab")));
+    addText(sans(fields.left(21)));
+    build(1.0);
+    v = text(0);
+    v->setViewSelected(true);
+    v->showText(&host);
+    edit = v->textViewController()->textView();
+    EXPECT_TRUE(edit->performDragOperation(&data, QPoint(0, 2)));
+    EXPECT_TRUE(alerts.isEmpty());
+    EXPECT_EQ(v->textViewController()->text().string(), QString(field(3)) + QStringLiteral("ab"));
 }
 
 // The running canvas: a double click on a text opens the editor over it in the canvas widget.
@@ -1211,6 +1230,59 @@ TEST_F(TextEditorTest, DoubleClickOnTheCanvasOpensTheEditor)
     command([&] { root->allObjectViewsResetSelect(); });
     EXPECT_FALSE(v->isActivedText());
     EXPECT_EQ(v->getTextWithNString()->string(), QStringLiteral("Hi!"));
+}
+
+// Pictures of the editor open on a decorated, a reversed and a turned text at zoom 2, saved when
+// VARNETTA_SCREENSHOT_DIR names a folder (skipped otherwise). Run under xvfb-run with QT_QPA_PLATFORM=xcb.
+TEST_F(TextEditorTest, Screenshots)
+{
+    const char* dir = std::getenv("VARNETTA_SCREENSHOT_DIR");
+    if (dir == nullptr)
+        GTEST_SKIP() << "VARNETTA_SCREENSHOT_DIR is not set";
+    const auto place = [&](const TukAttributedString& t, float x, float y, float w, float h) {
+        auto* object = static_cast<TextLabelObject*>(addObject(OBJECTTYPE_TEXT, x, y, w, h));
+        setFonts(*object->getProperty(), 14);
+        object->getProperty()->setTextOverflow(TEXTOVERFLOW_FOLD);
+        setCoreText(*object->getAttributeTextRef(), t);
+        return object;
+    };
+    TukAttributedString decorated = sans(QStringLiteral("Shadow framed\nunderlined struck"), 14);
+    AttributedFont::applyFontCharDeco(decorated, 1, {0, 6});
+    AttributedFont::applyFontCharDeco(decorated, 3, {7, 6});
+    AttributedFont::applyFontUnderStyle(decorated, 2, {14, 10});
+    AttributedFont::applyFontCancelStyle(decorated, 1, {25, 6});
+    place(decorated, 10, 10, 150, 44);
+    TukAttributedString reversed = sans(QStringLiteral("Reversed text"), 16);
+    AttributedFont::applyFontReversed(reversed, true, {0, 8});
+    place(reversed, 10, 70, 150, 30);
+    place(sans(QStringLiteral("Turned a quarter"), 12), 180, 10, 30, 120)->getProperty()->setObjectRotate(OBJECTROTATE_90);
+    build(2.0);
+    TUKLabelMainView sheet;
+    sheet.resize(760, 360);
+    sheet.addSubviewWithRootGroup(root);
+    sheet.show();
+    struct Shot {
+        qsizetype index;
+        const char* name;
+        TukRange selection;
+    };
+    for (const Shot& shot : {Shot{0, "text-editor-decorated.png", {19, 5}}, Shot{1, "text-editor-reversed.png", {13, 0}},
+             Shot{2, "text-editor-rotated.png", {7, 1}}}) {
+        auto v = text(shot.index);
+        root->allObjectViewsDeSelect();
+        v->setViewSelected(true);
+        v->showText();
+        ASSERT_TRUE(v->isActivedText());
+        v->textViewController()->setSelectedRange(shot.selection);
+        for (int i = 0; i < 10; ++i) {
+            QApplication::processEvents();
+            QThread::msleep(20);
+        }
+        const QRect around = v->textViewController()->mountTextView()->geometry().adjusted(-30, -30, 30, 30);
+        const QRect visible = around.united(v->frame().toAlignedRect().adjusted(-30, -30, 30, 30)).intersected(sheet.rect());
+        EXPECT_TRUE(sheet.grab(visible).save(QDir(QString::fromLocal8Bit(dir)).filePath(QString::fromLatin1(shot.name)), "PNG"));
+        v->setViewSelected(false);
+    }
 }
 
 } // namespace
