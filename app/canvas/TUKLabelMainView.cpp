@@ -231,6 +231,8 @@ void TUKLabelMainView::changePaper(const QSizeF& size)
 void TUKLabelMainView::addSubviewWithRootGroup(const std::shared_ptr<TUKRootGroupObjectView>& root)
 {
     mRootGroup = root;
+    if (root != nullptr)
+        root->setCanvasWidget(this);
     update();
 }
 

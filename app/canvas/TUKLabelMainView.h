@@ -68,6 +68,15 @@ public:
     void updateUnitMMInch();
     void updateRuler();
 
+public slots:
+    // The Edit menu's standard actions reach the canvas through the focus chain: they go to the root group view
+    // (an open in-place editor takes them first, being the focus widget).
+    void cut();
+    void copy();
+    void paste();
+    void selectAll();
+
+public:
     // Size and centring.
     void adjustFitFrame();
     void centeringPaperView();

@@ -9,6 +9,7 @@
 #include "app/dialogs/TukUIAlert.h"
 #include "app/dialogs/TukUIFitStringAlert.h"
 #include "app/shell/TukBundle.h"
+#include "app/shell/TukComFunc.h"
 #include "app/shell/TukNotificationNames.h"
 #include "core/label/BarcodeLabelObject.h"
 #include "core/label/BarcodeProperty.h"
@@ -27,6 +28,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
+
+// The menus enable Paste by the type the copy writes.
+static_assert(std::string_view(kTukPboardTypeObjectData) == TukObjectClipboardCodec::kMimeType);
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include "app/canvas/TUKRootGroupObjectView.h"
 #include "app/canvas/TUKTextObjectView.h"
 #include "app/editors/ChangeAddressDLG.h"
+#include "app/editors/ChangePictureDLG.h"
 #include "app/editors/DecoFrameDLG.h"
 #include "app/editors/EditBarcodeTextDLG.h"
-#include "app/editors/PropertyDialogRoad.h"
 #include "app/shell/TukBundle.h"
 #include "app/shell/TukComFunc.h"
 #include "app/shell/TukNotificationCenter.h"
@@ -332,7 +332,8 @@ void TUKPictureObjectView::disableObjectMenuItem(bool severalSelected, bool)
 
 void TUKPictureObjectView::menuChangeDialog()
 {
-    if (!PropertyDialogRoad::showPropertyDialog({objectIDToData(objectID())}))
+    ChangePictureDLG dialog;
+    if (!dialog.show(typedObject(), this))
         return;
     // The source may have changed: a picture that cannot be made now says so once.
     const PictureProperty* property = typedProperty();

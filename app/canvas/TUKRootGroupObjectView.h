@@ -8,6 +8,7 @@
 #include "app/canvas/TUKSelectGridFrameView.h"
 
 #include <QPointer>
+#include <QWidget>
 #include <QtCore/qnamespace.h>
 
 #include <optional>
@@ -45,6 +46,9 @@ public:
     // The main window's undo manager (null: changes are made but nothing is recorded).
     void setUndoManager(TUKUndoManager* manager) { mUndoManager = manager; }
     TUKUndoManager* rootUndoManager() const { return mUndoManager; }
+    // The widget the tree is drawn in, which hosts the in-place text editor (none for print copies).
+    QWidget* canvasWidget() const { return mCanvasWidget; }
+    void setCanvasWidget(QWidget* widget) { mCanvasWidget = widget; }
 
     // Only the frame: the canvas's frame is not a position on the label.
     void setFrame(const QRectF& rect) override;
@@ -204,6 +208,7 @@ private:
 
     RootLabelObject* mRootObject = nullptr;
     QPointer<TUKUndoManager> mUndoManager;
+    QPointer<QWidget> mCanvasWidget;
     QRectF mPageAreaBounds;
     RootGroupObjectViewDelegate* mDelegate = nullptr;
     bool mIsCreateMode = false;

@@ -2,7 +2,9 @@
 // warning, the postal barcode band and the swaps of old labels; the undoable setters are in TUKUndoSetter.cpp.
 #include "app/canvas/TUKTextObjectView.h"
 
+#include "app/canvas/TUKLabelViewController.h"
 #include "app/canvas/TUKRootGroupObjectView.h"
+#include "app/canvas/TUKUndoManager.h"
 #include "app/canvas/TukOutputMode.h"
 #include "app/canvas/TukTextViewController.h"
 #include "app/canvas/text/AttributedDatabase.h"
@@ -112,10 +114,8 @@ TUKTextObjectView::TUKTextObjectView(TextLabelObject* object)
 
 TUKTextObjectView::~TUKTextObjectView() = default;
 
-void TUKTextObjectView::showText(QWidget* host)
+QRectF TUKTextObjectView::editingFrame() const
 {
-    if (isActivedText() || host == nullptr)
-        return;
     // The text area of the frame: turned upright at a quarter turn, the postal band left out.
     const double b = isBarcodeConnectDataBase() ? (imageHeight() > 0 ? imageHeight() : 28 * zoomScale()) : 0;
     const QRectF turned = turnedRect(frame(), rotated());
@@ -126,8 +126,16 @@ void TUKTextObjectView::showText(QWidget* host)
     else if (b > 0)
         area = QRectF(turned.x(), turned.y() + (typedProperty()->getPostalBarcodePosition() == BARCODEDISP_ABOVE ? b : 0),
             turned.width(), turned.height() - b);
-    area.adjust(-kEditTextFrameWidth, -kEditTextFrameHeight, kEditTextFrameWidth, kEditTextFrameHeight);
-    mTextViewController = std::make_unique<TukTextViewController>(area, textData(), typedProperty());
+    return area.adjusted(-kEditTextFrameWidth, -kEditTextFrameHeight, kEditTextFrameWidth, kEditTextFrameHeight);
+}
+
+void TUKTextObjectView::showText(QWidget* host)
+{
+    if (isActivedText() || host == nullptr)
+        return;
+    mTextViewController = std::make_unique<TukTextViewController>(editingFrame(), textData(), typedProperty());
+    if (const TextProperty* p = typedProperty())
+        mEditStartProperty = std::make_unique<TextProperty>(*p);
     mTextViewController->setRootGroup(rootGroupView());
     const TextProperty* p = typedProperty();
     mTextViewController->setIsFit(p != nullptr && p->getTextOverflow() == TEXTOVERFLOW_FIT);
@@ -138,17 +146,43 @@ void TUKTextObjectView::showText(QWidget* host)
     mTextViewController->show(host);
 }
 
+void TUKTextObjectView::showText()
+{
+    if (TUKRootGroupObjectView* root = rootGroupView(); root != nullptr && root->canvasWidget() != nullptr) {
+        showText(root->canvasWidget());
+        return;
+    }
+    const tukAppDelegate* app = tukAppDelegate::instance();
+    TUKLabelViewController* canvas = app != nullptr ? app->mLabelViewController() : nullptr;
+    if (canvas != nullptr && canvas->labelMainView() != nullptr)
+        showText(canvas->labelMainView());
+}
+
+void TUKTextObjectView::setFrame(const QRectF& rect)
+{
+    TUKTextBaseView::setFrame(rect);
+    if (isActivedText())
+        mTextViewController->moveView(editingFrame());
+}
+
 void TUKTextObjectView::hideText()
 {
     if (mTextViewController == nullptr)
         return;
     const TukAttributedString edited = mTextViewController->nonZoomTextString();
     mTextViewController->hide();
-    if (!edited.isEmpty())
-        doSetEditTextSettingToView(edited);
-    else if (textData() && !textData()->isEmpty())
-        doSetEditTextSettingToView(std::nullopt);
-    setFontAttrsToView();
+    // An editor opened and closed without a change leaves the document as it was.
+    if (mTextViewController->isEdited()) {
+        // The whole edit, text and the object's own format, is one step of the window's history.
+        TukUndoGroup step(rootGroupView() != nullptr ? rootGroupView()->rootUndoManager() : nullptr);
+        refreshFontAttrsUndoable();
+        if (!edited.isEmpty())
+            doSetEditTextSettingToView(edited);
+        else if (textData() && !textData()->isEmpty())
+            doSetEditTextSettingToView(std::nullopt);
+        recordEditedFormat();
+        refreshFontAttrsUndoable();
+    }
     setTextData(updataText());
     mIsDidFitAlertMessage = mTextViewController->isDidFitAlertMessage();
     mIsDidFitAlertSound = mTextViewController->isDidFitAlertSound();
@@ -157,9 +191,46 @@ void TUKTextObjectView::hideText()
     if (app != nullptr)
         setSelectDBRecord(app->mSelectRecordIndex());
     mTextViewController.reset();
+    mEditStartProperty.reset();
     if (isFit())
         checkFitAndShowAleart(zoomScale());
     setNeedsDisplay(true);
+}
+
+void TUKTextObjectView::refreshFontAttrsUndoable()
+{
+    registerUndo([this] { refreshFontAttrsUndoable(); });
+    setFontAttrsToView();
+}
+
+void TUKTextObjectView::recordEditedFormat()
+{
+    TextProperty* p = typedProperty();
+    if (p == nullptr || mEditStartProperty == nullptr)
+        return;
+    // Back to how the editor found it, then forward through the undoable setters.
+    const TextProperty now(*p);
+    const TextProperty& before = *mEditStartProperty;
+    setString(p, &FontGroup::setFontName, stringOf(before.getFontName()));
+    setString(p, &FontGroup::setFullFontName, stringOf(before.getFullFontName()));
+    p->setFontStyle(before.getFontStyle());
+    p->setFontSize(before.getFontSize());
+    p->setCharDeco(before.getCharDeco());
+    p->setUnderline(before.getUnderline());
+    p->setCancelLine(before.getCancelLine());
+    p->setReversed(before.getReversed());
+    p->setPlacementH(before.getPlacementH());
+    p->setPlacementV(before.getPlacementV());
+    setUndoFontName(stringOf(now.getFontName()));
+    setUndoFullFontName(stringOf(now.getFullFontName()));
+    setUndoFontStyle(now.getFontStyle());
+    setUndoFontSize(now.getFontSize());
+    setUndoCharDeco(now.getCharDeco());
+    setUndoUnderline(now.getUnderline());
+    setUndoCancelLine(now.getCancelLine());
+    setUndoReversed(now.getReversed());
+    setUndoPlacementH(now.getPlacementH());
+    setUndoPlacementV(now.getPlacementV());
 }
 
 bool TUKTextObjectView::isActivedText() const
@@ -330,6 +401,10 @@ bool TUKTextObjectView::addDBField(std::int64_t fieldID, std::int64_t record)
     if (countDataBaseFieldID() >= maxDataBaseFieldID()) {
         TukUIAlert::showCriticalAlertFromKey(&TukBundle::mainBundle(), "MESS_CHECK", "MESS_ERR_MAXFIELD", 0);
         return false;
+    }
+    if (isActivedText()) {
+        mTextViewController->addFieldID(QChar(static_cast<char16_t>(fieldID)));
+        return true;
     }
     TukAttributedString text = getTextWithNString().value_or(TukAttributedString());
     AttributedDatabase::addFieldID(text, static_cast<int>(fieldID), settingFullFontName());
@@ -674,3 +749,31 @@ void TUKTextObjectView::swapFontName(TextLabelObject* object)
         setString(p, &FontGroup::setFullFontName, font ? font->postScriptName : fallback);
     }
 }
+
+// Font commands: to the open editor, else to the whole text.
+
+#define TUK_TEXT_EDITOR_COMMAND(Name, Type)                                                                        \
+    void TUKTextObjectView::Name(Type value)                                                                       \
+    {                                                                                                              \
+        if (isActivedText())                                                                                       \
+            mTextViewController->Name(value);                                                                      \
+        else                                                                                                       \
+            TUKTextBaseView::Name(value);                                                                          \
+    }
+
+TUK_TEXT_EDITOR_COMMAND(applyFontName, const QString&)
+TUK_TEXT_EDITOR_COMMAND(applyFontSize, double)
+TUK_TEXT_EDITOR_COMMAND(applyFontBold, bool)
+TUK_TEXT_EDITOR_COMMAND(applyFontItalic, bool)
+TUK_TEXT_EDITOR_COMMAND(applyFontDecoCharShadow, bool)
+TUK_TEXT_EDITOR_COMMAND(applyFontDecoCharHollow, bool)
+TUK_TEXT_EDITOR_COMMAND(applyFontDecoCharFrame, bool)
+TUK_TEXT_EDITOR_COMMAND(applyFontUnderLine, bool)
+TUK_TEXT_EDITOR_COMMAND(applyFontDobleUnderLine, bool)
+TUK_TEXT_EDITOR_COMMAND(applyFontCancelLine, bool)
+TUK_TEXT_EDITOR_COMMAND(applyFontDobleCancelLine, bool)
+TUK_TEXT_EDITOR_COMMAND(applyFontReversal, bool)
+TUK_TEXT_EDITOR_COMMAND(applyFontPlacementH, int)
+TUK_TEXT_EDITOR_COMMAND(applyFontPlacementV, int)
+
+#undef TUK_TEXT_EDITOR_COMMAND

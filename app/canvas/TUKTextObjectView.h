@@ -91,7 +91,28 @@ public:
     // In-place editing: the editor over the text area in host (the canvas widget); hideText writes the edit
     // back as one undoable change.
     void showText(QWidget* host);
+    // Opens the editor in the canvas widget of the running window.
+    void showText() override;
     void hideText() override;
+    // The editing frame: the text area turned upright, the postal band left out, grown by the editor's margin.
+    QRectF editingFrame() const;
+    void setFrame(const QRectF& rect) override;
+
+    // While the editor is open the font commands go to it (its selection or caret), else to the whole text.
+    void applyFontName(const QString& name) override;
+    void applyFontSize(double size) override;
+    void applyFontBold(bool on) override;
+    void applyFontItalic(bool on) override;
+    void applyFontDecoCharShadow(bool on) override;
+    void applyFontDecoCharHollow(bool on) override;
+    void applyFontDecoCharFrame(bool on) override;
+    void applyFontUnderLine(bool on) override;
+    void applyFontDobleUnderLine(bool on) override;
+    void applyFontCancelLine(bool on) override;
+    void applyFontDobleCancelLine(bool on) override;
+    void applyFontReversal(bool on) override;
+    void applyFontPlacementH(int placement) override;
+    void applyFontPlacementV(int placement) override;
     bool isActivedText() const override;
     TukTextViewController* textViewController() const { return mTextViewController.get(); }
     // The undoable write-back of edited text (none: the text emptied).
@@ -142,6 +163,10 @@ private:
     void drawErrorStringWithRect(QPainter& painter, const QRectF& band, const QString& message, int rotate) const;
     // The image's height in the painter's units (points at the scale it was made for).
     double imageHeight() const;
+    // The object's text format as the editor left it, each field one undoable setter of the closing step.
+    void recordEditedFormat();
+    // Re-reads the property into the view's fields, and does so again on undo and redo.
+    void refreshFontAttrsUndoable();
 
     bool mIsPostscript = false;
     QImage mImageData;                         // the screen bitmap of the postal barcode
@@ -151,4 +176,5 @@ private:
     bool mIsDidFitAlertSound = false;
     bool mAcceptsDrops = false;
     std::unique_ptr<TukTextViewController> mTextViewController;
+    std::unique_ptr<TextProperty> mEditStartProperty; // the property as the editor found it
 };

@@ -56,7 +56,7 @@ enum TukTextEncoding : std::uint32_t {
 
 // Clipboard formats: plain text, and the canvas's own serialized objects.
 inline constexpr const char* kTukPboardTypeString = "text/plain";
-inline constexpr const char* kTukPboardTypeObjectData = "TUKObjectData";
+inline constexpr const char* kTukPboardTypeObjectData = "application/x-varnetta-objects"; // copied canvas objects
 
 class TukComFunc {
 public:

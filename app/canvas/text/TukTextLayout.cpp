@@ -28,7 +28,9 @@ QFont fontOfUnit(const TukTextAttributes& a)
     return (a.font ? *a.font : TukFontManager::userFontOfSize(12)).toQFont();
 }
 
-QTextCharFormat formatOf(const TukTextAttributes& a)
+} // namespace
+
+QTextCharFormat TukTextLayout::charFormat(const TukTextAttributes& a)
 {
     QTextCharFormat format;
     const QFont font = fontOfUnit(a);
@@ -42,8 +44,6 @@ QTextCharFormat formatOf(const TukTextAttributes& a)
     }
     return format;
 }
-
-} // namespace
 
 QPaintDevice* TukTextLayout::referenceDevice()
 {
@@ -88,7 +88,7 @@ TukTextLayout::TukTextLayout(const TukAttributedString& text, double width, bool
         QList<QTextLayout::FormatRange> formats;
         for (int i = start; i < end;) {
             const TukRange run = text.effectiveRange(i, {i, end - i});
-            formats.append({i - start, run.length, formatOf(text.attributesAt(i))});
+            formats.append({i - start, run.length, charFormat(text.attributesAt(i))});
             i = run.end();
         }
         p.layout->setFormats(formats);

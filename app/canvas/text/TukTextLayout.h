@@ -7,6 +7,7 @@
 
 #include <QGlyphRun>
 #include <QList>
+#include <QTextCharFormat>
 #include <QTextLayout>
 
 #include <memory>
@@ -49,6 +50,8 @@ public:
 
     // The device every layout and font metric is taken against: 72 dots per inch, so a point is a unit.
     static QPaintDevice* referenceDevice();
+    // How one unit is laid out and drawn: face, colour and outline.
+    static QTextCharFormat charFormat(const TukTextAttributes& attributes);
 
 private:
     struct Paragraph {

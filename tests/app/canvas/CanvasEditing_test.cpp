@@ -113,4 +113,51 @@ TEST_F(CanvasEditingTest, MenuOrderAndGroupAreUndoable)
     EXPECT_EQ(canvas->countObjectViews(), 1) << "grouped again by redo";
 }
 
+// The toolbar arms create mode; a drag on the paper makes the shape, one undo step.
+TEST_F(CanvasEditingTest, DraggingOutShapesCreatesThem)
+{
+    TUKRootGroupObjectView* canvas = twoObjects();
+    ASSERT_NE(canvas, nullptr);
+    const QRectF area = canvas->pageAreaBounds();
+    const QPoint from = (area.topLeft() + QPointF(10, 30)).toPoint();
+    struct Case {
+        int item;
+        QPoint to;
+    } cases[] = {{2, from + QPoint(40, 30)}, {1, from + QPoint(50, 0)}};
+    qsizetype count = canvas->countObjectViews();
+    for (const Case& c : cases) {
+        QVariantMap info;
+        info.insert(QString::fromLatin1(TukNoteKey::objectType), OBJECTTYPE_ILLUST);
+        info.insert(QString::fromLatin1(TukNoteKey::illustType), c.item);
+        TukNotificationCenter::defaultCenter().postNotification(QString::fromLatin1(kObjectCreateNotification),
+            QVariant(), info);
+        ASSERT_TRUE(canvas->isCreateMode()) << c.item;
+        QTest::mousePress(mainView, Qt::LeftButton, {}, from);
+        QTest::mouseMove(mainView, c.to);
+        QTest::mouseRelease(mainView, Qt::LeftButton, {}, c.to);
+        EXPECT_FALSE(canvas->isCreateMode()) << c.item;
+        ASSERT_EQ(canvas->countObjectViews(), ++count) << c.item;
+        const TUKObjectViewPtr made = canvas->objectViews().last();
+        EXPECT_EQ(made->itemType(), c.item);
+        if (c.item == 1) {
+            QPointF s;
+            QPointF e;
+            made->getGlobalStartPoint(&s, &e);
+            EXPECT_EQ(s, QPointF(from));
+            EXPECT_EQ(e, QPointF(c.to));
+        } else {
+            // The controller stores the new object through the core's units: within half a point.
+            const QRectF expected(QPointF(from), QPointF(c.to));
+            EXPECT_NEAR(made->frame().x(), expected.x(), 0.5);
+            EXPECT_NEAR(made->frame().y(), expected.y(), 0.5);
+            EXPECT_NEAR(made->frame().width(), expected.width(), 0.5);
+            EXPECT_NEAR(made->frame().height(), expected.height(), 0.5);
+        }
+    }
+    EXPECT_EQ(undo->count(), 2);
+    undo->undo();
+    undo->undo();
+    EXPECT_EQ(canvas->countObjectViews(), 2);
+}
+
 } // namespace

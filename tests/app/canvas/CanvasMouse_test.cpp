@@ -402,6 +402,19 @@ TEST_F(CanvasMouseTest, DoubleClickAsksForTheChangeDialogOfItsKind)
     release({550, 150});
     EXPECT_EQ(asked.size(), 1) << "a text opens its editor instead";
     EXPECT_EQ(selection(), QList<bool>({false, false, true}));
+    EXPECT_TRUE(view(2)->isActivedText());
+    // While the editor is open, Paste follows plain text on the clipboard, not copied objects.
+    auto* objects = new QMimeData;
+    objects->setData(QString::fromLatin1(kTukPboardTypeObjectData), QByteArray("x"));
+    QGuiApplication::clipboard()->setMimeData(objects);
+    ASSERT_NE(root->menuForEvent({550, 150}), nullptr);
+    EXPECT_FALSE(view(2)->menuAction("RIGHT_CLICK_MENU_PASTE")->isEnabled());
+    QGuiApplication::clipboard()->setText(QStringLiteral("plain"));
+    root->menuForEvent({550, 150});
+    EXPECT_TRUE(view(2)->menuAction("RIGHT_CLICK_MENU_PASTE")->isEnabled());
+    QGuiApplication::clipboard()->clear();
+    click({150, 150});
+    EXPECT_FALSE(view(2)->isActivedText()) << "a press elsewhere closes the editor";
     TukNotificationCenter::defaultCenter().removeObserver(&listener);
 }
 
@@ -627,7 +640,7 @@ TEST_F(CanvasMouseTest, KindItemsOpenTheirChangeDialogs)
         {OBJECTTYPE_ADDRESS, "RIGHT_CLICK_MENU_ADDRESS", "changeAddressDialog"},
         {OBJECTTYPE_BARCODE, "RIGHT_CLICK_MENU_BARCODE", "editBarcodeTextDialog"},
         {OBJECTTYPE_FRAME, "RIGHT_CLICK_MENU_FRAME", "decoFrameDialog"},
-        {OBJECTTYPE_PICTURE, "RIGHT_CLICK_MENU_PICTURE", "propertyDialog"},
+        {OBJECTTYPE_PICTURE, "RIGHT_CLICK_MENU_PICTURE", "changePictureDialog"},
     };
     for (const Case& c : cases) {
         rootObject->removeAllLabelObject();

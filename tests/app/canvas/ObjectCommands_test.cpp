@@ -632,6 +632,24 @@ TEST_F(ObjectCommandsTest, CutRemovesWithoutAskingAndSelectAllSelectsEverything)
     EXPECT_EQ(root()->countObjectViews(), 2) << "undoing the cut restores the originals";
 }
 
+TEST_F(ObjectCommandsTest, TheEditMenuReachesTheCanvasThroughTheFocus)
+{
+    addObject(OBJECTTYPE_ILLUST, 10, 10, 40, 30);
+    reload();
+    TUKLabelMainView* sheet = ui->labelMainView();
+    QApplication::setActiveWindow(ui->window());
+    sheet->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), sheet);
+    TukComFunc::sendAction("selectAll", ui.get());
+    EXPECT_EQ(root()->countSelectedObjectViews(), 1);
+    ui->requestCopyEdit();
+    EXPECT_TRUE(TukComFunc::pasteboardHas(kTukPboardTypeObjectData)) << "the menus enable Paste by this type";
+    ui->requestPasteEdit();
+    EXPECT_EQ(root()->countObjectViews(), 2);
+    ui->requestCutEdit();
+    EXPECT_EQ(root()->countObjectViews(), 1) << "the pasted copy was the selection";
+}
+
 TEST_F(ObjectCommandsTest, CopyingNothingPastesNothing)
 {
     addObject(OBJECTTYPE_ILLUST, 10, 10, 40, 30);

@@ -3,10 +3,14 @@
 #include "CanvasFixture.h"
 
 #include "app/canvas/TUKAddressObjectView.h"
+#include "app/canvas/TUKLabelMainView.h"
 #include "app/canvas/TUKDateTimeObjectView.h"
 #include "app/canvas/TUKTextObjectView.h"
 #include "app/canvas/TukTextView.h"
 #include "app/canvas/TukTextViewController.h"
+#include "app/canvas/TUKUndoManager.h"
+#include "app/shell/TukBundle.h"
+#include "core/label/TextProperty.h"
 #include "app/canvas/text/AttributedDatabase.h"
 #include "app/canvas/text/AttributedFont.h"
 #include "app/canvas/text/AttributedTukString.h"
@@ -24,13 +28,20 @@
 #include "core/label/TextLabelObject.h"
 #include "core/settings/AppSettingManager.h"
 
+#include <QApplication>
 #include <QDate>
+#include <QDir>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QImage>
+#include <QMenu>
 #include <QMimeData>
 #include <QPainter>
 #include <QTest>
+#include <QThread>
 #include <QWidget>
 
+#include <cstdlib>
 #include <functional>
 
 namespace {
@@ -906,6 +917,372 @@ TEST_F(TextEditorTest, PastedFieldsBeyondTheLabelsLimitAreRefused)
     EXPECT_EQ(alerts, QStringList{QStringLiteral("MESS_ERR_MAXFIELD")});
     EXPECT_EQ(v->countDataBaseFieldID(), 22) << "the 23rd is refused";
     EXPECT_EQ(edit->toPlainText().size(), 22);
+}
+
+// The attribute report: the caret form carries the typing attributes, the selection form those of the selected
+// storage, mixed values reported as mixed.
+TEST_F(TextEditorTest, AttributeReportInCaretAndSelectionForms)
+{
+    TukAttributedString ab = sans(QStringLiteral("AB"));
+    AttributedFont::applyFontSize(ab, 20, {1, 1});
+    AttributedFont::applyFontUnderStyle(ab, 2, {1, 1});
+    addText(ab);
+    build(2.0);
+    auto v = text(0);
+    v->setViewSelected(true);
+    host.resize(600, 400);
+    QObject observer;
+    QList<QVariantMap> posted;
+    TukNotificationCenter::defaultCenter().addObserver(&observer,
+        QString::fromLatin1(kObjectTextSelectionNotification),
+        [&](const TukNotification& n) { posted.append(n.object.toMap()); });
+    v->showText(&host);
+    ASSERT_FALSE(posted.isEmpty()) << "opening reports the caret";
+    const auto key = [](const char* k) { return QString::fromLatin1(k); };
+    EXPECT_EQ(posted.last().value(key(TukNoteKey::TUKFontSize)).toInt(), 12) << "caret at the start: the first character";
+
+    TukTextViewController* editor = v->textViewController();
+    posted.clear();
+    editor->setSelectedRange({2, 0});
+    ASSERT_FALSE(posted.isEmpty());
+    QVariantMap caret = posted.last();
+    EXPECT_EQ(caret.value(key(TukNoteKey::TUKFontSize)).toInt(), 20) << "stored size, not the zoomed one";
+    EXPECT_EQ(caret.value(key(TukNoteKey::UnderlineStyle)).toInt(), 2);
+    EXPECT_EQ(caret.value(key(TukNoteKey::TUKTextPlacementH)).toInt(), 101);
+    EXPECT_EQ(caret.value(key(TukNoteKey::TUKTextPlacementV)).toInt(), 201);
+    EXPECT_EQ(caret.value(key(TukNoteKey::TUKTextReverse)).value<uchar>(), 0);
+    ASSERT_TRUE(caret.contains(key(TukNoteKey::Font)));
+    EXPECT_EQ(caret.value(key(TukNoteKey::Font)).value<TukFont>().family, QStringLiteral("DejaVu Sans"));
+
+    posted.clear();
+    editor->setSelectedRange({0, 2});
+    ASSERT_FALSE(posted.isEmpty());
+    const QVariantMap selection = posted.last();
+    EXPECT_EQ(selection.value(key(TukNoteKey::TUKFontSize)).toInt(), 0) << "mixed sizes";
+    EXPECT_EQ(selection.value(key(TukNoteKey::UnderlineStyle)).toInt(), 0xFFFF) << "mixed underline";
+    EXPECT_EQ(selection.value(key(TukNoteKey::TUKTextPlacementH)).toInt(), 101) << "uniform placement";
+    EXPECT_TRUE(selection.contains(key(TukNoteKey::Font))) << "one face over the selection";
+}
+
+// The format toolbar's commands reach the open editor: over a selection they change only the selection (and the
+// object's own format when the selection starts the text), at a caret only what is typed next.
+TEST_F(TextEditorTest, FormatCommandsApplyToTheSelectionOrAtTheCaret)
+{
+    using Query = std::function<int(const TukAttributedString&, TukRange)>;
+    const Query style = [](const TukAttributedString& t, TukRange r) { return AttributedTukString::getFontStyleInRange(t, r); };
+    const Query size = [](const TukAttributedString& t, TukRange r) { return static_cast<int>(AttributedTukString::getFontSizeInRange(t, r)); };
+    const Query under = [](const TukAttributedString& t, TukRange r) { return AttributedTukString::getUnderLineInRange(t, r); };
+    const Query cancel = [](const TukAttributedString& t, TukRange r) { return AttributedTukString::getCancelLineInRange(t, r); };
+    const Query deco = [](const TukAttributedString& t, TukRange r) { return AttributedTukString::getCharDecoInRange(t, r); };
+    const Query reversed = [](const TukAttributedString& t, TukRange r) { return AttributedTukString::getReversedInRange(t, r) ? 1 : 0; };
+    const Query serif = [](const TukAttributedString& t, TukRange r) {
+        return AttributedTukString::getFontNameInRange(t, r) == QLatin1String("DejaVuSerif") ? 1 : 0;
+    };
+    struct Case {
+        const char* key;
+        QVariant value;
+        Query query;
+        int expected;
+        int before;
+    };
+    const Case cases[] = {
+        {"fontBold", true, style, 2, 0},
+        {"fontItalic", true, style, 1, 0},
+        {"fontSize", 20.0, size, 20, 12},
+        {"fontUnderLine", true, under, 1, 0},
+        {"fontDobleUnderLine", true, under, 2, 0},
+        {"fontCancelLine", true, cancel, 1, 0},
+        {"fontDobleCancelLine", true, cancel, 2, 0},
+        {"fontDecoCharShadow", true, deco, 1, 0},
+        {"fontDecoCharHollow", true, deco, 2, 0},
+        {"fontDecoCharFrame", true, deco, 3, 0},
+        {"fontReversal", true, reversed, 1, 0},
+        {"fontName", QStringLiteral("DejaVu Serif"), serif, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        auto v = editText(QStringLiteral("Hello"), 2.0);
+        TukTextViewController* editor = v->textViewController();
+        const QVariantMap info{{QString::fromLatin1(c.key), c.value}};
+        const TextProperty before(*v->typedProperty());
+
+        editor->setSelectedRange({1, 3});
+        TUKObjectViewFontProtocol::applyFontAttributes(*v, info);
+        EXPECT_EQ(c.query(editor->text(), {1, 3}), c.expected) << "the selection changes";
+        EXPECT_EQ(c.query(editor->text(), {0, 1}), c.before) << "the rest does not";
+        EXPECT_EQ(c.query(editor->text(), {4, 1}), c.before);
+        EXPECT_EQ(v->typedProperty()->getFontStyle(), before.getFontStyle()) << "not from the start: object unchanged";
+        EXPECT_EQ(v->typedProperty()->getUnderline(), before.getUnderline());
+        EXPECT_EQ(editor->selectedRange(), (TukRange{1, 3})) << "the selection stays";
+
+        editor->setSelectedRange({5, 0});
+        TUKObjectViewFontProtocol::applyFontAttributes(*v, info);
+        EXPECT_EQ(c.query(editor->text(), {4, 1}), c.before) << "a caret changes no text";
+        QTest::keyClicks(editor->textView(), QStringLiteral("X"));
+        EXPECT_EQ(c.query(editor->text(), {5, 1}), c.expected) << "but what is typed next";
+        EXPECT_EQ(c.query(editor->textView()->storage(), {5, 1}), c.expected) << "the storage follows";
+        v->setViewSelected(false);
+        stack.clear();
+        root.reset();
+        rootObject->removeAllLabelObject();
+    }
+}
+
+TEST_F(TextEditorTest, SelectionFromTheStartAlsoSetsTheObjectsFormat)
+{
+    auto v = editText(QStringLiteral("Hello"), 1.0);
+    TukTextViewController* editor = v->textViewController();
+    editor->setSelectedRange({0, 2});
+    v->applyFontBold(true);
+    EXPECT_EQ(v->typedProperty()->getFontStyle(), FONTSTYLE_BOLD);
+    v->applyFontUnderLine(true);
+    EXPECT_EQ(v->typedProperty()->getUnderline(), UNDERLINE_SINGLE);
+
+    // A caret at the start: the typing attributes and the object's own, each undoable in the editor.
+    editor->setSelectedRange({0, 0});
+    v->applyFontReversal(true);
+    EXPECT_TRUE(editor->fontReversed());
+    EXPECT_EQ(v->typedProperty()->getReversed(), 1);
+    QObject observer;
+    QList<QVariantMap> posted;
+    TukNotificationCenter::defaultCenter().addObserver(&observer,
+        QString::fromLatin1(kObjectTextSelectionNotification),
+        [&](const TukNotification& n) { posted.append(n.object.toMap()); });
+    QTest::keyClick(editor->textView(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_FALSE(editor->fontReversed()) << "the editor's undo";
+    EXPECT_EQ(v->typedProperty()->getReversed(), 0);
+    ASSERT_FALSE(posted.isEmpty());
+    EXPECT_EQ(posted.last().value(QString::fromLatin1(TukNoteKey::TUKTextReverse)).value<uchar>(), 0)
+        << "the report follows the undo";
+}
+
+// The editor's history lives while it is open; the window's gets the whole edit, format included, as one step.
+TEST_F(TextEditorTest, EditorHistoryIsDroppedAndTheWholeEditIsOneWindowStep)
+{
+    auto v = editText(QStringLiteral("Hi"), 1.0);
+    TukTextViewController* editor = v->textViewController();
+    TukTextView* edit = editor->textView();
+    edit->moveCursor(QTextCursor::End);
+    QTest::keyClicks(edit, QStringLiteral("X"));
+    editor->undoManager()->closeOpenStep();
+    editor->setSelectedRange({0, 3});
+    v->applyFontBold(true);
+    EXPECT_EQ(v->typedProperty()->getFontStyle(), FONTSTYLE_BOLD);
+    edit->undo();
+    EXPECT_EQ(AttributedTukString::getFontStyleInRange(editor->text(), {0, 3}), 0)
+        << "Edit > Undo while editing: the editor's step";
+    EXPECT_EQ(editor->text().string(), QStringLiteral("HiX"));
+    edit->undo();
+    EXPECT_EQ(editor->text().string(), QStringLiteral("Hi")) << "a keystroke";
+    edit->redo();
+    edit->redo();
+    EXPECT_EQ(AttributedTukString::getFontStyleInRange(editor->text(), {0, 3}), 2);
+    EXPECT_EQ(stack.count(), 0) << "nothing on the window's stack while editing";
+
+    command([&] { v->setViewSelected(false); });
+    manager_->closeOpenStep();
+    EXPECT_EQ(stack.count(), 1);
+    EXPECT_EQ(v->getTextWithNString()->string(), QStringLiteral("HiX"));
+    manager_->undo();
+    EXPECT_EQ(v->getTextWithNString()->string(), QStringLiteral("Hi"));
+    EXPECT_EQ(v->typedProperty()->getFontStyle(), FONTSTYLE_REGULAR) << "the object's format goes back too";
+    manager_->redo();
+    EXPECT_EQ(v->typedProperty()->getFontStyle(), FONTSTYLE_BOLD);
+    EXPECT_EQ(AttributedTukString::getFontStyleInRange(*v->getTextWithNString(), {0, 3}), 2);
+}
+
+TEST_F(TextEditorTest, FitWhileTypingBeepsThenWarnsOnceAndKeepsStoredSizes)
+{
+    QStringList events;
+    TukUIAlert::setResponder([&](const TukAlertRequest& request) {
+        events.append(request.textKey);
+        return 1;
+    });
+    TukUIFitStringAlert::setBeeper([&] { events.append(QStringLiteral("beep")); });
+    AppSettingManager::GetInstance()->getSettingDialogInfo()->isEnableFitAlertMsg = 1;
+    AppSettingManager::GetInstance()->getSettingDialogInfo()->isEnableFitAlertSound = 1;
+    auto* object = addText(sans(QStringLiteral("A")), 60, 20);
+    object->getProperty()->setTextOverflow(TEXTOVERFLOW_FIT);
+    build(2.0);
+    auto v = text(0);
+    v->setViewSelected(true);
+    host.resize(600, 400);
+    v->showText(&host);
+    TukTextViewController* editor = v->textViewController();
+    editor->textView()->moveCursor(QTextCursor::End);
+    QTest::keyClicks(editor->textView(), QStringLiteral("BCDEFGHIJKLMNOP"));
+    EXPECT_EQ(events, (QStringList{QStringLiteral("beep"), QStringLiteral("MESS_FIT_MESSAGE")}))
+        << "the beep first, then the message, each once";
+    EXPECT_EQ(AttributedTukString::getFontSizeInRange(editor->text(), {0, 16}), 12) << "the working text keeps its size";
+    const TukAttributedString& shown = editor->textView()->storage();
+    ASSERT_TRUE(shown.attributesAt(0).font.has_value());
+    EXPECT_LT(shown.attributesAt(0).font->pointSize, 24) << "the shown text shrinks";
+    EXPECT_EQ(AttributedTukString::getFontSizeInRange(shown, {0, 16}), 12) << "its stored size stays";
+    EXPECT_FALSE(AttributedFont::isFontSizeOverRect(shown, QRectF(0, 0, 120, 40))) << "and fits the zoomed area";
+    TukUIFitStringAlert::setBeeper({});
+}
+
+TEST_F(TextEditorTest, VerticalPlacementMovesTheTextAsTheCanvasDoes)
+{
+    auto* object = addText(sans(QStringLiteral("A")), 100, 100);
+    (void)object;
+    build(1.0);
+    auto v = text(0);
+    v->setViewSelected(true);
+    host.resize(600, 400);
+    v->showText(&host);
+    TukTextViewController* editor = v->textViewController();
+    const int top = editor->textView()->y();
+    EXPECT_EQ(top, 4) << "top: where the text area starts in the mount";
+    const double h = AttributedTukString::stringHeightWithWidth(editor->textView()->storage(), 100);
+    struct Case {
+        int placement;
+        double offset;
+    };
+    for (const Case& c : {Case{202, (100 - h) / 2}, Case{203, 100 - h}, Case{201, 0}}) {
+        v->applyFontPlacementV(c.placement);
+        EXPECT_NEAR(editor->textView()->y(), top + c.offset, 1.0) << c.placement;
+        EXPECT_EQ(v->typedProperty()->getPlacementV(), c.placement) << "the object's placement";
+        EXPECT_EQ(AttributedTukString::getPlacementVInRange(editor->text(), {0, 1}), c.placement) << "the whole text";
+    }
+}
+
+TEST_F(TextEditorTest, ContextMenuEnablingAndAFieldDroppedOnAFullLabel)
+{
+    auto v = editText(QStringLiteral("Hello"));
+    TukTextView* edit = v->textViewController()->textView();
+    QGuiApplication::clipboard()->clear();
+    const auto entries = [&] {
+        std::unique_ptr<QMenu> menu(edit->makeContextMenu());
+        std::map<QString, bool> enabled;
+        for (QAction* a : menu->actions())
+            enabled[a->text()] = a->isEnabled();
+        return enabled;
+    };
+    auto menu = entries();
+    EXPECT_FALSE(menu[TukLocalizedString("RIGHT_CLICK_MENU_CUT")]) << "nothing selected";
+    EXPECT_FALSE(menu[TukLocalizedString("RIGHT_CLICK_MENU_COPY")]);
+    EXPECT_FALSE(menu[TukLocalizedString("RIGHT_CLICK_MENU_PASTE")]) << "no text to paste";
+    EXPECT_TRUE(menu[TukLocalizedString("RIGHT_CLICK_MENU_SELECTALL")]);
+    EXPECT_TRUE(menu[TukLocalizedString("RIGHT_CLICK_MENU_TEXT_PSITION_V")]);
+    v->textViewController()->setSelectedRange({0, 2});
+    QGuiApplication::clipboard()->setText(QStringLiteral("x"));
+    menu = entries();
+    EXPECT_TRUE(menu[TukLocalizedString("RIGHT_CLICK_MENU_CUT")]);
+    EXPECT_TRUE(menu[TukLocalizedString("RIGHT_CLICK_MENU_PASTE")]);
+    edit->cut();
+    EXPECT_EQ(v->textViewController()->text().string(), QStringLiteral("llo")) << "cut goes through the editor";
+
+    // 22 fields elsewhere on the label: a dropped field is refused at once.
+    v->setViewSelected(false);
+    QString fields;
+    for (int n = 1; n <= 22; ++n)
+        fields += field(n);
+    addText(sans(fields));
+    build(1.0);
+    v = text(0);
+    v->setViewSelected(true);
+    v->showText(&host);
+    edit = v->textViewController()->textView();
+    QMimeData data;
+    data.setText(QString(field(3)));
+    EXPECT_TRUE(edit->performDragOperation(&data, QPoint(5, 5))) << "taken, so nothing else inserts it";
+    EXPECT_EQ(alerts, QStringList{QStringLiteral("MESS_ERR_MAXFIELD")});
+    EXPECT_EQ(v->textViewController()->text().string(), QStringLiteral("llo"));
+
+    // With 21 the drop goes in at the drop point.
+    v->setViewSelected(false);
+    rootObject->removeAllLabelObject();
+    alerts.clear();
+    addText(sans(QStringLiteral("ab")));
+    addText(sans(fields.left(21)));
+    build(1.0);
+    v = text(0);
+    v->setViewSelected(true);
+    v->showText(&host);
+    edit = v->textViewController()->textView();
+    EXPECT_TRUE(edit->performDragOperation(&data, QPoint(0, 2)));
+    EXPECT_TRUE(alerts.isEmpty());
+    EXPECT_EQ(v->textViewController()->text().string(), QString(field(3)) + QStringLiteral("ab"));
+}
+
+// The running canvas: a double click on a text opens the editor over it in the canvas widget.
+TEST_F(TextEditorTest, DoubleClickOnTheCanvasOpensTheEditor)
+{
+    addText(sans(QStringLiteral("Hi")), 200, 40); // frame (30, 40, 200, 40) at zoom 1
+    build(1.0);
+    TUKLabelMainView sheet;
+    sheet.resize(800, 600);
+    sheet.addSubviewWithRootGroup(root);
+    sheet.show();
+    const QPoint inside(100, 60);
+    QTest::mouseClick(&sheet, Qt::LeftButton, {}, inside);
+    QTest::mouseDClick(&sheet, Qt::LeftButton, {}, inside);
+    QTest::mouseRelease(&sheet, Qt::LeftButton, {}, inside);
+    auto v = text(0);
+    ASSERT_TRUE(v->isActivedText());
+    QWidget* mount = v->textViewController()->mountTextView();
+    EXPECT_EQ(mount->parentWidget(), &sheet) << "hosted by the canvas widget";
+    EXPECT_EQ(mount->geometry().topLeft(), (v->frame().topLeft() - QPointF(4, 4)).toPoint());
+    TukTextView* edit = v->textViewController()->textView();
+    edit->moveCursor(QTextCursor::End);
+    QTest::keyClicks(edit, QStringLiteral("!"));
+    command([&] { root->allObjectViewsResetSelect(); });
+    EXPECT_FALSE(v->isActivedText());
+    EXPECT_EQ(v->getTextWithNString()->string(), QStringLiteral("Hi!"));
+}
+
+// Pictures of the editor open on a decorated, a reversed and a turned text at zoom 2, saved when
+// VARNETTA_SCREENSHOT_DIR names a folder (skipped otherwise). Run under xvfb-run with QT_QPA_PLATFORM=xcb.
+TEST_F(TextEditorTest, Screenshots)
+{
+    const char* dir = std::getenv("VARNETTA_SCREENSHOT_DIR");
+    if (dir == nullptr)
+        GTEST_SKIP() << "VARNETTA_SCREENSHOT_DIR is not set";
+    const auto place = [&](const TukAttributedString& t, float x, float y, float w, float h) {
+        auto* object = static_cast<TextLabelObject*>(addObject(OBJECTTYPE_TEXT, x, y, w, h));
+        setFonts(*object->getProperty(), 14);
+        object->getProperty()->setTextOverflow(TEXTOVERFLOW_FOLD);
+        setCoreText(*object->getAttributeTextRef(), t);
+        return object;
+    };
+    TukAttributedString decorated = sans(QStringLiteral("Shadow framed\nunderlined struck"), 14);
+    AttributedFont::applyFontCharDeco(decorated, 1, {0, 6});
+    AttributedFont::applyFontCharDeco(decorated, 3, {7, 6});
+    AttributedFont::applyFontUnderStyle(decorated, 2, {14, 10});
+    AttributedFont::applyFontCancelStyle(decorated, 1, {25, 6});
+    place(decorated, 10, 10, 150, 44);
+    TukAttributedString reversed = sans(QStringLiteral("Reversed text"), 16);
+    AttributedFont::applyFontReversed(reversed, true, {0, 8});
+    place(reversed, 10, 70, 150, 30);
+    place(sans(QStringLiteral("Turned a quarter"), 12), 180, 10, 30, 120)->getProperty()->setObjectRotate(OBJECTROTATE_90);
+    build(2.0);
+    TUKLabelMainView sheet;
+    sheet.resize(760, 360);
+    sheet.addSubviewWithRootGroup(root);
+    sheet.show();
+    struct Shot {
+        qsizetype index;
+        const char* name;
+        TukRange selection;
+    };
+    for (const Shot& shot : {Shot{0, "text-editor-decorated.png", {19, 5}}, Shot{1, "text-editor-reversed.png", {13, 0}},
+             Shot{2, "text-editor-rotated.png", {7, 1}}}) {
+        auto v = text(shot.index);
+        root->allObjectViewsDeSelect();
+        v->setViewSelected(true);
+        v->showText();
+        ASSERT_TRUE(v->isActivedText());
+        v->textViewController()->setSelectedRange(shot.selection);
+        for (int i = 0; i < 10; ++i) {
+            QApplication::processEvents();
+            QThread::msleep(20);
+        }
+        const QRect around = v->textViewController()->mountTextView()->geometry().adjusted(-30, -30, 30, 30);
+        const QRect visible = around.united(v->frame().toAlignedRect().adjusted(-30, -30, 30, 30)).intersected(sheet.rect());
+        EXPECT_TRUE(sheet.grab(visible).save(QDir(QString::fromLocal8Bit(dir)).filePath(QString::fromLatin1(shot.name)), "PNG"));
+        v->setViewSelected(false);
+    }
 }
 
 } // namespace

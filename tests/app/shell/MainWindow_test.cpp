@@ -252,11 +252,11 @@ TEST_F(MainWindowTest, EditItemsFollowTheCanvasAndClipboard)
         bool cut, paste, selectAll;
     } cases[] = {
         {"nothing at all", {}, false, 0, nullptr, 0, true, false, false, false},
-        {"a selected object; objects on the clipboard", {kA}, false, 0, "TUKObjectData", 1, true, true, true, true},
+        {"a selected object; objects on the clipboard", {kA}, false, 0, kTukPboardTypeObjectData, 1, true, true, true, true},
         {"text on the clipboard is not for the canvas", {kA}, false, 0, "text/plain", 1, true, true, false, true},
         {"editor open with an empty selection: no cut even with an object selected", {kA}, true, 0, "text/plain", 1,
             true, false, true, true},
-        {"editor open with selected text", {kA}, true, 3, "TUKObjectData", 1, true, true, false, true},
+        {"editor open with selected text", {kA}, true, 3, kTukPboardTypeObjectData, 1, true, true, false, true},
         {"focus outside the canvas: no select all", {kA}, false, 0, nullptr, 1, false, true, false, false},
     };
     QLineEdit* outside = new QLineEdit(ui->databasePane());
