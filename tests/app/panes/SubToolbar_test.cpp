@@ -6,6 +6,8 @@
 
 #include "app/canvas/TUKLabelViewController.h"
 #include "app/canvas/TUKRootGroupObjectView.h"
+#include "app/canvas/TUKTextObjectView.h"
+#include "app/canvas/TukTextViewController.h"
 #include "app/canvas/text/AttributedFont.h"
 #include "app/canvas/text/AttributedTukString.h"
 #include "app/canvas/text/TukFontManager.h"
@@ -28,6 +30,8 @@
 #include <QTest>
 #include <QToolButton>
 #include <QUndoStack>
+
+#include <cstdlib>
 
 namespace {
 
@@ -382,6 +386,135 @@ TEST_F(SubToolbarTest, TheCaretIsMirroredWhileATextIsEdited)
     EXPECT_FALSE(own.positionRight()->isChecked());
     EXPECT_FALSE(own.buttonDecoCharButton()->isChecked());
     own.terminate();
+}
+
+// The real editor open on a text of three runs: "He" 12, "ll" bold 20, "o" 12.
+class SubToolbarEditingTest : public SubToolbarTest {
+protected:
+    void SetUp() override
+    {
+        SubToolbarTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        TukAttributedString runs = sans(QStringLiteral("Hello"), 12);
+        AttributedFont::applyFontSize(runs, 20, {2, 2});
+        AttributedFont::applyFontBold(runs, true, {2, 2});
+        object = add(OBJECTTYPE_TEXT, &runs);
+        select({object});
+        view = std::dynamic_pointer_cast<TUKTextObjectView>(controller->objectViewAtUUID(idOf(object)));
+        ASSERT_NE(view, nullptr);
+        view->showText();
+        ASSERT_TRUE(view->isActivedText());
+        editor = view->textViewController();
+        posted.clear();
+    }
+
+    void TearDown() override
+    {
+        if (view != nullptr)
+            view->setViewSelected(false);
+        view.reset();
+        SubToolbarTest::TearDown();
+    }
+
+    LabelObject* object = nullptr;
+    std::shared_ptr<TUKTextObjectView> view;
+    TukTextViewController* editor = nullptr;
+};
+
+TEST_F(SubToolbarEditingTest, TheToolbarFollowsTheCaretAndTheSelection)
+{
+    struct Case {
+        TukRange range;
+        QString size;
+        bool bold;
+        const char* why;
+    } const cases[] = {
+        {{1, 0}, QStringLiteral("12"), false, "after a plain character"},
+        {{3, 0}, QStringLiteral("20"), true, "inside the bold run"},
+        {{5, 0}, QStringLiteral("12"), false, "after the last plain character"},
+        {{2, 2}, QStringLiteral("20"), true, "the bold run selected"},
+        {{1, 3}, QString(), false, "a selection of mixed sizes and styles"},
+    };
+    for (const Case& c : cases) {
+        editor->setSelectedRange(c.range);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(bar->fontSizeComboBox()->currentText(), c.size) << c.why;
+        EXPECT_EQ(bar->buttonBold()->isChecked(), c.bold) << c.why;
+        EXPECT_TRUE(bar->buttonReversal()->isEnabled()) << "the edited text takes every format: " << c.why;
+        if (!c.size.isEmpty()) {
+            EXPECT_EQ(bar->fontComboBox()->currentText(), QStringLiteral("DejaVu Sans")) << c.why;
+        }
+    }
+}
+
+TEST_F(SubToolbarEditingTest, ACommandWhileEditingChangesOnlyTheEditorsSelection)
+{
+    const int styleBefore = textProperty(object)->getFontStyle();
+    editor->setSelectedRange({0, 1});
+    editor->setSelectedRange({1, 1});
+    ASSERT_FALSE(bar->buttonBold()->isChecked());
+    bar->buttonBold()->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(posted, QStringList{"fontBold=true"});
+    EXPECT_TRUE(view->isActivedText()) << "the editor stays open";
+    EXPECT_EQ(editor->selectedRange(), (TukRange{1, 1})) << "and keeps its selection";
+    EXPECT_EQ(AttributedTukString::getFontStyleInRange(editor->text(), {1, 1}), 2) << "the selection turns bold";
+    EXPECT_EQ(AttributedTukString::getFontStyleInRange(editor->text(), {0, 1}), 0) << "the rest does not";
+    EXPECT_EQ(AttributedTukString::getFontStyleInRange(editor->text(), {4, 1}), 0);
+    EXPECT_EQ(textProperty(object)->getFontStyle(), styleBefore) << "nor the object's own format";
+    EXPECT_TRUE(bar->buttonBold()->isChecked()) << "the toolbar shows the new state";
+
+    // The size box acts on the selection too.
+    posted.clear();
+    editor->setSelectedRange({4, 1});
+    choose(bar->fontSizeComboBox(), QStringLiteral("36"));
+    EXPECT_EQ(posted, QStringList{"fontSize=36"});
+    EXPECT_EQ(static_cast<int>(AttributedTukString::getFontSizeInRange(editor->text(), {4, 1})), 36);
+    EXPECT_EQ(static_cast<int>(AttributedTukString::getFontSizeInRange(editor->text(), {0, 1})), 12);
+}
+
+// Pictures of the toolbar in three states into VARNETTA_SCREENSHOT_DIR; skipped when it is not set. Run as:
+//   VARNETTA_SCREENSHOT_DIR=$PWD/docs build/tests/varnetta_app_tests --gtest_filter=SubToolbarScreenshot.*
+class SubToolbarScreenshot : public SubToolbarTest {
+protected:
+    void SetUp() override
+    {
+        if (std::getenv("VARNETTA_SCREENSHOT_DIR") == nullptr)
+            GTEST_SKIP() << "VARNETTA_SCREENSHOT_DIR is not set";
+        SubToolbarTest::SetUp();
+    }
+
+    void save(const char* name)
+    {
+        QCoreApplication::processEvents();
+        const QString path = QString::fromLocal8Bit(std::getenv("VARNETTA_SCREENSHOT_DIR")) + "/" + name;
+        EXPECT_TRUE(bar->grab().save(path, "PNG")) << name;
+    }
+};
+
+TEST_F(SubToolbarScreenshot, ThreeStates)
+{
+    select({});
+    save("format-toolbar-nothing-selected.png");
+
+    LabelObject* barcode = add(OBJECTTYPE_BARCODE);
+    select({barcode});
+    save("format-toolbar-barcode.png");
+
+    root->removeAllLabelObject();
+    TukAttributedString runs = sans(QStringLiteral("Hello"), 12);
+    AttributedFont::applyFontSize(runs, 20, {2, 2});
+    AttributedFont::applyFontBold(runs, true, {2, 2});
+    AttributedFont::applyFontUnderStyle(runs, 1, {2, 2});
+    LabelObject* text = add(OBJECTTYPE_TEXT, &runs);
+    select({text});
+    auto view = std::dynamic_pointer_cast<TUKTextObjectView>(controller->objectViewAtUUID(idOf(text)));
+    ASSERT_NE(view, nullptr);
+    view->showText();
+    view->textViewController()->setSelectedRange({3, 0});
+    save("format-toolbar-editing-bold-run.png");
+    view->setViewSelected(false);
 }
 
 TEST_F(SubToolbarTest, TheZoomBoxSendsAListedZoomAndShowsWhatIsSent)
