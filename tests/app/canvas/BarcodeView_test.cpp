@@ -242,6 +242,43 @@ TEST_F(BarcodeViewTest, MaxiCodeIsMadeAtScaleOneAndEnlarged)
     EXPECT_NEAR(view->bitmap().width(), 2 * one.width(), 1.0);
 }
 
+// A barcode drawn at one zoom and then zoomed fills its frame as one made at the new zoom from the start: the bars
+// and the readable text keep to the object, nothing is left from the old zoom.
+TEST_F(BarcodeViewTest, ZoomingKeepsTheBarcodeInItsFrame)
+{
+    const auto inkBounds = [](const QImage& image) {
+        QRect box;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qGray(image.pixel(x, y)) < 128)
+                    box |= QRect(x, y, 1, 1);
+        return box;
+    };
+    const std::pair<double, double> zooms[] = {{1.0, 2.0}, {2.0, 1.0}, {1.0, 1.5}};
+    for (const auto& [from, to] : zooms) {
+        SCOPED_TRACE(testing::Message() << "zoom " << from << " to " << to);
+        auto fresh = barcode(BARCODETYPE_CODE39, "VARNETTA", 260, 60, to);
+        ASSERT_NE(fresh, nullptr);
+        const QImage wanted = render(*fresh, TukDrawTarget::Screen);
+        rootObject->removeAllLabelObject();
+        root.reset();
+
+        auto view = barcode(BARCODETYPE_CODE39, "VARNETTA", 260, 60, from);
+        ASSERT_NE(view, nullptr);
+        render(*view, TukDrawTarget::Screen);
+        root->setZoomScale(to);
+        EXPECT_EQ(view->updataImageWithScale(to), kTukUpdateOK);
+        const QImage image = render(*view, TukDrawTarget::Screen);
+        const QRect got = inkBounds(image);
+        const QRect want = inkBounds(wanted);
+        EXPECT_NEAR(got.width(), want.width(), 2);
+        EXPECT_NEAR(got.height(), want.height(), 2);
+        EXPECT_EQ(inkOf(image, frameArea(*view)).outside, 0);
+        rootObject->removeAllLabelObject();
+        root.reset();
+    }
+}
+
 // Counting up wraps within 1 to 99999; snapshots put the start number back; without numbering nothing moves.
 TEST_F(BarcodeViewTest, SerialNumbersCountWrapAndRestore)
 {

@@ -9,6 +9,7 @@
 #include "app/shell/RealCoreFixture.h"
 
 
+#include "app/canvas/TUKBarcodeObjectView.h"
 #include "app/canvas/TUKLabelMainView.h"
 #include "app/canvas/TUKLabelViewController.h"
 #include "app/canvas/TUKRootGroupObjectView.h"
@@ -209,6 +210,36 @@ TEST_F(UserPathTest, NewEditSaveCloseReopenAndPrint)
     ASSERT_EQ(pages.size(), 1);
     EXPECT_TRUE(pages.front().contains(kText)) << pages.front().toStdString();
     EXPECT_TRUE(alerts.isEmpty()) << alerts.join(", ").toStdString();
+}
+
+// A label made at 100 % and then zoomed draws its barcode as one made at the new zoom: the bars and the readable
+// text fill the object's frame in the same proportion.
+TEST_F(UserPathTest, ZoomedBarcodeKeepsItsProportionToTheFrame)
+{
+    const auto zoomTo = [this](const char* percent) {
+        app->setMZoom(QString::fromLatin1(percent));
+        TukNotificationCenter::defaultCenter().postNotification(QString::fromLatin1(kObjectZoomNotification), {},
+            {{TukNoteKey::zoom, percent}});
+        sheet->repaint();
+        QApplication::processEvents();
+    };
+    makeSampleLabel();
+    if (HasFatalFailure())
+        return;
+    auto barcode = std::dynamic_pointer_cast<TUKBarcodeObjectView>(root()->objectViews().at(2));
+    ASSERT_NE(barcode, nullptr);
+    sheet->repaint();
+    QApplication::processEvents();
+    const QSizeF frameAt100 = barcode->frame().size();
+    const QSizeF imageAt100 = barcode->barcodeImageSize();
+    ASSERT_FALSE(imageAt100.isEmpty());
+    zoomTo("200");
+    const QSizeF frameAt200 = barcode->frame().size();
+    const QSizeF imageAt200 = barcode->barcodeImageSize();
+    EXPECT_NEAR(frameAt200.width(), 2 * frameAt100.width(), 1.0);
+    // The readable text's point size is a whole number at each zoom, so the height may differ by a little.
+    EXPECT_NEAR(imageAt200.width(), 2 * imageAt100.width(), 2.0);
+    EXPECT_NEAR(imageAt200.height(), 2 * imageAt100.height(), 3.0);
 }
 
 using MainWindowScreenshot = UserPathTest;
