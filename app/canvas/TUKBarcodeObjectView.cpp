@@ -415,10 +415,8 @@ void TUKBarcodeObjectView::restoreSerialNumber(const TukSerialSnapshots& snapsho
 {
     if (!isEnableSerial())
         return;
-    const tagTUKObjectID id = objectID();
-    for (const TukSerialSnapshot& entry : snapshot)
-        if (std::equal(std::begin(entry.objectID.bytes), std::end(entry.objectID.bytes), std::begin(id.bytes)))
-            typedProperty()->setStartNumber(entry.startNumber);
+    if (const TukSerialSnapshot* entry = tukFindSerialSnapshot(snapshot, objectID()))
+        typedProperty()->setStartNumber(entry->startNumber);
 }
 
 void TUKBarcodeObjectView::countUpSerialNumber(bool isUpdate)

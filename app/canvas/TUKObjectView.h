@@ -12,6 +12,7 @@
 #include <QString>
 #include <QTransform>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -65,6 +66,15 @@ struct TukSerialSnapshot {
     tagTUKObjectID objectID;
 };
 using TukSerialSnapshots = QList<TukSerialSnapshot>;
+
+// The snapshot entry of one object, or null when the snapshot does not hold it.
+inline const TukSerialSnapshot* tukFindSerialSnapshot(const TukSerialSnapshots& snapshots, const tagTUKObjectID& id)
+{
+    for (const TukSerialSnapshot& entry : snapshots)
+        if (std::equal(std::begin(entry.objectID.bytes), std::end(entry.objectID.bytes), std::begin(id.bytes)))
+            return &entry;
+    return nullptr;
+}
 
 // A start number advanced by count increments, wrapping within 1 to 99999 however large the count.
 inline unsigned int tukSerialCountUp(unsigned int start, std::int64_t count, unsigned int increment)

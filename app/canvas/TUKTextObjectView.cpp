@@ -476,10 +476,8 @@ void TUKTextObjectView::restoreSerialNumber(const TukSerialSnapshots& snapshots,
 {
     if (!isEnableSerial())
         return;
-    const tagTUKObjectID id = objectID();
-    for (const TukSerialSnapshot& s : snapshots)
-        if (std::memcmp(s.objectID.bytes, id.bytes, sizeof id.bytes) == 0)
-            typedProperty()->setStartNumber(s.startNumber);
+    if (const TukSerialSnapshot* entry = tukFindSerialSnapshot(snapshots, objectID()))
+        typedProperty()->setStartNumber(entry->startNumber);
 }
 
 void TUKTextObjectView::countUpSerialNumberAtCount(std::int64_t count, bool)
