@@ -1,7 +1,7 @@
-// Time to build 1000 barcodes of each kind through the creator, as the canvas does: a size
-// query, then the build into a buffer of that size. PNG and SVG at 300 dpi. KitAgainstZint puts
-// 1000 Code 128 and 1000 QR Code PNGs through the kit's C interface beside libzint writing the
-// same symbols as PNG files of about the same size, in the same process, with the page faults of each.
+// Time to build 1000 barcodes of each kind through the creator: a size query, then the build into a
+// buffer of that size. PNG and SVG at 300 dpi. KitAgainstZint puts 1000 Code 128 and 1000 QR Code
+// PNGs through the kit's C interface beside libzint making the same symbols at the same pixel size,
+// both into memory, in the same process, with the CPU time and page faults of each.
 #include "core/label/BarcodeCreator.h"
 #include "kit/barcode/BarcodeKit.h"
 
@@ -14,7 +14,10 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <sys/mman.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -124,18 +127,19 @@ struct Symbol {
     const char* name;
     int kitCode;
     const wchar_t* data;
-    long long heightUm, lengthUm;
     int zintCode;
     int zintOption1;
+    float zintScale;   // zint draws 2 pixels per module per unit of scale
+    float zintHeight;  // rows of a linear symbol's bars, in modules; 0 for a 2D symbol
 };
 
 const Symbol kSymbols[] = {
-    {"Code128", 20, L"Varnetta 128", 15000, 60000, BARCODE_CODE128, 0},
-    {"QRCode", 58, L"https://example.org/varnetta", 20000, 0, BARCODE_QRCODE, 2},
+    {"Code128", 20, L"Varnetta 128", BARCODE_CODE128, 0, 2.5f, 30.0f},
+    {"QRCode", 58, L"https://example.org/varnetta", BARCODE_QRCODE, 2, 3.5f, 0.0f},
 };
 
-// One PNG through the kit, in the order of calls the creator uses, with the two-call size protocol.
-bool kitPng(const Symbol& s, std::vector<unsigned char>& out)
+// One PNG into memory through the kit, in the order of calls the creator uses, fitted to rect (micrometres).
+bool kitPng(const Symbol& s, const BCRect& fit, std::vector<unsigned char>& out)
 {
     t_BarCode* bc = nullptr;
     if (BCAlloc(&bc) != BCERR_OK)
@@ -152,32 +156,31 @@ bool kitPng(const Symbol& s, std::vector<unsigned char>& out)
     BCSetTranslateEsc(bc, 1);
     bool ok = BCCheck(bc) == BCERR_OK && BCCalcCD(bc) == BCERR_OK && BCSetDPI(bc, 300, 300) == BCERR_OK &&
               BCCreate(bc) == BCERR_OK;
-    BCRect rect{0, s.heightUm, s.lengthUm, 0};
+    BCRect rect = fit;
     double width = 0, height = 0;
     ok = ok && BCGetBarcodeSize(bc, &rect, nullptr, BCUNIT_MM, &width, &height) == BCERR_OK;
     rect.top = static_cast<long long>(height * 1000);
     rect.right = static_cast<long long>(width * 1000);
-    unsigned long size = 0;
-    ok = ok && BCBitmapToMemoryA(bc, nullptr, "PNG", &size, &rect) == BCERR_BUFFER && size > 0;
-    if (ok) {
-        out.resize(size);
-        ok = BCBitmapToMemoryA(bc, out.data(), "PNG", &size, &rect) == BCERR_OK;
-    }
+    // Written straight into a buffer that is large enough, as the canvas does.
+    unsigned long size = static_cast<unsigned long>(out.capacity());
+    out.resize(out.capacity());
+    ok = ok && BCBitmapToMemoryA(bc, out.data(), "PNG", &size, &rect) == BCERR_OK;
+    out.resize(ok ? size : 0);
     BCFree(bc);
     return ok;
 }
 
-// One PNG file written by libzint at the given scale and height.
-bool zintPng(const Symbol& s, const std::string& data, const std::string& file, float scale, float height)
+// One PNG written by libzint into a file that lives in memory (zint writes PNG only to files).
+bool zintPng(const Symbol& s, const std::string& data, const std::string& file)
 {
     zint_symbol* z = ZBarcode_Create();
     if (z == nullptr)
         return false;
     z->symbology = s.zintCode;
     z->option_1 = s.zintOption1;
-    z->scale = scale;
-    if (height > 0)
-        z->height = height;
+    z->scale = s.zintScale;
+    if (s.zintHeight > 0)
+        z->height = s.zintHeight;
     std::strncpy(z->outfile, file.c_str(), sizeof z->outfile - 1);
     const int error = ZBarcode_Encode_and_Print(z, reinterpret_cast<const unsigned char*>(data.data()),
                                                 static_cast<int>(data.size()), 0);
@@ -190,33 +193,62 @@ std::uint32_t be32(const unsigned char* p)
     return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) | p[3];
 }
 
+// The kit and libzint each making 1000 PNGs of the same symbol at the same pixel size, both into memory: the
+// kit into a buffer, libzint into a memory file (memfd). Wall and CPU time, page faults, and the picture sizes.
 void KitAgainstZint(benchmark::State& state)
 {
     const Symbol& s = kSymbols[state.range(0)];
     const std::string data(s.data, s.data + std::wcslen(s.data));
+    const int memory = ::memfd_create("zint-png", 0);
+    if (memory < 0) {
+        state.SkipWithError("no memory file");
+        return;
+    }
+    // zint picks the format by the name's ending: a link named .png in a private folder leads to the memory file.
     std::string folder = (std::filesystem::temp_directory_path() / "benchbc.XXXXXX").string();
     if (::mkdtemp(folder.data()) == nullptr) {
-        state.SkipWithError("no temporary folder");
+        state.SkipWithError("no private folder");
+        ::close(memory);
         return;
     }
     const std::string file = folder + "/zint.png";
+    std::error_code linked;
+    std::filesystem::create_symlink("/proc/self/fd/" + std::to_string(memory), file, linked);
+    const struct Cleanup {
+        std::string folder;
+        int memory;
+        ~Cleanup()
+        {
+            std::error_code ignored;
+            std::filesystem::remove_all(folder, ignored);
+            ::close(memory);
+        }
+    } cleanup{folder, memory};
+    if (linked) {
+        state.SkipWithError("no link to the memory file");
+        return;
+    }
 
-    // zint's scale and height that give about the kit's picture: zint draws 2 pixels per module per
-    // unit of scale, and rounds the scale to halves.
-    std::vector<unsigned char> png;
+    // zint's picture size at its scale; the kit is fitted to the same pixels at 300 dpi.
     zint_symbol* probe = ZBarcode_Create();
-    const bool probed = kitPng(s, png) && png.size() > 24 && probe != nullptr &&
-                        ZBarcode_Encode(probe, reinterpret_cast<const unsigned char*>(data.data()),
-                                        static_cast<int>(data.size())) < ZINT_ERROR;
-    const int modules = probe != nullptr ? probe->width : 0;
+    probe->symbology = s.zintCode;
+    probe->option_1 = s.zintOption1;
+    probe->scale = s.zintScale;
+    if (s.zintHeight > 0)
+        probe->height = s.zintHeight;
+    const bool probed = ZBarcode_Encode_and_Buffer(probe, reinterpret_cast<const unsigned char*>(data.data()),
+                                                   static_cast<int>(data.size()), 0) < ZINT_ERROR;
+    const int zintWidth = probe->bitmap_width, zintHeight = probe->bitmap_height;
     ZBarcode_Delete(probe);
-    if (!probed || modules == 0) {
+    const auto um = [](int pixels) { return static_cast<long long>(pixels * 25400.0 / 300.0); };
+    const BCRect fit{0, um(zintHeight), s.zintHeight > 0 ? um(zintWidth) : 0, 0};
+    std::vector<unsigned char> png;
+    png.reserve(64 * 1024);
+    if (!probed || !kitPng(s, fit, png) || png.size() < 24) {
         state.SkipWithError("first build failed");
         return;
     }
-    const double kitWidth = be32(png.data() + 16), kitHeight = be32(png.data() + 20);
-    const float scale = std::max(0.5f, static_cast<float>(std::round(kitWidth / modules)) / 2.0f);
-    const float height = s.lengthUm > 0 ? static_cast<float>(kitHeight / (2.0 * scale)) : 0.0f;
+    const int kitWidth = static_cast<int>(be32(png.data() + 16)), kitHeight = static_cast<int>(be32(png.data() + 20));
 
     using Clock = std::chrono::steady_clock;
     double kitSeconds = 0, zintSeconds = 0, kitCpu = 0, zintCpu = 0, kitFaults = 0, zintFaults = 0;
@@ -225,7 +257,7 @@ void KitAgainstZint(benchmark::State& state)
         double cpu = cpuSeconds();
         auto start = Clock::now();
         for (int i = 0; i < 1000; ++i)
-            if (!kitPng(s, png)) {
+            if (!kitPng(s, fit, png)) {
                 state.SkipWithError("kit build failed");
                 return;
             }
@@ -237,7 +269,7 @@ void KitAgainstZint(benchmark::State& state)
         cpu = cpuSeconds();
         start = Clock::now();
         for (int i = 0; i < 1000; ++i)
-            if (!zintPng(s, data, file, scale, height)) {
+            if (!zintPng(s, data, file)) {
                 state.SkipWithError("zint build failed");
                 return;
             }
@@ -245,6 +277,8 @@ void KitAgainstZint(benchmark::State& state)
         zintCpu += cpuSeconds() - cpu;
         zintFaults += static_cast<double>(minorFaults() - faults);
     }
+    struct stat written {};
+    ::fstat(memory, &written);
     const double runs = static_cast<double>(state.iterations());
     state.counters["kit_ms"] = kitSeconds / runs * 1000;
     state.counters["zint_ms"] = zintSeconds / runs * 1000;
@@ -255,10 +289,9 @@ void KitAgainstZint(benchmark::State& state)
     state.counters["kit_faults"] = kitFaults / runs;
     state.counters["zint_faults"] = zintFaults / runs;
     state.counters["kit_png_bytes"] = static_cast<double>(png.size());
-    state.counters["zint_png_bytes"] = static_cast<double>(std::filesystem::file_size(file));
-    state.SetLabel(std::string(s.name) + " png " + std::to_string(static_cast<int>(kitWidth)) + "x" +
-                   std::to_string(static_cast<int>(kitHeight)));
-    std::filesystem::remove_all(folder);
+    state.counters["zint_png_bytes"] = static_cast<double>(written.st_size);
+    state.SetLabel(std::string(s.name) + " png kit " + std::to_string(kitWidth) + "x" + std::to_string(kitHeight) +
+                   " zint " + std::to_string(zintWidth) + "x" + std::to_string(zintHeight));
 }
 
 } // namespace
