@@ -18,6 +18,7 @@
 #include "core/database/DatabaseManager.h"
 #include "core/database/DatabaseTable.h"
 #include "core/base/MemoryManager.h"
+#include "core/label/BarcodeCreator.h"
 #include "core/label/BarcodeLabelObject.h"
 #include "core/label/LabelResolution.h"
 
@@ -253,38 +254,81 @@ int TUKBarcodeObjectView::updateBarcodeImageWithScale(double scale, TukDrawTarge
     QByteArray key = makingKey(table, record, scale, coreScale, reduction);
     if (!key.isEmpty() && key == mMadeFrom)
         return mMadeResult;
+    const TUKRootGroupObjectView* root = rootGroupView();
+    if (mMode.printing() && root != nullptr && root->isCountingPages()) {
+        // Counting pages only asks whether the kit can make the barcode; the drawing pass reads and keeps it.
+        if (key.isEmpty() || key != mCheckedFrom) {
+            mCheckedResult = writeBarcode(table, record, coreScale, reduction, vector).has_value()
+                ? kTukUpdateOK
+                : kTukUpdateBarcodeFailed;
+            mCheckedFrom = std::move(key);
+        }
+        return mCheckedResult;
+    }
     releaseImages();
     mMadeFrom = std::move(key);
     mMadeResult = makeBarcode(table, record, coreScale, reduction, vector, maxiCode, scale);
     return mMadeResult;
 }
 
-int TUKBarcodeObjectView::makeBarcode(DatabaseTable* table, std::int64_t record, double coreScale, float reduction,
-    bool vector, bool maxiCode, double scale)
+std::optional<QByteArray> TUKBarcodeObjectView::writeBarcode(DatabaseTable* table, std::int64_t record,
+    double coreScale, float reduction, bool vector)
 {
     BarcodeLabelObject* barcode = typedObject();
     const bool withRecord = table != nullptr && record >= 0 && record < table->recordCount();
+    // Paper takes the kit's shapes directly; the screen its SVG text or a bitmap.
+    const unsigned char form = !vector ? 0 : mMode.forPaper() ? BarcodeCreator::kShapesOutput : 1;
     const auto make = [&](void* const& buffer, unsigned long& size) {
-        return withRecord ? barcode->image(vector ? 1 : 0, table, static_cast<unsigned int>(record), buffer, size,
+        return withRecord ? barcode->image(form, table, static_cast<unsigned int>(record), buffer, size,
                                 static_cast<float>(coreScale), reduction)
-                          : barcode->image(vector ? 1 : 0, buffer, size, static_cast<float>(coreScale), reduction);
+                          : barcode->image(form, buffer, size, static_cast<float>(coreScale), reduction);
     };
-
-    unsigned long size = 0;
-    void* none = nullptr;
-    if (make(none, size) != TUK_OK)
-        return kTukUpdateBarcodeFailed;
-    if (size == 0)
-        return kTukUpdateOK;
+    // The kit writes straight into the buffer kept from the last barcode and asks for more only when it is too
+    // short: a size query first would make every barcode twice.
     constexpr unsigned long kMaxImageBytes = 256ul * 1024 * 1024;
-    if (size > kMaxImageBytes)
-        return kTukUpdateBarcodeFailed;
-    QByteArray bytes(static_cast<qsizetype>(size), '\0');
-    void* buffer = bytes.data();
-    if (make(buffer, size) != TUK_OK)
-        return kTukUpdateBarcodeFailed;
-    bytes.truncate(static_cast<qsizetype>(std::min<unsigned long>(size, static_cast<unsigned long>(bytes.size()))));
+    constexpr qsizetype kFirstBuffer = 16 * 1024;
+    if (mOutput.size() < kFirstBuffer)
+        mOutput.resize(kFirstBuffer);
+    unsigned long size = static_cast<unsigned long>(mOutput.size());
+    void* buffer = mOutput.data();
+    TUKSTATUS made = make(buffer, size);
+    if (made != TUK_OK && size > static_cast<unsigned long>(mOutput.size())) {
+        if (size > kMaxImageBytes)
+            return std::nullopt;
+        mOutput.resize(static_cast<qsizetype>(size));
+        size = static_cast<unsigned long>(mOutput.size());
+        buffer = mOutput.data();
+        made = make(buffer, size);
+    }
+    if (made != TUK_OK)
+        return std::nullopt;
+    return QByteArray::fromRawData(mOutput.constData(),
+        static_cast<qsizetype>(std::min<unsigned long>(size, static_cast<unsigned long>(mOutput.size()))));
+}
 
+int TUKBarcodeObjectView::makeBarcode(DatabaseTable* table, std::int64_t record, double coreScale, float reduction,
+    bool vector, bool maxiCode, double scale)
+{
+    const std::optional<QByteArray> written = writeBarcode(table, record, coreScale, reduction, vector);
+    if (!written.has_value())
+        return kTukUpdateBarcodeFailed;
+    const QByteArray& bytes = *written;
+    if (bytes.isEmpty())
+        return kTukUpdateOK;
+
+    if (vector && mMode.forPaper()) {
+        // No SVG text is written or read for paper: pages of many labels draw the kit's shapes as they come.
+        mShapes = TukBarcodeShapes::fromKitShapes(bytes);
+        const QSizeF millimetres = mShapes.has_value() ? mShapes->sizeMm() : QSizeF();
+        // What the core handed back and cannot be drawn is a failure too, not an empty success.
+        if (millimetres.isEmpty()) {
+            releaseImages();
+            return kTukUpdateBarcodeFailed;
+        }
+        mIsPostscript = true;
+        mImageSize = millimetres * (72.0 / 25.4);
+        return kTukUpdateOK;
+    }
     if (vector) {
         const QSizeF points = svgPointSize(bytes);
         mVector = TukComFunc::allocImageRepBySVGData(bytes.constData(), static_cast<long>(bytes.size()));
@@ -293,8 +337,6 @@ int TUKBarcodeObjectView::makeBarcode(DatabaseTable* table, std::int64_t record,
             releaseImages();
             return kTukUpdateBarcodeFailed;
         }
-        if (mMode.forPaper())
-            mShapes = TukBarcodeShapes::fromSvg(bytes);
         mIsPostscript = true;
         mImageSize = points;
         return kTukUpdateOK;

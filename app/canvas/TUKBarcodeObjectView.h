@@ -69,7 +69,7 @@ public:
     static bool barTypeSupportShowText(int barcodeType);
 
     // What the last refresh made: a vector form, a bitmap, or nothing (size in the view's units).
-    bool hasBarcodeImage() const { return mVector != nullptr || !mBitmap.isNull(); }
+    bool hasBarcodeImage() const { return mShapes.has_value() || mVector != nullptr || !mBitmap.isNull(); }
     bool isPostscript() const { return mIsPostscript; }
     const QImage& bitmap() const { return mBitmap; }
     QSizeF barcodeImageSize() const { return mImageSize; }
@@ -133,6 +133,9 @@ private:
     DatabaseTable* recordTable(const TukOutputMode& mode) const;
     int makeBarcode(DatabaseTable* table, std::int64_t record, double coreScale, float reduction, bool vector,
         bool maxiCode, double scale);
+    // The kit's output (SVG or PNG) in mOutput; nothing when the kit cannot make the barcode.
+    std::optional<QByteArray> writeBarcode(DatabaseTable* table, std::int64_t record, double coreScale,
+        float reduction, bool vector);
     QByteArray makingKey(DatabaseTable* table, std::int64_t record, double scale, double coreScale,
         float reduction) const;
 
@@ -149,4 +152,9 @@ private:
     // Everything the last barcode was made from, and what the making gave; the same inputs keep it.
     QByteArray mMadeFrom;
     int mMadeResult = 0;
+    // What the kit wrote last; kept so that the next making writes into it without a fresh allocation.
+    QByteArray mOutput;
+    // What the last page count checked, and whether the kit could make it.
+    QByteArray mCheckedFrom;
+    int mCheckedResult = 0;
 };

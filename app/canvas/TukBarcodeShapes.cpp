@@ -9,6 +9,8 @@
 #include <QXmlStreamReader>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <initializer_list>
 
 namespace {
@@ -213,6 +215,144 @@ std::optional<TukBarcodeShapes> TukBarcodeShapes::fromSvg(const QByteArray& svg)
         inText = false;
     }
     if (xml.hasError() || shapes.mViewBox.isEmpty())
+        return std::nullopt;
+    return shapes;
+}
+
+namespace {
+
+// Reads the kit's shapes output (its layout is stated in the kit's KitShapes.cpp) within its bounds.
+class ShapesReader {
+public:
+    ShapesReader(const char* at, const char* end) : mAt(at), mEnd(end) {}
+
+    template <class T> bool read(T& value)
+    {
+        if (mEnd - mAt < static_cast<std::ptrdiff_t>(sizeof value))
+            return false;
+        std::memcpy(&value, mAt, sizeof value);
+        mAt += sizeof value;
+        return true;
+    }
+    bool number(double& value) { return read(value) && std::isfinite(value); }
+    bool text(QString& value)
+    {
+        std::uint32_t length = 0;
+        if (!read(length) || mEnd - mAt < static_cast<std::ptrdiff_t>(length))
+            return false;
+        value = QString::fromUtf8(mAt, static_cast<qsizetype>(length));
+        mAt += length;
+        return true;
+    }
+    // Every item takes at least this many bytes: a count larger than the rest can hold is refused before use.
+    bool holds(std::uint32_t count, std::size_t itemBytes) const
+    {
+        return static_cast<std::size_t>(mEnd - mAt) / itemBytes >= count;
+    }
+    bool atEnd() const { return mAt == mEnd; }
+
+private:
+    const char* mAt;
+    const char* mEnd;
+};
+
+} // namespace
+
+std::optional<TukBarcodeShapes> TukBarcodeShapes::fromKitShapes(const QByteArray& bytes)
+{
+    if (!bytes.startsWith("VBS1"))
+        return std::nullopt;
+    ShapesReader in(bytes.constData() + 4, bytes.constData() + bytes.size());
+    TukBarcodeShapes shapes;
+    shapes.mHexagons.setFillRule(Qt::WindingFill);
+    double width = 0, height = 0, widthMm = 0, heightMm = 0;
+    std::uint32_t boxes = 0, hexagons = 0, rings = 0, texts = 0;
+    QString family;
+    if (!in.number(width) || !in.number(height) || !in.number(widthMm) || !in.number(heightMm) || !(width > 0)
+        || !(height > 0) || !in.read(boxes) || !in.read(hexagons) || !in.read(rings) || !in.read(texts)
+        || !in.text(family))
+        return std::nullopt;
+    shapes.mViewBox = QRectF(0, 0, width, height);
+    shapes.mSizeMm = QSizeF(widthMm, heightMm);
+    // The white ground the SVG road also paints first.
+    Step ground;
+    ground.colour = Qt::white;
+    ground.rects.append(shapes.mViewBox);
+    shapes.mSteps.append(ground);
+    // As the SVG names it: the kit's font, or the renderer's sans serif when it has none.
+    if (family.isEmpty())
+        family = QStringLiteral("sans-serif");
+
+    if (!in.holds(boxes, 33))
+        return std::nullopt;
+    for (std::uint32_t i = 0; i < boxes; ++i) {
+        double x = 0, y = 0, w = 0, h = 0;
+        std::uint8_t light = 0;
+        if (!in.number(x) || !in.number(y) || !in.number(w) || !in.number(h) || !in.read(light) || w < 0 || h < 0)
+            return std::nullopt;
+        const QColor fill = light != 0 ? QColor(Qt::white) : QColor(Qt::black);
+        if (shapes.mSteps.isEmpty() || shapes.mSteps.constLast().colour != fill) {
+            Step step;
+            step.colour = fill;
+            shapes.mSteps.append(step);
+        }
+        shapes.mSteps.last().rects.append(QRectF(x, y, w, h));
+    }
+    if (!in.holds(hexagons, 96))
+        return std::nullopt;
+    for (std::uint32_t i = 0; i < hexagons; ++i) {
+        QPolygonF corners;
+        for (int k = 0; k < 6; ++k) {
+            double x = 0, y = 0;
+            if (!in.number(x) || !in.number(y))
+                return std::nullopt;
+            corners << QPointF(x, y);
+        }
+        shapes.mHexagons.addPolygon(corners);
+        shapes.mHexagons.closeSubpath();
+    }
+    if (hexagons > 0) {
+        Step step;
+        step.kind = Step::Kind::Hexagons;
+        shapes.mSteps.append(step);
+    }
+    if (!in.holds(rings, 33))
+        return std::nullopt;
+    for (std::uint32_t i = 0; i < rings; ++i) {
+        Step step;
+        step.kind = Step::Kind::Circle;
+        double x = 0, y = 0;
+        std::uint8_t light = 0;
+        if (!in.number(x) || !in.number(y) || !in.number(step.radius) || !in.number(step.strokeWidth)
+            || !in.read(light) || step.radius < 0 || step.strokeWidth < 0)
+            return std::nullopt;
+        step.at = QPointF(x, y);
+        step.colour = light != 0 ? QColor(Qt::white) : QColor(Qt::black);
+        shapes.mSteps.append(step);
+    }
+    if (!in.holds(texts, 29))
+        return std::nullopt;
+    for (std::uint32_t i = 0; i < texts; ++i) {
+        Step step;
+        step.kind = Step::Kind::Text;
+        double x = 0, y = 0;
+        std::uint8_t anchor = 0;
+        QString text;
+        if (!in.number(x) || !in.number(y) || !in.number(step.size) || !in.read(anchor) || !in.text(text)
+            || !(step.size > 0) || anchor > 2)
+            return std::nullopt;
+        step.at = QPointF(x, y);
+        step.colour = Qt::black;
+        step.family = family;
+        step.anchor = anchor == 1 ? Qt::AlignHCenter : anchor == 2 ? Qt::AlignRight : Qt::AlignLeft;
+        // As the SVG road shows it: control characters as blanks, runs of blanks as one.
+        for (QChar& c : text)
+            if (c.unicode() < 0x20)
+                c = u' ';
+        step.text = text.simplified();
+        shapes.mSteps.append(step);
+    }
+    if (!in.atEnd())
         return std::nullopt;
     return shapes;
 }

@@ -1,6 +1,7 @@
-// TukBarcodeShapes: the kit's vector barcode read once into plain shapes (bars, hexagons, rings, readable text)
-// and drawn with a few painter calls. A job of many labels then neither walks an SVG document per barcode and page
-// nor lays its text out again, and a PDF gets the bars as one run of rectangles and the readable text as text.
+// TukBarcodeShapes: a barcode as plain shapes (bars, hexagons, rings, readable text), taken straight from the
+// kit's shapes output or read from its SVG, and drawn with a few painter calls. A job of many labels then neither
+// writes nor parses an SVG document per barcode and page, and a PDF gets the bars as one run of rectangles and the
+// readable text as text.
 #pragma once
 
 #include <QByteArray>
@@ -9,6 +10,7 @@
 #include <QPainterPath>
 #include <QPointF>
 #include <QRectF>
+#include <QSizeF>
 #include <QString>
 
 #include <optional>
@@ -20,6 +22,11 @@ public:
     // The shapes of an SVG the barcode kit wrote; nothing when it holds anything this reader does not know, so
     // the caller draws that SVG the general way.
     static std::optional<TukBarcodeShapes> fromSvg(const QByteArray& svg);
+    // The shapes the kit hands over directly (its shapes output); nothing when the bytes are not whole.
+    static std::optional<TukBarcodeShapes> fromKitShapes(const QByteArray& bytes);
+
+    // The picture's size in millimetres, as the kit gave it (shapes output only; empty otherwise).
+    QSizeF sizeMm() const { return mSizeMm; }
 
     // Draws the view box scaled into target, as an SVG renderer draws the same document.
     void render(QPainter& painter, const QRectF& target) const;
@@ -40,6 +47,7 @@ private:
     };
 
     QRectF mViewBox;
+    QSizeF mSizeMm;
     QPainterPath mHexagons;
     QList<Step> mSteps;
 };

@@ -145,6 +145,7 @@ std::int64_t TukFilePrint::openDocument()
     }
     const std::int64_t slotTotal = slotCount();
     tickProgress(0, slotTotal, true);
+    root->setCountingPages(true);
     for (std::int64_t slot = 0; slot < slotTotal; ++slot) {
         if (!buildSlot(text, slot))
             break;
@@ -163,6 +164,7 @@ std::int64_t TukFilePrint::openDocument()
         root->countUpSerialNumber(false);
         ++mTotalePage;
     }
+    root->setCountingPages(false);
     hideProgress();
     root->restoreSerialNumber(mBackupSerial, false);
     return mTotalePage;

@@ -27,9 +27,6 @@
 #include <QPdfWriter>
 
 #include <unistd.h>
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
 #include <array>
 #include <cmath>
@@ -47,21 +44,6 @@ constexpr std::int64_t kProgressEvery = 16;
 constexpr std::int64_t kLongRun = 20;
 
 int sLastJobID = 0;
-
-// The PDF engine takes a buffer of several megabytes for every page it writes and frees it again; with glibc's
-// default thresholds each one is handed back to the system and faulted in anew, which costs more than drawing
-// the page. Kept in the heap, the buffer is reused: the peak stays the same, the pages come several times faster.
-void keepPageBuffersInHeap()
-{
-#if defined(__GLIBC__)
-    static const bool done = [] {
-        mallopt(M_MMAP_THRESHOLD, 64 << 20);
-        mallopt(M_TRIM_THRESHOLD, 128 << 20);
-        return true;
-    }();
-    (void)done;
-#endif
-}
 
 // The queue's PPD, opened; the temporary file libcups fetched it into is removed at once.
 class QueuePpd {
@@ -326,7 +308,6 @@ bool TukPrint::writePdf(const QString& path, const QSizeF& pageSize, std::int64_
 {
     if (pageSize.width() < 1 || pageSize.height() < 1)
         return false;
-    keepPageBuffersInHeap();
     QPdfWriter writer(path);
     writer.setCreator(QStringLiteral("Varnetta"));
     writer.setTitle(QStringLiteral("Varnetta label"));
@@ -443,6 +424,7 @@ std::int64_t TukPrint::countPages(std::int64_t slotTotal, const std::function<vo
     TUKRootGroupObjectView* root = rootGroup();
     TukSerialSnapshots backup;
     root->backupSerialNumber(backup);
+    root->setCountingPages(true);
     std::int64_t pages = 0;
     for (std::int64_t slot = 0; slot < slotTotal; ++slot) {
         if (selectSlot)
@@ -459,6 +441,7 @@ std::int64_t TukPrint::countPages(std::int64_t slotTotal, const std::function<vo
             break;
         }
     }
+    root->setCountingPages(false);
     root->restoreSerialNumber(backup, false);
     return pages;
 }

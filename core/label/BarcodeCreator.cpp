@@ -220,15 +220,20 @@ TUKSTATUS BarcodeCreator::createBarcodeData(void* buffer, unsigned long& size, t
     kitRect.top = static_cast<std::int64_t>(height * 1000);
     kitRect.right = static_cast<std::int64_t>(width * 1000);
 
+    // 0 a PNG, 1 SVG text, 2 the kit's plain shapes (for drawing in this process).
+    const auto output = [&](void* into, unsigned long* length) {
+        if (mPostScript == kShapesOutput && kit.shapesToMemory != nullptr)
+            return kit.shapesToMemory(object, into, length, &kitRect);
+        return mPostScript ? kit.postscriptToMemoryExt(object, into, length, &kitRect, 1)
+                           : kit.bitmapToMemoryA(object, into, "PNG", length, &kitRect);
+    };
     ERRCODE e = BCERR_OK;
     if (buffer) {
-        e = mPostScript ? kit.postscriptToMemoryExt(object, buffer, &size, &kitRect, 1)
-                        : kit.bitmapToMemoryA(object, buffer, "PNG", &size, &kitRect);
+        e = output(buffer, &size);
     } else {
         unsigned char scratch[1] = {0};
         unsigned long length = 1;
-        e = mPostScript ? kit.postscriptToMemoryExt(object, scratch, &length, &kitRect, 1)
-                        : kit.bitmapToMemoryA(object, scratch, "PNG", &length, &kitRect);
+        e = output(scratch, &length);
         if (length > 0) {
             size = length;
             e = BCERR_OK;

@@ -14,6 +14,8 @@ public:
     BarcodeCreator(const BarcodeCreator&) = delete;
     BarcodeCreator& operator=(const BarcodeCreator&) = delete;
 
+    // The output form: 0 a PNG bitmap, 1 SVG text, kShapesOutput the kit's plain shapes.
+    static constexpr int kShapesOutput = 2;
     void setPostScript(int postScript) { mPostScript = static_cast<std::uint8_t>(postScript); }
     int getPostScript() const { return mPostScript; }
     void setText(wchar_t*& text) { copyWideChar(mText, text); }

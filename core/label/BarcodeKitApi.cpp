@@ -34,6 +34,7 @@ const BarcodeKitApi kLibrary = {
     BCGetBarcodeSize,
     BCPostscriptToMemoryExt,
     BCBitmapToMemoryA,
+    BCShapesToMemory,
 };
 
 const BarcodeKitApi* gKit = &kLibrary;

@@ -35,6 +35,7 @@ struct BarcodeKitApi {
     ERRCODE (*getBarcodeSize)(t_BarCode*, const BCRect*, void*, int, double*, double*);
     ERRCODE (*postscriptToMemoryExt)(t_BarCode*, void*, unsigned long*, const BCRect*, int);
     ERRCODE (*bitmapToMemoryA)(t_BarCode*, void*, const char*, unsigned long*, const BCRect*);
+    ERRCODE (*shapesToMemory)(t_BarCode*, void*, unsigned long*, const BCRect*);
 };
 
 // The kit the creator uses: our library unless a test has put another in its place.

@@ -41,8 +41,9 @@ public:
     // MemoryManager::free.
     wchar_t* createDataText(DatabaseTable* table, unsigned int record) const;
 
-    // The barcode for one record of table (null: no database values) as SVG text (postScript non-zero)
-    // or a PNG bitmap; a null buffer asks for the byte count in size (BarcodeImage.cpp).
+    // The barcode for one record of table (null: no database values) as SVG text (postScript 1), the kit's
+    // plain shapes (BarcodeCreator::kShapesOutput) or a PNG bitmap (0); a null buffer asks for the byte count in
+    // size (BarcodeImage.cpp).
     TUKSTATUS image(unsigned char postScript, DatabaseTable* table, unsigned int record, void* const& buffer,
                     unsigned long& size, float scale, float reduction);
     TUKSTATUS image(unsigned char postScript, void* const& buffer, unsigned long& size, float scale, float reduction);

@@ -459,6 +459,20 @@ ERRCODE BCPostscriptToMemoryExt(t_BarCode* bc, void* buffer, unsigned long* size
     });
 }
 
+ERRCODE BCShapesToMemory(t_BarCode* bc, void* buffer, unsigned long* size, const BCRect* rect)
+{
+    if (!bc || !size)
+        return BCERR_ARGUMENT;
+    const unsigned long have = *size;
+    *size = 0;
+    return guarded([&]() -> ERRCODE {
+        barcodekit::Layout layout;
+        if (ERRCODE status = layoutOf(bc, rect, layout); status != BCERR_OK)
+            return status;
+        return deliver(barcodekit::writeShapes(layout, bc->settings.fontName, bc->settings.dpi), buffer, have, size);
+    });
+}
+
 ERRCODE BCBitmapToMemoryA(t_BarCode* bc, void* buffer, const char* format, unsigned long* size, const BCRect* rect)
 {
     if (!bc || !size || !format)

@@ -95,6 +95,9 @@ ERRCODE BCPostscriptToMemoryExt(t_BarCode* barcode, void* buffer, unsigned long*
                                 int flags);
 ERRCODE BCBitmapToMemoryA(t_BarCode* barcode, void* buffer, const char* format, unsigned long* size,
                           const BCRect* rect);
+/* The same picture as BCPostscriptToMemoryExt as plain shapes (boxes, hexagons, rings, texts) in a binary
+   layout for a program in the same process (KitShapes.cpp states it); same size protocol. */
+ERRCODE BCShapesToMemory(t_BarCode* barcode, void* buffer, unsigned long* size, const BCRect* rect);
 
 /* The encoder's message for the last failure of this object (never null). */
 const char* BCGetLastErrorA(t_BarCode* barcode);

@@ -1,4 +1,4 @@
-// The kit's two outputs of a laid-out barcode: SVG text and an 8-bit grey PNG.
+// The kit's outputs of a laid-out barcode: SVG text, plain shapes for a drawing program and an 8-bit grey PNG.
 #pragma once
 
 #include "kit/barcode/KitLayout.h"
@@ -10,6 +10,7 @@
 namespace barcodekit {
 
 std::string writeSvg(const Layout& layout, const std::string& fontName, int dpi);
+std::string writeShapes(const Layout& layout, const std::string& fontName, int dpi);
 
 // Black on white, one byte per pixel, rows top to bottom.
 struct Raster {

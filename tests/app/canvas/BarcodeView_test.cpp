@@ -31,6 +31,11 @@ struct Symbol {
     const char* expected;
 };
 
+constexpr const char* kLongText = "Varnetta prints labels from records: this text of three hundred characters makes a "
+                                  "QR Code of many modules, so that the kit writes more than the first buffer holds. "
+                                  "0123456789 ABCDEFGHIJKLMNOPQRSTUVWXYZ abcdefghijklmnopqrstuvwxyz 0123456789 "
+                                  "ABCDEFGHIJKLMNOPQRSTUVWXYZ abcdefghij";
+
 // Linear symbols get generous lengths, so the narrow module is well above one dot at 72 dpi.
 const Symbol kSymbols[] = {
     {BARCODETYPE_CODABAR, "40156", 200, 60, ZXing::BarcodeFormat::Codabar, "40156"},
@@ -47,6 +52,8 @@ const Symbol kSymbols[] = {
     {BARCODETYPE_PDF417, "Varnetta PDF417", 200, 80, ZXing::BarcodeFormat::PDF417, "Varnetta PDF417"},
     {BARCODETYPE_DATAMATRIX, "Varnetta DataMatrix", 80, 80, ZXing::BarcodeFormat::DataMatrix, "Varnetta DataMatrix"},
     {BARCODETYPE_QRCODE, "Varnetta QR", 80, 80, ZXing::BarcodeFormat::QRCode, "Varnetta QR"},
+    // Its vector form is several times the buffer a barcode is first written into.
+    {BARCODETYPE_QRCODE, kLongText, 160, 160, ZXing::BarcodeFormat::QRCode, kLongText},
     {BARCODETYPE_DATABAR_OMNI, "0950110153000", 240, 70, ZXing::BarcodeFormat::DataBar, "09501101530003"},
     {BARCODETYPE_DATABAR_TRUNCATED, "0950110153000", 240, 40, ZXing::BarcodeFormat::None, nullptr},
     {BARCODETYPE_DATABAR_STACKED, "0950110153000", 150, 60, ZXing::BarcodeFormat::None, nullptr},

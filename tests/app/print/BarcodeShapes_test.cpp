@@ -1,13 +1,15 @@
-// The shapes a printed barcode is drawn with: every symbology the kit writes is read (none falls back to the SVG
-// renderer while printing) and draws the same pixels as the SVG renderer, readable text included; a document
-// with anything the kit does not write is refused.
+// The shapes a printed barcode is drawn with: for every symbology the kit's shapes output, and its SVG read into
+// shapes, draw the same pixels as the SVG renderer, readable text included; shapes cut short and a document with
+// anything the kit does not write are refused.
 #include "../canvas/CanvasFixture.h"
 #include "app/canvas/TukBarcodeShapes.h"
 #include "app/canvas/TukOutputMode.h"
+#include "core/label/BarcodeCreator.h"
 #include "core/label/BarcodeLabelObject.h"
 #include "core/label/BarcodeProperty.h"
 
 #include <QPainter>
+#include <QRegularExpression>
 #include <QSvgRenderer>
 
 #include <cstdlib>
@@ -17,16 +19,17 @@ namespace {
 
 using canvastest::CanvasTest;
 
-QByteArray printedSvg(BarcodeLabelObject& barcode)
+// The barcode as printed, in the kit's SVG (form 1) or shapes output.
+QByteArray printed(BarcodeLabelObject& barcode, unsigned char form = 1)
 {
     const float reduction = tukBarEdgeReductionMm(300);
     unsigned long size = 0;
     void* none = nullptr;
-    if (barcode.image(1, none, size, 1.0f, reduction) != TUK_OK || size == 0)
+    if (barcode.image(form, none, size, 1.0f, reduction) != TUK_OK || size == 0)
         return {};
     QByteArray bytes(static_cast<qsizetype>(size), '\0');
     void* buffer = bytes.data();
-    if (barcode.image(1, buffer, size, 1.0f, reduction) != TUK_OK)
+    if (barcode.image(form, buffer, size, 1.0f, reduction) != TUK_OK)
         return {};
     return bytes.left(static_cast<qsizetype>(size));
 }
@@ -98,24 +101,56 @@ TEST_F(CanvasTest, PrintedBarcodeShapesDrawAsTheSvgRendererDoes)
         p->setReadableText(1);
         if (s.type == BARCODETYPE_MAXICODE)
             p->setBarcodeMode(4);
-        const QByteArray svg = printedSvg(*object);
+        const QByteArray svg = printed(*object);
         ASSERT_FALSE(svg.isEmpty());
         const std::optional<TukBarcodeShapes> shapes = TukBarcodeShapes::fromSvg(svg);
         ASSERT_TRUE(shapes.has_value()) << svg.left(400).toStdString();
+        // What paper draws: the kit's shapes handed over without SVG text.
+        const std::optional<TukBarcodeShapes> kitShapes
+            = TukBarcodeShapes::fromKitShapes(printed(*object, BarcodeCreator::kShapesOutput));
+        ASSERT_TRUE(kitShapes.has_value());
         QSvgRenderer renderer(svg);
         const QSizeF points = renderer.defaultSize();
+        const QRegularExpressionMatch size
+            = QRegularExpression(QStringLiteral(R"re(width="([0-9.]+)mm" height="([0-9.]+)mm")re")).match(svg);
+        ASSERT_TRUE(size.hasMatch());
+        EXPECT_NEAR(kitShapes->sizeMm().width(), size.captured(1).toDouble(), 0.001);
+        EXPECT_NEAR(kitShapes->sizeMm().height(), size.captured(2).toDouble(), 0.001);
         const QImage expected = at300(points, [&](QPainter& painter, const QRectF& r) { renderer.render(&painter, r); });
         const QImage actual = at300(points, [&](QPainter& painter, const QRectF& r) { shapes->render(painter, r); });
+        const QImage kitActual
+            = at300(points, [&](QPainter& painter, const QRectF& r) { kitShapes->render(painter, r); });
         QImage blank(expected.size(), QImage::Format_Grayscale8);
         blank.fill(Qt::white);
         ASSERT_GT(flipped(expected, blank, false), 100) << "something is drawn";
         EXPECT_EQ(flipped(expected, actual, true), 0);
         EXPECT_EQ(flipped(actual, expected, true), 0);
+        EXPECT_EQ(flipped(expected, kitActual, true), 0);
+        EXPECT_EQ(flipped(kitActual, expected, true), 0);
         if (std::getenv("SHAPES_DUMP")) {
             expected.save(QStringLiteral("/tmp/i25/exp_%1.png").arg(s.type));
             actual.save(QStringLiteral("/tmp/i25/act_%1.png").arg(s.type));
         }
     }
+}
+
+// The kit's shapes output is read within its bounds: cut anywhere, or with bytes after it, it is refused whole.
+TEST_F(CanvasTest, KitShapesCutShortOrTooLongAreRefused)
+{
+    auto* object = static_cast<BarcodeLabelObject*>(addObject(OBJECTTYPE_BARCODE, 10, 10, 240, 60));
+    ASSERT_NE(object, nullptr);
+    BarcodeProperty* p = object->getProperty();
+    p->setBarcodeType(BARCODETYPE_CODE128);
+    std::string text = "Varnetta 128";
+    char* t = text.data();
+    p->setText(t);
+    p->setReadableText(1);
+    const QByteArray whole = printed(*object, BarcodeCreator::kShapesOutput);
+    ASSERT_TRUE(TukBarcodeShapes::fromKitShapes(whole).has_value());
+    for (qsizetype cut = 0; cut < whole.size(); ++cut)
+        ASSERT_FALSE(TukBarcodeShapes::fromKitShapes(whole.left(cut)).has_value()) << "cut at " << cut;
+    EXPECT_FALSE(TukBarcodeShapes::fromKitShapes(whole + '\0').has_value()) << "a byte after the end";
+    EXPECT_FALSE(TukBarcodeShapes::fromKitShapes(printed(*object)).has_value()) << "SVG text is not shapes";
 }
 
 TEST(BarcodeShapes, AnythingTheKitDoesNotWriteIsRefused)

@@ -103,6 +103,11 @@ const BarcodeKitApi kFake = {
         *size = gRec->outputLength;
         return gRec->outputStatus;
     },
+    [](t_BarCode*, void*, unsigned long* size, const BCRect* r) {
+        gRec->record("BCShapesToMemory", std::to_string(*size) + "," + rectText(r));
+        *size = gRec->outputLength;
+        return gRec->outputStatus;
+    },
 };
 
 class BarcodeCreatorTest : public ::testing::Test {
@@ -164,6 +169,36 @@ TEST_F(BarcodeCreatorTest, BuildCallsTheKitInOrder)
     EXPECT_EQ(rect.top, 7891);
     EXPECT_EQ(rect.right, 12345);
     EXPECT_EQ(size, 1234u);
+}
+
+// The output form picks the kit's writer; the size query asks the same writer.
+TEST_F(BarcodeCreatorTest, EachOutputFormCallsItsWriter)
+{
+    struct Case {
+        int form;
+        const char* writer;
+    } const cases[] = {
+        {0, "BCBitmapToMemoryA"},
+        {1, "BCPostscriptToMemoryExt"},
+        {BarcodeCreator::kShapesOutput, "BCShapesToMemory"},
+    };
+    for (const Case& c : cases) {
+        for (const bool query : {true, false}) {
+            rec.calls.clear();
+            BarcodeCreator creator;
+            std::wstring data = L"ABC";
+            wchar_t* d = data.data();
+            creator.setText(d);
+            creator.setType(8);
+            creator.setPostScript(c.form);
+            unsigned long size = 64;
+            tagTUKRect rect;
+            char buffer[64];
+            EXPECT_EQ(creator.createBarcodeData(query ? nullptr : buffer, size, rect, 300), 0u);
+            EXPECT_EQ(only({c.writer}).size(), 1u) << "form " << c.form << (query ? " size query" : " build");
+            EXPECT_EQ(size, 1234u);
+        }
+    }
 }
 
 TEST_F(BarcodeCreatorTest, JapanesePostalCodeTakesFormatJAndNoEscapes)
