@@ -6,6 +6,7 @@
 #include "app/canvas/text/AttributedDraw.h"
 #include "app/canvas/text/AttributedFont.h"
 #include "app/canvas/text/AttributedTukString.h"
+#include "app/canvas/text/TukTextLayout.h"
 #include "core/database/Database.h"
 #include "core/database/DatabaseManager.h"
 #include "app/canvas/text/TukFontManager.h"
@@ -387,16 +388,36 @@ void TUKTextBaseView::drawTextWithScale(QPainter& painter, const QRectF& textRec
 
     if (mIsFit && AttributedFont::isFontSizeOverRect(s, turnedText))
         AttributedFont::smallFontSizeInRect(s, turnedText, 1.0, 0.1);
-    const double textHeight = AttributedTukString::stringHeightWithWidth(s, turnedText.width());
+    // The drawing operations turn an upright frame placed at the object's corner into the view.
+    const QRectF area(o.topLeft(), turnedObject.size());
+    const TukTextLayout& layout = laidOut(s, area.width());
+    const double textHeight = turnedText.width() == area.width()
+        ? layout.height()
+        : AttributedTukString::stringHeightWithWidth(s, turnedText.width());
     const int placementV = AttributedTukString::getPlacementVInRange(s, {0, 1});
     const double offset = verticalOffset(placementV, top, height, textHeight);
 
-    // The drawing operations turn an upright frame placed at the object's corner into the view.
-    const QRectF area(o.topLeft(), turnedObject.size());
     painter.save();
-    AttributedDraw::drawCharFramesRect(s, painter, area, false, false, false, false, false, true, rotate, offset, scale);
-    AttributedDraw::drawCharFramesRect(s, painter, area, true, false, false, false, false, false, rotate, offset, scale);
-    AttributedDraw::drawTextStringRect(s, painter, area, rotate, offset);
-    AttributedDraw::drawCharFramesRect(s, painter, area, false, false, true, true, true, false, rotate, offset, scale);
+    AttributedDraw::drawCharFramesRect(s, layout, painter, area, false, false, false, false, false, true, rotate,
+        offset, scale);
+    AttributedDraw::drawCharFramesRect(s, layout, painter, area, true, false, false, false, false, false, rotate,
+        offset, scale);
+    AttributedDraw::drawTextStringRect(layout, painter, area, rotate, offset);
+    AttributedDraw::drawCharFramesRect(s, layout, painter, area, false, false, true, true, true, false, rotate,
+        offset, scale);
     painter.restore();
+}
+
+struct TUKTextBaseView::LaidOutText {
+    LaidOutText(const TukAttributedString& laid, double at) : text(laid), width(at), layout(laid, at) {}
+    TukAttributedString text;
+    double width = 0;
+    TukTextLayout layout;
+};
+
+const TukTextLayout& TUKTextBaseView::laidOut(const TukAttributedString& text, double width) const
+{
+    if (mLaidOut == nullptr || mLaidOut->width != width || !(mLaidOut->text == text))
+        mLaidOut = std::make_shared<const LaidOutText>(text, width);
+    return mLaidOut->layout;
 }

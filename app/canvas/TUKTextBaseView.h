@@ -7,10 +7,12 @@
 #include "app/canvas/TUKObjectViewFontProtocol.h"
 #include "app/canvas/text/TukAttributedString.h"
 
+#include <memory>
 #include <optional>
 
 class FontGroup;
 class TUKString;
+class TukTextLayout;
 
 class TUKTextBaseView : public TUKObjectView, public TUKObjectViewFontProtocol {
 public:
@@ -115,8 +117,13 @@ private:
     void doApplyFontPlacementV(int placement);
     // Step 1 and 2 of every font command: the whole text changed by change, then doUpdateText.
     template <class F> void replaceWholeText(F&& change);
+    // The layout of text at width, kept from the last drawing: the layers of one drawing and the pages of a
+    // print that show the same text lay it out once.
+    const TukTextLayout& laidOut(const TukAttributedString& text, double width) const;
 
     std::optional<TukAttributedString> mTextData;
+    struct LaidOutText;
+    mutable std::shared_ptr<const LaidOutText> mLaidOut;
     QString mFontName;
     double mFontSize = 12.0;
     bool mFontBold = false;

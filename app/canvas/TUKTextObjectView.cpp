@@ -492,11 +492,14 @@ void TUKTextObjectView::countUpSerialNumberAtCount(std::int64_t count, bool)
 
 void TUKTextObjectView::checkFitAndShowAleart(double scale)
 {
+    // Printing and editing never warn: the text is not laid out for nothing on every page.
+    if (isActivedText() || isPrinting())
+        return;
     const std::optional<TukAttributedString> s = makeDrawStringWithTextData(scale);
     if (!s)
         return;
     const QRectF rect = turnedRect(frame(), rotated());
-    if (!AttributedFont::isFontSizeOverRect(*s, rect) || isActivedText() || isPrinting())
+    if (!AttributedFont::isFontSizeOverRect(*s, rect))
         return;
     AppSettingManager* settings = AppSettingManager::GetInstance();
     const tagTUKSettingDialogInfo* info = settings != nullptr ? settings->getSettingDialogInfo() : nullptr;

@@ -132,7 +132,12 @@ void drawTextStringRect(const TukAttributedString& text, QPainter& painter, cons
 {
     if (text.isEmpty())
         return;
-    const TukTextLayout layout(text, rect.width());
+    drawTextStringRect(TukTextLayout(text, rect.width()), painter, rect, rotate, offsetY);
+}
+
+void drawTextStringRect(const TukTextLayout& layout, QPainter& painter, const QRectF& rect, int rotate,
+    double offsetY)
+{
     painter.save();
     enterArea(painter, rect, rotate);
     layout.draw(painter, offsetY);
@@ -145,7 +150,16 @@ void drawCharFramesRect(const TukAttributedString& text, QPainter& painter, cons
 {
     if (text.isEmpty())
         return;
-    const TukTextLayout layout(text, rect.width());
+    drawCharFramesRect(text, TukTextLayout(text, rect.width()), painter, rect, drawShadow, drawHollow, drawFrame,
+        drawUnderLine, drawCancelLine, drawReversed, rotate, offsetY, scale);
+}
+
+void drawCharFramesRect(const TukAttributedString& text, const TukTextLayout& layout, QPainter& painter,
+    const QRectF& rect, bool drawShadow, bool, bool drawFrame, bool drawUnderLine, bool drawCancelLine,
+    bool drawReversed, int rotate, double offsetY, double scale)
+{
+    if (text.isEmpty())
+        return;
     painter.save();
     enterArea(painter, rect, rotate);
     painter.setRenderHint(QPainter::Antialiasing, true);

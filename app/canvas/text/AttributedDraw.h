@@ -7,6 +7,7 @@
 #include <QRectF>
 
 class QPainter;
+class TukTextLayout;
 
 namespace AttributedDraw {
 
@@ -22,5 +23,13 @@ void drawTextStringRect(const TukAttributedString& text, QPainter& painter, cons
 void drawCharFramesRect(const TukAttributedString& text, QPainter& painter, const QRectF& rect, bool drawShadow,
     bool drawHollow, bool drawFrame, bool drawUnderLine, bool drawCancelLine, bool drawReversed, int rotate,
     double offsetY, double scale);
+
+// The same layers from a layout of text already made at rect's width: a caller drawing several layers, or the
+// same text on many pages, lays it out once.
+void drawTextStringRect(const TukTextLayout& layout, QPainter& painter, const QRectF& rect, int rotate,
+    double offsetY);
+void drawCharFramesRect(const TukAttributedString& text, const TukTextLayout& layout, QPainter& painter,
+    const QRectF& rect, bool drawShadow, bool drawHollow, bool drawFrame, bool drawUnderLine, bool drawCancelLine,
+    bool drawReversed, int rotate, double offsetY, double scale);
 
 } // namespace AttributedDraw
