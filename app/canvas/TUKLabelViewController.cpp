@@ -3,6 +3,8 @@
 #include "app/canvas/TUKLabelViewController.h"
 
 #include "app/canvas/TUKObjectViewFactory.h"
+#include "app/canvas/TUKTextObjectView.h"
+#include "app/canvas/TukTextViewController.h"
 #include "app/canvas/TUKUndoManager.h"
 #include "app/dialogs/TukUIAlert.h"
 #include "app/dialogs/TukUIFitStringAlert.h"
@@ -640,9 +642,29 @@ bool TUKLabelViewController::isEditTextActived() const
     return mRootGroupView != nullptr && mRootGroupView->activedTextObject() != nullptr;
 }
 
+namespace {
+
+const TukTextViewController* openEditor(const TUKRootGroupObjectView* root)
+{
+    const auto* text = root != nullptr ? dynamic_cast<const TUKTextObjectView*>(root->activedTextObject()) : nullptr;
+    return text != nullptr ? text->textViewController() : nullptr;
+}
+
+} // namespace
+
 TukTextRange TUKLabelViewController::selectedRangeActivedEditText() const
 {
-    return {};
+    const TukTextViewController* editor = openEditor(mRootGroupView.get());
+    if (editor == nullptr || editor->textView() == nullptr)
+        return {};
+    const TukRange range = editor->selectedRange();
+    return {range.location, range.length};
+}
+
+QUndoStack* TUKLabelViewController::activedEditUndoStack() const
+{
+    const TukTextViewController* editor = openEditor(mRootGroupView.get());
+    return editor != nullptr && editor->undoManager() != nullptr ? editor->undoManager()->stack() : nullptr;
 }
 
 bool TUKLabelViewController::isSelectObjectSupportDataBase() const

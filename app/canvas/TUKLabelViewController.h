@@ -49,6 +49,8 @@ public:
     virtual bool isEditTextActived() const;
     // The selection of the open in-place editor; 0, 0 without one.
     virtual TukTextRange selectedRangeActivedEditText() const;
+    // The open in-place editor's own history, which Undo and Redo act on while it is open; null without one.
+    virtual QUndoStack* activedEditUndoStack() const;
     // Exactly one object selected and it takes merge fields.
     virtual bool isSelectObjectSupportDataBase() const;
     // Closes the in-place text editor and keeps its text.

@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPen>
+#include <QWidget>
 
 #include <algorithm>
 #include <climits>
@@ -406,17 +407,35 @@ void TUKObjectView::doChangeFrame(const QRectF& rect)
 int TUKObjectView::doUpdateToDisplay(bool display, double scale)
 {
     const int code = updataImageWithScale(scale);
-    if (code == kTukUpdateOK)
-        mNeedsDisplay = mNeedsDisplay || display;
+    if (code == kTukUpdateOK && display)
+        markNeedsDisplay();
     return code;
 }
 
 int TUKObjectView::doUpdateToDisplay(bool display, double scale, bool isErrorThrough)
 {
     const int code = updataImageWithScale(scale);
-    if (code == kTukUpdateOK || isErrorThrough)
-        mNeedsDisplay = mNeedsDisplay || display;
+    if ((code == kTukUpdateOK || isErrorThrough) && display)
+        markNeedsDisplay();
     return code;
+}
+
+void TUKObjectView::setNeedsDisplay(bool on)
+{
+    if (on)
+        markNeedsDisplay();
+    else
+        mNeedsDisplay = false;
+}
+
+// Every road that changes a view ends in a mark; the canvas shows the change only once its widget repaints, so
+// the mark asks for that (print copies have no widget). A mark made while the widget paints waits for the next.
+void TUKObjectView::markNeedsDisplay()
+{
+    mNeedsDisplay = true;
+    QWidget* canvas = mRootGroup != nullptr ? mRootGroup->canvasWidget() : nullptr;
+    if (canvas != nullptr && !canvas->paintingActive())
+        canvas->update();
 }
 
 void TUKObjectView::doMoveLocalPointX(double x, double y, double scale)

@@ -229,9 +229,10 @@ public:
     // Rebuilds the content at the scale; the result code of the refresh.
     virtual int doUpdateToDisplay(bool display, double scale);
     virtual int doUpdateToDisplay(bool display, double scale, bool isErrorThrough);
-    // Whether the view was marked for redrawing since the canvas last cleared the mark.
+    // Whether the view was marked for redrawing since the canvas last cleared the mark; a new mark also asks the
+    // canvas widget to repaint.
     bool needsDisplay() const { return mNeedsDisplay; }
-    void setNeedsDisplay(bool on) { mNeedsDisplay = on; }
+    void setNeedsDisplay(bool on);
 
     // Serial numbers (text and barcode views fill these in).
     virtual void countUpSerialNumber(bool) {}
@@ -300,6 +301,7 @@ protected:
     void doMoveLineEnds(const QPointF& start, const QPointF& end, const QPointF& origin);
     void bindObject(LabelObject* object);
     void releaseObject();
+    void markNeedsDisplay();
     void setFrameOnly(const QRectF& rect) { mFrame = rect; }
     void setOriginalFrame(const QRectF& rect) { mOriginalFrame = rect; }
     void setZoomScaleOnly(double scale) { mZoomScale = scale; }

@@ -144,6 +144,7 @@ void TUKTextObjectView::showText(QWidget* host)
     mTextViewController->setZoomScale(zoomScale());
     setDrawFrameStyle(3);
     mTextViewController->show(host);
+    setNeedsDisplay(true);
 }
 
 void TUKTextObjectView::showText()
@@ -607,13 +608,16 @@ QRectF TUKTextObjectView::textRect() const
     return quarter ? QRectF(0, 0, w - b, h) : QRectF(0, 0, w, h - b);
 }
 
-void TUKTextObjectView::paint(QPainter& painter, TukDrawTarget)
+void TUKTextObjectView::paint(QPainter& painter, TukDrawTarget target)
 {
     const double s = zoomScale();
     if (isPrinting() && !isActivedText())
         updateBarcodeImageWithScale(s);
     const QSizeF size = coreSize(1.0);
-    if (textData())
+    // The open editor shows the text upright, whatever the turn: the canvas leaves it to the editor, so a turned
+    // copy never shows beside the one being edited.
+    const bool editedHere = target == TukDrawTarget::Screen && isActivedText();
+    if (textData() && !editedHere)
         drawTextWithScale(painter, textRect(), QRectF(0, 0, size.width(), size.height()), s);
     const TextProperty* p = typedProperty();
     if (p != nullptr && p->getPostalCodeFieldID() != nullptr && std::strcmp(p->getPostalCodeFieldID(), "NONE") != 0

@@ -78,7 +78,8 @@ void DefaultSettingDLG::buildUi()
     addPage(1, new TextPropertyView, TUK_KEY("STR_PROPATY_ZIPCODE"));
     auto* textFormat = new FormatPropertyView;
     addPage(1, textFormat, TUK_KEY("STR_PROPATY_FORMATTAB"));
-    addPage(1, new SerialPropertyView, TUK_KEY("STR_PROPATY_SERIALTAB"));
+    auto* textSerial = new SerialPropertyView;
+    addPage(1, textSerial, TUK_KEY("STR_PROPATY_SERIALTAB"));
     mPictureView = new PicturePropertyView;
     mPictureView->setMDefaultMode(true);
     addPage(2, mPictureView, TUK_KEY("STR_PROPATY_SETTAB"));
@@ -97,10 +98,10 @@ void DefaultSettingDLG::buildUi()
     addPage(6, fontAndPlacementFormat(), TUK_KEY("STR_PROPATY_FORMATTAB"));
     mFrameView = new DecoFramePropertyView;
     addPage(5, mFrameView, TUK_KEY("STR_PROPATY_SETTAB"));
-    // The text tabs show the format page first, as the text property dialog does.
+    // The text tabs run format, numbering, postal barcode, as the text property dialog's do.
     if (QTabWidget* text = mTabViews.value(1)) {
-        const int at = text->indexOf(textFormat);
-        text->tabBar()->moveTab(at, 0);
+        text->tabBar()->moveTab(text->indexOf(textFormat), 0);
+        text->tabBar()->moveTab(text->indexOf(textSerial), 1);
     }
 
     for (const KindRow& kind : kKinds) {

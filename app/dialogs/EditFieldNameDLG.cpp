@@ -5,6 +5,7 @@
 #include "app/dialogs/DialogButtons.h"
 #include "app/dialogs/RecordTextGuard.h"
 #include "app/shell/TukBundle.h"
+#include "app/shell/controls/nonContextTextField.h"
 #include "core/database/DatabaseManager.h"
 
 #include <QCheckBox>
@@ -47,9 +48,8 @@ void EditFieldNameDLG::buildUi()
     for (int n = 1; n <= kFieldCount; ++n) {
         auto* box = new QCheckBox(sWindow);
         box->setObjectName(QString::asprintf("check%02d", n));
-        auto* text = new QLineEdit(sWindow);
+        auto* text = new nonContextTextField(sWindow);
         text->setObjectName(QString::asprintf("text%02d", n));
-        text->setContextMenuPolicy(Qt::NoContextMenu);
         text->setMinimumWidth(180);
         RecordTextGuard::install(text, RecordTextGuard::kFieldNameLimit, false);
         const int row = (n - 1) % kRows;

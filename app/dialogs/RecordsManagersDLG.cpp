@@ -6,17 +6,17 @@
 #include "app/dialogs/RecordTextGuard.h"
 #include "app/dialogs/TukUIAlert.h"
 #include "app/shell/TukBundle.h"
+#include "app/shell/controls/nonContextTextField.h"
+#include "app/shell/controls/uIntTextField.h"
 #include "app/shell/tukAppDelegate.h"
 #include "core/database/DatabaseManager.h"
 
 #include <QDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -60,13 +60,14 @@ void RecordsManagersDLG::buildUi()
     mLastButton = makeButton("lastButton", QStyle::SP_MediaSkipForward);
     mInsertButton = makeButton("insertButton", QStyle::SP_CustomBase);
     mDeleteButton = makeButton("deleteButton", QStyle::SP_CustomBase);
-    mRecordNumber = new QLineEdit(sWindow);
-    mRecordNumber->setObjectName(QStringLiteral("recordNumber"));
-    mRecordNumber->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,4}")), mRecordNumber));
-    mRecordNumber->setAlignment(Qt::AlignRight);
-    mRecordNumber->setFixedWidth(56);
-    mRecordNumber->installEventFilter(this);
+    // The number field jumps on Tab and Back-Tab only, then focus moves on as usual.
+    auto* number = new uIntTextFieldTab(sWindow);
+    number->setObjectName(QStringLiteral("recordNumber"));
+    number->setMaxChar(4);
+    number->setAlignment(Qt::AlignRight);
+    number->setFixedWidth(56);
+    number->setAction(this, "requestRecordNumber");
+    mRecordNumber = number;
     mSlashText = new QLabel(QStringLiteral("/"), sWindow);
     mSlashText->setObjectName(QStringLiteral("slashText"));
     mTotalNumber = new QLabel(sWindow);
@@ -98,9 +99,8 @@ void RecordsManagersDLG::buildUi()
         title->setObjectName(QString::asprintf("fieldTitle%02d", n));
         title->setFixedWidth(kTitleWidth);
         title->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        auto* text = new QLineEdit(sWindow);
+        auto* text = new nonContextTextField(sWindow);
         text->setObjectName(QString::asprintf("recordText%02d", n));
-        text->setContextMenuPolicy(Qt::NoContextMenu);
         text->setMinimumWidth(200);
         RecordTextGuard::install(text, RecordTextGuard::kCellLimit, false);
         connect(text, &QLineEdit::editingFinished, this, &RecordsManagersDLG::requestField);
@@ -124,17 +124,6 @@ void RecordsManagersDLG::buildUi()
     connect(mLastButton, &QPushButton::clicked, this, &RecordsManagersDLG::last);
     connect(mInsertButton, &QPushButton::clicked, this, &RecordsManagersDLG::insert);
     connect(mDeleteButton, &QPushButton::clicked, this, &RecordsManagersDLG::deleteRecord);
-}
-
-bool RecordsManagersDLG::eventFilter(QObject* watched, QEvent* event)
-{
-    // The number field jumps on Tab and Back-Tab only, then focus moves on as usual.
-    if (watched == mRecordNumber && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Tab || key == Qt::Key_Backtab)
-            requestRecordNumber();
-    }
-    return SubDialogBase::eventFilter(watched, event);
 }
 
 bool RecordsManagersDLG::show()

@@ -60,7 +60,6 @@ public slots:
 
 protected:
     void buildUi() override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void loadRecord();

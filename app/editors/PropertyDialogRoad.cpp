@@ -25,6 +25,8 @@ namespace PropertyDialogRoad {
 
 namespace {
 
+// The kinds with a font report the selection again, so the format toolbar and the object list show the font,
+// size and placement the dialog just set.
 struct Road {
     int kind;
     std::unique_ptr<PropertyDialogBase> (*make)();
@@ -39,11 +41,11 @@ template <class D> std::unique_ptr<PropertyDialogBase> makeDialog()
 const Road kRoads[] = {
     {OBJECTTYPE_ILLUST, &makeDialog<GraphicPropertyDLG>, false},
     {OBJECTTYPE_GROUP, &makeDialog<GroupPropertyDLG>, false},
-    {OBJECTTYPE_DATETIME, &makeDialog<DateTimePropertyDLG>, false},
-    {OBJECTTYPE_TEXT, &makeDialog<TextPropertyDLG>, false},
-    {OBJECTTYPE_ADDRESS, &makeDialog<AddressPropertyDLG>, false},
+    {OBJECTTYPE_DATETIME, &makeDialog<DateTimePropertyDLG>, true},
+    {OBJECTTYPE_TEXT, &makeDialog<TextPropertyDLG>, true},
+    {OBJECTTYPE_ADDRESS, &makeDialog<AddressPropertyDLG>, true},
     {OBJECTTYPE_PICTURE, &makeDialog<PicturePropertyDLG>, false},
-    {OBJECTTYPE_BARCODE, &makeDialog<BarcodePropertyDLG>, false},
+    {OBJECTTYPE_BARCODE, &makeDialog<BarcodePropertyDLG>, true},
     {OBJECTTYPE_FRAME, &makeDialog<DecoFramePropertyDLG>, false},
 };
 

@@ -13,6 +13,7 @@
 #include "app/shell/TukNotificationCenter.h"
 #include "app/shell/TukNotificationNames.h"
 #include "app/shell/UILabelManager.h"
+#include "app/shell/controls/charTextField.h"
 #include "app/shell/tukAppDelegate.h"
 #include "core/database/DatabaseManager.h"
 
@@ -150,7 +151,9 @@ void DatabasePane::buildUi()
 
     mAllSelectChk = new QCheckBox(this);
     mAllSelectChk->setObjectName(QStringLiteral("allSelectChk"));
-    mSerchEText = new QLineEdit(this);
+    auto* serch = new charTextField(this);
+    serch->setMaxChar(512);
+    mSerchEText = serch;
     mSerchEText->setObjectName(QStringLiteral("serchEText"));
     mSerchEText->setClearButtonEnabled(true);
     mSerchEText->setContextMenuPolicy(Qt::NoContextMenu);

@@ -25,6 +25,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSplitter>
@@ -159,6 +160,7 @@ void NavigationPane::buildUi()
     mSplitView->setStretchFactor(0, 1);
     mSplitView->setStretchFactor(1, 0);
     connect(mSplitView, &QSplitter::splitterMoved, this, [this](int position, int) { splitterMoved(position); });
+    mSplitView->installEventFilter(this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(mSplitView);
@@ -630,6 +632,11 @@ bool NavigationPane::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == bottomView && event->type() == QEvent::Resize)
         layoutBottom();
+    // The divider's place is counted from the bottom: it is placed again whenever the height changes, the first
+    // layout of the window included, so the rows are never drawn under the option strip.
+    if (watched == mSplitView && event->type() == QEvent::Resize && !mOwnChange
+        && static_cast<QResizeEvent*>(event)->size().height() != static_cast<QResizeEvent*>(event)->oldSize().height())
+        changeSplitView();
     if (event->type() == QEvent::MouseButtonDblClick) {
         const auto index = mRows.indexOf(qobject_cast<QToolButton*>(watched));
         if (index >= 0) {

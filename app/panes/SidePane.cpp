@@ -24,6 +24,7 @@
 #include <QDrag>
 #include <QDropEvent>
 #include <QIcon>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -275,14 +276,11 @@ void SidePaneView::paste()
 }
 
 SidePane::SidePane(QWidget* parent)
-    : QWidget(parent)
+    : PaneBase(parent)
 {
     setObjectName(QStringLiteral("SidePane"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(4, 4, 4, 4);
-    mTitle = new QLabel(this);
-    mTitle->setObjectName(QStringLiteral("title"));
-    mTitle->setText(TukLocalizedString("STR_MANAGE_OBJECT"));
     mSideView = new SidePaneView(this);
     column->addWidget(mTitle);
     column->addWidget(mSideView, 1);
@@ -298,6 +296,7 @@ SidePane::SidePane(QWidget* parent)
     });
     connect(mSideView, &QListWidget::itemDoubleClicked, this,
         [this](QListWidgetItem* item) { doubleAction(mSideView->row(item)); });
+    awakeFromNib();
     observe();
 }
 
@@ -330,10 +329,7 @@ void SidePane::observe()
             mUserSelection = true;
             return;
         }
-        const QByteArray id = ids.last().toByteArray();
-        for (int row = 0; row < mSideView->count(); ++row)
-            if (objectIDAtRow(row) == id)
-                selectRow(row);
+        selectRows(ids);
     });
     center.addObserver(this, kHuxUpdateSideViewNotification, [this](const TukNotification& n) {
         makeSideViewTable();
@@ -344,8 +340,15 @@ void SidePane::observe()
     });
 }
 
+void SidePane::setControlString()
+{
+    PaneBase::setControlString();
+    mTitle->setText(mNSBundle->localizedString(QStringLiteral("STR_MANAGE_OBJECT")));
+}
+
 void SidePane::initControls()
 {
+    PaneBase::initControls();
     mUserSelection = true;
     makeSideViewTable();
 }
@@ -379,6 +382,10 @@ void SidePane::makeSideViewTable()
 {
     const bool user = mUserSelection;
     mUserSelection = false;
+    // A rebuild changes rows, not the canvas's selection: the selected objects stay highlighted.
+    QVariantList kept;
+    for (const QListWidgetItem* item : mSideView->selectedItems())
+        kept.append(item->data(kIdRole));
     mSideView->clear();
     const std::vector<LabelObject*>* objects = topLevelObjects();
     const QByteArray defaultID = defaultTextID();
@@ -409,7 +416,29 @@ void SidePane::makeSideViewTable()
         }
         mSideView->addItem(item);
     }
+    for (int row = 0; row < mSideView->count(); ++row)
+        if (kept.contains(QVariant(objectIDAtRow(row))))
+            mSideView->selectionModel()->select(mSideView->model()->index(row, 0), QItemSelectionModel::Select);
     mUserSelection = user;
+}
+
+void SidePane::selectRows(const QVariantList& ids)
+{
+    // Every selected object is highlighted; the last one named is the current row, scrolled into view.
+    mUserSelection = false;
+    mSideView->clearSelection();
+    const QByteArray last = ids.last().toByteArray();
+    for (int row = 0; row < mSideView->count(); ++row) {
+        const QByteArray id = objectIDAtRow(row);
+        if (id == last)
+            mSideView->setCurrentRow(row, QItemSelectionModel::Select);
+        // The list takes one row at a time from the user; the canvas's selection may light several.
+        if (ids.contains(QVariant(id)))
+            mSideView->selectionModel()->select(mSideView->model()->index(row, 0), QItemSelectionModel::Select);
+    }
+    if (QListWidgetItem* current = mSideView->currentItem(); current != nullptr && current->isSelected())
+        mSideView->scrollToItem(current);
+    mUserSelection = true;
 }
 
 void SidePane::selectRow(int row)

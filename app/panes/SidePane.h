@@ -2,11 +2,13 @@
 // objects in the canvas, can be dragged to re-stack them, and carry the order, property and default-text menu.
 #pragma once
 
+#include "app/panes/PaneBase.h"
+
 #include <QByteArray>
 #include <QListWidget>
+#include <QVariantList>
 #include <QWidget>
 
-class QLabel;
 class TUKLabelViewController;
 class SidePane;
 
@@ -39,7 +41,7 @@ private:
     SidePane* mPane;
 };
 
-class SidePane : public QWidget {
+class SidePane : public PaneBase {
     Q_OBJECT
 
 public:
@@ -47,8 +49,9 @@ public:
     ~SidePane() override;
 
     void setLabelController(TUKLabelViewController* controller) { mLabelController = controller; }
-    void initControls();
-    void terminate();
+    void setControlString() override;
+    void initControls() override;
+    void terminate() override;
 
     SidePaneView* sideView() const { return mSideView; }
     // Rows from the current label, front-most first.
@@ -69,9 +72,9 @@ public:
 
 private:
     void selectRow(int row);
+    void selectRows(const QVariantList& ids);
     void observe();
 
-    QLabel* mTitle = nullptr;
     SidePaneView* mSideView = nullptr;
     TUKLabelViewController* mLabelController = nullptr;
     bool mUserSelection = true;

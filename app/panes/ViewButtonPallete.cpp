@@ -23,6 +23,9 @@
 
 namespace {
 
+// The room a picture has above the caption of a 45-point cell (it is drawn ten points above the middle).
+constexpr QSize kCellPictureSize(100, 24);
+
 // Bundle images are our SVG or PNG resources; none when missing.
 QImage bundleImage(const QString& name, QSize size = {})
 {
@@ -69,9 +72,13 @@ ViewButtonCell ViewButtonCell::cellWithDictionary(const QVariantMap& dictionary)
             cell.image = TukComFunc::getMaskingImagePink(named).scaled(48, 24);
         return cell;
     }
-    const QImage picture = dictionary.value(QStringLiteral("thumnailData")).value<QImage>();
+    QImage picture = dictionary.value(QStringLiteral("thumnailData")).value<QImage>();
     if (picture.isNull())
         return cell;
+    // A cell keeps its lower part for the caption: a taller picture (a label type's is about 64 x 45) is shrunk to
+    // the height of the template pictures, its proportions kept.
+    if (picture.height() > kCellPictureSize.height() || picture.width() > kCellPictureSize.width())
+        picture = picture.scaled(kCellPictureSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     QImage composed(picture.size(), QImage::Format_ARGB32_Premultiplied);
     composed.fill(Qt::transparent);
     QPainter p(&composed);
@@ -138,6 +145,24 @@ void ViewButtonMatrix::setState(int row, unsigned state)
         mCells[row].cellState = state;
 }
 
+QRect ViewButtonMatrix::pictureRect(int row) const
+{
+    if (row < 0 || row >= count() || mCells[row].image.isNull())
+        return {};
+    // Centred across, ten points above the middle, leaving the foot to the caption.
+    const QRect frame = cellFrame(row);
+    const QSize size = mCells[row].image.size();
+    return QRect(QPoint(frame.x() + (frame.width() - size.width()) / 2,
+                     frame.y() + (frame.height() - size.height()) / 2 - 10),
+        size);
+}
+
+QRect ViewButtonMatrix::captionRect(int row) const
+{
+    const QRect frame = cellFrame(row);
+    return QRect(frame.x(), frame.y() + 28, frame.width(), 16);
+}
+
 void ViewButtonMatrix::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
@@ -154,18 +179,14 @@ void ViewButtonMatrix::paintEvent(QPaintEvent*)
             p.fillPath(rounded, QColor::fromRgbF(0.3f, 0.3f, 0.3f, 0.5f));
         else if (cell.cellState == 2)
             p.fillPath(rounded, QColor::fromRgbF(0.6f, 0.6f, 0.6f, 0.5f));
-        if (!cell.image.isNull()) {
-            // Centred across, ten points above the middle, leaving the foot to the caption.
-            const QPoint at(frame.x() + (frame.width() - cell.image.width()) / 2,
-                frame.y() + (frame.height() - cell.image.height()) / 2 - 10);
-            p.drawImage(at, cell.image);
-        }
+        if (!cell.image.isNull())
+            p.drawImage(pictureRect(row).topLeft(), cell.image);
         if (cell.cellState == 1)
             p.fillPath(rounded, QColor::fromRgbF(0.5f, 0.5f, 0.5f, 0.5f));
         if (!cell.name.isEmpty()) {
             const int width = p.fontMetrics().horizontalAdvance(cell.name);
             const int x = std::max(0, (frame.width() - width) / 2);
-            const QRect text(frame.x() + x, frame.y() + 28, frame.width() - x, 16);
+            const QRect text = captionRect(row).adjusted(x, 0, 0, 0);
             p.setPen(palette().color(QPalette::WindowText));
             p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
                 p.fontMetrics().elidedText(cell.name, Qt::ElideRight, text.width()));

@@ -40,6 +40,9 @@ public:
     // Fits the widget to its cells.
     void sizeToCells();
     QRect cellFrame(int row) const;
+    // Where a cell's picture and its caption are drawn.
+    QRect pictureRect(int row) const;
+    QRect captionRect(int row) const;
     // The row whose frame holds the point; -1 for none.
     int indexAtPoint(QPoint point) const;
     // The bookmark menu of the cell at the point (the caller owns it); null where none is offered.

@@ -10,6 +10,8 @@
 #include "app/shell/PopupMenuTables.h"
 #include "app/shell/TukBundle.h"
 #include "app/shell/TukComFunc.h"
+#include "app/shell/controls/myStepper.h"
+#include "app/shell/controls/myTextField.h"
 #include "core/label/Label.h"
 #include "core/label/LabelManager.h"
 #include "core/settings/AppSettingManager.h"
@@ -20,9 +22,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QSlider>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -62,16 +62,6 @@ QGroupBox* sliderBox(QWidget* parent, const char* name, QLabel** leftEnd, QSlide
     row->addWidget(s, 1);
     row->addWidget(*rightEnd);
     return box;
-}
-
-QToolButton* arrow(QWidget* parent, const char* name, Qt::ArrowType type)
-{
-    auto* button = new QToolButton(parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setArrowType(type);
-    button->setAutoRepeat(true);
-    button->setFixedSize(18, 12);
-    return button;
 }
 
 PrintDLG::PrinterListSource& printerListSource()
@@ -128,21 +118,21 @@ void PrintDLG::buildUi()
 
     auto* copies = new QHBoxLayout;
     copyTitle = new QLabel(sWindow);
-    copyEText = new QLineEdit(sWindow);
+    copyEText = new myTextField(sWindow);
     copyEText->setObjectName(QStringLiteral("copyEText"));
-    copyEText->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,4}")), copyEText));
-    copyEText->setMaxLength(4);
+    copyEText->setMaxChar(4);
     copyEText->setAlignment(Qt::AlignRight);
     copyEText->setFixedWidth(56);
-    copyStepper = new QWidget(sWindow);
+    copyStepper = new myStepper(sWindow);
     copyStepper->setObjectName(QStringLiteral("copyStepper"));
-    auto* arrows = new QVBoxLayout(copyStepper);
-    arrows->setContentsMargins(0, 0, 0, 0);
-    arrows->setSpacing(0);
-    QToolButton* up = arrow(copyStepper, "copyStepperUp", Qt::UpArrow);
-    QToolButton* down = arrow(copyStepper, "copyStepperDown", Qt::DownArrow);
-    arrows->addWidget(up);
-    arrows->addWidget(down);
+    copyStepper->upButton()->setObjectName(QStringLiteral("copyStepperUp"));
+    copyStepper->downButton()->setObjectName(QStringLiteral("copyStepperDown"));
+    copyStepper->setMinValue(1);
+    copyStepper->setMaxValue(kCopiesMax);
+    // The stepper is the field's second link: it follows the field, but a typed 0 stays visible so that OK can
+    // refuse it; the field's own action keeps the value at most 999.
+    copyEText->setLinks(nullptr, copyStepper);
+    copyStepper->setLinks(copyEText);
     copies->addWidget(copyTitle);
     copies->addWidget(copyEText);
     copies->addWidget(copyStepper);
@@ -151,9 +141,8 @@ void PrintDLG::buildUi()
     column->addSpacing(8);
     addDialogButtonRow(sWindow, column, &okButton, &cancelButton);
 
-    connect(copyEText, &QLineEdit::textEdited, this, &PrintDLG::requestCopyEText);
-    connect(up, &QToolButton::clicked, this, [this] { stepCopies(1); });
-    connect(down, &QToolButton::clicked, this, [this] { stepCopies(-1); });
+    copyEText->setAction(this, "requestCopyEText");
+    copyStepper->setAction(this, "requestCopyStepper");
 }
 
 void PrintDLG::setControlString()
@@ -235,6 +224,7 @@ void PrintDLG::setControlValues(const QStringList& files)
     else
         depthSlider->setValue(mSettingManage != nullptr ? mSettingManage->getDensity() : 0);
     mCopyStepperValue = 1;
+    copyStepper->setIntValue(1);
 }
 
 void PrintDLG::makePrinterMenu()
@@ -328,16 +318,12 @@ void PrintDLG::requestCopyEText()
         copyEText->selectAll();
     }
     mCopyStepperValue = std::clamp(value, 1, kCopiesMax);
-}
-
-void PrintDLG::stepCopies(int step)
-{
-    mCopyStepperValue = std::clamp(mCopyStepperValue + step, 1, kCopiesMax);
-    requestCopyStepper();
+    copyStepper->setIntValue(mCopyStepperValue);
 }
 
 void PrintDLG::requestCopyStepper()
 {
+    mCopyStepperValue = copyStepper->intValue();
     copyEText->setText(QString::number(mCopyStepperValue));
     copyEText->selectAll();
 }

@@ -15,9 +15,9 @@
 class QComboBox;
 class QGroupBox;
 class QLabel;
-class QLineEdit;
 class QSlider;
-class QToolButton;
+class myStepper;
+class myTextField;
 
 class PrintDLG : public SubDialogBase {
     Q_OBJECT
@@ -72,8 +72,6 @@ protected:
     void buildUi() override;
 
 private:
-    void stepCopies(int step);
-
     QLabel* printerTitle = nullptr;
     QComboBox* printerPopup = nullptr;
     QLabel* labelMadeTitle = nullptr;
@@ -87,8 +85,8 @@ private:
     QLabel* leftTitle = nullptr;
     QLabel* rightTitle = nullptr;
     QLabel* copyTitle = nullptr;
-    QLineEdit* copyEText = nullptr;
-    QWidget* copyStepper = nullptr; // two arrows stepping mCopyStepperValue
+    myTextField* copyEText = nullptr;
+    myStepper* copyStepper = nullptr;
     int mCopyStepperValue = 1;
 
     KMenu::MenuData mPrinterList;

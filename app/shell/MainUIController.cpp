@@ -124,6 +124,9 @@ MainUIController::~MainUIController()
 {
     stopToolbarPolling();
     TukNotificationCenter::defaultCenter().removeObserver(this);
+    // The document commands outlive the window: nothing of it may stay reachable from them.
+    DocumentCommands::shared().updateNavigationView = nullptr;
+    DocumentCommands::shared().selectedObjectUUID = nullptr;
     if (tukAppDelegate* app = tukAppDelegate::instance())
         if (app->mLabelViewController() == mOwnLabelViewController)
             app->setMLabelViewController(nullptr);

@@ -126,6 +126,8 @@ public:
     bool isMostFront() const;
     bool isMostBack() const;
     bool isTextEditing() const;
+    // Undo (or Redo) has a step on the history it acts on now: the open editor's, else the window's.
+    bool canUndoHere(bool redo) const;
     bool isSelectObjectSupportDataBase() const;
     bool isPasteBoard() const;
 

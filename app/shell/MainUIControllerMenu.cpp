@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QUndoStack>
 
 namespace {
 
@@ -319,6 +320,15 @@ bool MainUIController::isTextEditing() const
     return labelViewController != nullptr && labelViewController->isEditTextActived();
 }
 
+bool MainUIController::canUndoHere(bool redo) const
+{
+    // While a text is edited in place, Undo and Redo act on the editor's own history.
+    if (isTextEditing())
+        if (const QUndoStack* editor = labelViewController->activedEditUndoStack())
+            return redo ? editor->canRedo() : editor->canUndo();
+    return redo ? TukComFunc::canRedo() : TukComFunc::canUndo();
+}
+
 bool MainUIController::isSelectObjectSupportDataBase() const
 {
     return labelViewController != nullptr && labelViewController->isSelectObjectSupportDataBase();
@@ -381,9 +391,9 @@ bool MainUIController::validateMenuItem(QAction* item)
         return link != nullptr && link->databaseTableCount() != 0;
     }
     if (is(action, "requestUndoEdit"))
-        return TukComFunc::canUndo();
+        return canUndoHere(false);
     if (is(action, "requestRedoEdit"))
-        return TukComFunc::canRedo();
+        return canUndoHere(true);
     if (is(action, "editDelete"))
         return isSelectObj();
     return true;

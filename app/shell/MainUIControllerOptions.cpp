@@ -69,6 +69,17 @@ BACKUPRESTOREFLAGS chosenParts(const RestoreBackupDLG& dialog)
 void MainUIController::bindDialogCommands()
 {
     DocumentCommands& commands = DocumentCommands::shared();
+    // The neighbours the document commands refresh: the recent lists and the canvas's selection.
+    commands.updateNavigationView = [this] {
+        if (mNavigationPane != nullptr)
+            mNavigationPane->updateNavigationView();
+    };
+    commands.selectedObjectUUID = [this] {
+        QVariantList ids;
+        for (const QByteArray& id : selection())
+            ids.append(id);
+        return QVariant(ids);
+    };
     commands.newLabelDialog = [] {
         NewLabelDLG dialog;
         return dialog.show() ? 1 : 0;

@@ -195,9 +195,9 @@ bool MainUIController::validateToolbarItem(QAction* item)
         result = isPasteBoard()
             && TukComFunc::pasteboardHas(isTextEditing() ? kTukPboardTypeString : kTukPboardTypeObjectData);
     } else if (identifier == QLatin1String("UndoEdit")) {
-        result = TukComFunc::canUndo();
+        result = canUndoHere(false);
     } else if (identifier == QLatin1String("RedoEdit")) {
-        result = TukComFunc::canRedo();
+        result = canUndoHere(true);
     } else {
         return true;
     }

@@ -8,6 +8,8 @@
 #include "app/dialogs/TukFilePanel.h"
 #include "app/shell/AppTestSupport.h"
 #include "app/shell/MainUIController.h"
+#include "app/shell/controls/nonContextTextField.h"
+#include "app/shell/controls/uIntTextField.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -352,6 +354,29 @@ TEST_F(RecordsCommandTest, ExportWritesTheCheckedRecordsThatReadBackIdentical)
     inDialog([](QDialog* d) { click(d, "okButton"); });
     ui->exportDatabase();
     EXPECT_EQ(alerts, (QStringList{"MESS_CHECK/MESS_ERR_FILESAVE"})) << "a failed export says so";
+}
+
+// The form's and the field-name dialog's entry fields are the shared entry controls, opened from the window's
+// commands: the record number is the Tab-reporting number field, values and names the fields without a menu.
+TEST_F(RecordsCommandTest, TheFormsEntryFieldsAreTheSharedControls)
+{
+    makeTable(3, value);
+    QStringList kinds;
+    inDialog([&kinds](QDialog* d) {
+        if (qobject_cast<uIntTextFieldTab*>(d->findChild<QWidget*>(QStringLiteral("recordNumber"))) != nullptr)
+            kinds << "number";
+        if (qobject_cast<nonContextTextField*>(d->findChild<QWidget*>(QStringLiteral("recordText01"))) != nullptr)
+            kinds << "value";
+        click(d, "cancelButton");
+    });
+    ui->recordsManagement();
+    inDialog([&kinds](QDialog* d) {
+        if (qobject_cast<nonContextTextField*>(d->findChild<QWidget*>(QStringLiteral("text01"))) != nullptr)
+            kinds << "name";
+        click(d, "cancelButton");
+    });
+    ui->editFieldName();
+    EXPECT_EQ(kinds, (QStringList{"number", "value", "name"}));
 }
 
 } // namespace
