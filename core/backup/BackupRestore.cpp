@@ -334,7 +334,8 @@ TUKSTATUS BackupRestore::backupSettingsData(char* const& path, BACKUPRESTOREFLAG
 
 // ---- Restore ----
 
-TUKSTATUS BackupRestore::restoreSettingsData(char* const& path, BACKUPRESTOREFLAGS flags, unsigned char const& overwrite)
+TUKSTATUS BackupRestore::restoreSettingsData(char* const& path, BACKUPRESTOREFLAGS flags, unsigned char const& overwrite,
+    std::string* refusedEntry)
 {
     if (path == nullptr || !endsWithFirst(path, ".vqbk"))
         return TUK_ERR_BADARG;
@@ -343,7 +344,8 @@ TUKSTATUS BackupRestore::restoreSettingsData(char* const& path, BACKUPRESTOREFLA
     WorkFolder work;
     if (!work.ok())
         return TUK_ERR_RESTORE;
-    if (ZipPackage::unpack(path, work.path().c_str(), restoreLimits()) != TUK_OK || !checkLayout(work.path()))
+    if (ZipPackage::unpack(path, work.path().c_str(), restoreLimits(), refusedEntry) != TUK_OK
+        || !checkLayout(work.path()))
         return TUK_ERR_FILEOPEN;
 
     bool chosen = false;

@@ -39,7 +39,10 @@ public:
     // package, 0x1300 no work folder, a missing part or (overwrite not 1) an existing file, 0x1002 a package
     // that does not unpack or holds anything but the parts' files, 0x1302 more than 99 label templates or
     // a database folder of 99 entries or more, 0x1301 nothing chosen. Each file is replaced in one step.
-    static TUKSTATUS restoreSettingsData(char* const& path, BACKUPRESTOREFLAGS flags, unsigned char const& overwrite);
+    // A package holding a link (or any entry that is no plain file) is refused with 0x1002 and the entry's
+    // name in refusedEntry when given.
+    static TUKSTATUS restoreSettingsData(char* const& path, BACKUPRESTOREFLAGS flags, unsigned char const& overwrite,
+        std::string* refusedEntry = nullptr);
 
     // The flag byte of a package's comment; 0 for anything that is not a package of this kind.
     static int getBackupFlags(char* const& path);

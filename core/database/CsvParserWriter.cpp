@@ -286,19 +286,26 @@ TUKSTATUS CsvParserWriter::parseToCell(const char* path, CHARCODE* code, std::ve
 }
 
 TUKSTATUS CsvParserWriter::parseToText(const char* path, CHARCODE* code, std::vector<char*>* texts,
-                                       HUXLANGUAGEID language)
+                                       HUXLANGUAGEID language, unsigned int maxRecords, std::uint64_t maxBytes)
 {
+    if (maxBytes != 0) {
+        dbfile::FileReader file;
+        if (TUKSTATUS st = file.open(path); st != TUK_OK)
+            return st;
+        if (file.size() > maxBytes)
+            return TUK_ERR_FILEOPEN;
+    }
     std::string text;
     CHARCODE used = code != nullptr ? *code : CHARCODE_DEFAULT;
     TUKSTATUS st = readImportText(path, &used, language, text);
     if (st != TUK_OK)
         return st;
-    const std::vector<csvsplit::Line> lines = csvsplit::lines(text.data(), text.size());
 
-    // A record is the text from its start to the end of its last line; blank lines of a run
-    // shorter than N stay inside it.
+    // A record is the text from its start to the end of its last line that is not blank, without the line
+    // break behind it; blank lines of a run shorter than N stay inside it.
     std::vector<char*> records;
     bool failed = false;
+    auto full = [&] { return maxRecords != 0 && records.size() >= maxRecords; };
     auto push = [&](std::size_t from, std::size_t to) {
         char* c = dbstring::dup(text.data() + from, to - from);
         if (c == nullptr)
@@ -314,10 +321,17 @@ TUKSTATUS CsvParserWriter::parseToText(const char* path, CHARCODE* code, std::ve
     std::size_t end = 0;
     bool hasLines = false;
     std::string scratch;
-    for (const csvsplit::Line& l : lines) {
-        if (n == 0)
-            break;  // the rest of the text is one record
+    csvsplit::LineReader reader(text.data(), text.size());
+    csvsplit::Line l{};
+    while (!failed && !full() && reader.next(l)) {
         const bool blank = l.contentEnd == l.start;
+        if (n == 0) {  // the rest of the text is one record
+            if (!blank) {
+                hasLines = true;
+                end = l.contentEnd;
+            }
+            continue;
+        }
         if (l.terminated && !blank && text[l.start] == '[') {
             scratch.assign(text, l.start, l.contentEnd - l.start);
             unsigned int count = 0;
@@ -358,8 +372,8 @@ TUKSTATUS CsvParserWriter::parseToText(const char* path, CHARCODE* code, std::ve
         hasLines = true;
         end = l.contentEnd;
     }
-    if (start < text.size())
-        push(start, text.size());
+    if (hasLines && !failed && !full())
+        push(start, end);
     if (failed || texts == nullptr) {
         for (char* c : records)
             MemoryManager::free(c);

@@ -55,9 +55,12 @@ public:
     TUKSTATUS parseToCell(const char* path, CHARCODE* code, std::vector<std::vector<char*>>* cells,
                           HUXLANGUAGEID language = dbencoding::defaultLanguage(), unsigned int maxRecords = 0,
                           unsigned int maxCells = 0);
-    // The same records, each handed out as one text allocated with MemoryManager with its line breaks.
+    // The same records, each handed out as one text allocated with MemoryManager with the line breaks
+    // between its lines (none behind the last). maxRecords, when not 0, keeps only the first records and
+    // stops reading behind them; maxBytes, when not 0, refuses a larger file (0x1002) before reading it.
     TUKSTATUS parseToText(const char* path, CHARCODE* code, std::vector<char*>* texts,
-                          HUXLANGUAGEID language = dbencoding::defaultLanguage());
+                          HUXLANGUAGEID language = dbencoding::defaultLanguage(), unsigned int maxRecords = 0,
+                          std::uint64_t maxBytes = 0);
     // The checked records of table 0 as UTF-8 CSV with a byte-order mark; titleFlag 1 writes the
     // field names first. 0x1002, 0x1001, 0x1004.
     TUKSTATUS exportDBforUTF8(const char* path, const Database* database, unsigned short const& titleFlag);

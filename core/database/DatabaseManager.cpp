@@ -14,6 +14,7 @@
 #include "core/files/FileManager.h"
 #include "core/label/TUKTemplateList.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -42,6 +43,22 @@ unsigned int cellNumber(const char* s, std::size_t n)
 // Records beyond which the record list is not sized ahead (a guess that large is not trusted).
 constexpr double kReserveLimit = 1 << 20;
 
+// Bytes of the longest start of a UTF-8 text that holds at most units UTF-16 units.
+std::size_t unitsPrefix(const char* s, std::size_t n, std::size_t units)
+{
+    std::size_t used = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        if ((c & 0xC0) == 0x80)
+            continue;  // inside a sequence
+        const std::size_t width = c >= 0xF0 ? 2 : 1;
+        if (used + width > units)
+            return i;
+        used += width;
+    }
+    return n;
+}
+
 // Builds a record per row; rows are cut to 22 cells or padded with empty cells. The cell texts go
 // into one arena shared by the records.
 struct RecordSink {
@@ -54,6 +71,8 @@ struct RecordSink {
     bool sized = false;
     CellArena::Mark rowMark{};
     unsigned int limit = 0;  // records kept at most; 0 keeps every record
+    std::size_t maxUnits = 0;  // UTF-16 units kept of each value; 0 keeps every value whole
+    bool cut = false;          // a value was longer
     // Rows behind the limit are not kept, so a huge file cannot exhaust memory.
     bool full() const { return limit != 0 && table.recordCount() >= limit; }
     void cell(const char* s, std::size_t n)
@@ -64,6 +83,11 @@ struct RecordSink {
             rowMark = arena->mark();
         if (++column > TableRecord::kFieldCount)
             return;
+        if (maxUnits != 0 && n > maxUnits) {
+            const std::size_t kept = unitsPrefix(s, n, maxUnits);
+            cut = cut || kept < n;
+            n = kept;
+        }
         char* c = arena->dup(s, n);
         if (c == nullptr)
             failed = true;
@@ -107,8 +131,12 @@ struct BodySink {
     RecordSink records;
     unsigned int row = 0;
     unsigned int column = 0;
+    unsigned int cells = 0;          // of the row being split
+    unsigned int lastRowCells = 0;   // of the last whole row
+    unsigned int prevRowCells = 0;   // of the row before it
     void cell(const char* s, std::size_t n)
     {
+        ++cells;
         if (row >= 3) {
             records.cell(s, n);
             return;
@@ -117,8 +145,11 @@ struct BodySink {
             return;
         if (row == 0)
             field.setDisplayFlagAtFieldIndex(static_cast<unsigned char>(cellNumber(s, n) & 0xFF), column);
-        else if (row == 2)
-            field.setFieldNameAtFieldIndex(std::string(s, n).c_str(), column);
+        else if (row == 2) {
+            const std::size_t kept = unitsPrefix(s, n, dblimits::kMaxFieldNameUnits);
+            records.cut = records.cut || kept < n;
+            field.setFieldNameAtFieldIndex(std::string(s, kept).c_str(), column);
+        }
     }
     void endRow()
     {
@@ -126,6 +157,9 @@ struct BodySink {
             records.endRow();
         ++row;
         column = 0;
+        prevRowCells = lastRowCells;
+        lastRowCells = cells;
+        cells = 0;
     }
     // A header row split again sets the same values again.
     void dropRow()
@@ -133,7 +167,9 @@ struct BodySink {
         if (row >= 3)
             records.dropRow();
         column = 0;
+        cells = 0;
     }
+    bool full() const { return records.full(); }
     void progress(std::uint64_t bytesRead) { records.progress(bytesRead); }
 };
 
@@ -159,12 +195,18 @@ TUKSTATUS readHeader(dbfile::FileReader& file, tagTUKFileHeader& header)
 
 // Reads a database file into a fresh database; the caller decides what to keep. The file is read
 // and decoded piece by piece.
-TUKSTATUS readDatabase(const char* path, std::unique_ptr<Database>& out, std::uint32_t& fileType)
+TUKSTATUS readDatabase(const char* path, std::unique_ptr<Database>& out, std::uint32_t& fileType,
+                       DatabaseReadNote& note)
 {
+    note = DatabaseReadNote();
     dbfile::FileReader file;
     TUKSTATUS st = file.open(path);
     if (st != TUK_OK)
         return st;
+    if (file.size() > dblimits::kMaxFileBytes) {
+        note.refusal = DatabaseReadNote::Refusal::TooLarge;
+        return TUK_ERR_FILEOPEN;
+    }
     try {
         tagTUKFileHeader header;
         if ((st = readHeader(file, header)) != TUK_OK)
@@ -181,6 +223,8 @@ TUKSTATUS readDatabase(const char* path, std::unique_ptr<Database>& out, std::ui
             if (got == dbstream::TextLines::Done)
                 break;
         }
+        const std::uint64_t lineQuotes =
+            static_cast<std::uint64_t>(std::count(in.text(), in.text() + used, '"'));
         in.consume(used);
         auto db = std::make_unique<Database>(lines.name.c_str());
         db->setVersion(lines.version.c_str());
@@ -188,10 +232,28 @@ TUKSTATUS readDatabase(const char* path, std::unique_ptr<Database>& out, std::ui
         DatabaseTable table(lines.name.c_str());
         // UTF-16 takes about twice the bytes of the cell text.
         BodySink sink{TableField(), RecordSink{table, std::make_shared<CellArena>(file.size() / 2), file.size()}};
+        // One record more than allowed tells a file that holds too many, and reading stops there.
+        sink.records.limit = dblimits::kMaxRecords + 1;
+        sink.records.maxUnits = dblimits::kMaxValueUnits;
         if ((st = dbstream::splitRows(in, sink)) != TUK_OK)
             return st;
         if (sink.records.failed)
             return TUK_ERR_MEMORY;
+        if (table.recordCount() > dblimits::kMaxRecords) {
+            note.refusal = DatabaseReadNote::Refusal::TooManyRecords;
+            return TUK_ERR_FILEOPEN;
+        }
+        // Every cell the program writes is quoted and its rows are equally long: a file cut short ends inside a
+        // cell (an odd number of marks, or text behind the last one), or with a last row shorter than the one
+        // before it.
+        const char last = in.lastByte();
+        const bool openCell = (in.quotes() - lineQuotes) % 2 != 0;
+        if (sink.row >= 1 && (openCell || (last != '"' && !csvsplit::isLineEnd(last)) ||
+                                 (sink.row >= 2 && sink.lastRowCells < sink.prevRowCells))) {
+            note.refusal = DatabaseReadNote::Refusal::Damaged;
+            return TUK_ERR_NODATABASE;
+        }
+        note.cut = sink.records.cut;
         table.setField(&sink.field);
         table.renumberRecords();
         db->insertTableAtIndex(std::move(table), 0);
@@ -378,11 +440,14 @@ DatabaseTable* DatabaseManager::getTableAtIndex(unsigned int const& index)
 
 unsigned int DatabaseManager::getTableCount() { return mDatabase != nullptr ? mDatabase->getTableCount() : 0; }
 
-TUKSTATUS DatabaseManager::load(const char* path)
+TUKSTATUS DatabaseManager::load(const char* path, DatabaseReadNote* note)
 {
     std::unique_ptr<Database> db;
     std::uint32_t fileType = 0;
-    TUKSTATUS st = readDatabase(path, db, fileType);
+    DatabaseReadNote found;
+    TUKSTATUS st = readDatabase(path, db, fileType, found);
+    if (note != nullptr)
+        *note = found;
     if (st != TUK_OK)
         return st;
     // A loaded template becomes a new database without a file.
@@ -394,13 +459,16 @@ TUKSTATUS DatabaseManager::load(const char* path)
     return TUK_OK;
 }
 
-TUKSTATUS DatabaseManager::load(const char* path, Database* target)
+TUKSTATUS DatabaseManager::load(const char* path, Database* target, DatabaseReadNote* note)
 {
     if (target == nullptr)
         return TUK_ERR_BADARG;
     std::unique_ptr<Database> db;
     std::uint32_t fileType = 0;
-    TUKSTATUS st = readDatabase(path, db, fileType);
+    DatabaseReadNote found;
+    TUKSTATUS st = readDatabase(path, db, fileType, found);
+    if (note != nullptr)
+        *note = found;
     if (st != TUK_OK)
         return st;
     target->setDbName(db->getDbName());

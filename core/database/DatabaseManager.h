@@ -38,10 +38,12 @@ public:
     unsigned int getTableCount();
 
     // Reads a database file and makes it the current database (the flag is cleared). On failure
-    // the current database, its path and the flag stay as they were.
-    TUKSTATUS load(const char* path);
+    // the current database, its path and the flag stay as they were. The limits of every road in hold:
+    // a file over the size limit or with too many records, or one cut short, is refused whole (note says
+    // why); longer values and field names are cut (note->cut).
+    TUKSTATUS load(const char* path, DatabaseReadNote* note = nullptr);
     // Reads a database file into the caller's database; the manager's state is untouched.
-    TUKSTATUS load(const char* path, Database* target);
+    TUKSTATUS load(const char* path, Database* target, DatabaseReadNote* note = nullptr);
 
     // The current database; type 16 writes every record, type 17 none.
     TUKSTATUS save(const char* path, const char* version, DATABASEEXTTYPE const& dialect, HUXFILETYPE const& fileType);

@@ -2,6 +2,7 @@
 // the 16-byte database file header and the four version bytes.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // Stored as the third text line of a database file; every database the program makes has 1.
@@ -36,4 +37,21 @@ struct tagTUKVersion {
 // The 16 bytes that open a database file: "TUK0", u32 file type (LE), four version bytes, u32 0.
 struct tagTUKFileHeader {
     std::uint8_t bytes[16] = {};
+};
+
+// The limits every road into a database keeps (editing, import, opening a file): records, UTF-16 units per
+// value and per field name, and the size of a database file (UTF-16, so twice the import's 64 MB of text).
+namespace dblimits {
+constexpr unsigned int kMaxRecords = 9999;
+constexpr std::size_t kMaxValueUnits = 80;
+constexpr std::size_t kMaxFieldNameUnits = 32;
+constexpr std::uint64_t kMaxFileBytes = 128ull << 20;
+}  // namespace dblimits
+
+// What a database read found beside its status: why a file was refused, and whether texts were cut to the
+// limits.
+struct DatabaseReadNote {
+    enum class Refusal { None, TooLarge, TooManyRecords, Damaged };
+    Refusal refusal = Refusal::None;
+    bool cut = false;
 };

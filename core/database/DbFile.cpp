@@ -56,16 +56,18 @@ TUKSTATUS FileReader::open(const char* path)
 {
     if (path == nullptr)
         return TUK_ERR_NOTFOUND;
+    // Opened before it is checked, and without waiting: a FIFO swapped in for the file must not block.
+    const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     struct stat st {};
-    if (::stat(path, &st) != 0)
-        return TUK_ERR_NOTFOUND;
-    if (!S_ISREG(st.st_mode))
-        return TUK_ERR_FILEOPEN;
-    if (st.st_size == 0)
-        return TUK_ERR_NOTFOUND;
-    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
     if (fd < 0)
-        return TUK_ERR_FILEOPEN;
+        return ::stat(path, &st) != 0 ? TUK_ERR_NOTFOUND : TUK_ERR_FILEOPEN;
+    const TUKSTATUS checked = ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ? TUK_ERR_FILEOPEN
+        : st.st_size == 0                                            ? TUK_ERR_NOTFOUND
+                                                                     : TUK_OK;
+    if (checked != TUK_OK) {
+        ::close(fd);
+        return checked;
+    }
     if (mFd >= 0)
         ::close(mFd);
     mFd = fd;

@@ -3,9 +3,25 @@
 
 #include "core/database/DbText.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cstring>
 
 namespace dbstream {
+
+namespace {
+std::atomic<std::uint64_t> gSplitWork{0};
+}  // namespace
+
+std::uint64_t splitWork()
+{
+    return gSplitWork.load(std::memory_order_relaxed);
+}
+
+void addSplitWork(std::size_t bytes)
+{
+    gSplitWork.fetch_add(bytes, std::memory_order_relaxed);
+}
 
 TextPieces::TextPieces(dbfile::FileReader& file, Source source, std::size_t piece)
     : mFile(file), mSource(source), mPiece(piece), mText(2 * piece + 8), mRaw(source == Source::UTF16LE ? piece + 8 : 1)
@@ -44,8 +60,9 @@ TUKSTATUS TextPieces::moreUTF8()
 {
     // Room for a whole piece behind the kept text; a row longer than the buffer makes it grow.
     const std::size_t have = mSize + mPending;
+    // Doubling keeps the copies of a long row linear in its length.
     if (mText.capacity() - have < mPiece)
-        mText.grow(have + mPiece + mPiece / 2, have);
+        mText.grow(std::max(have + mPiece + mPiece / 2, 2 * mText.capacity()), have);
     const long got = mFile.read(mText.data() + have, mPiece);
     if (got < 0)
         return TUK_ERR_READ;
@@ -57,8 +74,11 @@ TUKSTATUS TextPieces::moreUTF8()
         mNotText = true;
         return TUK_ERR_MEMORY;
     }
+    mQuotes += static_cast<std::uint64_t>(std::count(mText.data() + mSize, mText.data() + checkTo, '"'));
     mSize = checkTo;
     mPending = end - checkTo;
+    if (mSize != 0)
+        mLast = mText.data()[mSize - 1];
     return TUK_OK;
 }
 
@@ -73,14 +93,17 @@ TUKSTATUS TextPieces::moreUTF16()
     // Three UTF-8 bytes at most for two bytes in.
     const std::size_t need = mSize + mRawSize / 2 * 3;
     if (mText.capacity() < need)
-        mText.grow(need + mPiece, mSize);
+        mText.grow(std::max(need + mPiece, 2 * mText.capacity()), mSize);
     std::size_t written = 0, used = 0;
     if (!dbtext::decodeUTF16LEPiece(reinterpret_cast<const unsigned char*>(mRaw.data()), mRawSize, mFinal,
                                     mText.data() + mSize, written, used)) {
         mNotText = true;
         return TUK_ERR_MEMORY;
     }
+    mQuotes += static_cast<std::uint64_t>(std::count(mText.data() + mSize, mText.data() + mSize + written, '"'));
     mSize += written;
+    if (written != 0)
+        mLast = mText.data()[mSize - 1];
     mRawSize -= used;
     if (mRawSize != 0)
         std::memmove(mRaw.data(), mRaw.data() + used, mRawSize);

@@ -35,6 +35,11 @@ public:
     void consume(std::size_t n);
     // Bytes read from the file so far.
     std::uint64_t bytesRead() const { return mRead; }
+    // The last byte of the text read so far ('\0' before any): a file cut short rarely ends where a whole
+    // one does.
+    char lastByte() const { return mLast; }
+    // Quotation marks in the text read so far: a body of quoted cells holds an even number of them.
+    std::uint64_t quotes() const { return mQuotes; }
 
 private:
     TUKSTATUS moreUTF8();
@@ -52,6 +57,8 @@ private:
     bool mFinal = false;
     bool mNotText = false;
     bool mStarted = false;
+    char mLast = '\0';
+    std::uint64_t mQuotes = 0;
 };
 
 // The three text lines of a database body at the start of t: version, name and connect type (its
@@ -62,12 +69,24 @@ TextLines readTextLines(const char* t, std::size_t n, bool final, DatabaseFileTe
 
 // Splits the text read so far and the rest of the file into rows. Sink as for csvsplit::splitSome,
 // and void progress(std::uint64_t bytesRead) after each piece.
+// Bytes handed to the splitter by every splitRows of the process: the work a read costs, for tests and
+// benchmarks that check it grows linearly with the file.
+std::uint64_t splitWork();
+void addSplitWork(std::size_t bytes);
+
 template <class Sink>
 TUKSTATUS splitRows(TextPieces& in, Sink& sink)
 {
+    // A row longer than what has been read is split again only once the text has doubled: each byte of a long
+    // row is then scanned a bounded number of times, not once per piece.
+    std::size_t splitAgainAt = 0;
     for (;;) {
-        const std::size_t used = csvsplit::splitSome(in.text(), in.size(), in.final(), sink);
-        in.consume(used);
+        if (in.final() || in.size() >= splitAgainAt) {
+            addSplitWork(in.size());
+            const std::size_t used = csvsplit::splitSome(in.text(), in.size(), in.final(), sink);
+            in.consume(used);
+            splitAgainAt = used == 0 ? 2 * in.size() : 0;
+        }
         sink.progress(in.bytesRead());
         if (in.final())
             return TUK_OK;

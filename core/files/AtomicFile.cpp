@@ -3,9 +3,12 @@
 
 #include "core/files/FaultInjection.h"
 
+#include <cctype>
 #include <cerrno>
+#include <dirent.h>
 #include <fcntl.h>
 #include <random>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -27,11 +30,22 @@ std::string baseOf(const std::string& path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// The target's name as its temporary files carry it.
+std::string tempBase(const std::string& target)
+{
+    std::string base = baseOf(target);
+    if (base.size() > 200) // leave room for the prefix and suffix within NAME_MAX
+        base.resize(200);
+    return base;
+}
+
+constexpr std::size_t kSuffixLength = 8;
+
 std::string randomSuffix()
 {
     static const char chars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     std::random_device rd;
-    std::string s(8, 'x');
+    std::string s(kSuffixLength, 'x');
     for (char& c : s)
         c = chars[rd() % (sizeof chars - 1)];
     return s;
@@ -47,7 +61,57 @@ void syncFolder(const std::string& folder)
     }
 }
 
+// ".<name>.XXXXXXXX.tmp" with name starting with prefix (empty: any name).
+bool isTempName(const std::string& name, const std::string& prefix)
+{
+    constexpr std::size_t tail = 1 + kSuffixLength + 4; // ".XXXXXXXX.tmp"
+    if (name.size() < 2 + tail || name[0] != '.' || name.compare(name.size() - 4, 4, ".tmp") != 0 ||
+        name[name.size() - tail] != '.')
+        return false;
+    for (std::size_t i = name.size() - tail + 1; i < name.size() - 4; ++i)
+        if (!std::isalnum(static_cast<unsigned char>(name[i])))
+            return false;
+    return prefix.empty() || (name.size() - tail == 1 + prefix.size() && name.compare(1, prefix.size(), prefix) == 0);
+}
+
+// Removes the temporary files in folder whose writer has ended: a writer holds a lock on its file until
+// it is renamed or removed. Only regular files of ours, never through a symlink.
+int removeDeadTemps(const std::string& folder, const std::string& prefix)
+{
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr)
+        return 0;
+    const int dfd = ::dirfd(dir);
+    int removed = 0;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (!isTempName(name, prefix))
+            continue;
+        const int fd = ::openat(dfd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+            ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::unlinkat(dfd, name.c_str(), 0) == 0)
+            ++removed;
+        ::close(fd);
+    }
+    ::closedir(dir);
+    return removed;
+}
+
 } // namespace
+
+int AtomicFile::removeLeftovers(const std::string& folder)
+{
+    return removeDeadTemps(folder, std::string());
+}
+
+int AtomicFile::removeLeftoversOf(const std::string& targetPath)
+{
+    std::string base = tempBase(targetPath);
+    return base.empty() ? 0 : removeDeadTemps(parentOf(targetPath), base);
+}
 
 AtomicFile::AtomicFile(std::string targetPath) : target_(std::move(targetPath)) {}
 
@@ -61,11 +125,11 @@ TUKSTATUS AtomicFile::open()
     if (fd_ >= 0 || target_.empty())
         return TUK_ERR_GENERAL;
     const std::string folder = parentOf(target_);
-    std::string base = baseOf(target_);
+    const std::string base = tempBase(target_);
     if (base.empty())
         return TUK_ERR_FILEOPEN;
-    if (base.size() > 200) // leave room for the prefix and suffix within NAME_MAX
-        base.resize(200);
+    // What a killed save of this file left behind goes first.
+    removeDeadTemps(folder, base);
     for (int attempt = 0; attempt < 64; ++attempt) {
         std::string candidate = folder + "/." + base + "." + randomSuffix() + ".tmp";
         // 0666 so that the umask alone decides the mode, as for any newly created file.
@@ -75,6 +139,8 @@ TUKSTATUS AtomicFile::open()
                 continue;
             return TUK_ERR_FILEOPEN;
         }
+        // Held until the file is renamed or removed: a lock that can be taken marks a writer that has ended.
+        (void)::flock(fd, LOCK_EX | LOCK_NB);
         cookie_io_functions_t io{};
         io.read = &AtomicFile::cookieRead;
         io.write = &AtomicFile::cookieWrite;

@@ -34,6 +34,12 @@ public:
     // Drops the temporary file; the target is untouched.
     void abort();
 
+    // Removes the temporary files in folder that saves killed mid-way left: ours, and no writer holds them.
+    // Returns how many were removed.
+    static int removeLeftovers(const std::string& folder);
+    // The same for the temporary files of one target.
+    static int removeLeftoversOf(const std::string& targetPath);
+
     // Replaces the file at path with the bytes given.
     static TUKSTATUS writeWhole(const char* path, const void* data, std::size_t size);
 

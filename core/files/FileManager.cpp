@@ -133,7 +133,8 @@ std::string userDir(const std::string& home, const char* key, const char* fallba
 
 bool copyRegular(const char* source, const char* destination)
 {
-    int in = ::open(source, O_RDONLY | O_CLOEXEC);
+    // O_NONBLOCK: a FIFO put where a file was expected must not block the open.
+    int in = ::open(source, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (in < 0)
         return false;
     struct stat st {};

@@ -2,8 +2,11 @@
 #include "core/files/WorkFolder.h"
 
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <mutex>
+#include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -41,10 +44,34 @@ bool makeUnique(const std::string& pattern, std::string& made)
     return true;
 }
 
+// The lock file of a root: held by its process for as long as it runs, so a root whose lock can be taken
+// belongs to a process that has ended.
+constexpr const char* kOwnerFile = "/.owner";
+constexpr const char* kRootPrefix = "com.orvane.Varnetta-";
+
+// Takes the owner lock of a fresh root and writes our process id into it: a base folder that is full or
+// read-only fails here, before anything is kept in it.
+int claimRoot(const std::string& folder)
+{
+    const std::string owner = folder + kOwnerFile;
+    const int fd = ::open(owner.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return -1;
+    const std::string pid = std::to_string(::getpid()) + "\n";
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::write(fd, pid.data(), pid.size()) != static_cast<ssize_t>(pid.size()) ||
+        ::fsync(fd) != 0) {
+        ::close(fd);
+        ::unlink(owner.c_str());
+        return -1;
+    }
+    return fd;
+}
+
 // Owns the root for the life of the process and removes it at exit.
 struct Root {
     std::mutex mutex;
     std::string path;
+    int ownerFd = -1;
 
     ~Root()
     {
@@ -52,6 +79,8 @@ struct Root {
             std::error_code ec;
             std::filesystem::remove_all(path, ec);
         }
+        if (ownerFd >= 0)
+            ::close(ownerFd);
     }
 };
 
@@ -59,6 +88,27 @@ Root& root()
 {
     static Root r;
     return r;
+}
+
+std::vector<const char*> baseFolders()
+{
+    return {std::getenv("XDG_RUNTIME_DIR"), std::getenv("TMPDIR"), "/tmp"};
+}
+
+// True when folder is a root of ours whose process has ended: named as ours, a real folder owned by us, and
+// its owner lock free.
+bool isDeadRoot(const std::string& folder)
+{
+    if (!isPrivateFolder(folder))
+        return false;
+    const int fd = ::open((folder + kOwnerFile).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false; // no owner lock: not made by this program, or still being made
+    struct stat st {};
+    const bool dead = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+        ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    ::close(fd);
+    return dead;
 }
 
 } // namespace
@@ -78,18 +128,54 @@ TUKSTATUS WorkFolder::rootPath(std::string& path)
         return TUK_OK;
     }
     r.path.clear();
-    const char* bases[] = {std::getenv("XDG_RUNTIME_DIR"), std::getenv("TMPDIR"), "/tmp"};
-    for (const char* base : bases) {
+    if (r.ownerFd >= 0) {
+        ::close(r.ownerFd);
+        r.ownerFd = -1;
+    }
+    for (const char* base : baseFolders()) {
         if (!isUsableBase(base))
             continue;
         std::string made;
-        if (makeUnique(std::string(base) + "/com.orvane.Varnetta-XXXXXX", made)) {
-            r.path = made;
-            path = made;
-            return TUK_OK;
+        if (!makeUnique(std::string(base) + "/" + kRootPrefix + "XXXXXX", made))
+            continue;
+        const int owner = claimRoot(made);
+        if (owner < 0) {
+            std::error_code ec;
+            std::filesystem::remove_all(made, ec);
+            continue;
         }
+        r.ownerFd = owner;
+        r.path = made;
+        path = made;
+        return TUK_OK;
     }
     return TUK_ERR_FILEOPEN;
+}
+
+int WorkFolder::removeLeftovers()
+{
+    std::string own;
+    {
+        Root& r = root();
+        std::lock_guard<std::mutex> lock(r.mutex);
+        own = r.path;
+    }
+    int removed = 0;
+    for (const char* base : baseFolders()) {
+        if (!isUsableBase(base))
+            continue;
+        std::error_code ec;
+        for (std::filesystem::directory_iterator it(base, ec), end; !ec && it != end; it.increment(ec)) {
+            const std::string name = it->path().filename().string();
+            const std::string folder = it->path().string();
+            if (name.rfind(kRootPrefix, 0) != 0 || folder == own || !isDeadRoot(folder))
+                continue;
+            std::error_code removeError;
+            if (std::filesystem::remove_all(folder, removeError) != static_cast<std::uintmax_t>(-1) && !removeError)
+                ++removed;
+        }
+    }
+    return removed;
 }
 
 WorkFolder::WorkFolder()

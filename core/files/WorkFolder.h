@@ -1,6 +1,7 @@
 // The private temporary work folder of this process and the fresh subfolders made in it.
 // The root is made once with mkdtemp (mode 0700) under $XDG_RUNTIME_DIR, $TMPDIR or /tmp and
-// checked to be a real folder owned by us; each WorkFolder is a new unique subfolder that is
+// checked to be a real folder owned by us; its process holds a lock on a file in it while it runs, and a
+// base folder that takes no file (read-only, full) is passed over. Each WorkFolder is a new unique subfolder that is
 // removed with everything in it when the object goes away.
 #pragma once
 
@@ -25,6 +26,9 @@ public:
     // The private root of this process, made on first use; TUK_ERR_FILEOPEN when no base folder
     // takes it or the made folder fails the ownership checks.
     static TUKSTATUS rootPath(std::string& path);
+    // Removes the roots that processes of ours left when they were killed: folders named as ours, owned by
+    // us, whose owner lock no running process holds. Returns how many were removed.
+    static int removeLeftovers();
     // The system temporary folder: $TMPDIR when it names a folder, else /tmp.
     static std::string systemTempFolder();
 

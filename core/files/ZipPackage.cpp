@@ -199,6 +199,17 @@ bool writeAll(int fd, const char* data, std::size_t size)
 // Copies the open entry into the file; status of the first fault.
 // minizip checks the CRC only when the bytes read match the declared size, so a
 // size mismatch counts as damage too.
+// A Unix packer (host 3 in "version made by") keeps the file's mode in the high half of the external
+// attributes: anything but a regular file or a folder is refused.
+bool isSpecialEntry(const unz_file_info64& fi)
+{
+    constexpr unsigned long kUnixHost = 3;
+    if (((fi.version >> 8) & 0xFF) != kUnixHost)
+        return false;
+    const unsigned long type = (fi.external_fa >> 16) & S_IFMT;
+    return type != 0 && type != S_IFREG && type != S_IFDIR;
+}
+
 TUKSTATUS extractEntry(unzFile uf, int folder, const std::string& leaf, std::uint64_t declared, const ZipLimits& limits,
                        std::uint64_t& total)
 {
@@ -331,7 +342,8 @@ TUKSTATUS ZipPackage::packWithComment(const char* folder, const char* zipPath, c
     return out.commit();
 }
 
-TUKSTATUS ZipPackage::unpack(const char* zipPath, const char* destination, const ZipLimits& limits)
+TUKSTATUS ZipPackage::unpack(const char* zipPath, const char* destination, const ZipLimits& limits,
+    std::string* refusedEntry)
 {
     if (!zipPath || !destination || !*destination)
         return TUK_ERR_BADARG;
@@ -391,6 +403,12 @@ TUKSTATUS ZipPackage::unpack(const char* zipPath, const char* destination, const
             break;
         }
         if (fi.uncompressed_size > limits.maxEntrySize) {
+            status = TUK_ERR_GENERAL;
+            break;
+        }
+        if (isSpecialEntry(fi)) {
+            if (refusedEntry != nullptr)
+                *refusedEntry = name;
             status = TUK_ERR_GENERAL;
             break;
         }

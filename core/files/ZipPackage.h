@@ -35,7 +35,10 @@ public:
     // Unpacks every entry below destination (made with its parents when missing). Stops at the
     // first refused name (TUK_ERR_GENERAL) or write failure (TUK_ERR_WRITE); a damaged entry makes
     // the result TUK_ERR_READ and unpacking goes on. An archive without entries is TUK_ERR_GENERAL.
-    static TUKSTATUS unpack(const char* zipPath, const char* destination, const ZipLimits& limits = ZipLimits());
+    // An entry that a Unix packer marked as a link, device, FIFO or socket is refused (TUK_ERR_GENERAL)
+    // and its name put in refusedEntry when given: its content would land as a file it never was.
+    static TUKSTATUS unpack(const char* zipPath, const char* destination, const ZipLimits& limits = ZipLimits(),
+        std::string* refusedEntry = nullptr);
 
     // Splits an entry name into its components ("\\" counts as "/", empty and "." parts dropped).
     // False for an absolute name, a ".." part, a name over the limits' length or depth, or nothing left.

@@ -4,6 +4,7 @@
 #include "core/image/TukGrayOps.h"
 #include "core/image/TukImageTypes.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <new>
 
@@ -60,7 +61,7 @@ struct Channel {
 } // namespace
 
 TUKSTATUS decode(unsigned char const* data, std::size_t size, std::unique_ptr<unsigned char[]>& pixels,
-                 std::uint32_t& width, std::uint32_t& height)
+                 std::uint32_t& width, std::uint32_t& height, std::uint32_t maxSide)
 {
     if (!data || size < 14 + 12 || data[0] != 'B' || data[1] != 'M')
         return TUK_ERR_FILEOPEN;
@@ -92,7 +93,7 @@ TUKSTATUS decode(unsigned char const* data, std::size_t size, std::unique_ptr<un
     bool const topDown = h < 0;
     if (topDown)
         h = -h;
-    if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide)
+    if (w <= 0 || h <= 0 || w > std::min(maxSide, kMaxSide) || h > std::min(maxSide, kMaxSide))
         return TUK_ERR_FILEOPEN;
 
     // Bit masks: inside a header of 52 bytes or more, else just after the 40-byte header.
@@ -195,18 +196,19 @@ TUKSTATUS decode(unsigned char const* data, std::size_t size, std::unique_ptr<un
 }
 
 TUKSTATUS readFile(char const* path, std::unique_ptr<unsigned char[]>& pixels, std::uint32_t& width,
-                   std::uint32_t& height)
+                   std::uint32_t& height, std::size_t maxBytes, std::uint32_t maxSide)
 {
     if (!path)
         return TUK_ERR_BADARG;
-    int const fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    // O_NONBLOCK: opening a FIFO would otherwise wait for a writer; only regular files are read.
+    int const fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return TUK_ERR_FILEOPEN;
     struct stat st {};
     std::unique_ptr<unsigned char[]> bytes;
     std::size_t size = 0;
     bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 &&
-              static_cast<std::uint64_t>(st.st_size) <= kMaxFileBytes;
+              static_cast<std::uint64_t>(st.st_size) <= std::min(maxBytes, kMaxFileBytes);
     if (ok) {
         size = static_cast<std::size_t>(st.st_size);
         bytes.reset(new (std::nothrow) unsigned char[size]);
@@ -225,7 +227,7 @@ TUKSTATUS readFile(char const* path, std::unique_ptr<unsigned char[]>& pixels, s
     ::close(fd);
     if (!ok)
         return bytes || size == 0 ? TUK_ERR_FILEOPEN : TUK_ERR_MEMORY;
-    return decode(bytes.get(), size, pixels, width, height);
+    return decode(bytes.get(), size, pixels, width, height, maxSide);
 }
 
 } // namespace TukBmpReader

@@ -26,11 +26,12 @@ inline constexpr std::size_t kMaxFileBytes = std::size_t{256} << 20;
 inline constexpr std::uint32_t kMaxSide = 65535;
 
 // 0x1002 when the bytes are not a readable BMP or promise more than they hold, 0x1001 out of memory.
+// maxSide: the largest side taken, checked before any pixel is allocated.
 TUKSTATUS decode(unsigned char const* data, std::size_t size, std::unique_ptr<unsigned char[]>& pixels,
-                 std::uint32_t& width, std::uint32_t& height);
+                 std::uint32_t& width, std::uint32_t& height, std::uint32_t maxSide = kMaxSide);
 
-// decode() on a whole file; 0x1002 also when the file cannot be read.
+// decode() on a whole file; 0x1002 also when the file cannot be read or is over maxBytes.
 TUKSTATUS readFile(char const* path, std::unique_ptr<unsigned char[]>& pixels, std::uint32_t& width,
-                   std::uint32_t& height);
+                   std::uint32_t& height, std::size_t maxBytes = kMaxFileBytes, std::uint32_t maxSide = kMaxSide);
 
 } // namespace TukBmpReader

@@ -3,6 +3,8 @@
 
 #include "core/files/FileManager.h"
 #include "core/files/WorkFolder.h"
+#include "core/files/ZipPackage.h"
+#include "core/image/TukBmpReader.h"
 #include "core/image/TukDecoTables.h"
 #include "core/image/TukGrayOps.h"
 #include "core/image/TukImageProcessor.h"
@@ -13,6 +15,20 @@
 using namespace TukGrayOps;
 
 namespace {
+
+// What a frame file may ask for: a few small part pictures (the shipped ones are a few dozen dots a side at
+// 300 dots per inch). Anything larger is refused before its pixels are read, so no file can make drawing a
+// frame slow or large.
+constexpr std::uint32_t kMaxPartSide = 1024;
+constexpr std::size_t kMaxPartFileBytes = std::size_t{kMaxPartSide} * kMaxPartSide * 4 + 4096;
+ZipLimits frameLimits()
+{
+    ZipLimits limits;
+    limits.maxEntries = 16;
+    limits.maxEntrySize = kMaxPartFileBytes;
+    limits.maxTotalSize = 8 * std::uint64_t{kMaxPartFileBytes};
+    return limits;
+}
 
 using Part = tagTUKGrayImageData;
 using PartPtr = std::shared_ptr<tagTUKGrayImageData>;
@@ -131,7 +147,7 @@ unsigned char TukDecoImage::setDecoFile(char const* const& path)
         return 0;
 
     WorkFolder work; // removed with its contents when this returns
-    if (!work.ok() || !FileManager::unzip(path, work.path().c_str()))
+    if (!work.ok() || ZipPackage::unpack(path, work.path().c_str(), frameLimits()) != TUK_OK)
         return 0;
     std::vector<std::string> const entries = FileManager::contentsOfDirectoryAtPath(work.path().c_str());
     if (entries.size() != 1)
@@ -154,9 +170,13 @@ bool TukDecoImage::loadPartsFolder(std::string const& folder)
             return false;
         if (file) {
             std::string const partPath = folder + "/" + file;
-            char const* p = partPath.c_str();
-            if (TukImageProcessor::getImageBMP(p, part) != TUK_OK)
+            std::uint32_t width = 0;
+            std::uint32_t height = 0;
+            if (TukBmpReader::readFile(partPath.c_str(), part->pixels, width, height, kMaxPartFileBytes,
+                                       kMaxPartSide) != TUK_OK)
                 return false;
+            part->width = width;
+            part->height = height;
         }
         parts.push_back(std::move(part));
     }

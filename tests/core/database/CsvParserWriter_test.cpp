@@ -141,14 +141,16 @@ TEST(TextImport, CellsAndTexts)
         {"a\nb\n\nc\nd\n\n", {{"a", "b"}, {"c", "d"}}, {"a\nb", "c\nd"}, "blank lines end records; none at the end"},
         {"[fixed=3]\na\nb\nc\nd", {{"a", "b", "c"}, {"d"}}, {"a\nb\nc", "d"}, "fixed count of lines"},
         {"[break=2]\na\n\nb\n\n\nc", {{"a", "", "b"}, {"c"}}, {"a\n\nb", "c"}, "short blank runs give empty cells"},
-        {"[break=0]\na\n\nb\n[fixed=1]\n", {{"a", "", "b", "[fixed=1]"}}, {"a\n\nb\n[fixed=1]\n"},
+        {"[break=0]\na\n\nb\n[fixed=1]\n", {{"a", "", "b", "[fixed=1]"}}, {"a\n\nb\n[fixed=1]"},
          "N = 0: every line is a cell of one record"},
         {"a\n\n\nb", {{"a"}, {}, {"b"}}, {"a", "", "b"}, "N = 1: a second blank line gives an empty record"},
         {"a\r\nb\rc", {{"a", "b", "c"}}, {"a\r\nb\rc"}, "CR, LF and CR LF all end lines; breaks kept"},
         {"a\n[fixed=2]", {{"a", "[fixed=2]"}}, {"a\n[fixed=2]"}, "a last line without line end is data"},
-        {"x\n[fixed=2]\na\nb\nc\n", {{"x", "a"}, {"b", "c"}}, {"a\nb", "c\n"},
+        {"x\n[fixed=2]\na\nb\nc\n", {{"x", "a"}, {"b", "c"}}, {"a\nb", "c"},
          "the cell reader keeps lines before a directive; the splitter drops them"},
-        {"a\nb\n", {{"a", "b"}}, {"a\nb\n"}, "the last record keeps its final line break"},
+        {"a\nb\n", {{"a", "b"}}, {"a\nb"}, "the file's final line break is no part of the last record"},
+        {"Cid Moe\r\nRome\r\n\r\n", {{"Cid Moe", "Rome"}}, {"Cid Moe\r\nRome"}, "nor a CR LF and a blank line"},
+        {"[break=0]\na\n\nb\n\n", {{"a", "", "b", ""}}, {"a\n\nb"}, "one record to the end: its blank tail dropped"},
     };
     for (const TextCase& c : cases) {
         EXPECT_EQ(cellsOf(c.text), c.cells) << c.why;

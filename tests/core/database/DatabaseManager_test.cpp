@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -608,4 +609,70 @@ TEST_F(DatabaseManagerTest, ImportKeepsOnlyTheFirstRecordsItIsAllowed)
               0u);
     ASSERT_EQ(one.getDatabaseTableAtIndex(0)->recordCount(), 1u);
     EXPECT_STREQ(one.getDatabaseTableAtIndex(0)->getCell(0, 22u), "l");
+}
+
+// Opening a database keeps the limits of every other road in: too many records, a file cut short or one over the
+// size limit is refused whole (the note says why), longer texts are cut to the limits.
+TEST_F(DatabaseManagerTest, OpeningKeepsTheLimitsOfEveryRoadIn)
+{
+    const std::string header = std::string("TUK0\x10\0\0\0\x01\0\0\0\0\0\0\0", 16);
+    const std::string heads = "1.0.0\r\nPeople\r\n1\r\n" + repeatCells("\"1\"") + "\r\n" + repeatCells("\"FLD\"") +
+                              "\r\n" + repeatCells("\"Name\"");
+    auto records = [](int n, const std::string& cell = "\"c\"") {
+        std::string rows;
+        for (int r = 0; r < n; ++r)
+            rows += "\r\n" + repeatCells(cell);
+        return rows;
+    };
+    const std::string whole = heads + records(3);
+    using Refusal = DatabaseReadNote::Refusal;
+    struct {
+        std::string body;
+        TUKSTATUS status;
+        Refusal refusal;
+        const char* why;
+    } cases[] = {
+        {whole, 0, Refusal::None, "three whole records"},
+        {heads + records(9999), 0, Refusal::None, "as many records as a database may hold"},
+        {heads + records(10000), 0x1002, Refusal::TooManyRecords, "one record more"},
+        {heads + records(100000), 0x1002, Refusal::TooManyRecords, "far more: reading stops at the limit"},
+        {whole.substr(0, whole.size() - 2), 0x1200, Refusal::Damaged, "cut inside the last cell"},
+        {whole.substr(0, whole.size() - 4), 0x1200, Refusal::Damaged, "cut behind a comma"},
+        {whole.substr(0, whole.size() - 5), 0x1200, Refusal::Damaged, "cut behind a closing mark: a short last row"},
+        {heads + records(2) + "\r\n", 0, Refusal::None, "a line end behind the last row"},
+    };
+    for (const auto& c : cases) {
+        writeBytes(tmp.file("limits.vqdb"), header + utf16(c.body));
+        DatabaseReadNote note;
+        Database db;
+        EXPECT_EQ(mgr->load(tmp.file("limits.vqdb").c_str(), &db, &note), c.status) << c.why;
+        EXPECT_EQ(note.refusal, c.refusal) << c.why;
+        EXPECT_EQ(db.getTableCount(), c.status == 0 ? 1u : 0u) << c.why << ": never half loaded";
+    }
+
+    // Longer values and field names are cut at UTF-16 units, as the import cuts them.
+    // 79 units, then a pair of units (U+1F600) that would be units 80 and 81.
+    const std::string longValue = utf16("\"" + std::string(79, 'v')) + std::string("\x3D\xD8\x00\xDE", 4) + utf16("tail\"");
+    std::string row;
+    for (int f = 0; f < 22; ++f)
+        row += (f ? utf16(",") : std::string()) + longValue;
+    const std::string longName = std::string(40, 'n');
+    writeBytes(tmp.file("long.vqdb"),
+        header + utf16("1.0.0\r\nPeople\r\n1\r\n" + repeatCells("\"1\"") + "\r\n" + repeatCells("\"FLD\"") + "\r\n" +
+                       repeatCells("\"" + longName + "\"") + "\r\n") + row);
+    DatabaseReadNote note;
+    Database db;
+    ASSERT_EQ(mgr->load(tmp.file("long.vqdb").c_str(), &db, &note), 0u);
+    EXPECT_TRUE(note.cut);
+    EXPECT_EQ(std::string(db.getDatabaseTableAtIndex(0)->getCell(0, 1u)), std::string(79, 'v'))
+        << "a pair of units is never split";
+    EXPECT_EQ(std::string(db.getDatabaseTableAtIndex(0)->getField()->getFieldNameAtFieldIndex(1)), std::string(32, 'n'));
+
+    // Over the size limit: refused before anything is read (a sparse file costs no disk).
+    const std::string huge = tmp.file("huge.vqdb");
+    writeBytes(huge, header + utf16(whole));
+    ASSERT_EQ(::truncate(huge.c_str(), static_cast<off_t>(dblimits::kMaxFileBytes + 2)), 0);
+    note = DatabaseReadNote();
+    EXPECT_EQ(mgr->load(huge.c_str(), &note), 0x1002u);
+    EXPECT_EQ(note.refusal, Refusal::TooLarge);
 }

@@ -4,7 +4,11 @@
 #include "core/files/AtomicFile.h"
 #include "core/files/FaultInjection.h"
 
+#include <cstdio>
+
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using filestest::readText;
 using filestest::writeText;
@@ -98,3 +102,59 @@ TEST_F(AtomicFileTest, ModeFollowsTheUmaskAndFailuresAreReported)
 }
 
 } // namespace
+
+// A save killed mid-way leaves its temporary file; the next save of the file, or a sweep of the folder,
+// removes it, but never a file a running writer holds, a link, or a file that only looks similar.
+TEST_F(AtomicFileTest, TemporaryFilesOfKilledSavesAreRemovedButNotThoseOfRunningOnes)
+{
+    writeText(path("db.vqdb"), "old");
+    // A writer in a child process, killed before it commits: the child's exit stands for kill -9.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        AtomicFile killed(path("db.vqdb"));
+        if (killed.open() == TUK_OK)
+            (void)killed.write("partial", 7);
+        std::fflush(nullptr);
+        ::_exit(0); // no destructor runs, as with kill -9
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    AtomicFile running(path("other.vqdb"));
+    ASSERT_EQ(running.open(), TUK_OK);
+    writeText(path(".notes.txt"), "a hidden file of the user");
+    writeText(path(".db.vqdb.short.tmp"), "not our pattern");
+    std::filesystem::create_symlink(path("db.vqdb"), path(".db.vqdb.LinkLink.tmp"));
+    ASSERT_EQ(entryCount(), 6u);
+
+    EXPECT_EQ(AtomicFile::removeLeftoversOf(path("other.vqdb")), 0) << "its writer still runs";
+    EXPECT_EQ(AtomicFile::removeLeftovers(dir_), 1) << "only the killed save's file";
+    EXPECT_EQ(entryCount(), 5u);
+    EXPECT_TRUE(std::filesystem::exists(running.tempPath()));
+    EXPECT_TRUE(std::filesystem::is_symlink(path(".db.vqdb.LinkLink.tmp")));
+    EXPECT_EQ(readText(path("db.vqdb")), "old");
+    EXPECT_EQ(readText(path(".notes.txt")), "a hidden file of the user");
+    EXPECT_EQ(running.commit(), TUK_OK);
+}
+
+TEST_F(AtomicFileTest, TheNextSaveOfAFileRemovesWhatAKilledSaveOfItLeft)
+{
+    writeText(path("labels.vqdb"), "old");
+    for (int killed = 0; killed < 3; ++killed) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            AtomicFile file(path("labels.vqdb"));
+            if (file.open() == TUK_OK)
+                (void)file.write("partial", 7);
+            std::fflush(nullptr);
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+    }
+    EXPECT_EQ(entryCount(), 2u) << "each killed save removed what the one before it left";
+    EXPECT_EQ(AtomicFile::writeWhole(path("labels.vqdb").c_str(), "new", 3), TUK_OK);
+    EXPECT_EQ(entryCount(), 1u);
+    EXPECT_EQ(readText(path("labels.vqdb")), "new");
+}

@@ -3,6 +3,10 @@
 
 #include "core/files/WorkFolder.h"
 
+#include <string>
+
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -41,3 +45,60 @@ TEST(WorkFolderTest, FreshPrivateSubfoldersRemovedWithTheirContent)
 }
 
 } // namespace
+
+namespace {
+
+// A root as a process makes it, with its owner lock file; held says whether a running process holds the lock
+// (the returned descriptor, -1 otherwise).
+int makeRoot(const std::string& folder, bool held)
+{
+    std::filesystem::create_directory(folder);
+    ::chmod(folder.c_str(), 0700);
+    const int fd = ::open((folder + "/.owner").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    std::filesystem::create_directories(folder + "/w-abc/Contents");
+    if (!held) {
+        ::close(fd);
+        return -1;
+    }
+    ::flock(fd, LOCK_EX);
+    return fd;
+}
+
+} // namespace
+
+// A killed process leaves its root; the next start removes it, but never the root of a running process (its
+// owner lock is held), a link, a folder without the owner lock, or our own root.
+TEST(WorkFolderTest, RootsOfKilledProcessesAreRemovedAndRunningOnesKept)
+{
+    std::string own;
+    ASSERT_EQ(WorkFolder::rootPath(own), TUK_OK);
+    const std::string base = std::filesystem::path(own).parent_path().string();
+    const std::string dead = base + "/com.orvane.Varnetta-dead01";
+    const std::string running = base + "/com.orvane.Varnetta-live01";
+    const std::string noLock = base + "/com.orvane.Varnetta-nolock";
+    const std::string link = base + "/com.orvane.Varnetta-link01";
+    const std::string other = base + "/org.example.Other-dead01";
+    makeRoot(dead, false);
+    const int held = makeRoot(running, true);
+    ASSERT_GE(held, 0);
+    std::filesystem::create_directory(noLock);
+    ::chmod(noLock.c_str(), 0700);
+    makeRoot(other, false);
+    const std::string target = base + "/com.orvane.Varnetta-target";
+    makeRoot(target, false);
+    std::filesystem::create_directory_symlink(target, link);
+
+    EXPECT_EQ(WorkFolder::removeLeftovers(), 2) << "the dead root and the link's target, each once";
+    EXPECT_FALSE(std::filesystem::exists(dead));
+    EXPECT_TRUE(std::filesystem::is_directory(running + "/w-abc")) << "its process still runs";
+    EXPECT_TRUE(std::filesystem::is_directory(own)) << "our own root";
+    EXPECT_TRUE(std::filesystem::is_directory(noLock)) << "no owner lock: not ours to judge";
+    EXPECT_TRUE(std::filesystem::is_directory(other)) << "not named as ours";
+    EXPECT_TRUE(std::filesystem::is_symlink(link)) << "a link is never followed nor removed";
+    WorkFolder still;
+    EXPECT_TRUE(still.ok());
+    ::close(held);
+    std::error_code ec;
+    for (const std::string& f : {running, noLock, other, link})
+        std::filesystem::remove_all(f, ec);
+}

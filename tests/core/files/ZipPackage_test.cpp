@@ -167,6 +167,43 @@ TEST_F(ZipTest, NothingIsWrittenThroughSymlinks)
     }
 }
 
+// Entries a Unix packer marked as a link, FIFO or device are refused by name: unpacked, a link's target path would
+// become the content of a plain file. Plain files and folders of the same packer come out.
+TEST_F(ZipTest, EntriesThatAreNoFileAreRefusedByName)
+{
+    const struct {
+        unsigned mode;
+        bool refused;
+        const char* why;
+    } cases[] = {
+        {0120777, true, "a symbolic link"},
+        {0010644, true, "a FIFO"},
+        {0020644, true, "a character device"},
+        {0100644, false, "a regular file"},
+        {0, false, "no mode at all"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        zipFile zf = zipOpen(path("m.zip").c_str(), APPEND_STATUS_CREATE);
+        ASSERT_NE(zf, nullptr);
+        zip_fileinfo info{};
+        info.external_fa = static_cast<uLong>(c.mode) << 16;
+        ASSERT_EQ(zipOpenNewFileInZip4(zf, "Pack/passwd", &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                      Z_DEFAULT_COMPRESSION, 0, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0,
+                      (3 << 8) | 20, 0),
+            ZIP_OK);
+        ASSERT_EQ(zipWriteInFileInZip(zf, "/etc/passwd", 11), ZIP_OK);
+        ASSERT_EQ(zipCloseFileInZip(zf), ZIP_OK);
+        ASSERT_EQ(zipClose(zf, nullptr), ZIP_OK);
+        std::filesystem::remove_all(path("out"));
+        std::string refused;
+        const TUKSTATUS status = ZipPackage::unpack(path("m.zip").c_str(), path("out").c_str(), ZipLimits(), &refused);
+        EXPECT_EQ(status, c.refused ? TUK_ERR_GENERAL : TUK_OK);
+        EXPECT_EQ(refused, c.refused ? "Pack/passwd" : "");
+        EXPECT_EQ(std::filesystem::exists(path("out/Pack/passwd")), !c.refused);
+    }
+}
+
 TEST_F(ZipTest, LimitsCountRealBytes)
 {
     ZipLimits small;

@@ -293,7 +293,11 @@ protected:
         std::string root;
         if (WorkFolder::rootPath(root) != TUK_OK)
             return false;
-        return std::filesystem::is_empty(root);
+        // The root's owner lock file stays for the life of the process.
+        for (const auto& entry : std::filesystem::directory_iterator(root))
+            if (entry.path().filename() != ".owner")
+                return false;
+        return true;
     }
 };
 
