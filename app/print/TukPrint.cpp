@@ -436,7 +436,10 @@ std::int64_t TukPrint::countPages(std::int64_t slotTotal, const std::function<vo
             root->countUpSerialNumber(false);
             ++pages;
         }
-        if (tickProgress(slot + 1, slotTotal)) {
+        // The window is looked at as often as while pages are written: pumping events for every slot cost
+        // more than counting it.
+        const bool look = (slot + 1) % kProgressEvery == 0 || slot + 1 == slotTotal;
+        if (look && tickProgress(slot + 1, slotTotal)) {
             pages = 0;
             break;
         }
