@@ -5,13 +5,13 @@
 #include "app/dialogs/TukUIAlert.h"
 #include "app/shell/TukBundle.h"
 #include "app/shell/TukComFunc.h"
+#include "app/shell/TukFileRead.h"
 #include "core/files/FileManager.h"
 #include "core/image/TukDecoImage.h"
 #include "core/image/TukImageProcessor.h"
 #include "core/label/PictureLabelObject.h"
 #include "core/label/PictureProperty.h"
 
-#include <QImageReader>
 #include <QPainter>
 
 #include <algorithm>
@@ -111,8 +111,7 @@ QImage TUKPictureObjectView::allocImageFromSource(int sourceType) const
         if (TukDecoImage::getDecoFilePath(folder.c_str(), stored, path) != TUK_OK)
             return {};
     }
-    QImageReader reader(QString::fromStdString(path));
-    return reader.read();
+    return TukFileRead::readPicture(QString::fromStdString(path));
 }
 
 QImage TUKPictureObjectView::allocFitResize(const QImage& image, int fitType, const QSizeF& fitSize, int rotate)

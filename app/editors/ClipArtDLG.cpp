@@ -5,12 +5,12 @@
 #include "app/dialogs/DialogButtons.h"
 #include "app/shell/TukBundle.h"
 #include "app/shell/TukComFunc.h"
+#include "app/shell/TukFileRead.h"
 #include "core/files/FileManager.h"
 #include "core/settings/AppSettingManager.h"
 
 #include <QDialog>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -226,7 +226,7 @@ void ClipArtDLG::makeClipartMatrix()
         const QString path = mClipartDirPath + QLatin1Char('/') + mImageArray.at(k);
         if (QFileInfo::exists(path)) {
             cell->mFilePath = path;
-            const QImage image = QImageReader(path).read();
+            const QImage image = TukFileRead::readPicture(path);
             if (!image.isNull())
                 cell->mImage = TukComFunc::resizeImage(image, kCellSize, kCellSize, true, false,
                     Qt::FastTransformation, true);

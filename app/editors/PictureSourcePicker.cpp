@@ -8,6 +8,7 @@
 #include "app/editors/ClipArtDLG.h"
 #include "app/shell/TukBundle.h"
 #include "app/shell/TukComFunc.h"
+#include "app/shell/TukFileRead.h"
 #include "core/label/PropertyTypes.h"
 
 #include <QApplication>
@@ -75,8 +76,15 @@ void PictureSourcePicker::setSourceTitles(QButtonGroup* group)
 
 const QStringList& PictureSourcePicker::pictureFileTypes()
 {
-    static const QStringList types = {QStringLiteral("bmp"), QStringLiteral("jpg"), QStringLiteral("jpeg"),
-        QStringLiteral("png"), QStringLiteral("tif"), QStringLiteral("tiff"), QStringLiteral("gif")};
+    // Only what this installation's image readers take: a format without its plugin is not offered.
+    static const QStringList types = [] {
+        const QList<QByteArray> readable = QImageReader::supportedImageFormats();
+        QStringList offered;
+        for (const char* type : {"bmp", "jpg", "jpeg", "png", "tif", "tiff", "gif"})
+            if (readable.contains(QByteArray(type)))
+                offered << QString::fromLatin1(type);
+        return offered;
+    }();
     return types;
 }
 
@@ -87,7 +95,7 @@ PictureSourcePick PictureSourcePicker::pick(int sourceType, const TukBundle* bun
         const QString path = choosePictureFile(TukComFunc::getUserPictureDirectoryPath());
         if (path.isNull())
             return {};
-        const QImage image = QImageReader(path).read();
+        const QImage image = TukFileRead::readPicture(path);
         if (image.isNull()) {
             TukUIAlert::showCriticalAlertFromKey(bundle, "MESS_CHECK", "MESS_ERR_NONEIMAGEFILE", 0);
             return {};

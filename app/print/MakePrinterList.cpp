@@ -1,6 +1,8 @@
 // Each PPD comes from the server into a temporary file of libcups; the file is removed as soon as it is read.
 #include "app/print/MakePrinterList.h"
 
+#include "app/print/CupsConnection.h"
+
 #include <cups/cups.h>
 // ppdOpenFile and cupsGetPPD2 are marked deprecated but remain the way to read a queue's PPD.
 #pragma GCC diagnostic push
@@ -24,9 +26,9 @@ struct PpdInfo {
 };
 
 // Reads what the list needs from the queue's PPD; false when the server has none for it.
-bool readPpd(const char* queue, PpdInfo* info)
+bool readPpd(http_t* http, const char* queue, PpdInfo* info)
 {
-    const char* fetched = cupsGetPPD2(CUPS_HTTP_DEFAULT, queue);
+    const char* fetched = cupsGetPPD2(http, queue);
     if (fetched == nullptr)
         return false;
     const std::string path = fetched;
@@ -61,14 +63,18 @@ void MakePrinterList::create(KMenu::MenuData* menuData, QStringList* queueNames)
 {
     if (menuData == nullptr)
         return;
+    // A server that does not answer gives an empty list after the connection's time limit.
+    CupsConnection server(CupsConnection::currentServer());
+    if (server.get() == nullptr)
+        return;
     cups_dest_t* dests = nullptr;
-    const int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
+    const int count = cupsGetDests2(server.get(), &dests);
     for (int i = 0; i < count; ++i) {
         const cups_dest_t& dest = dests[i];
         if (!isLocalQueue(dest))
             continue;
         PpdInfo info;
-        if (!readPpd(dest.name, &info) || info.manufacturer != QLatin1String(kFamilyManufacturer))
+        if (!readPpd(server.get(), dest.name, &info) || info.manufacturer != QLatin1String(kFamilyManufacturer))
             continue;
         const QString uri = deviceURI(dest);
         if (getConnectType(getUrlType(uri)) != kConnectUSB)
@@ -86,22 +92,29 @@ QString MakePrinterList::findQueue(const QString& uri, const QString& queue)
 {
     if (uri.isEmpty())
         return QString();
-    cups_dest_t* dests = nullptr;
-    const int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
+    // Asked at print time, when a hung server must not freeze the window.
+    const CupsConnection::Server where = CupsConnection::currentServer();
     QString found;
-    for (int i = 0; i < count; ++i) {
-        const cups_dest_t& dest = dests[i];
-        if (!isLocalQueue(dest) || deviceURI(dest) != uri)
-            continue;
-        const QString name = QString::fromUtf8(dest.name);
-        if (found.isEmpty())
-            found = name;
-        if (name == queue) {
-            found = name;
-            break;
+    CupsConnection::runAway([&] {
+        CupsConnection server(where);
+        if (server.get() == nullptr)
+            return;
+        cups_dest_t* dests = nullptr;
+        const int count = cupsGetDests2(server.get(), &dests);
+        for (int i = 0; i < count; ++i) {
+            const cups_dest_t& dest = dests[i];
+            if (!isLocalQueue(dest) || deviceURI(dest) != uri)
+                continue;
+            const QString name = QString::fromUtf8(dest.name);
+            if (found.isEmpty())
+                found = name;
+            if (name == queue) {
+                found = name;
+                break;
+            }
         }
-    }
-    cupsFreeDests(count, dests);
+        cupsFreeDests(count, dests);
+    });
     return found;
 }
 

@@ -2,6 +2,7 @@
 // list shows each record on one row.
 #include "app/print/RecordSelectDLG.h"
 
+#include "app/dialogs/DBConnectDLG.h"
 #include "app/dialogs/DialogButtons.h"
 #include "app/dialogs/TukUIAlert.h"
 #include "app/print/PrintDLG.h"
@@ -16,6 +17,7 @@
 
 #include <QComboBox>
 #include <QDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -128,8 +130,26 @@ void RecordSelectDLG::makeRecordList(unsigned int* code)
     std::vector<char*> texts;
     const QByteArray path = mImportDBPath_.toUtf8();
     CHARCODE charCode = static_cast<CHARCODE>(code != nullptr ? *code : 0);
+    // The import's limits: a larger file is refused before it is read, reading stops behind the records shown.
+    const QFileInfo file(mImportDBPath_);
+    if (file.isFile() && file.size() > DBConnectDLG::kMaxImportFileBytes) {
+        updateOkButton();
+        QTimer::singleShot(300, this, [this] {
+            TukUIAlert::showCriticalAlertFromKey(mNSBundle, "MESS_CHECK", "MESS_ERR_IMPORTFILESIZE", 0);
+        });
+        return;
+    }
     CsvParserWriter reader;
-    const TUKSTATUS status = path.isEmpty() ? TUK_ERR_FILEOPEN : reader.parseToText(path.constData(), &charCode, &texts);
+    const TUKSTATUS status = path.isEmpty() ? TUK_ERR_FILEOPEN
+                                            : reader.parseToText(path.constData(), &charCode, &texts,
+                                                  dbencoding::defaultLanguage(), DBConnectDLG::kMaxImportRows + 1,
+                                                  static_cast<std::uint64_t>(DBConnectDLG::kMaxImportFileBytes));
+    const bool tooMany = status == TUK_OK && texts.size() > static_cast<std::size_t>(DBConnectDLG::kMaxImportRows);
+    if (tooMany) {
+        for (std::size_t k = DBConnectDLG::kMaxImportRows; k < texts.size(); ++k)
+            MemoryManager::free(texts[k]);
+        texts.resize(DBConnectDLG::kMaxImportRows);
+    }
     for (char* text : texts) {
         if (status == TUK_OK)
             mRecordArray.append(QString::fromUtf8(text != nullptr ? text : ""));
@@ -145,7 +165,11 @@ void RecordSelectDLG::makeRecordList(unsigned int* code)
         item->setToolTip(record);
     }
     updateOkButton();
-    if (status != TUK_OK || mRecordArray.isEmpty()) {
+    if (tooMany) {
+        QTimer::singleShot(300, this, [this] {
+            TukUIAlert::showCriticalAlertFromKey(mNSBundle, "MESS_CHECK", "MESS_ERR_MAXRECORD_TEXT", 0);
+        });
+    } else if (status != TUK_OK || mRecordArray.isEmpty()) {
         // Shown once the list has been redrawn, over the running dialog.
         QTimer::singleShot(300, this, [this] {
             TukUIAlert::showCriticalAlertFromKey(mNSBundle, "MESS_CHECK", "MESS_ERR_FILEOPEN", 0);

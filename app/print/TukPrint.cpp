@@ -5,6 +5,7 @@
 
 #include "app/canvas/TUKRootGroupObjectView.h"
 #include "app/print/CheckBarcodeMessDLG.h"
+#include "app/print/CupsConnection.h"
 #include "app/print/PrintImageDrawView.h"
 #include "app/print/PrinterFamily.h"
 #include "app/print/ProgressDLG.h"
@@ -48,12 +49,12 @@ int sLastJobID = 0;
 // The queue's PPD, opened; the temporary file libcups fetched it into is removed at once.
 class QueuePpd {
 public:
-    explicit QueuePpd(const QString& printer)
+    QueuePpd(http_t* http, const QString& printer)
     {
         const QByteArray name = printer.toUtf8();
-        if (name.isEmpty())
+        if (name.isEmpty() || http == nullptr)
             return;
-        const char* fetched = cupsGetPPD2(CUPS_HTTP_DEFAULT, name.constData());
+        const char* fetched = cupsGetPPD2(http, name.constData());
         if (fetched == nullptr)
             return;
         const std::string path = fetched;
@@ -85,35 +86,51 @@ TukPrint::TukPrint(const QString& printer, std::shared_ptr<TUKRootGroupObjectVie
     : mPrinter(printer)
     , mRootGroup(std::move(rootGroup))
 {
-    if (mRootGroup == nullptr || !printerExists(printer))
+    if (mRootGroup == nullptr)
+        return;
+    // Every question to the server on a thread of its own: a server that hangs must not freeze the window.
+    const CupsConnection::Server where = CupsConnection::currentServer();
+    bool exists = false;
+    QString model;
+    CupsConnection::runAway([&] {
+        CupsConnection server(where);
+        exists = printerExists(server.get(), printer, &mQueuePaused);
+        if (!exists)
+            return;
+        mResolution = resolutionFromParsePPD(server.get(), printer);
+        model = modelNameFromParsePPD(server.get(), printer);
+    });
+    if (!exists)
         return;
     mValid = true;
-    mResolution = resolutionFromParsePPD(printer);
     mRootGroup->setIsPrinting(true);
     mRootGroup->setIsMakePrintImg(false);
     mRootGroup->setPrinterResolution(static_cast<double>(mResolution));
-    const QString model = modelNameFromParsePPD(printer);
     if (!model.isNull())
         mPrinterType = printerTypeWithModelName(model);
 }
 
 TukPrint::~TukPrint() = default;
 
-bool TukPrint::printerExists(const QString& printer)
+bool TukPrint::printerExists(http_t* http, const QString& printer, bool* paused)
 {
     const QByteArray name = printer.toUtf8();
-    if (name.isEmpty())
+    if (name.isEmpty() || http == nullptr)
         return false;
     cups_dest_t* dests = nullptr;
-    const int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
-    const bool found = cupsGetDest(name.constData(), nullptr, count, dests) != nullptr;
+    const int count = cupsGetDests2(http, &dests);
+    const cups_dest_t* dest = cupsGetDest(name.constData(), nullptr, count, dests);
+    if (dest != nullptr && paused != nullptr) {
+        const char* state = cupsGetOption("printer-state", dest->num_options, dest->options);
+        *paused = state != nullptr && QByteArray(state).toInt() == IPP_PSTATE_STOPPED;
+    }
     cupsFreeDests(count, dests);
-    return found;
+    return dest != nullptr;
 }
 
-std::int64_t TukPrint::resolutionFromParsePPD(const QString& printer)
+std::int64_t TukPrint::resolutionFromParsePPD(http_t* http, const QString& printer)
 {
-    QueuePpd ppd(printer);
+    QueuePpd ppd(http, printer);
     if (ppd.get() == nullptr)
         return kDefaultResolution;
     const QString defaultResolution = ppd.attribute("DefaultResolution");
@@ -145,9 +162,9 @@ std::int64_t TukPrint::resolutionFromPPDValues(const QString& defaultResolution,
     return dpi > 0 && dpi <= 9600 ? dpi : kDefaultResolution;
 }
 
-QString TukPrint::modelNameFromParsePPD(const QString& printer)
+QString TukPrint::modelNameFromParsePPD(http_t* http, const QString& printer)
 {
-    QueuePpd ppd(printer);
+    QueuePpd ppd(http, printer);
     return ppd.attribute("ModelName");
 }
 
@@ -353,38 +370,49 @@ bool TukPrint::writePdf(const QString& path, const QSizeF& pageSize, std::int64_
 
 bool TukPrint::submit(const QString& path, const QList<QPair<QString, QString>>& options)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
     const QByteArray queue = mPrinter.toUtf8();
-    cups_option_t* cupsOptions = nullptr;
-    int count = 0;
-    for (const auto& [name, value] : options)
-        count = cupsAddOption(name.toUtf8().constData(), value.toUtf8().constData(), count, &cupsOptions);
-    const int job = cupsCreateJob(CUPS_HTTP_DEFAULT, queue.constData(), "Varnetta label", count, cupsOptions);
-    cupsFreeOptions(count, cupsOptions);
-    if (job <= 0)
-        return false;
-    bool sent = cupsStartDocument(CUPS_HTTP_DEFAULT, queue.constData(), job, "label.pdf", CUPS_FORMAT_PDF, 1)
-        == HTTP_STATUS_CONTINUE;
-    QByteArray chunk;
-    while (sent && !file.atEnd()) {
-        chunk = file.read(kSendChunk);
-        if (chunk.isEmpty() && !file.atEnd()) {
-            sent = false;
-            break;
-        }
-        sent = cupsWriteRequestData(CUPS_HTTP_DEFAULT, chunk.constData(), static_cast<size_t>(chunk.size()))
+    const CupsConnection::Server where = CupsConnection::currentServer();
+    int submitted = 0;
+    // On a thread of its own, each request with the connection's time limit: a server that hangs ends the job as
+    // failed in seconds while the window stays drawn.
+    CupsConnection::runAway([&] {
+        QFile file(path);
+        CupsConnection server(where);
+        http_t* http = server.get();
+        if (http == nullptr || !file.open(QIODevice::ReadOnly))
+            return;
+        cups_option_t* cupsOptions = nullptr;
+        int count = 0;
+        for (const auto& [name, value] : options)
+            count = cupsAddOption(name.toUtf8().constData(), value.toUtf8().constData(), count, &cupsOptions);
+        const int job = cupsCreateJob(http, queue.constData(), "Varnetta label", count, cupsOptions);
+        cupsFreeOptions(count, cupsOptions);
+        if (job <= 0)
+            return;
+        bool sent = cupsStartDocument(http, queue.constData(), job, "label.pdf", CUPS_FORMAT_PDF, 1)
             == HTTP_STATUS_CONTINUE;
-    }
-    // The document is always finished, so the connection is left ready for the next request.
-    const ipp_status_t finished = cupsFinishDocument(CUPS_HTTP_DEFAULT, queue.constData());
-    if (!sent || finished > IPP_STATUS_OK_CONFLICTING) {
-        cupsCancelJob2(CUPS_HTTP_DEFAULT, queue.constData(), job, 0);
+        QByteArray chunk;
+        while (sent && !file.atEnd()) {
+            chunk = file.read(kSendChunk);
+            if (chunk.isEmpty() && !file.atEnd()) {
+                sent = false;
+                break;
+            }
+            sent = cupsWriteRequestData(http, chunk.constData(), static_cast<size_t>(chunk.size()))
+                == HTTP_STATUS_CONTINUE;
+        }
+        // The document is always finished, so the connection is left ready for the next request.
+        const ipp_status_t finished = cupsFinishDocument(http, queue.constData());
+        if (!sent || finished > IPP_STATUS_OK_CONFLICTING) {
+            cupsCancelJob2(http, queue.constData(), job, 0);
+            return;
+        }
+        submitted = job;
+    });
+    if (submitted <= 0)
         return false;
-    }
-    mJobID = job;
-    sLastJobID = job;
+    mJobID = submitted;
+    sLastJobID = submitted;
     return true;
 }
 

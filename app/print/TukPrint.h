@@ -15,6 +15,8 @@ struct _LABEL;
 class ProgressDLG;
 class TUKRootGroupObjectView;
 
+typedef struct _http_s http_t;
+
 class TukPrint {
 public:
     // Speed classes.
@@ -48,14 +50,15 @@ public:
     std::uint64_t printerType() const { return mPrinterType; }
     void setPrinterType(std::uint64_t type) { mPrinterType = type; }
 
-    // A local queue of that name exists on the print server.
-    static bool printerExists(const QString& printer);
+    // A local queue of that name exists on the print server of the connection (false without one); paused, when
+    // given, tells whether the queue is stopped.
+    static bool printerExists(http_t* http, const QString& printer, bool* paused = nullptr);
     // Dots per inch from the queue's PPD: "DefaultResolution", then that choice's "/HWResolution[x y]" code;
     // 300 when anything is missing or reads as 0.
-    static std::int64_t resolutionFromParsePPD(const QString& printer);
+    static std::int64_t resolutionFromParsePPD(http_t* http, const QString& printer);
     static std::int64_t resolutionFromPPDValues(const QString& defaultResolution, const QString& choiceCode);
     // "ModelName" of the queue's PPD; null when there is none.
-    static QString modelNameFromParsePPD(const QString& printer);
+    static QString modelNameFromParsePPD(http_t* http, const QString& printer);
     // 1 to 4 for the installed family's model names in order; 0 for any other name.
     static std::uint64_t printerTypeWithModelName(const QString& modelName);
     static std::uint64_t printerTypeWithModelName(const QString& modelName, const QStringList& familyModels);
@@ -79,6 +82,8 @@ public:
     std::int64_t print(const QSizeF& pageSize, std::int64_t made);
     // Set when the last print had pages but could not write or submit them.
     bool failed() const { return mFailed; }
+    // The queue was stopped when the job was made: a job sent to it waits there.
+    bool queuePaused() const { return mQueuePaused; }
     // The CUPS job of the last successful print; 0 when none.
     int jobID() const { return mJobID; }
     // The job id of the last job this process submitted (tests find its capture by it).
@@ -132,6 +137,7 @@ private:
     std::uint64_t mPrinterType = 0;
     std::int64_t mResolution = 300;
     bool mValid = false;
+    bool mQueuePaused = false;
     bool mFailed = false;
     bool mCancelled = false;
     unsigned char mNoDisplayBarcode = 0;

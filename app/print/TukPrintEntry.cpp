@@ -93,6 +93,26 @@ void showJobFailed()
     TukUIAlert::showCriticalAlertFromKey(&TukBundle::mainBundle(), "MESS_CHECK", "MESS_ERR_PRINT_JOB", 0);
 }
 
+// The queue was removed since the dialog, or the print service does not answer: nothing can be printed.
+void showPrinterGone()
+{
+    TukUIAlert::showCriticalAlertFromKey(&TukBundle::mainBundle(), "MESS_CHECK", "MESS_ERR_PRINT_NOPRINTER", 0);
+}
+
+// The job was taken but waits in a stopped queue: say so, or the user waits for labels that do not come.
+void showQueuePaused(const QString& queue)
+{
+    const TukBundle& bundle = TukBundle::mainBundle();
+    TukAlertRequest request;
+    request.style = TukAlertRequest::Informational;
+    request.titleKey = QStringLiteral("MESS_CHECK");
+    request.textKey = QStringLiteral(TUK_KEY("MESS_PRINT_QUEUEPAUSED"));
+    request.title = bundle.localizedString(request.titleKey);
+    request.text = bundle.localizedString(request.textKey).arg(queue);
+    request.buttons << bundle.localizedString(QStringLiteral("STR_OK"));
+    TukUIAlert::run(request);
+}
+
 // Gives the job its settings and the page of the label, runs it, and says so when it failed.
 std::int64_t runJob(TukPrint& job, Label* label, const TukPrintEntry::Settings& settings)
 {
@@ -103,9 +123,15 @@ std::int64_t runJob(TukPrint& job, Label* label, const TukPrintEntry::Settings& 
     job.setMargin(settings.margin);
     job.setFold(UILabelManager::getLabelFold(label));
     job.setRotate(rotate);
+    if (!job.isValid()) {
+        showPrinterGone();
+        return 0;
+    }
     const std::int64_t pages = job.print(page, settings.made);
     if (job.failed())
         showJobFailed();
+    else if (pages > 0 && job.queuePaused())
+        showQueuePaused(job.printer());
     return pages;
 }
 
@@ -141,8 +167,10 @@ void TukPrintEntry::labelPrintNotification(const QVariantMap& userInfo, TUKRootG
     if (userInfo.isEmpty() || sPrinting)
         return;
     const QString printer = printerForURI(userInfo.value(QString::fromLatin1(TukNoteKey::PrinterURI)).toString());
-    if (printer.isEmpty())
+    if (printer.isEmpty()) {
+        showPrinterGone();
         return;
+    }
     Settings settings;
     settings.made = userInfo.value(QString::fromLatin1(TukNoteKey::LabelMadeType)).toInt();
     settings.density = userInfo.value(QString::fromLatin1(TukNoteKey::PrintDensity)).toInt();

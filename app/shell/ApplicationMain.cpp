@@ -1,20 +1,57 @@
 // A failed start-up shows its alert and ends with status 1; it never leaves a process without a window.
 #include "app/shell/ApplicationMain.h"
 
+#include "app/dialogs/TukUIAlert.h"
 #include "app/shell/MainUIController.h"
 #include "app/shell/SingleInstance.h"
 #include "app/shell/TukBundle.h"
 #include "app/shell/tukAppDelegate.h"
+#include "core/files/AtomicFile.h"
+#include "core/files/FileManager.h"
+#include "core/files/WorkFolder.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QIcon>
 #include <QTimer>
+
+#include <filesystem>
+#include <string>
 
 namespace {
 std::function<void(const QString&)>& documentReceivedObserver()
 {
     static std::function<void(const QString&)> observer;
     return observer;
+}
+// An alert before anything else has started; %1 in the text is the folder.
+void showStartAlert(const char* textKey, const QString& folder)
+{
+    const TukBundle& bundle = TukBundle::mainBundle();
+    TukAlertRequest request;
+    request.style = TukAlertRequest::Critical;
+    request.titleKey = QStringLiteral("MESS_CHECK");
+    request.textKey = QString::fromLatin1(textKey);
+    request.title = bundle.localizedString(request.titleKey);
+    request.text = bundle.localizedString(request.textKey);
+    if (request.text.contains(QStringLiteral("%1")))
+        request.text = request.text.arg(QDir::toNativeSeparators(folder));
+    request.buttons << bundle.localizedString(QStringLiteral("STR_OK"));
+    TukUIAlert::run(request);
+}
+// What copies killed mid-way left: their work folders, and the temporary files of saves in the settings
+// folders. Only the first copy does this, and only what no running process holds.
+void removeLeftoversOfKilledCopies()
+{
+    WorkFolder::removeLeftovers();
+    std::string settings;
+    if (!FileManager::getAppSettingDirectory(settings))
+        return;
+    AtomicFile::removeLeftovers(settings);
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(settings, ec), end; !ec && it != end; it.increment(ec))
+        if (it->is_directory(ec) && !it->is_symlink(ec))
+            AtomicFile::removeLeftovers(it->path().string());
 }
 } // namespace
 
@@ -45,8 +82,20 @@ int runApplication(QApplication& app, const QStringList& arguments, CoreLink& co
         }
 
     SingleInstance instance(instanceFolder);
-    if (instance.start(document) == SingleInstance::Role::HandedOver)
+    switch (instance.start(document)) {
+    case SingleInstance::Role::First:
+        removeLeftoversOfKilledCopies();
+        break;
+    case SingleInstance::Role::HandedOver:
         return 0;
+    case SingleInstance::Role::NoAnswer:
+        // A second window would write the same settings as the copy that does not answer.
+        showStartAlert(TUK_KEY("MESS_ERR_INSTANCENOANSWER"), QString());
+        return 1;
+    case SingleInstance::Role::NoFolder:
+        showStartAlert(TUK_KEY("MESS_ERR_INSTANCEFOLDER"), instance.failedFolder());
+        return 1;
+    }
 
     tukAppDelegate delegate(core);
     if (!delegate.mLoadSuccess())

@@ -28,11 +28,27 @@
 #include <QStandardPaths>
 #include <QUrl>
 
+#include <string>
+
 namespace {
 
 void post(const char* name)
 {
     TukNotificationCenter::defaultCenter().postNotification(QString::fromLatin1(name));
+}
+
+// A package entry that restoring would turn into something it never was (a link into a plain file).
+void showRestoreRefusal(const QString& entry)
+{
+    const TukBundle& bundle = TukBundle::mainBundle();
+    TukAlertRequest request;
+    request.style = TukAlertRequest::Critical;
+    request.titleKey = QStringLiteral("MESS_CHECK");
+    request.textKey = QStringLiteral(TUK_KEY("MESS_ERR_RESTORELINK"));
+    request.title = bundle.localizedString(request.titleKey);
+    request.text = bundle.localizedString(request.textKey).arg(entry);
+    request.buttons << bundle.localizedString(QStringLiteral("STR_OK"));
+    TukUIAlert::run(request);
 }
 
 AppSettingManager* settings()
@@ -148,8 +164,12 @@ void MainUIController::optionRestor()
     RestoreBackupDLG dialog;
     if (!dialog.show(0, path))
         return;
-    if (BackupRestore::restoreSettingsData(file, chosenParts(dialog), 1) != TUK_OK) {
-        TukUIAlert::showCriticalAlertFromKey(&TukBundle::mainBundle(), "MESS_CHECK", "MESS_ERR_FILEOPEN", 0);
+    std::string refused;
+    if (BackupRestore::restoreSettingsData(file, chosenParts(dialog), 1, &refused) != TUK_OK) {
+        if (!refused.empty())
+            showRestoreRefusal(QString::fromUtf8(refused));
+        else
+            TukUIAlert::showCriticalAlertFromKey(&TukBundle::mainBundle(), "MESS_CHECK", "MESS_ERR_FILEOPEN", 0);
         return;
     }
     TukDocumentState::clearUndo();

@@ -74,10 +74,26 @@ bool MainUIController::openDatabaseFromPath(const QString& path)
     endCellEditing();
     DatabaseManager* databases = DatabaseManager::GetInstance();
     const QByteArray file = path.toUtf8();
-    if (databases == nullptr || path.isEmpty() || databases->load(file.constData()) != TUK_OK) {
-        errorAlert(TUK_KEY("MESS_ERR_FILEOPEN"));
+    DatabaseReadNote note;
+    if (databases == nullptr || path.isEmpty() || databases->load(file.constData(), &note) != TUK_OK) {
+        switch (note.refusal) {
+        case DatabaseReadNote::Refusal::TooLarge:
+            errorAlert(TUK_KEY("MESS_ERR_DBFILESIZE"));
+            break;
+        case DatabaseReadNote::Refusal::TooManyRecords:
+            errorAlert(TUK_KEY("MESS_ERR_MAXRECORD_OPEN"));
+            break;
+        case DatabaseReadNote::Refusal::Damaged:
+            errorAlert(TUK_KEY("MESS_ERR_DBDAMAGED"));
+            break;
+        case DatabaseReadNote::Refusal::None:
+            errorAlert(TUK_KEY("MESS_ERR_FILEOPEN"));
+            break;
+        }
         return false;
     }
+    if (note.cut)
+        errorAlert(TUK_KEY("MESS_ERR_MAXIMPORTLENGTH"));
     TukNotificationCenter::defaultCenter().postNotification(QString::fromLatin1(kHuxReDrawTableNotification),
         QVariant::fromValue<QObject*>(this), QVariantMap{{TukNoteKey::object, QStringLiteral("selectDB")}});
     databases->setSaved(0);

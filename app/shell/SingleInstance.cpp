@@ -8,6 +8,8 @@
 #include <QStandardPaths>
 #include <QThread>
 
+#include <utility>
+
 namespace {
 constexpr qsizetype kMaxMessage = 64 * 1024; // a path, never more
 constexpr int kConnectAttempts = 25;         // the first copy may still be setting up its socket
@@ -16,7 +18,7 @@ constexpr int kWaitMs = 100;
 
 SingleInstance::SingleInstance(const QString& folder, QObject* parent)
     : QObject(parent)
-    , mFolder(folder.isEmpty() ? runtimeFolder() : folder)
+    , mFolders(folder.isEmpty() ? runtimeFolders() : QStringList{folder})
 {
 }
 
@@ -26,30 +28,54 @@ SingleInstance::~SingleInstance()
         mServer->close();
 }
 
-QString SingleInstance::runtimeFolder()
+QStringList SingleInstance::runtimeFolders()
 {
-    // Without a runtime folder, the user's cache folder: never a fixed name in a shared temporary folder.
+    // Then the user's cache folder: never a fixed name in a shared temporary folder. Every copy tries the same
+    // folders in the same order, so two copies always meet at the same lock.
+    QStringList folders;
     const QString run = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (!run.isEmpty() && QFileInfo(run).isDir())
-        return run;
+        folders << run;
     const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
-    return cache.isEmpty() ? QString() : QDir(cache).filePath(QStringLiteral("Varnetta"));
+    if (!cache.isEmpty())
+        folders << QDir(cache).filePath(QStringLiteral("Varnetta"));
+    return folders;
+}
+
+bool SingleInstance::lockIn(const QString& folder, QLockFile::LockError& error)
+{
+    error = QLockFile::UnknownError;
+    if (!QDir().mkpath(folder))
+        return false;
+    mLock = std::make_unique<QLockFile>(QDir(folder).filePath(QStringLiteral("Varnetta.lock")));
+    mLock->setStaleLockTime(0); // stale only when its process is gone
+    if (mLock->tryLock(0))
+        return true;
+    error = mLock->error();
+    mLock.reset();
+    return false;
 }
 
 SingleInstance::Role SingleInstance::start(const QString& document)
 {
-    if (mFolder.isEmpty() || !QDir().mkpath(mFolder))
-        return Role::Alone;
-    const QString base = QDir(mFolder).filePath(QStringLiteral("Varnetta"));
-    mLock = std::make_unique<QLockFile>(base + QStringLiteral(".lock"));
-    mLock->setStaleLockTime(0); // stale only when its process is gone
-    if (!mLock->tryLock(0)) {
-        if (mLock->error() != QLockFile::LockFailedError)
-            return Role::Alone;
-        handOver(document);
-        return Role::HandedOver;
+    // A folder that takes no lock file (read-only, full) is passed over for the next; one where another copy
+    // holds the lock decides.
+    QLockFile::LockError error = QLockFile::UnknownError;
+    for (const QString& folder : std::as_const(mFolders)) {
+        if (lockIn(folder, error)) {
+            mFolder = folder;
+            break;
+        }
+        if (error == QLockFile::LockFailedError) {
+            mFolder = folder;
+            return handOver(document) ? Role::HandedOver : Role::NoAnswer;
+        }
     }
-    const QString socketPath = base + QStringLiteral(".socket");
+    if (mFolder.isEmpty()) {
+        mFailedFolder = mFolders.isEmpty() ? QString() : mFolders.constFirst();
+        return Role::NoFolder;
+    }
+    const QString socketPath = QDir(mFolder).filePath(QStringLiteral("Varnetta.socket"));
     QLocalServer::removeServer(socketPath);
     mServer = new QLocalServer(this);
     mServer->setSocketOptions(QLocalServer::UserAccessOption);

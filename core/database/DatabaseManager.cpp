@@ -113,8 +113,10 @@ struct RecordSink {
             return;
         sized = true;
         // 5% over the rate so far; a short guess only costs one regrowth.
-        const double expected = static_cast<double>(fileSize) / static_cast<double>(bytesRead) *
-                                    static_cast<double>(table.recordCount()) * 1.05 + 16;
+        double expected = static_cast<double>(fileSize) / static_cast<double>(bytesRead) *
+                              static_cast<double>(table.recordCount()) * 1.05 + 16;
+        if (limit != 0)
+            expected = std::min(expected, static_cast<double>(limit));  // no room for rows that are not kept
         if (expected >= kReserveLimit)
             return;
         try {

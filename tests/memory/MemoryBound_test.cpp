@@ -29,6 +29,8 @@
 
 #include <gtest/gtest.h>
 
+#include <minizip/zip.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -262,6 +264,104 @@ TEST_F(MemoryBoundTest, DatabaseFileAndImports)
     expectBounded("CSV and text import", seeds("csv_import", {"basic.csv", "bom.csv", "codepage.csv", "text.txt"}),
                   import);
     expectBounded("CSV and text import of 1 KB fillers", fillers, import, 0, Patch::None);
+}
+
+// Inputs whose size alone is the attack: what the reader holds must stop growing at its limits, or grow with the
+// file and no faster. Each is measured at two sizes; the peaks are recorded for the closing figures.
+TEST_F(MemoryBoundTest, LargeInputsStopAtTheirLimits)
+{
+    // Print from Text File: a file of blank lines makes a record per line; the road keeps the import's limits.
+    const std::string text = work("blank.txt");
+    std::size_t textPeak[2] = {};
+    for (int k = 0; k < 2; ++k) {
+        const std::size_t size = std::size_t{1} << (20 + k);
+        writeFile(text, Bytes(size, '\n'));
+        allocationcounter::openWindow();
+        {
+            CsvParserWriter parser;
+            CHARCODE code = CHARCODE_UTF8;
+            std::vector<char*> records;
+            EXPECT_EQ(parser.parseToText(text.c_str(), &code, &records, HUXLANGUAGEID_ENGLISH, 10001, 64u << 20), TUK_OK);
+            EXPECT_EQ(records.size(), 10001u) << "reading stops behind the records shown";
+            for (char* r : records)
+                MemoryManager::free(r);
+        }
+        textPeak[k] = allocationcounter::peakGrowth();
+        EXPECT_LE(textPeak[k], 3 * size + (1u << 20)) << "blank lines cost what the file costs, not a list of them";
+    }
+    RecordProperty("text file of 1 and 2 MB blank lines: peak bytes",
+        std::to_string(textPeak[0]) + " / " + std::to_string(textPeak[1]));
+
+    // Database Open: 20,000 and 40,000 records are both refused at the record limit, with the same memory.
+    const std::string db = work("many.vqdb");
+    std::size_t dbPeak[2] = {};
+    for (int k = 0; k < 2; ++k) {
+        std::string body = "1\r\nN\r\n1";
+        for (int row = 0; row < 3 + (20000 << k); ++row) {
+            body += "\r\n";
+            for (int f = 0; f < 22; ++f)
+                body += f ? ",\"c\"" : "\"c\"";
+        }
+        Bytes bytes("TUK0\x10\0\0\0\x01\0\0\0\0\0\0\0", 16);
+        for (char c : body) {
+            bytes.push_back(c);
+            bytes.push_back('\0');
+        }
+        writeFile(db, bytes);
+        allocationcounter::openWindow();
+        {
+            Database target("limits");
+            DatabaseReadNote note;
+            EXPECT_NE(DatabaseManager::GetInstance()->load(db.c_str(), &target, &note), TUK_OK);
+            EXPECT_EQ(note.refusal, DatabaseReadNote::Refusal::TooManyRecords);
+        }
+        dbPeak[k] = allocationcounter::peakGrowth();
+    }
+    RecordProperty("database of 20,000 and 40,000 records: peak bytes",
+        std::to_string(dbPeak[0]) + " / " + std::to_string(dbPeak[1]));
+    EXPECT_LE(dbPeak[1], dbPeak[0] + (256u << 10)) << "reading stops at the limit, whatever follows";
+
+    // A frame file whose eight parts are 5000 x 5000 one-bit pictures: 25 megapixels each from a few KB of ZIP.
+    const std::string frame = work("huge_p.vqdc");
+    {
+        const std::uint32_t side = 5000;
+        const std::uint32_t stride = (side + 31) / 32 * 4;
+        Bytes bmp(14 + 40 + 8, '\0');
+        auto put32 = [&bmp](std::size_t at, std::uint32_t v) {
+            for (int b = 0; b < 4; ++b)
+                bmp[at + b] = static_cast<char>(v >> (8 * b));
+        };
+        bmp[0] = 'B';
+        bmp[1] = 'M';
+        put32(2, static_cast<std::uint32_t>(bmp.size() + std::size_t{stride} * side));
+        put32(10, static_cast<std::uint32_t>(bmp.size()));
+        put32(14, 40);
+        put32(18, side);
+        put32(22, side);
+        bmp[26] = 1;  // planes
+        bmp[28] = 1;  // bits per pixel
+        put32(58, 0x00FFFFFF); // colour 1 white
+        bmp += Bytes(std::size_t{stride} * side, '\xFF');
+        zipFile zf = zipOpen(frame.c_str(), APPEND_STATUS_CREATE);
+        ASSERT_NE(zf, nullptr);
+        for (int part = 1; part <= 8; ++part) {
+            const std::string name = "Huge/" + std::to_string(part) + ".bmp";
+            zip_fileinfo info{};
+            ASSERT_EQ(zipOpenNewFileInZip(zf, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, 9), ZIP_OK);
+            ASSERT_EQ(zipWriteInFileInZip(zf, bmp.data(), static_cast<unsigned>(bmp.size())), ZIP_OK);
+            ASSERT_EQ(zipCloseFileInZip(zf), ZIP_OK);
+        }
+        ASSERT_EQ(zipClose(zf, nullptr), ZIP_OK);
+    }
+    allocationcounter::openWindow();
+    {
+        TukDecoImage deco;
+        const char* p = frame.c_str();
+        EXPECT_EQ(deco.setDecoFile(p), 0) << "parts that large are refused";
+    }
+    const std::size_t framePeak = allocationcounter::peakGrowth();
+    RecordProperty("frame file of 5000 x 5000 parts: peak bytes", std::to_string(framePeak));
+    EXPECT_LE(framePeak, std::size_t{8} << 20) << "refused before the pixels are made";
 }
 
 TEST_F(MemoryBoundTest, SettingsAndRecentFiles)

@@ -17,6 +17,9 @@
 #include <cstring>
 #include <string>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 using canvastest::CanvasTest;
 
 namespace {
@@ -248,9 +251,13 @@ TEST_F(PictureViewTest, BorderWidthAndPlace)
     EXPECT_EQ(qGray(kept.pixel(100, 40)), 255) << "not the frame";
 }
 
-// A missing file, a clip-art name that is no plain file name, and missing pixels fail with the alert of their kind.
+// A missing file, a clip-art name that is no plain file name, a path that names no regular file, and missing
+// pixels fail with the alert of their kind, at once.
 TEST_F(PictureViewTest, MissingPicturesAlert)
 {
+    const std::string fifo = appSettingFolder("") + "/photo-pipe.png";
+    ::unlink(fifo.c_str());
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     struct Case {
         std::function<void(PictureLabelObject*)> setup;
         const char* message;
@@ -259,6 +266,9 @@ TEST_F(PictureViewTest, MissingPicturesAlert)
     const Case cases[] = {
         {reference(SOURCETYPE_FILEREF, "/nonexistent/photo.png"), "MESS_ERR_NONEIMAGEFILE", "the file was deleted"},
         {reference(SOURCETYPE_CLIPART, "../Clipart/Star.jpg"), "MESS_ERR_NONEIMAGE", "clip art is a plain name"},
+        {reference(SOURCETYPE_FILEREF, fifo), "MESS_ERR_NONEIMAGEFILE", "a FIFO: opening it would wait for a writer"},
+        {reference(SOURCETYPE_FILEREF, "/dev/zero"), "MESS_ERR_NONEIMAGEFILE", "a device: reading it never ends"},
+        {reference(SOURCETYPE_FILEREF, appSettingFolder("")), "MESS_ERR_NONEIMAGEFILE", "a folder"},
         {[](PictureLabelObject*) {}, "MESS_ERR_NONEIMAGEFILE", "a file picture without its pixels"},
         {[](PictureLabelObject* o) { o->getProperty()->setSourceType(SOURCETYPE_CAMERA); }, "MESS_ERR_NONEIMAGE",
             "a camera picture without its pixels"},
@@ -275,6 +285,7 @@ TEST_F(PictureViewTest, MissingPicturesAlert)
         rootObject->removeAllLabelObject();
         root.reset();
     }
+    ::unlink(fifo.c_str());
 }
 
 // A failed refresh keeps the picture it had and says so.

@@ -6,6 +6,7 @@
 #include "app/dialogs/NUZWebsiteMessDLG.h"
 #include "app/dialogs/RestoreBackupDLG.h"
 #include "app/dialogs/SettingDLG.h"
+#include "app/dialogs/TukUIAlert.h"
 #include "app/dialogs/VersionDLG.h"
 #include "app/shell/TukBundle.h"
 #include "app/shell/TukWorkspace.h"
@@ -15,7 +16,12 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
+
+#include <minizip/zip.h>
+
+#include <string>
 
 namespace {
 
@@ -277,6 +283,62 @@ TEST_F(BackupChoiceTest, RestoreCommandBringsBackTheChosenPart)
     EXPECT_TRUE(alerts.isEmpty()) << alerts.join(", ").toStdString();
     EXPECT_EQ(AppSettingManager::GetInstance()->getSettingDialogInfo()->isEnableFitAlertMsg, 1)
         << "the application settings came back";
+}
+
+// A package whose template entry is a link (to a system file) is refused with the entry named, and nothing of
+// it lands in the templates folder.
+TEST_F(BackupChoiceTest, RestoreCommandRefusesALinkEntryAndNamesIt)
+{
+    const QString path = folder + QStringLiteral("/link.vqbk");
+    zipFile zf = zipOpen(path.toUtf8().constData(), APPEND_STATUS_CREATE);
+    ASSERT_NE(zf, nullptr);
+    const struct {
+        const char* name;
+        std::string data;
+        unsigned mode;
+    } entries[] = {
+        {"Contents/Template/Evil.vq", "/etc/passwd", 0120777}, // what zip --symlinks writes for a link
+        {"Contents/Template/Plain.vq", "not reached", 0100644},
+    };
+    for (const auto& e : entries) {
+        zip_fileinfo info{};
+        info.external_fa = static_cast<uLong>(e.mode) << 16;
+        ASSERT_EQ(zipOpenNewFileInZip4(zf, e.name, &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                      Z_DEFAULT_COMPRESSION, 0, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0,
+                      (3 << 8) | 20, 0),
+            ZIP_OK);
+        ASSERT_EQ(zipWriteInFileInZip(zf, e.data.data(), static_cast<unsigned>(e.data.size())), ZIP_OK);
+        ASSERT_EQ(zipCloseFileInZip(zf), ZIP_OK);
+    }
+    ASSERT_EQ(zipClose(zf, "VQBK.\x01"), ZIP_OK); // the template part
+    QByteArray bytes = path.toUtf8();
+    char* file = bytes.data();
+    ASSERT_EQ(BackupRestore::getBackupFlags(file), 1);
+
+    // The real message box: its text is read and it is photographed before it is answered.
+    TukUIAlert::setResponder({});
+    QStringList texts;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&texts] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr || !box->isVisible())
+            return;
+        texts << box->informativeText();
+        const QString shots = qEnvironmentVariable("VARNETTA_SCREENSHOT_DIR");
+        if (!shots.isEmpty())
+            box->grab().save(shots + QStringLiteral("/restore-link-refused.png"));
+        box->accept();
+    });
+    poll.start(20);
+    answerPanel(path);
+    whenShown("RestoreBackupDLG", [](QWidget* w) { button(w, "okButton")->click(); });
+    ui->optionRestor();
+    poll.stop();
+    ASSERT_EQ(texts.size(), 1);
+    EXPECT_TRUE(texts.constFirst().contains(QStringLiteral("\"Contents/Template/Evil.vq\""))) << texts.constFirst().toStdString();
+    EXPECT_TRUE(texts.constFirst().contains(QStringLiteral("link"))) << texts.constFirst().toStdString();
+    EXPECT_FALSE(QFile::exists(settingFolder + "/Template/Evil.vq"));
+    EXPECT_FALSE(QFile::exists(settingFolder + "/Template/Plain.vq"));
 }
 
 } // namespace

@@ -20,6 +20,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QDir>
+#include <QImageReader>
 #include <QLabel>
 #include <QRadioButton>
 #include <QSlider>
@@ -115,6 +116,26 @@ TEST_F(PictureDialogTest, MixedAdjustmentsSurviveAnUntouchedOk)
     EXPECT_EQ(p(b)->getBrightness(), -4);
     EXPECT_EQ(p(a)->getDitherType(), DITHERTYPE_BAYER);
     EXPECT_EQ(p(b)->getDitherType(), DITHERTYPE_BAYER);
+}
+
+// The open panel offers only formats this installation can read: a format whose image plugin is missing (TIFF
+// without its plugin) would be chosen and then fail as "not a picture".
+TEST_F(PictureDialogTest, ThePanelOffersOnlyReadableFormats)
+{
+    PictureLabelObject* a = picture(20, 20);
+    QStringList offered;
+    TukFilePanel::setResponder([&offered](const TukPanelRequest& request) {
+        offered = request.fileTypes;
+        return TukPanelAnswer{};
+    });
+    PicturePropertyDLG dialog;
+    run(dialog, {idOf(a)}, [&](QDialog* w) { child<QRadioButton>(w, "source0")->click(); });
+    ASSERT_FALSE(offered.isEmpty());
+    const QList<QByteArray> readable = QImageReader::supportedImageFormats();
+    for (const QString& type : std::as_const(offered))
+        EXPECT_TRUE(readable.contains(type.toLatin1())) << type.toStdString() << " is offered but cannot be read";
+    for (const char* common : {"png", "jpg", "bmp"})
+        EXPECT_TRUE(offered.contains(QLatin1String(common))) << common;
 }
 
 // A PNG with transparency becomes grey pixels on white, stored bottom row first, and draws upright.

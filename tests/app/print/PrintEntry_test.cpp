@@ -29,9 +29,13 @@
 #include <QTimer>
 #include <QFile>
 #include <QLineEdit>
+#include <QLocalServer>
+#include <QLocalSocket>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSlider>
+
+#include <cups/cups.h>
 
 namespace {
 
@@ -240,13 +244,84 @@ TEST_F(PrintEntryTest, WhileAPrintRunsTheDocumentCommandsAndASecondPrintWait)
     EXPECT_TRUE(ui->validateMenuItem(ui->menuItemWithTag(207)));
 }
 
-TEST_F(PrintEntryTest, NoQueueForTheStoredPrinterPrintsNothingAndSaysNothing)
+// A listening socket that takes every connection and never answers: a print server that hangs.
+class HungServer {
+public:
+    explicit HungServer(const QString& path)
+    {
+        QLocalServer::removeServer(path);
+        mServer.listen(path);
+        QObject::connect(&mServer, &QLocalServer::newConnection, [this] {
+            while (QLocalSocket* s = mServer.nextPendingConnection())
+                mHeld << s; // read nothing, answer nothing
+        });
+    }
+    bool listening() const { return mServer.isListening(); }
+
+private:
+    QLocalServer mServer;
+    QList<QLocalSocket*> mHeld;
+};
+
+// The server goes, hangs or loses the queue between the dialog and the job: nothing prints and the user is told,
+// and a hung server ends the print in the connection's time limit while the window keeps drawing.
+TEST_F(PrintEntryTest, APrinterThatCannotBeReachedPrintsNothingAndSaysSo)
 {
+    const std::string server = cupsServer();
+    const QString hungPath = folder + QStringLiteral("/hung.sock");
+    HungServer hung(hungPath);
+    ASSERT_TRUE(hung.listening());
+    const struct {
+        const char* uri;
+        QByteArray server;
+        const char* why;
+    } cases[] = {
+        {"usb://NUZ/TUK-200?serial=GONE", QByteArray(server.c_str()), "no queue prints to the stored printer"},
+        {"usb://NUZ/TUK-100?serial=TUK%2D0001&interface=1", "/nonexistent/varnetta/cups.sock", "the server is down"},
+        {"usb://NUZ/TUK-100?serial=TUK%2D0001&interface=1", hungPath.toUtf8(), "the server accepts, never answers"},
+    };
+    for (const auto& c : cases) {
+        alerts.clear();
+        const int before = TukPrint::lastJobID();
+        int ticks = 0;
+        QTimer drawn;
+        QObject::connect(&drawn, &QTimer::timeout, [&ticks] { ++ticks; });
+        drawn.start(100);
+        cupsSetServer(c.server.constData());
+        TukPrintEntry::labelPrintNotification(
+            {{"PrinterURI", c.uri}, {"PrintMode", 1}, {"PrintCopies", 1}}, nullptr);
+        cupsSetServer(server.c_str());
+        EXPECT_EQ(TukPrint::lastJobID(), before) << c.why;
+        EXPECT_EQ(alerts, QStringList{QStringLiteral("MESS_CHECK/MESS_ERR_PRINT_NOPRINTER")}) << c.why;
+        if (c.server == hungPath.toUtf8()) {
+            EXPECT_GT(ticks, 10) << "the window's loop ran while the server was waited for";
+        }
+    }
+}
+
+// A paused queue takes the job and keeps it: the user is told so instead of waiting for labels.
+TEST_F(PrintEntryTest, APausedQueueTakesTheJobAndSaysItIsPaused)
+{
+    auto queueRequest = [](ipp_op_t op) {
+        ipp_t* request = ippNewRequest(op);
+        char uri[HTTP_MAX_URI];
+        httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0, "/printers/%s",
+            cupstest::kFamilyUsbQueue);
+        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+        ippDelete(cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/admin/"));
+        return cupsLastError() <= IPP_STATUS_OK_CONFLICTING;
+    };
+    ASSERT_TRUE(queueRequest(IPP_OP_PAUSE_PRINTER)) << cupsLastErrorString();
     const int before = TukPrint::lastJobID();
-    TukPrintEntry::labelPrintNotification(
-        {{"PrinterURI", "usb://NUZ/TUK-200?serial=GONE"}, {"PrintMode", 1}, {"PrintCopies", 1}}, nullptr);
-    EXPECT_EQ(TukPrint::lastJobID(), before);
-    EXPECT_TRUE(alerts.isEmpty());
+    TukPrintEntry::labelPrintNotification({{"PrinterURI", "usb://NUZ/TUK-100?serial=TUK%2D0001&interface=1"},
+                                              {"PrintMode", 1}, {"PrintCopies", 1}},
+        nullptr);
+    const bool resumed = queueRequest(IPP_OP_RESUME_PRINTER);
+    EXPECT_TRUE(resumed) << cupsLastErrorString();
+    EXPECT_NE(TukPrint::lastJobID(), before) << "the job was taken";
+    EXPECT_EQ(alerts, QStringList{QStringLiteral("MESS_CHECK/MESS_PRINT_QUEUEPAUSED")});
+    EXPECT_TRUE(printedJob(before).has_value()) << "it prints once the queue is resumed";
 }
 
 // A CSV file: the first record's second line shows that records keep their line breaks.

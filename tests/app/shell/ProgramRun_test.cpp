@@ -1,6 +1,14 @@
 // The built program as a process: offscreen, in a fresh home, with the test hook that answers alerts and
 // closes the main window once it is shown.
 #include "AppTestSupport.h"
+#include "app/shell/RealCoreFixture.h"
+
+#include "core/label/Label.h"
+#include "core/label/LabelManager.h"
+#include "core/label/LabelObjectCreator.h"
+#include "core/label/PictureLabelObject.h"
+#include "core/label/PictureProperty.h"
+#include "core/label/RootLabelObject.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +18,10 @@
 #include <QFileInfo>
 #include <QProcess>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -271,6 +283,188 @@ TEST(ProgramRun, AFolderThatCannotBeWrittenIsNamedAndTheStartEndsWithOne)
         EXPECT_FALSE(run.out.contains("title:"));
     }
     QFile::setPermissions(root + "/readonly", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+// Starts the program in hold mode and reads its output until its window is up.
+struct HeldProgram {
+    QProcess process;
+    QString out;
+    bool start(const QProcessEnvironment& env, const QStringList& arguments = {})
+    {
+        process.setProcessEnvironment(env);
+        process.start(QStringLiteral(VARNETTA_APP_BINARY), arguments);
+        if (!process.waitForStarted(10000))
+            return false;
+        return readUntil(process, out, "title:").contains("title:");
+    }
+    ~HeldProgram()
+    {
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished(5000);
+        }
+    }
+};
+
+// A second start that cannot reach the running copy (its socket file was removed) says so and ends with 1: it never
+// ends with 0 having done nothing.
+TEST(ProgramRun, AHandOverThatFailsIsReportedAndEndsWithOne)
+{
+    const QString home = apptest::freshFolder("handoverfails");
+    HeldProgram first;
+    ASSERT_TRUE(first.start(programEnvironment(home, QString(), "hold"))) << first.out.toStdString();
+    ASSERT_TRUE(QFile::remove(home + "/run/Varnetta.socket"));
+    const QString label = shippingLabel(home);
+    const ProcessRun second = runProgram(QStringLiteral(VARNETTA_APP_BINARY), home, QString(), {label},
+        programEnvironment(home, QString(), "hold"));
+    ASSERT_TRUE(second.finished);
+    EXPECT_EQ(second.status, 1);
+    EXPECT_TRUE(second.err.contains("alert: MESS_CHECK/MESS_ERR_INSTANCENOANSWER")) << second.err.toStdString();
+    EXPECT_FALSE(second.out.contains("title:")) << "no second window writing the same settings";
+}
+
+// A runtime folder that takes no file: the lock moves to the user's cache folder, so a second start still finds
+// the first; and a full one is passed over for the work folder too, with no false message about damaged files.
+TEST(ProgramRun, ARuntimeFolderThatTakesNoFileFallsBackToAPrivateFolder)
+{
+    const QString home = apptest::freshFolder("runtimefallback");
+    QProcessEnvironment env = programEnvironment(home, QString(), "hold");
+    env.insert("XDG_RUNTIME_DIR", "/sys"); // a folder no one, not even the superuser, may make files in
+    {
+        QFile probe(QStringLiteral("/sys/varnetta-probe"));
+        if (probe.open(QIODevice::WriteOnly)) {
+            probe.remove();
+            GTEST_SKIP() << "/sys takes files here";
+        }
+    }
+    HeldProgram first;
+    ASSERT_TRUE(first.start(env)) << first.out.toStdString();
+    EXPECT_TRUE(first.out.contains("title: Untitled - Varnetta"));
+    EXPECT_TRUE(QFileInfo::exists(home + "/cache/Varnetta/Varnetta.lock")) << "the lock in the cache folder";
+    const QString label = shippingLabel(home);
+    QProcess second;
+    second.setProcessEnvironment(env);
+    second.start(QStringLiteral(VARNETTA_APP_BINARY), {label});
+    ASSERT_TRUE(second.waitForFinished(30000));
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_FALSE(QString::fromUtf8(second.readAllStandardOutput()).contains("title:")) << "no second copy";
+    ASSERT_TRUE(first.process.waitForFinished(30000));
+    first.out += QString::fromUtf8(first.process.readAllStandardOutput());
+    EXPECT_TRUE(first.out.contains("received: " + label)) << first.out.toStdString();
+
+    // A full runtime folder: a small memory file system, filled up.
+    const QString full = home + "/fullrun";
+    QDir().mkpath(full);
+    QProcess mount;
+    mount.start(QStringLiteral("mount"), {"-t", "tmpfs", "-o", "size=64k", "tmpfs", full});
+    if (!mount.waitForFinished(10000) || mount.exitCode() != 0)
+        GTEST_SKIP() << "no tmpfs can be mounted here to fill up";
+    {
+        QFile filler(full + "/filler");
+        ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
+        const QByteArray block(4096, 'x');
+        while (filler.write(block) == block.size() && filler.flush()) {
+        }
+    }
+    QProcessEnvironment fullEnv = programEnvironment(home + "/fullhome", QString());
+    fullEnv.insert("XDG_RUNTIME_DIR", full);
+    const ProcessRun run = runProgram(QStringLiteral(VARNETTA_APP_BINARY), home + "/fullhome", QString(), {}, fullEnv);
+    QProcess::execute(QStringLiteral("umount"), {full});
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.out.contains("title: Untitled - Varnetta")) << run.out.toStdString();
+    EXPECT_FALSE(run.err.contains("MESS_ERR_APPSETTINGFILE")) << run.err.toStdString();
+}
+
+// What killed copies left (a work folder whose owner lock no process holds, a temporary file of a save beside a
+// database) is removed at the next start; a running copy's work folder and the user's files are not.
+TEST(ProgramRun, LeftoversOfKilledCopiesAreRemovedAtStart)
+{
+    const QString home = apptest::freshFolder("leftovers");
+    // A real copy killed with SIGKILL once its window is up.
+    {
+        HeldProgram killed;
+        ASSERT_TRUE(killed.start(programEnvironment(home, QString(), "hold")));
+        ::kill(static_cast<pid_t>(killed.process.processId()), SIGKILL);
+        killed.process.waitForFinished(10000);
+    }
+    const QStringList killedRoots = QDir(home + "/run").entryList({"com.orvane.Varnetta-*"}, QDir::Dirs | QDir::Hidden);
+    // Leftovers as a killed save leaves them, and a folder of a copy that still runs (its lock is held here).
+    const QString dead = home + "/run/com.orvane.Varnetta-dead01";
+    const QString live = home + "/run/com.orvane.Varnetta-live01";
+    for (const QString& f : {dead, live}) {
+        QDir().mkpath(f + "/w-abcdef");
+        QFile::setPermissions(f, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile owner(f + "/.owner");
+        ASSERT_TRUE(owner.open(QIODevice::WriteOnly));
+    }
+    const int held = ::open(QFile::encodeName(live + "/.owner").constData(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    const QString database = home + "/data/Varnetta/.Varnetta/Database";
+    ASSERT_TRUE(QDir(database).exists());
+    const QString deadTemp = database + "/.HUXDefaultGeneral.vqdb.AbCd1234.tmp";
+    const QString userHidden = database + "/.notes";
+    for (const QString& f : {deadTemp, userHidden}) {
+        QFile file(f);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(1024, 'x'));
+    }
+
+    const ProcessRun run = runProgram(QStringLiteral(VARNETTA_APP_BINARY), home);
+    ::close(held);
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.status, 0);
+    for (const QString& root : killedRoots)
+        EXPECT_FALSE(QFileInfo::exists(home + "/run/" + root)) << "the killed copy's work folder " << root.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(dead));
+    EXPECT_FALSE(QFileInfo::exists(deadTemp));
+    EXPECT_TRUE(QFileInfo::exists(live + "/w-abcdef")) << "a running copy's folder stays";
+    EXPECT_TRUE(QFileInfo::exists(userHidden));
+    QDir(live).removeRecursively();
+}
+
+using ProgramRunWithCore = realcore::RealCoreTest;
+
+// A label whose picture path names a FIFO or a device opens at once, with the picture refused and said so: opening
+// the path never waits for a writer and never reads for ever.
+TEST_F(ProgramRunWithCore, APictureThatIsNoRegularFileIsRefusedAndTheLabelOpens)
+{
+    const QString home = apptest::freshFolder("fifopicture");
+    QDir().mkpath(home);
+    const QString fifo = home + "/photo.png";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const struct {
+        QString picture;
+        const char* why;
+    } cases[] = {
+        {fifo, "a FIFO without a writer"},
+        {QStringLiteral("/dev/zero"), "a device without end"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        Label* label = LabelManager::GetInstance()->newLabel(10100, static_cast<LABELORIWNTATION>(1101),
+            static_cast<LABELFOLD>(1201), LABELCATEGORY_ADDRESS);
+        ASSERT_NE(label, nullptr);
+        auto* picture = static_cast<PictureLabelObject*>(
+            LabelObjectCreator::objectCreate({4, 4}, {60, 40}, nullptr, nullptr, OBJECTTYPE_PICTURE));
+        ASSERT_NE(picture, nullptr);
+        picture->getProperty()->setSourceType(SOURCETYPE_FILEREF);
+        QByteArray path = c.picture.toUtf8();
+        char* text = path.data();
+        picture->setImagePath(text);
+        label->getRootLabelObjectRef()->addLabelObject(picture, 1);
+        picture->Release();
+        QByteArray file = (home + "/Pipe.vq").toUtf8();
+        char* target = file.data();
+        ASSERT_EQ(LabelManager::GetInstance()->saveLabel(target, 1, LABELTYPE_LABEL), TUK_OK);
+
+        const ProcessRun run = runProgram(QStringLiteral(VARNETTA_APP_BINARY), home, QString(), {home + "/Pipe.vq"});
+        ASSERT_TRUE(run.finished) << "the program hung opening the label";
+        EXPECT_EQ(run.status, 0) << run.err.toStdString();
+        EXPECT_TRUE(run.out.contains("title: Pipe - Varnetta")) << run.out.toStdString();
+        EXPECT_TRUE(run.err.contains("alert: MESS_CHECK/MESS_ERR_NONEIMAGEFILE")) << run.err.toStdString();
+    }
 }
 
 } // namespace

@@ -149,6 +149,53 @@ TEST_F(RealCoreTest, DamagedDatabaseShowsTheOpenErrorAndKeepsTheCurrentOne)
     EXPECT_EQ(alerts, QStringList{"MESS_CHECK/MESS_ERR_FILEOPEN"});
 }
 
+// Database Open keeps the limits of the import: a file cut short or holding too many records is refused with its
+// own message and nothing of it is loaded; longer values open cut, with the import's warning.
+TEST_F(RealCoreTest, DatabaseOpenKeepsTheLimitsAndSaysWhy)
+{
+    DatabaseManager* databases = DatabaseManager::GetInstance();
+    auto body = [](int records, const QString& value) {
+        QString text = QStringLiteral("1.0.0\r\nPeople\r\n1");
+        for (int row = 0; row < 3 + records; ++row) {
+            text += QStringLiteral("\r\n");
+            for (int f = 0; f < 22; ++f)
+                text += (f ? QStringLiteral(",\"") : QStringLiteral("\"")) +
+                    (row == 0 ? QStringLiteral("1") : row < 3 ? QStringLiteral("F%1").arg(f) : value) + u'"';
+        }
+        QByteArray bytes("TUK0\x10\0\0\0\x01\0\0\0\0\0\0\0", 16);
+        for (QChar c : text) {
+            bytes.append(static_cast<char>(c.unicode() & 0xFF));
+            bytes.append(static_cast<char>(c.unicode() >> 8));
+        }
+        return bytes;
+    };
+    const QByteArray whole = body(3, QStringLiteral("Ann"));
+    const struct {
+        const char* name;
+        QByteArray content;
+        QStringList alerts;
+        bool opens;
+    } cases[] = {
+        {"Cut.vqdb", whole.left(whole.size() - 4), {"MESS_CHECK/MESS_ERR_DBDAMAGED"}, false},
+        {"Many.vqdb", body(10000, QStringLiteral("x")), {"MESS_CHECK/MESS_ERR_MAXRECORD_OPEN"}, false},
+        {"Long.vqdb", body(2, QString(120, u'L')), {"MESS_CHECK/MESS_ERR_MAXIMPORTLENGTH"}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = folder + "/" + c.name;
+        ASSERT_TRUE(writeBytes(path, c.content));
+        Database* before = databases->getDatabase();
+        alerts.clear();
+        EXPECT_EQ(ui->openDatabaseFromPath(path), c.opens);
+        EXPECT_EQ(alerts, c.alerts);
+        if (c.opens) {
+            EXPECT_EQ(QString::fromUtf8(databases->getTableAtIndex(0)->getCell(0, 1u)), QString(80, u'L'));
+        } else {
+            EXPECT_EQ(databases->getDatabase(), before) << "nothing of it is loaded";
+        }
+    }
+}
+
 TEST_F(RealCoreTest, AddLabelTypeInstallsAPackageAndRefusesDamagedOnes)
 {
     const QString paperType = settingFolder + "/PaperType";

@@ -1,0 +1,39 @@
+// A connection of our own to the print server with a time limit on every request, so a server that accepts
+// and never answers costs seconds, not minutes; and a way to run such calls off the window's thread.
+#pragma once
+
+#include <QByteArray>
+
+#include <functional>
+
+typedef struct _http_s http_t;
+
+class CupsConnection {
+public:
+    // Seconds a request may wait for the server's answer, and milliseconds a connect may take.
+    static constexpr double kTimeoutSeconds = 5.0;
+    static constexpr int kConnectMs = 5000;
+
+    // The server the calling thread would use (CUPS_SERVER, the client settings or the local socket).
+    struct Server {
+        QByteArray host;
+        int port = 0;
+        int encryption = 0;
+    };
+    static Server currentServer();
+
+    // Connects now; get() is null when the server could not be reached in time.
+    explicit CupsConnection(const Server& server);
+    ~CupsConnection();
+    CupsConnection(const CupsConnection&) = delete;
+    CupsConnection& operator=(const CupsConnection&) = delete;
+
+    http_t* get() const { return mHttp; }
+
+    // Runs work on a thread of its own; the calling thread keeps its windows drawn but takes no user input until
+    // the work is done.
+    static void runAway(const std::function<void()>& work);
+
+private:
+    http_t* mHttp = nullptr;
+};

@@ -1,0 +1,28 @@
+// Reading a file named by a document or the user: regular files only, opened so that a FIFO,
+// device or socket never blocks the window, and no larger than the caller allows.
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+
+namespace TukFileRead {
+
+enum class Result {
+    OK,
+    Missing,    // no such file, or it cannot be opened
+    NotRegular, // a FIFO, device, socket or folder
+    TooLarge,   // over the caller's limit
+    Failed,     // a read error
+};
+
+// Pictures larger than this are not read.
+constexpr qint64 kMaxPictureBytes = 256LL * 1024 * 1024;
+
+// The whole file into out.
+Result readRegularFile(const QString& path, qint64 maxBytes, QByteArray& out);
+
+// A picture file decoded by Qt's readers; a null image when the file is refused or not a picture.
+QImage readPicture(const QString& path);
+
+} // namespace TukFileRead
