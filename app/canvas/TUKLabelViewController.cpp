@@ -25,6 +25,8 @@
 #include <QScrollArea>
 #include <QUndoStack>
 
+#include <algorithm>
+
 namespace {
 
 Label* currentLabel()
@@ -546,6 +548,16 @@ void TUKLabelViewController::objextGroupNotification(const TukNotification& note
         if (view->objectType() == OBJECTTYPE_TEXT && view->isDefaultText()) {
             TukUIAlert::showCriticalAlertFromKey(&TukBundle::mainBundle(), "MESS_CHECK", "MESS_ERR_GROUP_DEFAULTTEXT",
                 0);
+            return;
+        }
+    }
+    if (group == 1) {
+        // One more level over the deepest selected group must still read back from the saved file.
+        int deepest = 0;
+        for (const TUKObjectViewPtr& view : selected)
+            deepest = std::max(deepest, GroupLabelObject::nestingDepth(view->object()));
+        if (deepest + 1 >= LabelObject::kMaxGroupDepth) {
+            TukUIAlert::showCriticalAlertFromKey(&TukBundle::mainBundle(), "MESS_CHECK", "MESS_ERR_GROUP_DEPTH", 0);
             return;
         }
     }

@@ -221,12 +221,19 @@ bool TUKLabelViewController::prePasteCheckObjectCountOver(const QList<QByteArray
         answer(0);
         return true;
     }
+    // Groups without objects count for nothing above, yet every record takes a place in the root.
+    if (currentRootObject()->getObjectsRef()->size() + static_cast<std::size_t>(records.size())
+        > GroupLabelObject::kMaxMembers)
+        return answer(kPasteTooManyObjects);
     std::int64_t objects = mRootGroupView->countObjectViewsRecursive();
     std::int64_t fields = mRootGroupView->countFieldIDRecursive();
     for (qsizetype i = 0; i < records.size() && code == 0; ++i) {
         LabelObject* object = deSerializeObjectViewArray(records, i, false);
-        // Bytes from another program that the core cannot read: nothing of them is pasted.
-        if (object == nullptr) {
+        // Bytes from another program that the core cannot read, or groups nested deeper than a saved label
+        // can be read back: nothing of them is pasted.
+        if (object == nullptr || !RootLabelObject::fitsUnderRoot(object)) {
+            if (object != nullptr)
+                object->Release();
             code = kPasteDamaged;
             break;
         }
@@ -268,9 +275,8 @@ void TUKLabelViewController::pasteSerializedObjectArray(const QList<QByteArray>&
         TukUIFitStringAlert::sharedInstance()->setEnabled(false);
         TUKObjectViewPtr view = loadWithLabelObject(object, mZoomScale, root->pageAreaBounds());
         TukUIFitStringAlert::sharedInstance()->setEnabled(true);
-        if (view != nullptr) {
+        if (view != nullptr && rootObject->addLabelObject(object, 1) == TUK_OK) {
             view->setViewSelected(true);
-            rootObject->addLabelObject(object, 1);
             postDidCreateNotification(object->getType());
             root->addObjectView(view, true);
         }

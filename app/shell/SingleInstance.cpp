@@ -1,6 +1,8 @@
 // The lock decides who is first; the socket only carries the hand-over, so a stale socket file is harmless.
 #include "app/shell/SingleInstance.h"
 
+#include "app/shell/HandOverMessage.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QLocalServer>
@@ -11,7 +13,6 @@
 #include <utility>
 
 namespace {
-constexpr qsizetype kMaxMessage = 64 * 1024; // a path, never more
 constexpr int kConnectAttempts = 25;         // the first copy may still be setting up its socket
 constexpr int kWaitMs = 100;
 } // namespace
@@ -92,16 +93,17 @@ void SingleInstance::acceptConnections()
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
             if (socket->property("done").toBool())
                 return;
-            QByteArray buffer = socket->property("buffer").toByteArray() + socket->readAll();
-            const qsizetype end = buffer.indexOf('\0');
-            if (end < 0 && buffer.size() <= kMaxMessage) {
+            const QByteArray buffer = socket->property("buffer").toByteArray() + socket->readAll();
+            QString path;
+            const HandOverMessage::State state = HandOverMessage::read(buffer, &path);
+            if (state == HandOverMessage::State::Incomplete) {
                 socket->setProperty("buffer", buffer);
                 return;
             }
             socket->setProperty("done", true);
             socket->disconnectFromServer();
-            if (end >= 0)
-                emit documentReceived(QString::fromUtf8(buffer.left(end)));
+            if (state == HandOverMessage::State::Complete)
+                emit documentReceived(path);
         });
     }
 }

@@ -6,6 +6,7 @@
 #include "core/label/LabelObjectCreator.h"
 #include "core/label/RecordIO.h"
 
+#include <algorithm>
 #include <new>
 
 namespace {
@@ -203,6 +204,16 @@ TUKSTATUS GroupLabelObject::loadSerializeData(Serializer& r, unsigned char const
 int GroupLabelObject::readDepth()
 {
     return tReadDepth;
+}
+
+int GroupLabelObject::nestingDepth(LabelObject* object)
+{
+    if (!object || !isGroupKind(object))
+        return 0;
+    int deepest = 0;
+    for (LabelObject* member : static_cast<GroupLabelObject*>(object)->mObjects)
+        deepest = std::max(deepest, nestingDepth(member));
+    return deepest + 1;
 }
 
 GroupLabelObject* GroupLabelObject::deserialize(Serializer& r, unsigned char const& increment)

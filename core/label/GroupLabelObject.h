@@ -43,6 +43,8 @@ public:
 
     // How many group member lists are being read right now, on this thread.
     static int readDepth();
+    // Levels of groups in the object's tree: 0 for an object that is no group, 1 for a group of such objects.
+    static int nestingDepth(LabelObject* object);
 
     // Indices are 16-bit: a group read from a record holds at most this many members.
     static constexpr unsigned int kMaxMembers = 32767;

@@ -25,6 +25,11 @@ int RootLabelObject::getType()
     return OBJECTTYPE_ROOT;
 }
 
+bool RootLabelObject::fitsUnderRoot(LabelObject* object)
+{
+    return object && object->getType() != OBJECTTYPE_ROOT && nestingDepth(object) < kMaxGroupDepth;
+}
+
 TUKSTATUS RootLabelObject::addLabelObject(LabelObject const* object, unsigned char const& increment)
 {
     if (!object)
@@ -35,6 +40,8 @@ TUKSTATUS RootLabelObject::addLabelObject(LabelObject const* object, unsigned ch
 TUKSTATUS RootLabelObject::insertLabelObject(LabelObject* object, short const& index, unsigned char const& increment)
 {
     if (!object || index < 0 || static_cast<std::size_t>(index) > mObjects.size())
+        return TUK_ERR_GENERAL;
+    if (mObjects.size() >= kMaxMembers || !fitsUnderRoot(object))
         return TUK_ERR_GENERAL;
     mObjects.insert(mObjects.begin() + index, object);
     object->Retain();

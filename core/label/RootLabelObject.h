@@ -14,6 +14,8 @@ public:
     void debugMember() override;
     int getType() override;
 
+    // Both refuse (0x1000) an object the label reader would not take back from the saved file: groups nested
+    // deeper than the reader allows below a root, or more members than a root can hold.
     TUKSTATUS addLabelObject(LabelObject const* object, unsigned char const& increment);
     // index 0 to the member count; 0x1000 outside it or for a null object.
     TUKSTATUS insertLabelObject(LabelObject* object, short const& index, unsigned char const& increment);
@@ -31,7 +33,8 @@ public:
     TUKSTATUS changeLabelObjectOrderAtIndex(std::vector<tagTUKObjectID> const& list, short const& index);
     TUKSTATUS changeLabelObjectOrderAtIndex(std::vector<LabelObject*> const& list, short const& index);
 
-    // Groups the listed objects that are distinct direct members; the group is handed out unretained.
+    // Groups the listed objects that are distinct direct members; the group is handed out unretained. Refused
+    // (0x1000) when the new group would nest deeper than a saved label can be read back.
     TUKSTATUS groupLabelObject(std::vector<LabelObject*> const& objects, LabelObject** group, char* name);
     TUKSTATUS groupLabelObject(std::vector<tagTUKObjectID> const& ids, tagTUKObjectID& id, char* name);
     TUKSTATUS cancelGroupLabelObject(LabelObject const* group);
@@ -41,6 +44,10 @@ public:
     // The object with that identifier anywhere in the tree, depth first in member order.
     LabelObject* getLabelObject(tagTUKObjectID const& id, OBJECTTYPE* type) const;
     TUKSTATUS getLabelObjectIDs(std::vector<tagTUKObjectID>& ids) const;
+
+    // True when the object can stand among the root's members: the reader counts the root as one level, so
+    // the object's own groups nest at most kMaxGroupDepth - 1 deep.
+    static bool fitsUnderRoot(LabelObject* object);
 
     static RootLabelObject* deserialize(Serializer& reader, unsigned char const& increment);
     static LabelObject* CreateObject(void* data);
