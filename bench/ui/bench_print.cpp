@@ -3,8 +3,9 @@
 // carries different barcodes. BM_MergeAgainstFloor runs, for the same records in the same process, the floor (a
 // few lines of Qt that draw the same pages with libzint straight into QPdfWriter, no program code) and then the
 // program's merge job, and reports both times, their ratio and the process's peak memory, which must not grow
-// with the record count. BM_PrintTextRecords prints the same label from text records (the name as the default
-// text). Needs the server of scripts/cups-test-server.sh (CUPS_SERVER set); runs on the offscreen platform.
+// with the record count. BM_PrintTextRecords prints the label from text records, each the name that goes into the
+// default text, beside a fixed address and fixed barcodes. Needs the server of scripts/cups-test-server.sh
+// (CUPS_SERVER set); runs on the offscreen platform.
 // VARNETTA_BENCH_KEEP=<folder> keeps the floor's PDF and a copy of the last job's captured PDF there.
 #include "app/canvas/TUKRootGroupObjectView.h"
 #include "app/print/TukCurrentPrint.h"
@@ -363,7 +364,7 @@ void BM_PrintTextRecords(benchmark::State& state)
     QStringList lines;
     lines.reserve(records);
     for (int r = 0; r < records; ++r)
-        lines << recordFields(r).mid(0, 4).join(u'\n');
+        lines << recordFields(r).constFirst();
     std::int64_t pages = 0;
     for (auto _ : state) {
         std::shared_ptr<TUKRootGroupObjectView> root = TukPrintEntry::loadWithRootGrouphLabelObjectPrint(label, 1.0);
