@@ -150,6 +150,9 @@ public:
     // The pull-back rule: a view wholly outside the page area inset by 10 x zoom is brought back so that a
     // strip of 10 x zoom of it shows.
     virtual void checkAndMoveOverAreaObjects();
+    // After the paper changed under them: unturned texts that run past the page area are cut to it and moved
+    // inside, so a text laid out for the old paper does not print off the label.
+    void fitTextsInPageArea();
     // Where r lies wholly outside the area: the sum of the side flags; move (when given) receives r pulled
     // back against that side (or r itself).
     static int checkAndMoveOverArea(const QRectF& r, const QRectF& area, double scale, QRectF* move);

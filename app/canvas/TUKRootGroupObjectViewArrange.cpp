@@ -2,6 +2,8 @@
 // pull-back that keeps a strip of every view inside the page area.
 #include "app/canvas/TUKRootGroupObjectView.h"
 
+#include "core/base/ObjectType.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -119,6 +121,27 @@ void TUKRootGroupObjectView::checkAndMoveOverAreaObjects()
         if (flags == (kTukOverBelow | kTukOverRight))
             r.moveTopLeft(pointSolveOverlap(r.topLeft(), -10 * z, -10 * z));
         view->doMove(r, origin());
+    }
+}
+
+void TUKRootGroupObjectView::fitTextsInPageArea()
+{
+    const QRectF a = mPageAreaBounds;
+    if (a.isEmpty())
+        return;
+    // Half a point of slack: a text made to fill the area sits on its edges within rounding.
+    const QRectF slack = a.adjusted(-0.5, -0.5, 0.5, 0.5);
+    TukUndoGroup step(undoManager());
+    const QList<TUKObjectViewPtr> views = mObjectViews;
+    for (const TUKObjectViewPtr& view : views) {
+        const QRectF f = view->frame();
+        if (view->objectType() != OBJECTTYPE_TEXT || view->rotated() % 180 != 0 || slack.contains(f))
+            continue;
+        const double w = std::min(f.width(), a.width());
+        const double h = std::min(f.height(), a.height());
+        const double x = std::clamp(f.x(), a.x(), a.x() + a.width() - w);
+        const double y = std::clamp(f.y(), a.y(), a.y() + a.height() - h);
+        view->doMove(QRectF(x, y, w, h), origin());
     }
 }
 

@@ -35,7 +35,12 @@ public:
         std::vector<TukUndoAction> dyingToo = std::move(mRedo);
     }
 
-    void undo() override { run(mUndo, mRedo, TUKUndoManager::State::Undoing); }
+    void undo() override
+    {
+        // A step taken back without running (dropLastStep) is obsolete before the stack undoes it.
+        if (!isObsolete())
+            run(mUndo, mRedo, TUKUndoManager::State::Undoing);
+    }
 
     void redo() override
     {
@@ -184,6 +189,19 @@ void TUKUndoManager::removeAllActionsWithTarget(const void* target)
             (action.target == target ? graveyard : kept).push_back(std::move(action));
         collect->swap(kept);
     }
+}
+
+void TUKUndoManager::dropLastStep()
+{
+    closeOpenStep();
+    if (mStack->index() == 0 || mState != State::Idle)
+        return;
+    auto* top = const_cast<QUndoCommand*>(mStack->command(mStack->index() - 1));
+    if (mSteps.count(static_cast<TukUndoStep*>(top)) == 0)
+        return;
+    // An obsolete command is deleted by the stack's undo without being run.
+    top->setObsolete(true);
+    mStack->undo();
 }
 
 void TUKUndoManager::undo()

@@ -29,6 +29,9 @@ public:
     void endUndoGrouping();
     // Closes the step being gathered, so the next registration starts a new one.
     void closeOpenStep();
+    // Takes the step on top of the stack back without running it: a command that turned out to change nothing
+    // leaves no step and no modified mark.
+    void dropLastStep();
 
     // While suspended nothing is recorded: a refresh that re-applies what the core already holds is no user change.
     void suspendRegistration() { ++mSuspended; }

@@ -129,6 +129,8 @@ public:
     void doApplyText(const TukAttributedString& text);
     void doApplyTextWithPlacementH(const TukAttributedString& text, TukRange range);
     void doApplyTextPlacemetV(int placement);
+    // The object's own attributes as saved, recording the way back.
+    void doRestoreProperty(const std::shared_ptr<const TextProperty>& saved);
 
 private:
     // The object's text area (the editing frame less its margin), in the canvas's coordinates.

@@ -10,6 +10,8 @@
 #include "app/shell/TukComFunc.h"
 #include "core/label/TextProperty.h"
 
+#include <memory>
+
 namespace {
 
 void setPropertyName(TextProperty& property, void (FontGroup::*setter)(char* const&), const QString& name)
@@ -32,14 +34,27 @@ void TukTextViewController::applyCharacterCommand(
     if (r.length > 0) {
         TukAttributedString copy = mText;
         overSelection(copy, r);
-        if (r.location == 0 && mProperty != nullptr)
+        if (r.location == 0 && mProperty != nullptr) {
+            // The object's own attributes change with the text's start: an undo brings both back.
+            registerUndo([this, before = std::make_shared<const TextProperty>(*mProperty)] {
+                doRestoreProperty(before);
+            });
             propertyAtStart(r);
+        }
         doApplyText(copy);
         setSelectedRange(r);
         didUndoPostChangeFont();
     } else {
         atCaret(r.location == 0);
     }
+}
+
+void TukTextViewController::doRestoreProperty(const std::shared_ptr<const TextProperty>& saved)
+{
+    if (mProperty == nullptr || saved == nullptr)
+        return;
+    registerUndo([this, now = std::make_shared<const TextProperty>(*mProperty)] { doRestoreProperty(now); });
+    *mProperty = *saved;
 }
 
 void TukTextViewController::applyFontName(const QString& name)

@@ -3,6 +3,7 @@
 #include "app/dialogs/LabelPropertyDLG.h"
 
 #include "app/canvas/TUKLabelViewController.h"
+#include "app/canvas/TUKRootGroupObjectView.h"
 #include "app/canvas/TUKUndoManager.h"
 #include "app/dialogs/DialogButtons.h"
 #include "app/shell/TukBundle.h"
@@ -150,6 +151,14 @@ void LabelPropertyDLG::ok()
             const tagTUKMargin margin = type->getPaperMargin();
             LabelUndoSetter::setSize(*controller, size.width, size.height);
             LabelUndoSetter::setMargin(*controller, margin.top, margin.bottom, margin.left, margin.right);
+        }
+        // A new paper or orientation: the canvas follows now, and the texts laid out for the old page area are
+        // fitted to the new one in the same undo step.
+        if (TUKRootGroupObjectView* root = controller->rootGroupView()) {
+            const QRectF before = root->pageAreaBounds();
+            controller->updateCurrentLabel(true);
+            if (root->pageAreaBounds().size() != before.size())
+                root->fitTextsInPageArea();
         }
     }
     if (type != nullptr) {

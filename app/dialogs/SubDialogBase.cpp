@@ -3,6 +3,7 @@
 
 #include "app/shell/TukBundle.h"
 #include "app/shell/TukComFunc.h"
+#include "app/shell/controls/TukFilterTextField.h"
 #include "app/shell/tukAppDelegate.h"
 
 #include <QDialog>
@@ -46,8 +47,14 @@ void SubDialogBase::awakeFromNib()
         mSettingManage = app->mSettingManage();
         mUILabelManage = app->mUILabelManage();
     }
-    if (okButton != nullptr)
+    if (okButton != nullptr) {
+        // First, so that every OK reads what the fields show, also a value typed without Return or Tab.
+        connect(okButton, &QPushButton::clicked, this, [this] {
+            for (TukFilterTextField* field : sWindow->findChildren<TukFilterTextField*>())
+                field->commitEditing();
+        });
         connect(okButton, &QPushButton::clicked, this, &SubDialogBase::ok);
+    }
     if (cancelButton != nullptr)
         connect(cancelButton, &QPushButton::clicked, this, &SubDialogBase::cancel);
     if (defaultButton != nullptr)

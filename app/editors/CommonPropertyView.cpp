@@ -146,8 +146,9 @@ CommonPropertyView::CommonPropertyView(QWidget* parent)
     layout->addWidget(rotateGroupBox);
     layout->addStretch(1);
 
-    hEText->setAction(this, SLOT(requestHEText()));
-    vEText->setAction(this, SLOT(requestVEText()));
+    // Actions are slot names: SLOT() would add a code and the parentheses, and no slot has that name.
+    hEText->setAction(this, "requestHEText");
+    vEText->setAction(this, "requestVEText");
     connect(positionTop, &QPushButton::clicked, this, &CommonPropertyView::requestPositionTop);
     connect(positionCenter, &QPushButton::clicked, this, &CommonPropertyView::requestPositionCenter);
     connect(positionBottom, &QPushButton::clicked, this, &CommonPropertyView::requestPositionBottom);

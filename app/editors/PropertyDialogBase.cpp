@@ -9,16 +9,34 @@
 #include "app/shell/TukBundle.h"
 #include "app/shell/UILabelManager.h"
 #include "app/shell/tukAppDelegate.h"
+#include "core/base/Serializer.h"
 #include "core/label/LabelObject.h"
 
 #include <QDialog>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QUndoStack>
 #include <QVBoxLayout>
 
 namespace {
 
 TUKLabelViewController* gController = nullptr;
+
+// The object's stored record, to tell whether an OK changed it; a record that cannot be written never compares
+// equal, so such an OK counts as a change.
+QByteArray recordOf(LabelObject& object)
+{
+    for (qsizetype n = 4096; n <= (qsizetype(64) << 20); n *= 2) {
+        QByteArray bytes(n, '\0');
+        void* buffer = bytes.data();
+        Serializer writer(buffer, static_cast<unsigned long>(n), 1);
+        unsigned int written = 0;
+        if (object.serialize(writer) == TUK_OK && writer.getPosition(written) == TUK_OK)
+            return bytes.left(static_cast<qsizetype>(written));
+    }
+    static quint64 unreadable = 0;
+    return QByteArray("unreadable ") + QByteArray::number(++unreadable);
+}
 
 } // namespace
 
@@ -128,16 +146,34 @@ void PropertyDialogBase::ok()
     TUKLabelViewController* controller = propertyDialogController();
     UILabelManager* manager = UILabelManager::sharedManager();
     if (controller != nullptr && manager != nullptr) {
-        TukUndoGroup step(controller->undoManager());
-        for (const QByteArray& id : mUUIDArray) {
-            LabelObject* object = manager->getObjectFromUUID(id);
-            if (object == nullptr)
-                continue;
-            const TUKObjectViewPtr view = controller->objectViewAtUUID(id);
-            if (view == nullptr || !acceptsView(*view))
-                continue;
-            applyToView(*view, *object);
+        QList<QByteArray> before;
+        QList<QByteArray> after;
+        TUKUndoManager* undo = controller->undoManager();
+        const int stepsBefore = undo != nullptr ? undo->stack()->index() : 0;
+        {
+            TukUndoGroup step(undo);
+            for (const QByteArray& id : mUUIDArray) {
+                LabelObject* object = manager->getObjectFromUUID(id);
+                if (object == nullptr)
+                    continue;
+                const TUKObjectViewPtr view = controller->objectViewAtUUID(id);
+                if (view == nullptr || !acceptsView(*view))
+                    continue;
+                const auto state = [&] {
+                    const QRectF f = view->frame();
+                    return recordOf(*object) + QByteArray::number(f.x()) + ' ' + QByteArray::number(f.y()) + ' '
+                        + QByteArray::number(f.width()) + ' ' + QByteArray::number(f.height()) + ' '
+                        + QByteArray::number(view->rotated());
+                };
+                before << state();
+                applyToView(*view, *object);
+                after << state();
+            }
         }
+        // The setters record whatever they are given; an OK that left every object as it was is no user change.
+        const bool unchanged = before == after;
+        if (undo != nullptr && unchanged && undo->stack()->index() == stepsBefore + 1)
+            undo->dropLastStep();
     }
     SubDialogBase::ok();
 }

@@ -1,6 +1,8 @@
 // One table picks the dialog by object kind, so a kind gains its dialog in one place.
 #include "app/editors/PropertyDialogRoad.h"
 
+#include "app/canvas/TUKBarcodeObjectView.h"
+#include "app/canvas/TUKLabelViewController.h"
 #include "app/editors/AddressPropertyDLG.h"
 #include "app/editors/BarcodePropertyDLG.h"
 #include "app/editors/DateTimePropertyDLG.h"
@@ -98,8 +100,11 @@ bool showCreateChangeDialog(const QList<QByteArray>& uuids)
     LabelObject* object = manager != nullptr && !uuids.isEmpty() ? manager->getObjectFromUUID(uuids.first()) : nullptr;
     if (object == nullptr || object->getType() != OBJECTTYPE_BARCODE)
         return false;
+    // Through the object's view, so the change is an undo step of its own.
+    TUKLabelViewController* controller = propertyDialogController();
+    const TUKObjectViewPtr view = controller != nullptr ? controller->objectViewAtUUID(uuids.first()) : nullptr;
     EditBarcodeTextDLG dialog;
-    if (!dialog.show(static_cast<BarcodeLabelObject*>(object), nullptr))
+    if (!dialog.show(static_cast<BarcodeLabelObject*>(object), dynamic_cast<TUKBarcodeObjectView*>(view.get())))
         return false;
     postViewAndObjectUpdateNotification(uuids, true);
     return true;

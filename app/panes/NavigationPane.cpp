@@ -9,6 +9,7 @@
 #include "app/panes/ViewButtonPallete.h"
 #include "app/shell/MenuTBL.h"
 #include "app/shell/PopupMenuTables.h"
+#include "app/shell/DocumentCommands.h"
 #include "app/shell/TukBundle.h"
 #include "app/shell/TukComFunc.h"
 #include "app/shell/TukLog.h"
@@ -801,6 +802,7 @@ void NavigationPane::openRecentLabel(int row, bool isFormat)
             return;
         path = text(list[static_cast<std::size_t>(row)].getLabelFullPath());
     }
+    DocumentCommands::shared().endEditing();
     // The list stays as it is while the checks save files and post their notifications.
     mNotUpdate = true;
     if (!manager->checkAndSaveLabel()) {

@@ -179,6 +179,7 @@ int DocumentCommands::showLabelPropertyDialog()
 
 int DocumentCommands::showPrintDialog(const QStringList& files)
 {
+    endEditing();
     const int answer = printDialog ? printDialog(files) : 0;
     if (answer != 1)
         return answer;

@@ -42,9 +42,10 @@ public:
     int showLabelPropertyDialog();
     // Empty files: print the current label; otherwise print each file.
     int showPrintDialog(const QStringList& files);
+    // Commits a record cell and the in-place text being edited, as every command on the document does first.
+    void endEditing();
 
 private:
-    void endEditing();
     // The Open command's steps once the file is chosen: the database question, then the open.
     bool openChosenLabel(const QString& path);
 };

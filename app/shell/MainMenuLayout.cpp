@@ -98,8 +98,9 @@ void setStandard(QMenu* menu, int tag, Target target, const char* action)
                             w->showNormal();
                 } else if (qstrcmp(action, "terminate") == 0) {
                     tukAppDelegate* app = tukAppDelegate::instance();
+                    // exit, not quit: quit would close the main window, whose close asks the save question again.
                     if (app == nullptr || app->applicationShouldTerminate())
-                        QCoreApplication::quit();
+                        QCoreApplication::exit(0);
                 }
             });
         }

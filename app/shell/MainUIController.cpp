@@ -284,6 +284,7 @@ void MainUIController::showMainUI()
     tukAppDelegate* app = tukAppDelegate::instance();
     if (app != nullptr)
         labelViewController = app->mLabelViewController();
+    DocumentCommands::shared().endTextEditing = [this] { endTextEditing(); };
     initControls();
     if (labelViewController != nullptr)
         labelViewController->loadLabel();
@@ -343,6 +344,7 @@ void MainUIController::terminateMainUI()
     if (mTerminated)
         return;
     mTerminated = true;
+    DocumentCommands::shared().endTextEditing = nullptr;
     stopToolbarPolling();
     TukNotificationCenter::defaultCenter().removeObserver(this);
     if (tukAppDelegate* app = tukAppDelegate::instance()) {

@@ -271,7 +271,8 @@ private:
     void rotate(int degrees);
     void endTextEditing();
     void endCellEditing();
-    // The question before another database replaces an unsaved one; false when the user cancelled.
+    // The question before another database replaces an unsaved one; false when the user cancelled or the save
+    // did not happen.
     bool askToSaveDatabase();
     void openHelpPage(const QString& page);
     // The document commands' dialogs of the New and Label Property commands.

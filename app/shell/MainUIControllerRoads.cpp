@@ -49,10 +49,8 @@ bool MainUIController::askToSaveDatabase()
     const int answer = TukUIAlert::showInfoAlertFromKey3(&TukBundle::mainBundle(), "MESS_CHECK", "MESS_DBSAVED");
     if (answer == 0)
         return false;
-    // The command goes on whether or not the save worked: the user has seen its message.
-    if (answer == 1)
-        manager->saveDatabaseProcess();
-    return true;
+    // A save that was cancelled or failed ends the command: going on would drop the unsaved records.
+    return answer != 1 || manager->saveDatabaseProcess() != 0;
 }
 
 void MainUIController::selectDatabase()

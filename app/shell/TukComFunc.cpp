@@ -235,7 +235,8 @@ QString TukComFunc::getLocalizedFieldString(const QString& name, const QString& 
     } else {
         return name;
     }
-    return TukBundle::mainBundle().localizedString(key.isEmpty() ? name : key);
+    // A name of the user's is data: one that happens to look like a text key is shown as it is.
+    return key.isEmpty() ? name : TukBundle::mainBundle().localizedString(key);
 }
 
 void TukComFunc::getVersionFromString(const QString& text, int* majorVer, int* middleVer, int* minorVer)

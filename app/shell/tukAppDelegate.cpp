@@ -1,6 +1,7 @@
 // Start-up order, launch, open-document request and quit order of the program.
 #include "app/shell/tukAppDelegate.h"
 
+#include "app/canvas/TUKLabelViewController.h"
 #include "app/dialogs/TukUIAlert.h"
 #include "app/shell/CoreLink.h"
 #include "app/shell/DocumentCommands.h"
@@ -183,7 +184,9 @@ void tukAppDelegate::activateFromOtherInstance(const QString& path)
 
 void tukAppDelegate::endTextEditing()
 {
-    // The canvas ends in-place text editing here once it exists.
+    // The typed text becomes part of the label before anything asks whether the label changed.
+    if (mLabelViewController_ != nullptr)
+        mLabelViewController_->deActivateTextObject();
 }
 
 bool tukAppDelegate::applicationShouldTerminate()

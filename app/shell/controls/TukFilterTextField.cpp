@@ -28,7 +28,10 @@ bool tukAllDigits(const QString& text)
 TukFilterTextField::TukFilterTextField(QWidget* parent)
     : QLineEdit(parent)
 {
-    connect(this, &QLineEdit::textEdited, this, [this] { textDidChange(); });
+    connect(this, &QLineEdit::textEdited, this, [this] {
+        mEdited = true;
+        textDidChange();
+    });
     connect(this, &QLineEdit::returnPressed, this, [this] { endEditing(); });
 }
 
@@ -39,8 +42,22 @@ void TukFilterTextField::setAction(QObject* target, const char* action)
 
 void TukFilterTextField::sendAction()
 {
+    mEdited = false;
     mAction.send(this);
     emit actionSent();
+}
+
+void TukFilterTextField::commitEditing()
+{
+    if (!mEdited)
+        return;
+    tabPressed();
+    if (mEdited)
+        endEditing();
+    // Fields whose owner listens for the end of editing instead of an action.
+    if (mEdited)
+        emit editingFinished();
+    mEdited = false;
 }
 
 int TukFilterTextField::getIntValue() const
@@ -120,6 +137,7 @@ void TukFilterTextField::pasteFiltered()
     editRange(this, &start, &length);
     if (shouldChangeText(start, length, text)) {
         insert(text);
+        mEdited = true;
         textDidChange();
     }
 }

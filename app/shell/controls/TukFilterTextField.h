@@ -28,6 +28,9 @@ public:
     bool shouldChangeText(qsizetype start, qsizetype length, const QString& replacement);
     // Pastes the clipboard's text through the rule.
     void pasteFiltered();
+    // An edit not yet reported (by Return, Tab or the field's live action) is reported now, as Tab reports it,
+    // else as Return does; a dialog's OK calls it so that it takes what every field shows.
+    void commitEditing();
 
     // The replacement and the text after the change both hold at most maxChar UTF-16 units.
     bool fitsLength(qsizetype length, const QString& replacement, std::uint64_t maxChar) const;
@@ -61,6 +64,7 @@ protected:
 
 private:
     TukAction mAction;
+    bool mEdited = false; // typed into since the last action
 };
 
 // Digits only: the rule of the numeric fields.

@@ -514,8 +514,8 @@ TEST_F(BarcodeDialogTest, CreateOrChangeDialog)
     EXPECT_EQ(of(placed)->getBarHeight(), 28);
 }
 
-// The main window's change request: the first object's change dialog when it is a barcode, written without an
-// undo step, the label marked unsaved and the views told; other kinds open nothing.
+// The main window's change request: the first object's change dialog when it is a barcode, written as one undo
+// step of its own (so the label is unsaved) and the views told; other kinds open nothing.
 TEST_F(BarcodeDialogTest, ChangeRequestOfTheMainWindow)
 {
     LabelObject* code = barcode(BARCODETYPE_CODE128, QStringLiteral("OLD"));
@@ -538,10 +538,12 @@ TEST_F(BarcodeDialogTest, ChangeRequestOfTheMainWindow)
     });
     EXPECT_TRUE(PropertyDialogRoad::showCreateChangeDialog({idOf(code), idOf(other)}));
     EXPECT_EQ(textOf(code), QStringLiteral("NEW"));
-    EXPECT_EQ(stack.count(), 0);
-    EXPECT_TRUE(TukDocumentState::isModified());
+    EXPECT_EQ(stack.count(), 1);
+    EXPECT_FALSE(stack.isClean()) << "the step marks the label unsaved";
     EXPECT_TRUE(posted.contains(QString::fromLatin1(kObjectUpdateNotification)));
     EXPECT_TRUE(posted.contains(QString::fromLatin1(kObjectSelectionNotification)));
+    stack.undo();
+    EXPECT_EQ(textOf(code), QStringLiteral("OLD")) << "one Undo takes the change back";
     TukDocumentState::clearUndo();
 }
 
