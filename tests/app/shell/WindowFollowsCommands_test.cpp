@@ -315,23 +315,26 @@ TEST_F(WindowFollowsCommandsTest, AChangeFromTheContextMenuIsDrawnAtOnce)
 // size and the object list keeps the object's row lit.
 TEST_F(WindowFollowsCommandsTest, APropertyDialogsOkShowsTheNewFontAndKeepsTheRowLit)
 {
-    LabelObject* text = addText(QStringLiteral("Hello"), 12, 20, 20, 200, 40);
-    LabelObject* shape = add(OBJECTTYPE_ILLUST, 20, 90, 40, 30);
-    reload();
-    click(centreOf(text));
-    QComboBox* size = ui->subToolbar()->fontSizeComboBox();
-    ASSERT_EQ(size->currentText(), QStringLiteral("12"));
-    ASSERT_EQ(joined(highlighted()), joined(hexIds({text})));
+    for (int kind : {OBJECTTYPE_TEXT, OBJECTTYPE_DATETIME}) {
+        root->removeAllLabelObject();
+        LabelObject* object = kind == OBJECTTYPE_TEXT ? addText(QStringLiteral("Hello"), 12, 20, 20, 200, 40)
+                                                       : add(kind, 20, 20, 200, 40);
+        add(OBJECTTYPE_ILLUST, 20, 90, 40, 30);
+        reload();
+        click(centreOf(object));
+        QComboBox* size = ui->subToolbar()->fontSizeComboBox();
+        ASSERT_NE(size->currentText(), QStringLiteral("20")) << kind;
+        ASSERT_EQ(joined(highlighted()), joined(hexIds({object}))) << kind;
 
-    openMenuOf(242);
-    ASSERT_TRUE(item(242)->isEnabled());
-    okNextDialog([](QDialog* w) { chooseRow(w, "sizeList", QStringLiteral("20")); });
-    item(242)->trigger();
-    settle();
-    EXPECT_EQ(size->currentText(), QStringLiteral("20")) << "the toolbar shows the size just set";
-    EXPECT_EQ(joined(highlighted()), joined(hexIds({text}))) << "the rebuilt list keeps the row lit";
-    EXPECT_EQ(ui->undoStack()->count(), 1);
-    (void)shape;
+        openMenuOf(242);
+        ASSERT_TRUE(item(242)->isEnabled()) << kind;
+        okNextDialog([](QDialog* w) { chooseRow(w, "sizeList", QStringLiteral("20")); });
+        item(242)->trigger();
+        settle();
+        EXPECT_EQ(size->currentText(), QStringLiteral("20")) << kind << ": the toolbar shows the size just set";
+        EXPECT_EQ(joined(highlighted()), joined(hexIds({object}))) << kind << ": the rebuilt list keeps the row lit";
+        EXPECT_EQ(ui->undoStack()->count(), 1) << kind;
+    }
 }
 
 // Select All lights every row of the object list, also after the list is rebuilt.
