@@ -1,13 +1,15 @@
 // What the canvas shows is what prints: a label with one object of each kind, opened in the real main window,
 // drawn by the canvas at 100 % and 200 % and printed through Label > Print at the printer's resolution; every
 // object's ink has the same bounds in millimetres on the canvas and on the page, within one printer dot and one
-// screen pixel. With VARNETTA_SCREENSHOT_DIR set, the canvas and the page are saved there side by side.
+// screen pixel. With VARNETTA_SCREENSHOT_DIR set, the canvas at 200 % and the page are saved there side by side:
+//   VARNETTA_SCREENSHOT_DIR=$PWD/docs build/tests/varnetta_app_tests --gtest_filter=CanvasAgainstPrint*
 #include "MainWindowPrint.h"
 
 #include <cstdlib>
 
 namespace {
 
+using printtest::Drawing;
 using printtest::MainWindowPrintTest;
 
 // One object of each kind, apart from each other, in points from the label area's corner.
@@ -18,6 +20,22 @@ const QRectF kShapeBox(216, 8, 50, 36);
 const QRectF kFrameBox(150, 56, 116, 72);
 const QRectF kDateBox(10, 100, 120, 18);
 const QRectF kAddressBox(10, 124, 120, 16);
+
+// The canvas's label area beside the printed page brought to the same scale, on a grey ground.
+QImage besideEachOther(const Drawing& canvas, const Drawing& page)
+{
+    const double k = canvas.dotsPerMm / page.dotsPerMm;
+    const QImage printed = page.image.scaled((QSizeF(page.image.size()) * k).toSize(), Qt::IgnoreAspectRatio,
+        Qt::SmoothTransformation);
+    const QRect area(canvas.origin.toPoint(), printed.size());
+    constexpr int kGap = 24;
+    QImage both(area.width() * 2 + 3 * kGap, area.height() + 2 * kGap, QImage::Format_RGB32);
+    both.fill(QColor(160, 160, 160));
+    QPainter painter(&both);
+    painter.drawImage(QPoint(kGap, kGap), canvas.image.copy(area));
+    painter.drawImage(QPoint(area.width() + 2 * kGap, kGap), printed);
+    return both;
+}
 
 class CanvasAgainstPrintTest : public MainWindowPrintTest {
 protected:
@@ -79,9 +97,8 @@ TEST_F(CanvasAgainstPrintTest, EveryObjectKindPrintsWhereTheCanvasDrawsIt)
         const QStringList wrong = inktest::boundsMismatches(regions(), drawn, printed, tolerance);
         EXPECT_TRUE(wrong.isEmpty()) << "canvas against page:\n" << wrong.join(QLatin1Char('\n')).toStdString();
         if (shots != nullptr && QByteArray(zoom) == "200") {
-            const QString dir = QString::fromLocal8Bit(shots);
-            EXPECT_TRUE(canvas.image.save(dir + QStringLiteral("/canvas-every-kind.png")));
-            EXPECT_TRUE(page.image.save(dir + QStringLiteral("/printed-every-kind.png")));
+            EXPECT_TRUE(besideEachOther(canvas, page).save(
+                QString::fromLocal8Bit(shots) + QStringLiteral("/canvas-beside-print.png")));
         }
     }
 }

@@ -66,6 +66,13 @@ inline QImage logo()
     return image;
 }
 
+// A drawing of a label: the canvas widget or a printed page.
+struct Drawing {
+    QImage image;
+    QPointF origin;   // the label area's corner, in pixels
+    double dotsPerMm; // pixels per millimetre
+};
+
 class MainWindowPrintTest : public realcore::RealCoreTest {
 protected:
     void SetUp() override
@@ -216,12 +223,6 @@ protected:
     TUKRootGroupObjectView* root() const { return controller->rootGroupView(); }
 
     // ---- drawings to compare ----
-
-    struct Drawing {
-        QImage image;
-        QPointF origin;   // the label area's corner, in pixels
-        double dotsPerMm; // pixels per millimetre
-    };
 
     // The canvas widget of the main window at the zoom ("100", "200"), nothing selected.
     Drawing canvasAt(const char* percent)

@@ -23,6 +23,7 @@
 
 namespace {
 
+using printtest::Drawing;
 using printtest::MainWindowPrintTest;
 
 const QChar kField1(0xF0A0);
