@@ -240,8 +240,10 @@ int TUKBarcodeObjectView::updateBarcodeImageWithScale(double scale, TukDrawTarge
     rebuildFieldLocations();
 
     const int type = property->getBarcodeType();
-    // A print copy draws at scale 1 through the printer's transform; a print image keeps the scale asked.
-    double coreScale = mMode.printing() && mMode.target != TukDrawTarget::PrintImage ? 1.0 : scale;
+    // The kit lays bars out on whole dots of the label's resolution, so a barcode made at the zoom would differ
+    // from the printed one: the canvas and the print copy make it at scale 1 and draw it through the zoom or the
+    // printer's transform; a print image keeps the scale asked.
+    double coreScale = mMode.target == TukDrawTarget::PrintImage ? scale : 1.0;
     const bool maxiCode = type == BARCODETYPE_MAXICODE;
     if (maxiCode)
         coreScale = 1.0;
@@ -338,7 +340,7 @@ int TUKBarcodeObjectView::makeBarcode(DatabaseTable* table, std::int64_t record,
             return kTukUpdateBarcodeFailed;
         }
         mIsPostscript = true;
-        mImageSize = points;
+        mImageSize = points * (scale / coreScale);
         return kTukUpdateOK;
     }
     QImage image = QImage::fromData(bytes, "PNG");
@@ -351,6 +353,8 @@ int TUKBarcodeObjectView::makeBarcode(DatabaseTable* table, std::int64_t record,
             std::max(1, static_cast<int>(points.height() * scale)));
         image = image.scaled(pixels, Qt::IgnoreAspectRatio, Qt::FastTransformation);
         points = QSizeF(pixels);
+    } else {
+        points *= scale / coreScale;
     }
     mBitmap = image;
     mImageSize = points;

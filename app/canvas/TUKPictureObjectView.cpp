@@ -207,7 +207,9 @@ int TUKPictureObjectView::updataImageWithScale(double scale, TukDrawTarget targe
     const QImage processed = allocColorProcess(fitted);
     if (processed.isNull())
         return kTukUpdateOK;
-    mImageData = processed;
+    // The same pixels keep the same image: a PDF stores an image drawn again on later pages only once.
+    if (processed != mImageData)
+        mImageData = processed;
     // On paper the image keeps the printer's dots and is drawn at the object's size.
     mImageSize = paper ? QSizeF(72.0 / dpi * processed.width() * scale, 72.0 / dpi * processed.height() * scale)
                        : QSizeF(processed.size());

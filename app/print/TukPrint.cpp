@@ -226,11 +226,16 @@ QString TukPrint::stringFinePrintByType(int speed)
 
 QString TukPrint::stringDensity(std::int64_t density, std::int64_t made, int speed) const
 {
-    LabelManager* manager = LabelManager::GetInstance();
-    Label* label = manager != nullptr ? manager->getLabelRef() : nullptr;
-    if (label == nullptr)
-        return QString();
-    const std::shared_ptr<TUKLabelType> type = TUKLabelType::getLabelTypeAtLabelTypeID(label->getLabelTypeID());
+    std::shared_ptr<TUKLabelType> type;
+    if (mLabelTypeID != 0)
+        type = TUKLabelType::getLabelTypeAtLabelTypeID(mLabelTypeID);
+    if (type == nullptr) {
+        LabelManager* manager = LabelManager::GetInstance();
+        Label* label = manager != nullptr ? manager->getLabelRef() : nullptr;
+        if (label == nullptr)
+            return QString();
+        type = TUKLabelType::getLabelTypeAtLabelTypeID(label->getLabelTypeID());
+    }
     if (type == nullptr)
         return QString();
     return stringDensity(type->getLabelInfoRef(), mPrinterType, density, made, speed);

@@ -47,6 +47,9 @@ public:
     void setFold(int fold) { mFold = fold; }
     int rotate() const { return mRotate; }
     void setRotate(int rotate) { mRotate = rotate; }
+    // The printed label's type, whose density offsets the job sends; 0 (or a type not installed) takes the
+    // current document's.
+    void setLabelTypeID(std::uint32_t labelTypeID) { mLabelTypeID = labelTypeID; }
     std::uint64_t printerType() const { return mPrinterType; }
     void setPrinterType(std::uint64_t type) { mPrinterType = type; }
 
@@ -68,8 +71,8 @@ public:
     int finePrintType(TUKRootGroupObjectView* rootGroup) const;
     static int finePrintType(int contentClass, std::uint64_t printerType);
     static QString stringFinePrintByType(int speed);
-    // The driver percentage for the current document's label type; null when there is no current document,
-    // its type is not installed or the table has no entry for the printer type and region.
+    // The driver percentage for the printed label's type (the current document's when it is not known); null
+    // when neither type is installed or the table has no entry for the printer type and region.
     QString stringDensity(std::int64_t density, std::int64_t made, int speed) const;
     static QString stringDensity(const _LABEL* labelData, std::uint64_t printerType, std::int64_t density,
         std::int64_t made, int speed);
@@ -135,6 +138,7 @@ private:
     int mFold = kFoldSingle;
     int mRotate = kRotateNone;
     std::uint64_t mPrinterType = 0;
+    std::uint32_t mLabelTypeID = 0;
     std::int64_t mResolution = 300;
     bool mValid = false;
     bool mQueuePaused = false;

@@ -19,6 +19,7 @@
 #include "app/shell/TukNotificationNames.h"
 #include "app/shell/UILabelManager.h"
 #include "app/shell/tukAppDelegate.h"
+#include "core/base/Serializer.h"
 #include "core/database/Database.h"
 #include "core/database/DatabaseManager.h"
 #include "core/label/BarcodeLabelObject.h"
@@ -119,6 +120,7 @@ std::int64_t runJob(TukPrint& job, Label* label, const TukPrintEntry::Settings& 
     int rotate = TukPrint::kRotateNone;
     const QSizeF page = TukPrintEntry::pageSize(label, &rotate);
     job.setCopy(settings.copies);
+    job.setLabelTypeID(label->getLabelTypeID());
     job.setDensity(settings.density);
     job.setMargin(settings.margin);
     job.setFold(UILabelManager::getLabelFold(label));
@@ -256,7 +258,10 @@ TUKSTATUS TukPrintEntry::openCopiedCurrentLabel(Label** label, Database** dataBa
     Label* copy = nullptr;
     {
         CounterGuard counters;
-        copy = Label::deserialize(buffer, size, nullptr);
+        // The copy keeps every object's identifier: the default text of a text-file print is found by it.
+        Serializer reader(buffer, size, 0);
+        reader.setKeepsIdentifiers(true);
+        copy = Label::deserialize(reader, nullptr);
     }
     if (copy == nullptr)
         return TUK_ERR_GENERAL;
@@ -372,15 +377,18 @@ std::int64_t TukPrintEntry::printSelectLable(const QString& path, const QString&
     UILabelManager* manager = UILabelManager::sharedManager();
     if (manager == nullptr || path.isEmpty())
         return 0;
-    Label* label = manager->openLabelWithPath(path, false, false);
+    // The file merges from its own linked database; the current one stands in only when it has none.
+    std::unique_ptr<Database> linked;
+    Label* label = manager->openLabelWithPath(path, false, false, &linked);
     if (label == nullptr)
         return 0;
     std::int64_t pages = 0;
     if (showSerializeDialogs(label)) {
         if (std::shared_ptr<TUKRootGroupObjectView> root = loadWithRootGrouphLabelObjectPrint(label, 1.0)) {
             DatabaseManager* databases = DatabaseManager::GetInstance();
-            Database* database = root->isConnectFieldIDRecursive() && databases != nullptr ? databases->getDatabase()
-                                                                                           : nullptr;
+            Database* database = nullptr;
+            if (root->isConnectFieldIDRecursive())
+                database = linked != nullptr ? linked.get() : databases != nullptr ? databases->getDatabase() : nullptr;
             TukSelectPrint job(printer, root, database, label->getSelectedRecordIndex());
             if (job.isValid())
                 pages = runJob(job, label, settings);

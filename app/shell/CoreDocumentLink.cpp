@@ -136,7 +136,7 @@ std::optional<int> CoreDocumentLink::labelFileDensity(const QString& path)
     return density;
 }
 
-Label* CoreDocumentLink::openSeparateLabel(const QString& path, int* state)
+Label* CoreDocumentLink::openSeparateLabel(const QString& path, int* state, std::unique_ptr<Database>* linked)
 {
     // As for printing: the file's linked database goes to a scratch database, so the current one, its path and
     // its unsaved-changes flag stay as they are.
@@ -146,13 +146,15 @@ Label* CoreDocumentLink::openSeparateLabel(const QString& path, int* state)
     if (manager == nullptr || databases == nullptr || databases->create(nullptr, &scratch) != TUK_OK
         || scratch == nullptr)
         return nullptr;
-    const std::unique_ptr<Database> owned(scratch);
+    std::unique_ptr<Database> owned(scratch);
     DBOPENSTATE opened = DBOPENSTATE_NONE;
     QByteArray bytes = path.toUtf8();
     char* file = bytes.data();
     Label* label = manager->openLabel(file, 0, &opened, &scratch);
     if (state != nullptr)
         *state = static_cast<int>(opened);
+    if (label != nullptr && linked != nullptr && owned->getTableCount() > 0)
+        *linked = std::move(owned);
     return label;
 }
 

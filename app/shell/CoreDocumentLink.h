@@ -13,7 +13,7 @@ public:
     TUKSTATUS saveLabel(const QString& path) override;
     unsigned char isLabelDBConnected(const QString& path) override;
     std::optional<int> labelFileDensity(const QString& path) override;
-    Label* openSeparateLabel(const QString& path, int* state) override;
+    Label* openSeparateLabel(const QString& path, int* state, std::unique_ptr<Database>* linked) override;
     Label* currentLabel() const override;
 
     bool hasLabel() const override;

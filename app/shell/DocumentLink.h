@@ -9,9 +9,11 @@
 #include <QRectF>
 #include <QString>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
+class Database;
 class Label;
 class RecentLabel;
 class RecentType;
@@ -65,7 +67,12 @@ public:
 
     // Reads a label file as a label of the caller's, closed with LabelManager::closeLabel; its linked database
     // goes to a database of its own, never to the current one. Null when it does not open. state: DBOPENSTATE.
-    virtual Label* openSeparateLabel(const QString& /*path*/, int* /*state*/) { return nullptr; }
+    // linked, when given, receives that database when it holds a table (a print of the file merges from it).
+    virtual Label* openSeparateLabel(const QString& /*path*/, int* /*state*/,
+        std::unique_ptr<Database>* /*linked*/ = nullptr)
+    {
+        return nullptr;
+    }
 
     // The current label.
     // The core's current label, for the services on its objects; null without one (and for a stand-in core).

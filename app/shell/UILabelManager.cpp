@@ -189,12 +189,13 @@ bool UILabelManager::openLabelWithPath(const QString& path, bool isTemplate)
     return true;
 }
 
-Label* UILabelManager::openLabelWithPath(const QString& path, bool isUnderManager, bool isTemplate)
+Label* UILabelManager::openLabelWithPath(const QString& path, bool isUnderManager, bool isTemplate,
+    std::unique_ptr<Database>* linked)
 {
     if (isUnderManager)
         return openLabelWithPath(path, isTemplate) ? mLink->currentLabel() : nullptr;
     int state = -1;
-    Label* label = mLink->openSeparateLabel(path, &state);
+    Label* label = mLink->openSeparateLabel(path, &state, linked);
     if (label == nullptr) {
         errorAlert(TUK_KEY("MESS_ERR_FILEOPEN"));
         return nullptr;

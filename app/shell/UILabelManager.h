@@ -44,7 +44,9 @@ public:
     bool openLabelWithPath(const QString& path, bool isTemplate);
     // With isUnderManager the opened label is the current one; otherwise a separate label that the caller
     // closes with LabelManager::closeLabel. Null after the alert.
-    Label* openLabelWithPath(const QString& path, bool isUnderManager, bool isTemplate);
+    // linked, when given for a separate label, receives the file's own linked database (none when it has none).
+    Label* openLabelWithPath(const QString& path, bool isUnderManager, bool isTemplate,
+        std::unique_ptr<Database>* linked = nullptr);
     // 1 saved, 0 not.
     int saveLabel();
     // The panel's answer: 1 saved; 0 cancelled or failed.

@@ -27,6 +27,10 @@ public:
 
     TUKSTATUS getPosition(unsigned int& out);
     unsigned char isTargetFile();
+    // Object records read back keep their stored identifiers: always from a file; from memory only when asked,
+    // as a copy that must still find its objects by identifier does (a paste asks for new ones).
+    void setKeepsIdentifiers(bool keep) { mKeepsIdentifiers = keep; }
+    bool keepsIdentifiers() const { return mIsFile != 0 || mKeepsIdentifiers; }
     TUKSTATUS movePosition(int delta);
     TUKSTATUS setPosition(unsigned int position);
 
@@ -80,6 +84,7 @@ private:
 
     unsigned char mWriting = 0;
     unsigned char mIsFile = 0;
+    bool mKeepsIdentifiers = false;
     unsigned char* mBuffer = nullptr;
     unsigned int mPosition = 0;
     unsigned int mRemaining = 0;

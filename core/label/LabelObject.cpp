@@ -115,15 +115,15 @@ TUKSTATUS LabelObject::serialize(Serializer& w)
 
 TUKSTATUS LabelObject::loadSerializeData(Serializer& r, unsigned char const&)
 {
-    bool file = r.isTargetFile() != 0;
+    const bool keep = r.keepsIdentifiers();
     TUK_TRY(r.read(mWidth));
     TUK_TRY(r.read(mHeight));
-    if (file)
+    if (keep)
         TUK_TRY(r.read(mObjectID));
     else
         TUK_TRY(r.movePosition(16));
     TUK_TRY(r.read(mObjectBeginPos));
-    if (file)
+    if (keep)
         TUK_TRY(r.read(mPerObjectTypeSequence));
     else
         TUK_TRY(r.movePosition(4));

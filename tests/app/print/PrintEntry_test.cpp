@@ -7,13 +7,19 @@
 #include "DialogAnswerer.h"
 #include "app/shell/RealCoreFixture.h"
 
+#include "app/canvas/text/AttributedDatabase.h"
+#include "app/canvas/text/AttributedFont.h"
+#include "app/canvas/text/AttributedTukString.h"
 #include "app/print/PrintDLG.h"
 #include "app/print/RecordSelectDLG.h"
+#include "app/print/TukFilePrint.h"
 #include "app/print/TukPrint.h"
 #include "app/print/TukPrintEntry.h"
 #include "app/shell/TukComFunc.h"
 #include "app/shell/TukNotificationCenter.h"
 #include "app/shell/TukNotificationNames.h"
+#include "core/database/Database.h"
+#include "core/database/DatabaseManager.h"
 #include "core/label/Label.h"
 #include "core/label/LabelManager.h"
 #include "core/label/LabelObjectCreator.h"
@@ -188,7 +194,10 @@ TEST_F(PrintEntryTest, ThePrintCopyLeavesTheDocumentAsItWas)
     ASSERT_EQ(TukPrintEntry::openCopiedCurrentLabel(&copy, &database), TUK_OK);
     ASSERT_NE(copy, nullptr);
     EXPECT_NE(copy, label);
-    EXPECT_EQ(copy->getRootLabelObjectRef()->getObjectsRef()->size(), 1U);
+    ASSERT_EQ(copy->getRootLabelObjectRef()->getObjectsRef()->size(), 1U);
+    EXPECT_TRUE(copy->getRootLabelObjectRef()->getObjectsRef()->front()->getObjectID()
+        == label->getRootLabelObjectRef()->getObjectsRef()->front()->getObjectID())
+        << "the copy keeps its objects' identifiers: a text-file print finds the default text by its own";
     EXPECT_EQ(label->getLabelFilePath(), nullptr) << "an untitled label stays untitled";
     for (int k = 0; k < OBJECTTYPE_COUNT; ++k)
         EXPECT_EQ(Label::getPerObjectTypeSequence(static_cast<OBJECTTYPE>(k)), counters[static_cast<std::size_t>(k)]);
@@ -213,6 +222,61 @@ TEST_F(PrintEntryTest, ALabelFilePrintsInModeTwoAndCountsNothingUp)
     EXPECT_EQ(job->options.value(QStringLiteral("Density")), QStringLiteral("70")) << "type 1 goes no lower";
     EXPECT_EQ(text->getProperty()->getStartNumber(), 50U) << "a label file counts nothing up";
     EXPECT_EQ(LabelManager::GetInstance()->getLabelRef(), label) << "the file never becomes current";
+}
+
+// A label file prints from its own linked database and with its own label type's density offsets, whatever
+// document and database are current.
+TEST_F(PrintEntryTest, ALabelFilePrintsItsOwnDatabaseAndLabelType)
+{
+    const auto saveDatabase = [this](const char* name, const QString& value) {
+        const std::unique_ptr<Database> database = TukFilePrint::createDatabeseWithRecord(value);
+        EXPECT_NE(database, nullptr);
+        const QString path = folder + "/" + name;
+        EXPECT_EQ(DatabaseManager::GetInstance()->save(path.toUtf8().constData(), "1.0.0", DATABASEEXTTYPE_COMMA,
+                      *database),
+            0u);
+        return path;
+    };
+    const QString own = saveDatabase("own.vqdb", QStringLiteral("Zed"));
+    const QString other = saveDatabase("current.vqdb", QStringLiteral("Ann"));
+
+    // The file: a thermal type, one merge-field text, linked to its own database.
+    Label* file = LabelManager::GetInstance()->newLabel(10301, static_cast<LABELORIWNTATION>(1101),
+        static_cast<LABELFOLD>(1201), LABELCATEGORY_SHIPPING);
+    ASSERT_NE(file, nullptr);
+    ASSERT_EQ(DatabaseManager::GetInstance()->load(own.toUtf8().constData()), TUK_OK);
+    auto* text = static_cast<TextLabelObject*>(
+        LabelObjectCreator::objectCreate({10, 10}, {200, 40}, nullptr, nullptr, OBJECTTYPE_TEXT));
+    TukAttributedString merged;
+    AttributedDatabase::addFieldID(merged, 0xF0A0, QStringLiteral("DejaVuSans"));
+    AttributedFont::applyFontSize(merged, 14);
+    *text->getAttributeTextRef() = *AttributedTukString::copyTUKString(merged);
+    file->getRootLabelObjectRef()->addLabelObject(text, 1);
+    text->Release();
+    QByteArray linked = own.toUtf8();
+    file->setConnectDBPath(linked.data());
+    file->setSelectedRecordIndex(0);
+    const QByteArray path = (folder + "/linked.vq").toUtf8();
+    char* target = const_cast<char*>(path.constData());
+    ASSERT_EQ(LabelManager::GetInstance()->saveLabel(target, 1, LABELTYPE_LABEL), TUK_OK);
+
+    // The document in front: a paper type with another database.
+    label = LabelManager::GetInstance()->newLabel(10100, static_cast<LABELORIWNTATION>(1101),
+        static_cast<LABELFOLD>(1201), LABELCATEGORY_ADDRESS);
+    ASSERT_NE(label, nullptr);
+    ASSERT_EQ(DatabaseManager::GetInstance()->load(other.toUtf8().constData()), TUK_OK);
+
+    const int before = TukPrint::lastJobID();
+    TukPrintEntry::labelPrintNotification({{"PrinterURI", "usb://NUZ/TUK-100?serial=TUK%2D0001&interface=1"},
+                                              {"PrintMode", 2}, {"PrintCopies", 1}, {"PrintDensity", 0},
+                                              {"PrintMargin", 0}, {"PrintFilePath", QString::fromUtf8(path)}},
+        nullptr);
+    const auto job = printedJob(before);
+    ASSERT_TRUE(job.has_value());
+    EXPECT_EQ(cupstest::pdfPageTexts(job->documentPath), QStringList{QStringLiteral("Zed")})
+        << "the record of the file's own database";
+    EXPECT_EQ(job->options.value(QStringLiteral("Density")), QStringLiteral("105"))
+        << "the thermal type's +1 for printer type 1, not the paper document's 0";
 }
 
 TEST_F(PrintEntryTest, WhileAPrintRunsTheDocumentCommandsAndASecondPrintWait)

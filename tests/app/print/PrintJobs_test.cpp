@@ -7,6 +7,8 @@
 #include "PrintProbeViews.h"
 #include "app/shell/RealCoreFixture.h"
 
+#include "app/canvas/TUKObjectViewFactory.h"
+#include "app/canvas/TUKPictureObjectView.h"
 #include "app/print/ProgressDLG.h"
 #include "app/print/TukCurrentPrint.h"
 #include "app/print/TukFilePrint.h"
@@ -17,11 +19,15 @@
 #include "core/label/Label.h"
 #include "core/label/LabelManager.h"
 #include "core/label/LabelObjectCreator.h"
+#include "core/label/PictureLabelObject.h"
 #include "core/label/RootLabelObject.h"
 
 #include <cups/cups.h>
 
 #include <QCheckBox>
+#include <QFile>
+#include <QPainter>
+#include <QRegularExpression>
 #include <QDialog>
 #include <QPushButton>
 
@@ -160,6 +166,31 @@ TEST_F(PrintJobTest, DensityComesFromTheCurrentLabelsTypeForThePrinterType)
     const QList<QPair<QString, QString>> expected = {{"Density", "95"}, {"FinePrint", "HighSpeed"},
         {"HUX_Margin", "-4"}, {"PageSize", "Custom.150x80"}};
     EXPECT_EQ(options, expected);
+}
+
+// A label file prints with the density offsets of its own label type; the current document's type stands in
+// only when the printed one is not known.
+TEST_F(PrintJobTest, DensityComesFromThePrintedLabelsTypeTheCurrentOneOnlyStandingIn)
+{
+    struct Case {
+        std::uint32_t printedType;
+        const char* density;
+        const char* why;
+    } const cases[] = {
+        {10301, "105", "a thermal label file: +1 of its type for printer type 1 over the paper document's 0"},
+        {0, "100", "no printed type: the current paper document's"},
+        {12345, "100", "a printed type that is not installed: the current document's"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        TukSelectPrint job(QString::fromLatin1(cupstest::kFamilyUsbQueue), printRoot({}), nullptr, -1);
+        job.setPrinterType(1);
+        job.setDensity(0);
+        job.setLabelTypeID(c.printedType);
+        const QList<QPair<QString, QString>> options = job.jobOptions(QSizeF(100, 80), 0);
+        ASSERT_FALSE(options.isEmpty());
+        EXPECT_EQ(options.front(), (QPair<QString, QString>{"Density", c.density}));
+    }
 }
 
 TEST_F(PrintJobTest, CheckedRecordsPrintEachRecordsCopiesInARow)
@@ -376,6 +407,38 @@ TEST_F(PrintJobTest, AFoldedLabelPrintsTheLabelTwiceTheUpperCopyTurned)
     // The lower copy's heavy corner is at its top left: on the middle line.
     EXPECT_LT(qGray(lower.pixel(2, 2)), 128);
     EXPECT_GT(qGray(lower.pixel(page.width() - 2, h - 2)), 128);
+}
+
+// A picture drawn on every page is stored in the PDF once and shown from there on each page, so a long run of a
+// label with a logo costs the logo's bytes once.
+TEST_F(PrintJobTest, APictureOnEveryPageIsStoredInThePdfOnce)
+{
+    QImage logo(240, 160, QImage::Format_RGB32);
+    logo.fill(Qt::white);
+    QPainter painter(&logo);
+    painter.fillRect(QRect(20, 20, 120, 120), Qt::black);
+    painter.end();
+    auto* picture = static_cast<PictureLabelObject*>(addObject(OBJECTTYPE_PICTURE, 4, 4, 90, 60));
+    picture->getProperty()->setScale(IMAGESCALE_FIT);
+    picture->getProperty()->setDitherType(DITHERTYPE_NONE);
+    ASSERT_EQ(TUKPictureObjectView::setImage(picture, UILabelManager::getFlipImage(logo), SOURCETYPE_CLIPBOARD),
+        TUK_OK);
+    TukCurrentPrint job(QString::fromLatin1(cupstest::kFamilyUsbQueue),
+        printRoot({TUKObjectViewFactory::createProductWithObject(picture)}), nullptr);
+    const Printed printed = print(job, 5);
+    ASSERT_TRUE(printed.job.has_value());
+    EXPECT_EQ(cupstest::pdfInfo(printed.job->documentPath).pages, 5);
+    QFile pdf(printed.job->documentPath);
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    const QString bytes = QString::fromLatin1(pdf.readAll());
+    EXPECT_EQ(bytes.count(QRegularExpression(QStringLiteral("/Subtype\\s*/Image"))), 1);
+    const QImage page = cupstest::pdfPageImage(printed.job->documentPath, 5, 72);
+    ASSERT_FALSE(page.isNull());
+    int inked = 0;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x)
+            inked += qGray(page.pixel(x, y)) < 128;
+    EXPECT_GT(inked, 100) << "the last page shows the picture too";
 }
 
 } // namespace

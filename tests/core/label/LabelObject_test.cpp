@@ -212,6 +212,15 @@ TEST_F(LabelObjectTest, RecordOfEveryKindThroughMemoryAndFile)
         std::memcpy(again.data() + id, bytes.data() + id, 16);
         std::memcpy(again.data() + sequence, bytes.data() + sequence, 4);
         EXPECT_EQ(again, bytes);
+
+        // A copy in memory that asks to keep identity reads like the file: same identifier, same bytes.
+        void* buffer = bytes.data();
+        Serializer keeping(buffer, bytes.size(), 0);
+        keeping.setKeepsIdentifiers(true);
+        Owned copied(LabelObject::deserialize(keeping, nullptr, 1));
+        ASSERT_NE(copied.object, nullptr);
+        EXPECT_TRUE(copied->getObjectID() == original->getObjectID()) << "a print copy keeps the identifier";
+        EXPECT_EQ(writeToMemory(*copied.object), bytes);
     }
 }
 
