@@ -168,9 +168,12 @@ void TukPrintEntry::labelPrintNotification(const QVariantMap& userInfo, TUKRootG
 {
     if (userInfo.isEmpty() || sPrinting)
         return;
-    const QString printer = printerForURI(userInfo.value(QString::fromLatin1(TukNoteKey::PrinterURI)).toString());
+    const QString uri = userInfo.value(QString::fromLatin1(TukNoteKey::PrinterURI)).toString();
+    const QString printer = printerForURI(uri);
     if (printer.isEmpty()) {
-        showPrinterGone();
+        // A printer was chosen, but its queue is gone or the server does not answer.
+        if (!uri.isEmpty())
+            showPrinterGone();
         return;
     }
     Settings settings;

@@ -16,9 +16,12 @@
 #include "core/label/PictureProperty.h"
 #include "core/label/RootLabelObject.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMessageBox>
+#include <QTimer>
 #include <QUrl>
 
 namespace {
@@ -194,6 +197,25 @@ TEST_F(RealCoreTest, DatabaseOpenKeepsTheLimitsAndSaysWhy)
             EXPECT_EQ(databases->getDatabase(), before) << "nothing of it is loaded";
         }
     }
+
+    // The message as the user sees it, in the real message box.
+    TukUIAlert::setResponder({});
+    QString shown;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&shown] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr || !box->isVisible())
+            return;
+        shown = box->informativeText();
+        const QString shots = qEnvironmentVariable("VARNETTA_SCREENSHOT_DIR");
+        if (!shots.isEmpty())
+            box->grab().save(shots + QStringLiteral("/database-open-cut-short.png"));
+        box->accept();
+    });
+    poll.start(20);
+    EXPECT_FALSE(ui->openDatabaseFromPath(folder + "/Cut.vqdb"));
+    poll.stop();
+    EXPECT_TRUE(shown.contains(QStringLiteral("damaged or incomplete"))) << shown.toStdString();
 }
 
 TEST_F(RealCoreTest, AddLabelTypeInstallsAPackageAndRefusesDamagedOnes)
