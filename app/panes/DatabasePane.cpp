@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStyle>
@@ -312,7 +313,11 @@ void DatabasePane::initControls()
     center.addObserver(this, kHuxReDrawTableNotification, [this](const TukNotification& n) { reDrawTable(n); });
     center.addObserver(this, kHuxUpdateDatabaseNotification,
         [this](const TukNotification& n) { updateDatabasePane(n); });
-    DocumentCommands::shared().endCellEditing = [this] { recordCellEndEditing(); };
+    // Guarded: a pane destroyed without the quit steps must not leave the document commands calling into it.
+    DocumentCommands::shared().endCellEditing = [pane = QPointer<DatabasePane>(this)] {
+        if (pane != nullptr)
+            pane->recordCellEndEditing();
+    };
     setHeaderLabel();
     makeDatabaseList();
     setEnabledDeleteButtonAndSerch();
