@@ -486,21 +486,22 @@ void TUKBarcodeObjectView::defaultFontSettings()
     if (property == nullptr)
         return;
     const double size = property->getFontSize();
-    const auto store = [property](void (BarcodeProperty::*set)(char* const&), const QString& name) {
-        QByteArray bytes = name.toUtf8();
-        char* text = bytes.data();
-        (property->*set)(text);
-    };
-    if (property->getFontName() == nullptr || property->getFontName()[0] == '\0')
-        store(&BarcodeProperty::setFontName, TukFontManager::userFontOfSize(size).family);
+    // Plain calls, not a pointer to a member of the property's second base: GCC's vptr check misreads such a
+    // call through the adjusted object pointer.
+    if (property->getFontName() == nullptr || property->getFontName()[0] == '\0') {
+        QByteArray family = TukFontManager::userFontOfSize(size).family.toUtf8();
+        char* text = family.data();
+        property->setFontName(text);
+    }
     if (property->getFullFontName() != nullptr && property->getFullFontName()[0] != '\0')
         return;
     const int style = property->getFontStyle();
     std::optional<TukFont> font;
     if (style >= 0 && style <= 3)
         font = TukComFunc::fontWithFontFullName(utf8(property->getFontName()), 1.0, style >= 2, style % 2 == 1);
-    const QString name = font ? font->postScriptName : TukFontManager::userFontOfSize(size).postScriptName;
-    store(&BarcodeProperty::setFullFontName, name);
+    QByteArray name = (font ? font->postScriptName : TukFontManager::userFontOfSize(size).postScriptName).toUtf8();
+    char* text = name.data();
+    property->setFullFontName(text);
 }
 
 void TUKBarcodeObjectView::setFullFontName()

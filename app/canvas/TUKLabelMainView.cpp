@@ -68,8 +68,10 @@ TUKLabelMainView::TUKLabelMainView(QWidget* parent)
 
 TUKLabelMainView::~TUKLabelMainView()
 {
-    if (mOnScrollView != nullptr && mOnScrollView->viewport() != nullptr)
-        mOnScrollView->viewport()->removeEventFilter(this);
+    // The scroll area may already be half destroyed (this view is its viewport's child): only the viewport,
+    // still a whole QObject here, is touched.
+    if (mViewport != nullptr)
+        mViewport->removeEventFilter(this);
 }
 
 TUKLabelMainView* TUKLabelMainView::installInHost(QWidget* host, QScrollArea* scrollArea)
@@ -118,7 +120,8 @@ void TUKLabelMainView::awakeFromNib(QScrollArea* scrollArea, TUKRulerView* ruler
     if (mRulerV != nullptr)
         mRulerV->setOriginOffset(mPaperRect.y());
     if (mOnScrollView != nullptr) {
-        mOnScrollView->viewport()->installEventFilter(this);
+        mViewport = mOnScrollView->viewport();
+        mViewport->installEventFilter(this);
         connect(mOnScrollView->horizontalScrollBar(), &QScrollBar::valueChanged, this,
             [this] { mainScrollDidChange(); });
         connect(mOnScrollView->verticalScrollBar(), &QScrollBar::valueChanged, this,
@@ -179,7 +182,7 @@ void TUKLabelMainView::resizeEvent(QResizeEvent* event)
 
 bool TUKLabelMainView::eventFilter(QObject* watched, QEvent* event)
 {
-    if (mOnScrollView != nullptr && watched == mOnScrollView->viewport() && event->type() == QEvent::Resize) {
+    if (mViewport != nullptr && watched == mViewport && event->type() == QEvent::Resize) {
         // Scroll bars that come and go while this view is resized change the visible area again: settle once the
         // resize is over.
         if (mFitting)

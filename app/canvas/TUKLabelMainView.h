@@ -120,6 +120,7 @@ private:
     void refreshCursor(const QPointF& point);
 
     QPointer<QScrollArea> mOnScrollView;
+    QPointer<QWidget> mViewport; // the scroll area's, watched for resizes
     QMenu* mMenu = nullptr;
     QAction* mPasteAction = nullptr;
     QImage mPaperImage;

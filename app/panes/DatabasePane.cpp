@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStyle>
@@ -315,7 +316,11 @@ void DatabasePane::initControls()
     center.addObserver(this, kHuxReDrawTableNotification, [this](const TukNotification& n) { reDrawTable(n); });
     center.addObserver(this, kHuxUpdateDatabaseNotification,
         [this](const TukNotification& n) { updateDatabasePane(n); });
-    DocumentCommands::shared().endCellEditing = [this] { recordCellEndEditing(); };
+    // Guarded: a pane destroyed without the quit steps must not leave the document commands calling into it.
+    DocumentCommands::shared().endCellEditing = [pane = QPointer<DatabasePane>(this)] {
+        if (pane != nullptr)
+            pane->recordCellEndEditing();
+    };
     setHeaderLabel();
     makeDatabaseList();
     setEnabledDeleteButtonAndSerch();

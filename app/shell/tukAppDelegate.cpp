@@ -211,6 +211,12 @@ void tukAppDelegate::applicationWillTerminate()
     terminate();
 }
 
+AppSettingManager* tukAppDelegate::mSettingManage() const
+{
+    // Asked of the core each time: a settings manager ended and made anew is never reached through the old one.
+    return mSettingManage_ != nullptr ? mCore.settingManager() : nullptr;
+}
+
 void tukAppDelegate::terminate()
 {
     // Runs only after a completed start-up: a failed one leaves nothing to end.
@@ -221,6 +227,7 @@ void tukAppDelegate::terminate()
     if (mainUI_ != nullptr)
         mainUI_->terminateMainUI();
     mCore.deleteSettingManager();
+    mSettingManage_ = nullptr;
     mCore.deleteDatabaseManager();
     mCore.deleteLabelManager();
     mCore.deInitBarcodeLibrary();

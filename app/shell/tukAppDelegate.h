@@ -56,7 +56,8 @@ public:
     void setMDBManage(DatabaseManager* v) { mDBManage_ = v; }
     LabelManager* mLabelManage() const { return mLabelManage_; }
     void setMLabelManage(LabelManager* v) { mLabelManage_ = v; }
-    AppSettingManager* mSettingManage() const { return mSettingManage_; }
+    // The settings manager alive now: none before the start-up made it or after the quit steps ended it.
+    AppSettingManager* mSettingManage() const;
     void setMSettingManage(AppSettingManager* v) { mSettingManage_ = v; }
     UILabelManager* mUILabelManage() const { return mUILabelManage_; }
     void setMUILabelManage(UILabelManager* v) { mUILabelManage_ = v; }

@@ -47,16 +47,24 @@ void fillDatabase()
     manager->getDatabase()->insertTableAtIndex(std::move(table), 0);
 }
 
+// Held here, made on first use and destroyed by main while the application object still exists: a widget
+// left to the static destructors would outlive it.
+std::unique_ptr<BenchPane>& paneHolder()
+{
+    static std::unique_ptr<BenchPane> p;
+    return p;
+}
+
 BenchPane& pane()
 {
-    static std::unique_ptr<BenchPane> p = [] {
+    std::unique_ptr<BenchPane>& p = paneHolder();
+    if (p == nullptr) {
         fillDatabase();
-        auto made = std::make_unique<BenchPane>();
-        made->resize(1000, 300);
-        made->show();
-        made->initControls();
-        return made;
-    }();
+        p = std::make_unique<BenchPane>();
+        p->resize(1000, 300);
+        p->show();
+        p->initControls();
+    }
     return *p;
 }
 
@@ -103,5 +111,6 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    paneHolder().reset();
     return 0;
 }

@@ -7,11 +7,13 @@
 #include "app/canvas/TUKRootGroupObjectView.h"
 #include "app/canvas/TUKUndoManager.h"
 #include "app/dialogs/TukUIAlert.h"
+#include "core/database/DatabaseManager.h"
 #include "core/label/Label.h"
 #include "core/label/LabelManager.h"
 #include "core/label/LabelObject.h"
 #include "core/label/LabelObjectCreator.h"
 #include "core/label/RootLabelObject.h"
+#include "core/settings/AppSettingManager.h"
 
 #include <gtest/gtest.h>
 
@@ -122,7 +124,15 @@ public:
 class CanvasTest : public ::testing::Test, public CanvasModel {
 protected:
     void SetUp() override { setUpCanvas(); }
-    void TearDown() override { tearDownCanvas(); }
+    void TearDown() override
+    {
+        tearDownCanvas();
+        // No program runs here: the core managers this test made go with it, so a later test's start-up
+        // makes its own over its own folders instead of taking these.
+        LabelManager::DeleteInstance();
+        DatabaseManager::DeleteInstance();
+        AppSettingManager::DeleteInstance();
+    }
 };
 
 } // namespace canvastest
