@@ -25,7 +25,6 @@
 #include "core/backup/BackupRestore.h"
 #include "core/settings/AppSettingManager.h"
 
-#include <QStandardPaths>
 #include <QUrl>
 
 namespace {
@@ -43,7 +42,7 @@ AppSettingManager* settings()
 
 QString desktopFolder()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    return TukComFunc::getPanelStartFolder(true);
 }
 
 // The package path of a backup or restore panel; empty when the panel was cancelled.
@@ -131,14 +130,14 @@ void MainUIController::optionRestor()
     QByteArray bytes = TukComFunc::getLPTSTRFromNSString(path);
     char* file = bytes.data();
     if (BackupRestore::getBackupFlags(file) == 0) {
-        TukUIAlert::showCriticalAlertFromKey(&TukBundle::mainBundle(), "MESS_CHECK", "MESS_ERR_FILEOPEN", 0);
+        TukUIAlert::showCriticalAlertFromKeyForPath(&TukBundle::mainBundle(), "MESS_CHECK", "MESS_ERR_FILEOPEN", path);
         return;
     }
     RestoreBackupDLG dialog;
     if (!dialog.show(0, path))
         return;
     if (BackupRestore::restoreSettingsData(file, chosenParts(dialog), 1) != TUK_OK) {
-        TukUIAlert::showCriticalAlertFromKey(&TukBundle::mainBundle(), "MESS_CHECK", "MESS_ERR_FILEOPEN", 0);
+        TukUIAlert::showCriticalAlertFromKeyForPath(&TukBundle::mainBundle(), "MESS_CHECK", "MESS_ERR_FILEOPEN", path);
         return;
     }
     TukDocumentState::clearUndo();
