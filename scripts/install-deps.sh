@@ -13,6 +13,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev libzxing-dev
   cups cups-bsd cups-client printer-driver-cups-pdf poppler-utils
   xvfb xauth fonts-dejavu-core
+  python3-fonttools
 )
 
 missing=()

@@ -363,7 +363,7 @@ void DBConnectDLG::makeDBList(unsigned int* code)
         mDBManage->importDB(path.constData(), dialect, &charCode, mImportDB.get(), dbencoding::defaultLanguage(),
             kMaxImportRows + 1) != TUK_OK) {
         mImportDB.reset();
-        criticalAlert(mNSBundle, TUK_KEY("MESS_ERR_FILEOPEN"));
+        TukUIAlert::showCriticalAlertFromKeyForPath(mNSBundle, "MESS_CHECK", "MESS_ERR_FILEOPEN", mImportDBPath);
         return;
     }
     *code = charCode;
@@ -734,7 +734,7 @@ void DBConnectDLG::ok()
     if (!checkCharacterCount())
         criticalAlert(mNSBundle, TUK_KEY("MESS_ERR_MAXIMPORTLENGTH"));
     if (!importRows()) {
-        criticalAlert(mNSBundle, TUK_KEY("MESS_ERR_FILEOPEN"));
+        TukUIAlert::showCriticalAlertFromKeyForPath(mNSBundle, "MESS_CHECK", "MESS_ERR_FILEOPEN", mImportDBPath);
         return;
     }
     mDBManage->setSaved(1);

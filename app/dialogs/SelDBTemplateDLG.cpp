@@ -80,7 +80,8 @@ void SelDBTemplateDLG::ok()
 {
     const QByteArray path = mTemplateDBPopup->currentData().toString().toUtf8();
     if (mDBManage == nullptr || path.isEmpty() || mDBManage->load(path.constData()) != TUK_OK) {
-        TukUIAlert::showCriticalAlertFromKey(mNSBundle, "MESS_CHECK", "MESS_ERR_FILEOPEN", 0);
+        TukUIAlert::showCriticalAlertFromKeyForPath(mNSBundle, "MESS_CHECK", "MESS_ERR_FILEOPEN",
+            mTemplateDBPopup->currentData().toString());
         cancel();
         return;
     }

@@ -3,6 +3,7 @@
 
 #include "app/shell/TukBundle.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -133,5 +134,20 @@ int TukUIAlert::showInfoAlertFromKey3(const TukBundle* bundle, const char* strKe
     r.title = text(bundle, strKey);
     r.text = text(bundle, strSubKey);
     r.buttons << text(bundle, kYesNo[0]) << text(bundle, kOkCancel[1]) << text(bundle, kYesNo[1]);
+    return run(r);
+}
+
+int TukUIAlert::showCriticalAlertFromKeyForPath(const TukBundle* bundle, const char* strKey, const char* strSubKey,
+    const QString& path)
+{
+    TukAlertRequest r;
+    r.style = TukAlertRequest::Critical;
+    r.titleKey = QString::fromUtf8(strKey != nullptr ? strKey : "");
+    r.textKey = QString::fromUtf8(strSubKey != nullptr ? strSubKey : "");
+    r.title = text(bundle, strKey);
+    r.text = text(bundle, strSubKey);
+    if (!path.isEmpty())
+        r.text += QLatin1Char('\n') + QDir::toNativeSeparators(path);
+    r.buttons << text(bundle, kOkCancel[0]);
     return run(r);
 }

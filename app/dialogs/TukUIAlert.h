@@ -33,6 +33,10 @@ public:
     static int showInfoAlertFromKey2(const TukBundle* bundle, const char* strKey, const char* strSubKey,
         int supportCancel);
     static int showInfoAlertFromKey3(const TukBundle* bundle, const char* strKey, const char* strSubKey);
+    // A critical alert about one file or folder: the message of strSubKey, then the path on a line of its own,
+    // so the user knows where to act. An empty path shows the message alone.
+    static int showCriticalAlertFromKeyForPath(const TukBundle* bundle, const char* strKey, const char* strSubKey,
+        const QString& path);
 
     // Answers alerts without showing them (scripted runs and tests); an empty handler restores the dialogs.
     using Responder = std::function<int(const TukAlertRequest&)>;

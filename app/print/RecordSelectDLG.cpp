@@ -172,7 +172,7 @@ void RecordSelectDLG::makeRecordList(unsigned int* code)
     } else if (status != TUK_OK || mRecordArray.isEmpty()) {
         // Shown once the list has been redrawn, over the running dialog.
         QTimer::singleShot(300, this, [this] {
-            TukUIAlert::showCriticalAlertFromKey(mNSBundle, "MESS_CHECK", "MESS_ERR_FILEOPEN", 0);
+            TukUIAlert::showCriticalAlertFromKeyForPath(mNSBundle, "MESS_CHECK", "MESS_ERR_FILEOPEN", mImportDBPath_);
         });
     }
 }

@@ -87,7 +87,7 @@ bool DocumentCommands::openLabelDocument(const QString& path)
 {
     // A file that is no label is refused before any save question about the label it would replace.
     if (!isLabelFilePath(path)) {
-        refuseDocument();
+        refuseDocument(path);
         return false;
     }
     endEditing();
@@ -99,7 +99,7 @@ bool DocumentCommands::openLabelDocument(const QString& path)
 bool DocumentCommands::openChosenLabel(const QString& path)
 {
     if (!isLabelFilePath(path)) {
-        refuseDocument();
+        refuseDocument(path);
         return false;
     }
     const int r = UILabelManager::sharedManager()->checkAndSaveDBForLabelOpen(path);
@@ -113,9 +113,9 @@ bool DocumentCommands::isLabelFilePath(const QString& path)
     return path.endsWith(QStringLiteral("vq"), Qt::CaseInsensitive);
 }
 
-void DocumentCommands::refuseDocument()
+void DocumentCommands::refuseDocument(const QString& path)
 {
-    TukUIAlert::showCriticalAlertFromKey(&TukBundle::mainBundle(), "MESS_CHECK", "MESS_ERR_FILEOPEN", 0);
+    TukUIAlert::showCriticalAlertFromKeyForPath(&TukBundle::mainBundle(), "MESS_CHECK", "MESS_ERR_FILEOPEN", path);
 }
 
 bool DocumentCommands::openLabelFromPath(const QString& path)

@@ -33,7 +33,7 @@ public:
     // A label file by its name: the path ends in "vq" in any case, so "Shop.VQ" is one and "people.vqdb" is not.
     static bool isLabelFilePath(const QString& path);
     // The alert every document gets that is refused or cannot be opened.
-    static void refuseDocument();
+    static void refuseDocument(const QString& path = QString());
     // True when the label was opened.
     bool openLabelFromPath(const QString& path);
     int labelSave();

@@ -22,7 +22,6 @@
 #include "app/shell/tukAppDelegate.h"
 
 #include <QAction>
-#include <QStandardPaths>
 #include <QTimer>
 #include <QToolBar>
 #include <QUndoStack>
@@ -76,7 +75,7 @@ void MainUIController::LabelPrintFiles()
     endTextEditing();
     TukPanelRequest request;
     request.kind = TukPanelRequest::Open;
-    request.directory = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    request.directory = TukComFunc::getPanelStartFolder(true);
     request.fileTypes = {QStringLiteral("txt"), QStringLiteral("csv")};
     const TukPanelAnswer answer = TukFilePanel::run(request);
     if (answer.result != 1 || answer.paths.isEmpty() || answer.paths.first().isEmpty())

@@ -8,13 +8,12 @@
 #include "app/dialogs/DelDBTemplateDLG.h"
 #include "app/dialogs/SelDBTemplateDLG.h"
 #include "app/dialogs/TukFilePanel.h"
+#include "app/shell/TukComFunc.h"
 #include "app/shell/TukNotificationCenter.h"
 #include "app/shell/TukNotificationNames.h"
 #include "app/shell/UILabelManager.h"
 #include "app/shell/tukAppDelegate.h"
-#include "core/files/FileManager.h"
 
-#include <QDir>
 
 namespace {
 
@@ -66,8 +65,7 @@ void MainUIController::importDatabase()
     TukPanelRequest request;
     request.kind = TukPanelRequest::Open;
     request.fileTypes = {QStringLiteral("txt"), QStringLiteral("csv")};
-    std::string desktop;
-    request.directory = FileManager::getDesktopDirectory(desktop) ? QString::fromStdString(desktop) : QDir::homePath();
+    request.directory = TukComFunc::getPanelStartFolder(true);
     endCellEditing();
     if (!askToSaveDatabase())
         return;

@@ -25,7 +25,6 @@
 #include "core/backup/BackupRestore.h"
 #include "core/settings/AppSettingManager.h"
 
-#include <QStandardPaths>
 #include <QUrl>
 
 #include <string>
@@ -59,7 +58,7 @@ AppSettingManager* settings()
 
 QString desktopFolder()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    return TukComFunc::getPanelStartFolder(true);
 }
 
 // The package path of a backup or restore panel; empty when the panel was cancelled.
@@ -158,7 +157,7 @@ void MainUIController::optionRestor()
     QByteArray bytes = TukComFunc::getLPTSTRFromNSString(path);
     char* file = bytes.data();
     if (BackupRestore::getBackupFlags(file) == 0) {
-        TukUIAlert::showCriticalAlertFromKey(&TukBundle::mainBundle(), "MESS_CHECK", "MESS_ERR_FILEOPEN", 0);
+        TukUIAlert::showCriticalAlertFromKeyForPath(&TukBundle::mainBundle(), "MESS_CHECK", "MESS_ERR_FILEOPEN", path);
         return;
     }
     RestoreBackupDLG dialog;
@@ -169,7 +168,7 @@ void MainUIController::optionRestor()
         if (!refused.empty())
             showRestoreRefusal(QString::fromUtf8(refused));
         else
-            TukUIAlert::showCriticalAlertFromKey(&TukBundle::mainBundle(), "MESS_CHECK", "MESS_ERR_FILEOPEN", 0);
+            TukUIAlert::showCriticalAlertFromKeyForPath(&TukBundle::mainBundle(), "MESS_CHECK", "MESS_ERR_FILEOPEN", path);
         return;
     }
     TukDocumentState::clearUndo();

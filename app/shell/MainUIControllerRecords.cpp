@@ -9,12 +9,12 @@
 #include "app/dialogs/TukUIAlert.h"
 #include "app/panes/DatabasePane.h"
 #include "app/shell/TukBundle.h"
+#include "app/shell/TukComFunc.h"
 #include "app/shell/TukNotificationCenter.h"
 #include "app/shell/TukNotificationNames.h"
 #include "app/shell/tukAppDelegate.h"
 #include "core/database/DatabaseManager.h"
 
-#include <QStandardPaths>
 
 namespace {
 
@@ -70,7 +70,7 @@ void MainUIController::exportDatabase()
     TukPanelRequest request;
     request.kind = TukPanelRequest::Save;
     request.title = TukLocalizedString("STR_CAP_SAVEAS");
-    request.directory = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    request.directory = TukComFunc::getPanelStartFolder(false);
     request.fileTypes = {dialog.exportFormat() == 1 ? QStringLiteral("csv") : QStringLiteral("txt")};
     const TukPanelAnswer answer = TukFilePanel::run(request);
     if (answer.result != 1 || answer.paths.isEmpty() || answer.paths.first().isEmpty())

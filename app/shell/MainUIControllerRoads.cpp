@@ -9,6 +9,7 @@
 #include "app/shell/DocumentLink.h"
 #include "app/shell/TukBundle.h"
 #include "app/shell/TukComFunc.h"
+#include "app/shell/TukHelpWindow.h"
 #include "app/shell/TukNotificationCenter.h"
 #include "app/shell/TukNotificationNames.h"
 #include "app/shell/TukWorkspace.h"
@@ -22,15 +23,9 @@
 
 namespace {
 
-void errorAlert(const char* key)
-{
-    TukUIAlert::showCriticalAlertFromKey(&TukBundle::mainBundle(), "MESS_CHECK", key, 0);
-}
-
 QString desktopFolder()
 {
-    std::string path;
-    return FileManager::getDesktopDirectory(path) ? QString::fromStdString(path) : QDir::homePath();
+    return TukComFunc::getPanelStartFolder(true);
 }
 
 } // namespace
@@ -85,7 +80,7 @@ bool MainUIController::openDatabaseFromPath(const QString& path)
             errorAlert(TUK_KEY("MESS_ERR_DBDAMAGED"));
             break;
         case DatabaseReadNote::Refusal::None:
-            errorAlert(TUK_KEY("MESS_ERR_FILEOPEN"));
+            TukUIAlert::showCriticalAlertFromKeyForPath(&TukBundle::mainBundle(), "MESS_CHECK", "MESS_ERR_FILEOPEN", path);
             break;
         }
         return false;
@@ -126,15 +121,17 @@ void MainUIController::optionAddLabelType()
     QByteArray file = answer.paths.first().toUtf8();
     char* path = file.data();
     if (settings == nullptr || settings->addLabelTypeFile(path, 1) != TUK_OK)
-        errorAlert(TUK_KEY("MESS_ERR_FILEOPEN"));
+        TukUIAlert::showCriticalAlertFromKeyForPath(&TukBundle::mainBundle(), "MESS_CHECK", "MESS_ERR_FILEOPEN",
+            answer.paths.first());
 }
 
 void MainUIController::openHelpPage(const QString& page)
 {
-    // The help pages are ours, installed with the resources, and open in the desktop's viewer.
+    // The help pages are ours, installed with the resources, and open in the desktop's viewer; a desktop
+    // without one (no xdg-open) gets them in our own help window.
     const QString path = TukBundle::mainBundle().resourcePath(QStringLiteral("help/") + page + QStringLiteral(".htm"));
-    if (!TukWorkspace::openFile(path))
-        errorAlert(TUK_KEY("MESS_ERR_FILEOPEN"));
+    if (!TukWorkspace::openFile(path) && !TukHelpWindow::showPage(path, window()))
+        TukUIAlert::showCriticalAlertFromKeyForPath(&TukBundle::mainBundle(), "MESS_CHECK", "MESS_ERR_FILEOPEN", path);
 }
 
 void MainUIController::helpTopics()

@@ -9,11 +9,13 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMetaMethod>
 #include <QMimeData>
 #include <QScreen>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QUndoStack>
 #include <QWidget>
 
@@ -160,6 +162,24 @@ void TukComFunc::setUserDefaultValue(const QVariant& value, const QString& key)
 {
     userDefaults().setValue(key, value);
     userDefaults().sync();
+}
+
+QString TukComFunc::getAppSettingDirectoryPath()
+{
+    return appSettingDirectory();
+}
+
+QString TukComFunc::getPanelStartFolder(bool fromDesktop)
+{
+    QStringList candidates;
+    std::string desktop;
+    if (fromDesktop && FileManager::getDesktopDirectory(desktop))
+        candidates << QString::fromStdString(desktop);
+    candidates << QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    for (const QString& folder : candidates)
+        if (!folder.isEmpty() && QFileInfo(folder).isDir())
+            return folder;
+    return QDir::homePath();
 }
 
 QString TukComFunc::getDefaultGeneralDBPath()

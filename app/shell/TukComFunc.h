@@ -76,6 +76,10 @@ public:
     static std::optional<std::uint64_t> freeSpaceBytes(const QString& path);
     // The user's pictures folder (XDG); a null string when there is no home folder.
     static QString getUserPictureDirectoryPath();
+    static QString getAppSettingDirectoryPath();
+    // Where a file panel starts: the desktop (when fromDesktop), else the documents folder, else the home
+    // folder, the first that exists; never the working folder.
+    static QString getPanelStartFolder(bool fromDesktop);
     static QString getDefaultGeneralDBPath();
     static QString getDefaultAddressDBPath();
     static QString getLabelDirectoryPath();

@@ -105,6 +105,11 @@ void errorAlert(const char* key)
     TukUIAlert::showCriticalAlertFromKey(&TukBundle::mainBundle(), "MESS_CHECK", key, 0);
 }
 
+void fileErrorAlert(const QString& path)
+{
+    TukUIAlert::showCriticalAlertFromKeyForPath(&TukBundle::mainBundle(), "MESS_CHECK", "MESS_ERR_FILEOPEN", path);
+}
+
 void post(const char* name)
 {
     TukNotificationCenter::defaultCenter().postNotification(QString::fromLatin1(name));
@@ -172,7 +177,7 @@ bool UILabelManager::openLabelWithPath(const QString& path, bool isTemplate)
 {
     int state = -1;
     if (!mLink->openLabel(path, &state)) {
-        errorAlert(TUK_KEY("MESS_ERR_FILEOPEN"));
+        fileErrorAlert(path);
         return false;
     }
     if (state == 1)
@@ -197,7 +202,7 @@ Label* UILabelManager::openLabelWithPath(const QString& path, bool isUnderManage
     int state = -1;
     Label* label = mLink->openSeparateLabel(path, &state, linked);
     if (label == nullptr) {
-        errorAlert(TUK_KEY("MESS_ERR_FILEOPEN"));
+        fileErrorAlert(path);
         return nullptr;
     }
     if (state == 1)

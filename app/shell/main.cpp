@@ -21,7 +21,8 @@ namespace {
 // ("alert: <title key>/<message key>: <text>"), and once the start has finished the main window's title is
 // printed ("title: ...") and the window is closed, which quits the program the normal way. With the value "hold" the
 // window stays until a later start's request has been handled: its document and the window title after it
-// are printed ("received: ...", "title: ...") before the window closes.
+// are printed ("received: ...", "title: ...") before the window closes. With VARNETTA_TEST_SCREENSHOT naming a PNG
+// file, the main window is saved there just before it closes.
 void installTestRunHook(QObject& owner)
 {
     const char* mode = std::getenv("VARNETTA_TEST_QUIT_AFTER_SHOW");
@@ -48,6 +49,8 @@ void installTestRunHook(QObject& owner)
             QTimer::singleShot(0, ui->window(), [ui] {
                 std::printf("title: %s\n", qPrintable(ui->window()->windowTitle()));
                 std::fflush(stdout);
+                if (const char* picture = std::getenv("VARNETTA_TEST_SCREENSHOT"))
+                    ui->window()->grab().save(QString::fromLocal8Bit(picture), "PNG");
                 ui->window()->close();
             });
         });

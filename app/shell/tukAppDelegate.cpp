@@ -9,8 +9,10 @@
 #include "app/shell/SplashWindow.h"
 #include "app/shell/TukBundle.h"
 #include "app/shell/TukComFunc.h"
+#include "core/settings/InstalledFolders.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QScreen>
@@ -20,7 +22,26 @@
 
 namespace {
 tukAppDelegate* gDelegate = nullptr;
+
+bool holdsLabelTypes(const QString& folder)
+{
+    return !QDir(folder).entryList({QStringLiteral("*.vqd")}, QDir::Files).isEmpty();
 }
+
+// A program started from its build tree whose generated resources were never built (or were removed).
+bool buildTreeLacksResources(const QString& installedSettings)
+{
+#ifdef VARNETTA_SHARE_DIR_BUILD
+    const QString buildShare = QDir::cleanPath(QStringLiteral(VARNETTA_SHARE_DIR_BUILD));
+    return QDir::cleanPath(installedSettings) == buildShare + QStringLiteral("/.Varnetta")
+        && !holdsLabelTypes(installedSettings + QStringLiteral("/PaperType"));
+#else
+    Q_UNUSED(installedSettings);
+    return false;
+#endif
+}
+
+} // namespace
 
 tukAppDelegate::tukAppDelegate(CoreLink& core, QObject* parent)
     : QObject(parent)
@@ -55,24 +76,28 @@ double tukAppDelegate::deviceScaleFor(double deviceWidth, double physicalWidthMM
     return 1.0;
 }
 
-void tukAppDelegate::failStartUp(const char* messageKey)
-{
-    mLoadSuccess_ = false;
-    TukUIAlert::showCriticalAlertFromKey(&TukBundle::mainBundle(), "MESS_CHECK", messageKey, 0);
-}
-
-void tukAppDelegate::failStartUpAtFolder(const QString& folder)
+void tukAppDelegate::failStartUp(const char* messageKey, const QString& path)
 {
     mLoadSuccess_ = false;
     const TukBundle& bundle = TukBundle::mainBundle();
     TukAlertRequest request;
     request.style = TukAlertRequest::Critical;
     request.titleKey = QStringLiteral("MESS_CHECK");
-    request.textKey = QStringLiteral(TUK_KEY("MESS_ERR_USERFOLDER"));
+    request.textKey = QString::fromUtf8(messageKey);
     request.title = bundle.localizedString(request.titleKey);
-    request.text = bundle.localizedString(request.textKey).arg(QDir::toNativeSeparators(folder));
+    request.text = bundle.localizedString(request.textKey).arg(QDir::toNativeSeparators(path));
+    if (request.textKey == QStringLiteral("MESS_ERR_BUILDRESOURCES")) {
+        // The build folder holds share/Varnetta/.Varnetta.
+        const QString buildFolder = QDir::cleanPath(path + QStringLiteral("/../../.."));
+        request.text = request.text.arg(QDir::toNativeSeparators(buildFolder));
+    }
     request.buttons << bundle.localizedString(QStringLiteral("STR_OK"));
     TukUIAlert::run(request);
+}
+
+void tukAppDelegate::failStartUpAtFolder(const QString& folder)
+{
+    failStartUp(TUK_KEY("MESS_ERR_USERFOLDER"), folder);
 }
 
 void tukAppDelegate::startUp()
@@ -85,13 +110,14 @@ void tukAppDelegate::startUp()
         failStartUpAtFolder(folder);
         return;
     }
+    const QString userSettings = TukComFunc::getAppSettingDirectoryPath();
     if (!mCore.createDatabaseManager()) {
-        failStartUp(TUK_KEY("MESS_ERR_APPSETTINGFILE"));
+        failStartUp(TUK_KEY("MESS_ERR_APPSETTINGFILE"), userSettings);
         return;
     }
     mDBManage_ = mCore.databaseManager();
     if (!mCore.createLabelManager() || !mCore.createSettingManager()) {
-        failStartUp(TUK_KEY("MESS_ERR_APPSETTINGFILE"));
+        failStartUp(TUK_KEY("MESS_ERR_APPSETTINGFILE"), userSettings);
         return;
     }
     mLabelManage_ = mCore.labelManager();
@@ -104,14 +130,26 @@ void tukAppDelegate::startUp()
         mCore.setLabelMade(country.toInt()); // 0 when missing or not a number
     }
 
-    const QByteArray generalDB = TukComFunc::getLPTSTRFromNSString(TukComFunc::getDefaultGeneralDBPath());
-    if (mCore.loadGeneralDatabase(generalDB) != TUK_OK)
-        TukUIAlert::showCriticalAlertFromKey(&TukBundle::mainBundle(), "MESS_CHECK", "MESS_ERR_FILEOPEN", 0);
+    const QString generalDBPath = TukComFunc::getDefaultGeneralDBPath();
+    const QByteArray generalDB = TukComFunc::getLPTSTRFromNSString(generalDBPath);
+    const bool generalDBRead = mCore.loadGeneralDatabase(generalDB) == TUK_OK;
 
     if (!mCore.hasLabelTypes()) {
-        failStartUp(TUK_KEY("MESS_ERR_APPSETTINGFILE"));
+        // Named: the installed label types when there are none to copy, else the user's copies.
+        const QString installed = QString::fromStdString(installedfolders::settingsDirectory());
+        if (buildTreeLacksResources(installed))
+            failStartUp(TUK_KEY("MESS_ERR_BUILDRESOURCES"), installed);
+        else if (!holdsLabelTypes(installed + QStringLiteral("/PaperType")))
+            failStartUp(TUK_KEY("MESS_ERR_APPSETTINGFILE"), installed + QStringLiteral("/PaperType"));
+        else
+            failStartUp(TUK_KEY("MESS_ERR_APPSETTINGFILE"), userSettings + QStringLiteral("/PaperType"));
         return;
     }
+
+    // After the label-type check, so a start that cannot go on shows only why.
+    if (!generalDBRead)
+        TukUIAlert::showCriticalAlertFromKeyForPath(&TukBundle::mainBundle(), "MESS_CHECK", "MESS_ERR_FILEOPEN",
+            generalDBPath);
 
     mUILabelManage_ = mCore.uiLabelManager();
     mCore.makeUntitledLabel(TukLocalizedString("STR_LABEL_UNTITLE"));
@@ -158,7 +196,7 @@ bool tukAppDelegate::openFile(const QString& path)
         return false;
     launchMainUI();
     if (!DocumentCommands::isLabelFilePath(path)) {
-        DocumentCommands::refuseDocument();
+        DocumentCommands::refuseDocument(path);
         return false;
     }
     return mainUI_ != nullptr && mainUI_->openLabelFromPath(path);

@@ -97,7 +97,7 @@ public:
 
 private:
     void startUp();
-    void failStartUp(const char* messageKey);
+    void failStartUp(const char* messageKey, const QString& path);
     void failStartUpAtFolder(const QString& folder);
     void endTextEditing();
     void handlePendingRequests();

@@ -74,6 +74,7 @@ AppSettingManager::AppSettingManager() : mStarted(true)
     mTemplateDatabases.clear();
     mLanguage = getLanguageID();
     loadLabelTypeFiles();
+    initRecordLaunchVersion();
 }
 
 AppSettingManager::AppSettingManager(DefaultsOnly)

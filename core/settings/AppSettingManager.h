@@ -162,6 +162,9 @@ public:
     TUKSTATUS initCopySettingFiles();
     TUKSTATUS initCopyDocumentsFiles();
     TUKSTATUS initCreateDocumentDirectry();
+    // Stores the running version once every installed folder has its copy and the label types loaded, so a
+    // start that failed half-way is repeated as an update at the next start.
+    TUKSTATUS initRecordLaunchVersion();
     // Copies a file or a folder tree; 1 or 0 for a file (the copy's success), 0 for a folder.
     static int copySettingFilesRecursive(char const* source, char const* target, unsigned char const& mode);
 

@@ -59,6 +59,50 @@ std::string childPath(std::string path, const std::string& name)
     return path;
 }
 
+// What a start of the same version puts back when it is gone: the built-in databases one by one, the other
+// entries as whole folders when they are missing or empty. Nothing present is replaced.
+struct Refill {
+    const char* entry;
+    bool wholeFolder;
+};
+constexpr Refill kRefilledSettings[] = {{"Database/HUXDefaultGeneral.vqdb", false},
+                                        {"Database/HUXDefaultAddress.vqdb", false},
+                                        {"Template", true},
+                                        {"Clipart", true},
+                                        {"Decoration", true}};
+constexpr Refill kRefilledDocuments[] = {{"Labels/Sample Labels", true}};
+
+bool isEmptyOrMissing(const std::string& folder)
+{
+    return !FileManager::fileExists(folder.c_str(), false) || FileManager::contentsOfDirectoryAtPath(folder.c_str()).empty();
+}
+
+// True when every file below source has a file of the same relative path below target.
+bool hasEveryFile(const std::string& source, const std::string& target)
+{
+    if (!FileManager::fileExists(source.c_str(), false))
+        return true;
+    if (!FileManager::isDirectory(source.c_str()))
+        return FileManager::fileExists(target.c_str(), true);
+    for (const std::string& name : FileManager::contentsOfDirectoryAtPath(source.c_str()))
+        if (!hasEveryFile(childPath(source, name), childPath(target, name)))
+            return false;
+    return true;
+}
+
+template <std::size_t N>
+void fillInMissing(const std::string& installed, const std::string& user, const Refill (&entries)[N])
+{
+    for (const Refill& refill : entries) {
+        const std::string source = childPath(installed, refill.entry);
+        const std::string target = childPath(user, refill.entry);
+        if (!FileManager::fileExists(source.c_str(), false))
+            continue;
+        if (refill.wholeFolder ? isEmptyOrMissing(target) : !FileManager::fileExists(target.c_str(), false))
+            AppSettingManager::copySettingFilesRecursive(source.c_str(), target.c_str(), COPYMODE_ADD);
+    }
+}
+
 bool settingFolder(const char* sub, std::string& out)
 {
     if (!FileManager::getAppSettingDirectory(out))
@@ -132,7 +176,27 @@ TUKSTATUS AppSettingManager::initCheckLaunchVersionState()
         const std::string previous = getRegistoryValue(kPrevLaunchVersion);
         mLaunchState = !previous.empty() && previous == running ? LAUNCHSTATE_SAME : LAUNCHSTATE_UPDATED;
     }
-    if (!running.empty())
+    return TUK_OK;
+}
+
+TUKSTATUS AppSettingManager::initRecordLaunchVersion()
+{
+    const std::string running = getCurrentAppVersion();
+    if (running.empty() || mLabelTypes.empty())
+        return TUK_OK;
+    std::string settings;
+    std::string labels;
+    if (!settingFolder(nullptr, settings) || !FileManager::getLabelDirectory(labels))
+        return TUK_OK;
+    const std::string installed = installedfolders::settingsDirectory();
+    if (!FileManager::isDirectory(installed.c_str()))
+        return TUK_OK;
+    for (const char* sub : kSettingFolders)
+        if (!hasEveryFile(childPath(installed, sub), childPath(settings, sub)))
+            return TUK_OK;
+    if (!hasEveryFile(installedfolders::documentsDirectory(), labels))
+        return TUK_OK;
+    if (getRegistoryValue(kPrevLaunchVersion) != running)
         setRegistoryValue(kPrevLaunchVersion, running);
     return TUK_OK;
 }
@@ -153,6 +217,8 @@ TUKSTATUS AppSettingManager::initCopySettingFiles()
         const std::string target = childPath(folder, entry);
         copySettingFilesRecursive(source.c_str(), target.c_str(), mode);
     }
+    if (mLaunchState == LAUNCHSTATE_SAME)
+        fillInMissing(installed, folder, kRefilledSettings);
     makeSettingFolders();
     return TUK_OK;
 }
@@ -181,6 +247,7 @@ TUKSTATUS AppSettingManager::initCopyDocumentsFiles()
         return static_cast<TUKSTATUS>(copySettingFilesRecursive(installed.c_str(), labelFolder.c_str(), COPYMODE_UPDATE));
     if (mLaunchState == LAUNCHSTATE_UPDATED)
         return static_cast<TUKSTATUS>(copySettingFilesRecursive(installed.c_str(), labelFolder.c_str(), COPYMODE_ADD));
+    fillInMissing(installed, labelFolder, kRefilledDocuments);
     return TUK_OK;
 }
 

@@ -309,10 +309,11 @@ std::string encodeFieldFont(FieldFontSource const& f)
         t.u32(0x5F0F3CF5);
         t.u16(0x000B);
         t.u16(1000);
-        t.u32(0);
-        t.u32(0);
-        t.u32(0);
-        t.u32(0);
+        // Created and modified: a fixed date (2026-01-01, seconds since 1904), so every build gives the same bytes.
+        for (int i = 0; i < 2; ++i) {
+            t.u32(0);
+            t.u32(3850070400u);
+        }
         t.i16(all.xMin);
         t.i16(all.yMin);
         t.i16(all.xMax);
@@ -352,7 +353,7 @@ std::string encodeFieldFont(FieldFontSource const& f)
         t.u16(0);
         t.u16(0);
         t.u16(2);
-        for (int i = 0; i < 9; ++i)
+        for (int i = 0; i < 8; ++i) // maxTwilightPoints to maxComponentDepth
             t.u16(0);
         tables["maxp"] = t.data();
     }

@@ -150,12 +150,16 @@ bool makeLabel(TableRow const& row, std::string const& where, std::string const&
         error = where + "no label";
         return false;
     }
-    // Paper and margins are in dots of 1/300 inch, objects in points.
+    // Paper and margins are in dots of 1/300 inch, objects in points from the printable area's corner. The
+    // label is shown turned (orientation 1101): the area is the paper's height across and its width down, as
+    // a new label's default text is made.
     float const toPoints = 72.0f / 300.0f;
     tagTUKSize const paper = type->getPaperSize();
     tagTUKMargin const margin = type->getPaperMargin();
-    tagTUKPoint const from{margin.left * toPoints, margin.top * toPoints};
-    tagTUKPoint const to{(paper.width - margin.right) * toPoints, (paper.height - margin.bottom) * toPoints};
+    float const across = (paper.height - margin.top - margin.bottom) * toPoints;
+    float const down = (paper.width - margin.left - margin.right) * toPoints;
+    tagTUKPoint const from{0.1f, 0.1f};
+    tagTUKPoint const to{across - 0.2f, down - 0.2f};
     char name[] = "Text";
     LabelObject* object = LabelObjectCreator::objectCreate(from, to, name, nullptr, OBJECTTYPE_TEXT);
     if (!object || label->getRootLabelObjectRef()->addLabelObject(object, 1) != TUK_OK) {

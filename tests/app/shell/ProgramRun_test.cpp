@@ -105,7 +105,59 @@ TEST(ProgramRun, WithoutInstalledLabelTypesTheProgramAlertsAndEndsNonZero)
     ASSERT_TRUE(run.finished) << run.err.toStdString();
     EXPECT_NE(run.status, 0);
     EXPECT_TRUE(run.err.contains("alert: MESS_CHECK/MESS_ERR_APPSETTINGFILE")) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(root + "/share/Varnetta/.Varnetta/PaperType")) << "the folder is named";
+    EXPECT_FALSE(run.err.contains("MESS_ERR_FILEOPEN")) << "only why the start cannot go on";
     EXPECT_FALSE(run.out.contains("title:")) << "no main window";
+    QFile conf(root + "/home/config/Varnetta/core.conf");
+    EXPECT_FALSE(conf.open(QIODevice::ReadOnly) && conf.readAll().contains("PrevLaunchVersion"))
+        << "a failed start records no version, so the next start copies again";
+}
+
+// A first start that failed half-way (no installed resources then) left folders without their files; an
+// earlier program had even recorded its version. The next start with the resources in place completes them.
+TEST(ProgramRun, AFirstStartThatFailedHalfWayIsHealedAtTheNextStart)
+{
+    const struct {
+        bool versionRecorded;
+        const char* why;
+    } cases[] = {
+        {false, "the failed start recorded nothing"},
+        {true, "the failed start recorded its version, as earlier programs did"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        const QString root = apptest::freshFolder(c.versionRecorded ? "halfway-recorded" : "halfway");
+        QDir().mkpath(root + "/share/Varnetta");
+        const ProcessRun failed = runProgram(QStringLiteral(VARNETTA_APP_BINARY), root + "/home", root + "/share/Varnetta");
+        ASSERT_TRUE(failed.finished);
+        ASSERT_NE(failed.status, 0);
+        const QString settings = root + "/home/data/Varnetta/.Varnetta";
+        ASSERT_TRUE(QFileInfo(settings + "/Template").isDir()) << "the folders were made";
+        if (c.versionRecorded) {
+            QDir().mkpath(root + "/home/config/Varnetta");
+            QFile conf(root + "/home/config/Varnetta/core.conf");
+            ASSERT_TRUE(conf.open(QIODevice::Append));
+            conf.write("PrevLaunchVersion=" VARNETTA_APP_VERSION "\n");
+        }
+        // What the user made meanwhile stays.
+        const QString own = root + "/home/Documents/Varnetta/Labels/My Labels/Mine.vq";
+        QFile mine(own);
+        ASSERT_TRUE(mine.open(QIODevice::WriteOnly));
+        mine.write("the user's own");
+        mine.close();
+
+        const ProcessRun healed = runProgram(QStringLiteral(VARNETTA_APP_BINARY), root + "/home");
+        ASSERT_TRUE(healed.finished) << healed.err.toStdString();
+        EXPECT_EQ(healed.status, 0) << healed.err.toStdString();
+        EXPECT_TRUE(healed.out.contains("title: Untitled - Varnetta")) << healed.out.toStdString();
+        EXPECT_FALSE(healed.err.contains("alert:")) << healed.err.toStdString();
+        for (const char* file : {"/Database/HUXDefaultGeneral.vqdb", "/Database/HUXDefaultAddress.vqdb",
+                 "/Template/Return Address.vq", "/Clipart/Star.jpg", "/Decoration/Chain_p.vqdc"})
+            EXPECT_TRUE(QFileInfo(settings + file).isFile()) << file;
+        EXPECT_TRUE(QFileInfo(root + "/home/Documents/Varnetta/Labels/Sample Labels/Address.vq").isFile());
+        QFile kept(own);
+        EXPECT_TRUE(kept.open(QIODevice::ReadOnly) && kept.readAll() == "the user's own");
+    }
 }
 
 TEST(ProgramRun, ASecondStartHandsItsDocumentToTheFirstAndEndsWithZero)

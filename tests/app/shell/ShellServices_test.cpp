@@ -6,6 +6,7 @@
 
 #include "app/shell/TukNotificationCenter.h"
 #include "app/shell/TukNotificationNames.h"
+#include "app/shell/TukHelpWindow.h"
 #include "app/shell/TukWorkspace.h"
 #include "core/database/DatabaseManager.h"
 #include "core/files/FileManager.h"
@@ -283,10 +284,12 @@ TEST_F(RealCoreTest, HelpPagesOpenOnTheDesktopAndTheHelpButtonOpensTheWebSite)
     }
     EXPECT_TRUE(alerts.isEmpty());
 
-    // A desktop that cannot show the page: the user hears of it.
+    // A desktop that cannot show the page: our own help window shows it.
     handedOn = false;
     ui->helpTopics();
-    EXPECT_EQ(alerts, QStringList{"MESS_CHECK/MESS_ERR_FILEOPEN"});
+    EXPECT_TRUE(alerts.isEmpty()) << alerts.join(", ").toStdString();
+    ASSERT_NE(TukHelpWindow::current(), nullptr);
+    TukHelpWindow::current()->close();
 
     // The toolbar's Help button goes to the web site, not to the help pages.
     handedOn = true;

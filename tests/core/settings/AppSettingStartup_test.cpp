@@ -9,6 +9,7 @@
 #include "core/labeltype/TUKLabelType.h"
 #include "core/label/TUKTemplateList.h"
 
+#include <functional>
 #include <set>
 
 namespace {
@@ -184,6 +185,76 @@ TEST_F(AppSettingStartupTest, DocumentsAreUpdatedOnFirstLaunchAndAddedAfterAnUpd
     relaunch();
     EXPECT_EQ(readFile(oldSample), "installed old") << "a first launch replaces an older sample";
     EXPECT_EQ(readFile(newSample), "user new") << "and keeps a newer one";
+}
+
+// A first start without the installed resources makes the folders but cannot fill them: it records no
+// version, so the next start with the resources in place copies them as after an update.
+TEST_F(AppSettingStartupTest, AFailedFirstStartRecordsNoVersionAndTheNextStartCompletesTheCopy)
+{
+    fs::rename(mRoot / "share", mRoot / "share-away");
+    AppSettingManager* m = AppSettingManager::GetInstance();
+    EXPECT_TRUE(m->getTUKLabelTypeRef()->empty());
+    EXPECT_TRUE(fs::is_directory(mSettings / "Template")) << "the folders are made all the same";
+    EXPECT_EQ(getRegistoryValue("PrevLaunchVersion"), "") << "nothing is in place";
+
+    fs::rename(mRoot / "share-away", mRoot / "share");
+    m = relaunch();
+    EXPECT_EQ(m->getLaunchState(), LAUNCHSTATE_UPDATED);
+    const auto copied = snapshot(mSettings);
+    for (const auto& [relative, bytes] : snapshot(mInstalled))
+        EXPECT_TRUE(copied.count(relative)) << relative;
+    EXPECT_EQ(snapshot(mLabels).size(), snapshot(mInstalledDocuments).size());
+    EXPECT_FALSE(m->getTUKLabelTypeRef()->empty());
+    EXPECT_EQ(getRegistoryValue("PrevLaunchVersion"), getCurrentAppVersion()) << "recorded once all is in place";
+}
+
+// A start of the same version puts back a built-in database, a template, clip-art, frame or sample folder
+// that is gone, and leaves alone what the user changed or removed from a folder that is still there.
+TEST_F(AppSettingStartupTest, AStartOfTheSameVersionFillsInWhatIsMissing)
+{
+    struct Case {
+        const char* why;
+        std::function<void(const fs::path& settings, const fs::path& labels)> change;
+        fs::path checked;        // relative to the root
+        std::string expected;    // "" : the installed file's bytes; "-": no file
+        fs::path installedFile;  // relative to the root, when expected is ""
+    };
+    const std::vector<Case> cases = {
+        {"a built-in database that is gone", [](const fs::path& s, const fs::path&) { fs::remove(s / "Database/HUXDefaultGeneral.vqdb"); },
+            "home/.local/share/Varnetta/.Varnetta/Database/HUXDefaultGeneral.vqdb", "",
+            "share/.Varnetta/Database/HUXDefaultGeneral.vqdb"},
+        {"an emptied template folder", [](const fs::path& s, const fs::path&) { fs::remove_all(s / "Template"); fs::create_directories(s / "Template"); },
+            "home/.local/share/Varnetta/.Varnetta/Template/Return Address.vq", "", "share/.Varnetta/Template/Return Address.vq"},
+        {"a clip-art folder that is gone", [](const fs::path& s, const fs::path&) { fs::remove_all(s / "Clipart"); },
+            "home/.local/share/Varnetta/.Varnetta/Clipart/Star.jpg", "", "share/.Varnetta/Clipart/Star.jpg"},
+        {"a frame folder that is gone", [](const fs::path& s, const fs::path&) { fs::remove_all(s / "Decoration"); },
+            "home/.local/share/Varnetta/.Varnetta/Decoration/Chain_p.vqdc", "", "share/.Varnetta/Decoration/Chain_p.vqdc"},
+        {"a sample folder that is gone", [](const fs::path&, const fs::path& l) { fs::remove_all(l / "Labels/Sample Labels"); },
+            "home/Documents/Varnetta/Labels/Sample Labels/Address.vq", "",
+            "share/.Documents/Varnetta/Labels/Sample Labels/Address.vq"},
+        {"a template the user changed", [](const fs::path& s, const fs::path&) { writeFile(s / "Template/Return Address.vq", "mine"); },
+            "home/.local/share/Varnetta/.Varnetta/Template/Return Address.vq", "mine", {}},
+        {"one clip art the user removed from the folder", [](const fs::path& s, const fs::path&) { fs::remove(s / "Clipart/Star.jpg"); },
+            "home/.local/share/Varnetta/.Varnetta/Clipart/Star.jpg", "-", {}},
+        {"a sample the user removed from the folder", [](const fs::path&, const fs::path& l) { fs::remove(l / "Labels/Sample Labels/Address.vq"); },
+            "home/Documents/Varnetta/Labels/Sample Labels/Address.vq", "-", {}},
+    };
+    for (const Case& c : cases) {
+        AppSettingManager::DeleteInstance();
+        fs::remove_all(mRoot / "home");
+        fs::create_directories(mRoot / "home");
+        ASSERT_EQ(AppSettingManager::GetInstance()->getLaunchState(), LAUNCHSTATE_FIRST) << c.why;
+        AppSettingManager::DeleteInstance();
+        c.change(mSettings, mLabels);
+        ASSERT_EQ(AppSettingManager::GetInstance()->getLaunchState(), LAUNCHSTATE_SAME) << c.why;
+        const fs::path checked = mRoot / c.checked;
+        if (c.expected == "-")
+            EXPECT_FALSE(fs::exists(checked)) << c.why;
+        else if (c.expected.empty())
+            EXPECT_EQ(readFile(checked), readFile(mRoot / c.installedFile)) << c.why;
+        else
+            EXPECT_EQ(readFile(checked), c.expected) << c.why;
+    }
 }
 
 TEST_F(AppSettingStartupTest, SettingsSurviveDeletingAndRecreatingTheManager)

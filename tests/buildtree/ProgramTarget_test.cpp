@@ -1,0 +1,119 @@
+// The build tree as a user of a fresh clone meets it: the generated resources are gone, only the program's
+// target is built (as ./scripts/run-app.sh does), and the program then starts in a new home. This test removes
+// and rebuilds the resources of the build tree it runs in, so CTest runs it alone (RUN_SERIAL); run directly it
+// is skipped.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+namespace {
+
+struct ProcessRun {
+    bool finished = false;
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+ProcessRun run(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment, int seconds)
+{
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(program, arguments);
+    ProcessRun r;
+    if (!process.waitForStarted(10000))
+        return r;
+    r.finished = process.waitForFinished(seconds * 1000);
+    if (!r.finished) {
+        process.kill();
+        process.waitForFinished(5000);
+    }
+    r.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    r.out = QString::fromUtf8(process.readAllStandardOutput());
+    r.err = QString::fromUtf8(process.readAllStandardError());
+    return r;
+}
+
+// A new home whose XDG folders lie inside it, offscreen, with the hook that answers alerts and closes the window.
+QProcessEnvironment newHome(const QString& home)
+{
+    for (const char* sub : {"/config", "/data", "/cache", "/run"})
+        QDir().mkpath(home + sub);
+    QFile::setPermissions(home + "/run", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("HOME", home);
+    env.insert("XDG_CONFIG_HOME", home + "/config");
+    env.insert("XDG_DATA_HOME", home + "/data");
+    env.insert("XDG_CACHE_HOME", home + "/cache");
+    env.insert("XDG_RUNTIME_DIR", home + "/run");
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("VARNETTA_TEST_QUIT_AFTER_SHOW", "1");
+    env.remove("VARNETTA_SHARE_DIR");
+    return env;
+}
+
+bool holdsFiles(const QString& folder, const QString& pattern)
+{
+    return !QDir(folder).entryList({pattern}, QDir::Files).isEmpty();
+}
+
+TEST(ProgramTarget, BuildingOnlyTheProgramMakesItsResourcesAndTheProgramStarts)
+{
+    const QByteArray tree = qgetenv("VARNETTA_BUILD_TREE");
+    if (tree.isEmpty())
+        GTEST_SKIP() << "changes the build tree's resources: runs only from CTest, which runs it alone";
+    const QString build = QString::fromLocal8Bit(tree);
+    const QString share = build + "/share/Varnetta";
+    QTemporaryDir scratch;
+    ASSERT_TRUE(scratch.isValid());
+
+    // What the generator writes goes; what configuring copies (strings, icons, help) stays, as in a fresh clone.
+    const QStringList generated = {".Varnetta", ".Documents", "fonts", "icons/templates"};
+    for (const QString& part : generated)
+        QDir(share + "/" + part).removeRecursively();
+
+    // Started from the build tree without them, the program names the folder and the build step.
+    const ProcessRun missing = run(QStringLiteral(VARNETTA_APP_BINARY), {}, newHome(scratch.filePath("before")), 60);
+    EXPECT_TRUE(missing.finished);
+    EXPECT_EQ(missing.status, 1) << missing.err.toStdString();
+    EXPECT_TRUE(missing.err.contains("alert: MESS_CHECK/MESS_ERR_BUILDRESOURCES")) << missing.err.toStdString();
+    EXPECT_TRUE(missing.err.contains(share + "/.Varnetta")) << missing.err.toStdString();
+    EXPECT_TRUE(missing.err.contains("cmake --build " + QDir::cleanPath(build) + " --target varnetta_resources"))
+        << missing.err.toStdString();
+    EXPECT_FALSE(missing.err.contains("reinstall", Qt::CaseInsensitive)) << "a source build is not reinstalled";
+
+    // The run script's build: the program's target only.
+    const ProcessRun built = run(QStringLiteral(VARNETTA_CMAKE_COMMAND),
+        {"--build", build, "--target", "varnetta", "--parallel", "2"}, QProcessEnvironment::systemEnvironment(), 600);
+    ASSERT_TRUE(built.finished);
+    ASSERT_EQ(built.status, 0) << built.out.toStdString() << built.err.toStdString();
+    EXPECT_TRUE(holdsFiles(share + "/.Varnetta/PaperType", "*.vqd"));
+    EXPECT_TRUE(QFileInfo(share + "/.Varnetta/Database/HUXDefaultGeneral.vqdb").isFile());
+    EXPECT_TRUE(QFileInfo(share + "/.Documents/Varnetta/Labels/Sample Labels/Address.vq").isFile());
+    EXPECT_TRUE(QFileInfo(share + "/fonts/ZEDudu.ttf").isFile());
+    EXPECT_TRUE(holdsFiles(share + "/icons/templates", "*.png"));
+
+    // The program starts with the untitled label and no alert, and the user's folders are complete.
+    const QString home = scratch.filePath("home");
+    const ProcessRun started = run(QStringLiteral(VARNETTA_APP_BINARY), {}, newHome(home), 60);
+    ASSERT_TRUE(started.finished) << started.err.toStdString();
+    EXPECT_EQ(started.status, 0) << started.err.toStdString();
+    EXPECT_TRUE(started.out.contains("title: Untitled - Varnetta")) << started.out.toStdString();
+    EXPECT_FALSE(started.err.contains("alert:")) << started.err.toStdString();
+    QDirIterator installed(share + "/.Varnetta", QDir::Files, QDirIterator::Subdirectories);
+    int files = 0;
+    while (installed.hasNext()) {
+        const QString relative = QDir(share + "/.Varnetta").relativeFilePath(installed.next());
+        EXPECT_TRUE(QFileInfo(home + "/data/Varnetta/.Varnetta/" + relative).isFile()) << relative.toStdString();
+        ++files;
+    }
+    EXPECT_GT(files, 10);
+    EXPECT_TRUE(QFileInfo(home + "/Documents/Varnetta/Labels/Sample Labels/Address.vq").isFile());
+    EXPECT_TRUE(QFileInfo(home + "/Documents/Varnetta/Labels/My Labels/ID Tags").isDir());
+}
+
+} // namespace
