@@ -9,6 +9,9 @@
 #include "app/shell/TukNotificationCenter.h"
 #include "app/shell/TukNotificationNames.h"
 #include "app/shell/tukAppDelegate.h"
+#include "core/database/DatabaseManager.h"
+#include "core/label/LabelManager.h"
+#include "core/settings/AppSettingManager.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +34,15 @@ protected:
             return 1;
         });
     }
-    void TearDown() override { TukUIAlert::setResponder({}); }
+    void TearDown() override
+    {
+        TukUIAlert::setResponder({});
+        // The stand-in core ends nothing: the real managers the window made during a run go here, so a later
+        // start-up makes its own over its own folders.
+        LabelManager::DeleteInstance();
+        DatabaseManager::DeleteInstance();
+        AppSettingManager::DeleteInstance();
+    }
 
     FakeCoreLink core;
     QStringList alerts;
