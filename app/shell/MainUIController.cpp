@@ -27,6 +27,7 @@
 #include <QScrollArea>
 #include <QSplitter>
 #include <QTimer>
+#include <QPointer>
 #include <QToolBar>
 #include <QUndoStack>
 #include <QVBoxLayout>
@@ -284,7 +285,11 @@ void MainUIController::showMainUI()
     tukAppDelegate* app = tukAppDelegate::instance();
     if (app != nullptr)
         labelViewController = app->mLabelViewController();
-    DocumentCommands::shared().endTextEditing = [this] { endTextEditing(); };
+    // Guarded: the commands outlive a main window that is destroyed without its quit steps.
+    DocumentCommands::shared().endTextEditing = [ui = QPointer<MainUIController>(this)] {
+        if (ui != nullptr)
+            ui->endTextEditing();
+    };
     initControls();
     if (labelViewController != nullptr)
         labelViewController->loadLabel();

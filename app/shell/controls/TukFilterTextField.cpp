@@ -54,9 +54,6 @@ void TukFilterTextField::commitEditing()
     tabPressed();
     if (mEdited)
         endEditing();
-    // Fields whose owner listens for the end of editing instead of an action.
-    if (mEdited)
-        emit editingFinished();
     mEdited = false;
 }
 

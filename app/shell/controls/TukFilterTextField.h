@@ -29,7 +29,8 @@ public:
     // Pastes the clipboard's text through the rule.
     void pasteFiltered();
     // An edit not yet reported (by Return, Tab or the field's live action) is reported now, as Tab reports it,
-    // else as Return does; a dialog's OK calls it so that it takes what every field shows.
+    // else as Return does; a dialog's OK calls it so that it takes what every field shows. Owners that read the
+    // text themselves at OK (the return-address name) need nothing more.
     void commitEditing();
 
     // The replacement and the text after the change both hold at most maxChar UTF-16 units.
