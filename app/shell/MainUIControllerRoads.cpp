@@ -23,6 +23,11 @@
 
 namespace {
 
+void errorAlert(const char* key)
+{
+    TukUIAlert::showCriticalAlertFromKey(&TukBundle::mainBundle(), "MESS_CHECK", key, 0);
+}
+
 QString desktopFolder()
 {
     return TukComFunc::getPanelStartFolder(true);
