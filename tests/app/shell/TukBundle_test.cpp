@@ -44,11 +44,12 @@ TEST(TukBundle, MainBundleFindsTheInstalledTables)
 }
 
 // Keys appear in the code as literal arguments of the localisation calls: TukLocalizedString(...),
-// localizedString(...), the alert calls ...FromKey...(bundle, "TITLE", "MESSAGE", ...) and TUK_KEY(...).
+// localizedString(...), the alert calls ...FromKey...(bundle, "TITLE", "MESSAGE", ...) (also ...FromKeyForPath) and
+// TUK_KEY(...).
 QSet<QString> keysUsedInCode()
 {
     static const QRegularExpression call(
-        QStringLiteral(R"((?:TukLocalizedString|localizedString|FromKey\d?|TUK_KEY)\s*\(([^;{}]*)\))"));
+        QStringLiteral(R"((?:TukLocalizedString|localizedString|FromKey\w*|TUK_KEY)\s*\(([^;{}]*)\))"));
     static const QRegularExpression literal(QStringLiteral(R"re("([A-Z][A-Z0-9]*(?:_[A-Z0-9]+)+)")re"));
     QSet<QString> keys;
     QDirIterator it(sourceRoot() + "/app", {"*.cpp", "*.h"}, QDir::Files, QDirIterator::Subdirectories);
