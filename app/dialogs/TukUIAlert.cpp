@@ -151,3 +151,16 @@ int TukUIAlert::showCriticalAlertFromKeyForPath(const TukBundle* bundle, const c
     r.buttons << text(bundle, kOkCancel[0]);
     return run(r);
 }
+
+int TukUIAlert::showAlertFromKeyWithArgument(TukAlertRequest::Style style, const TukBundle* bundle, const char* strKey,
+    const char* strSubKey, const QString& argument)
+{
+    TukAlertRequest r;
+    r.style = style;
+    r.titleKey = QString::fromUtf8(strKey != nullptr ? strKey : "");
+    r.textKey = QString::fromUtf8(strSubKey != nullptr ? strSubKey : "");
+    r.title = text(bundle, strKey);
+    r.text = text(bundle, strSubKey).arg(argument);
+    r.buttons << text(bundle, kOkCancel[0]);
+    return run(r);
+}

@@ -37,6 +37,9 @@ public:
     // so the user knows where to act. An empty path shows the message alone.
     static int showCriticalAlertFromKeyForPath(const TukBundle* bundle, const char* strKey, const char* strSubKey,
         const QString& path);
+    // An alert with an OK button whose message of strSubKey takes one argument (%1): a queue, an entry name.
+    static int showAlertFromKeyWithArgument(TukAlertRequest::Style style, const TukBundle* bundle, const char* strKey,
+        const char* strSubKey, const QString& argument);
 
     // Answers alerts without showing them (scripted runs and tests); an empty handler restores the dialogs.
     using Responder = std::function<int(const TukAlertRequest&)>;

@@ -103,15 +103,8 @@ void showPrinterGone()
 // The job was taken but waits in a stopped queue: say so, or the user waits for labels that do not come.
 void showQueuePaused(const QString& queue)
 {
-    const TukBundle& bundle = TukBundle::mainBundle();
-    TukAlertRequest request;
-    request.style = TukAlertRequest::Informational;
-    request.titleKey = QStringLiteral("MESS_CHECK");
-    request.textKey = QStringLiteral(TUK_KEY("MESS_PRINT_QUEUEPAUSED"));
-    request.title = bundle.localizedString(request.titleKey);
-    request.text = bundle.localizedString(request.textKey).arg(queue);
-    request.buttons << bundle.localizedString(QStringLiteral("STR_OK"));
-    TukUIAlert::run(request);
+    TukUIAlert::showAlertFromKeyWithArgument(TukAlertRequest::Informational, &TukBundle::mainBundle(), "MESS_CHECK",
+        TUK_KEY("MESS_PRINT_QUEUEPAUSED"), queue);
 }
 
 // Gives the job its settings and the page of the label, runs it, and says so when it failed.

@@ -39,15 +39,8 @@ void post(const char* name)
 // A package entry that restoring would turn into something it never was (a link into a plain file).
 void showRestoreRefusal(const QString& entry)
 {
-    const TukBundle& bundle = TukBundle::mainBundle();
-    TukAlertRequest request;
-    request.style = TukAlertRequest::Critical;
-    request.titleKey = QStringLiteral("MESS_CHECK");
-    request.textKey = QStringLiteral(TUK_KEY("MESS_ERR_RESTORELINK"));
-    request.title = bundle.localizedString(request.titleKey);
-    request.text = bundle.localizedString(request.textKey).arg(entry);
-    request.buttons << bundle.localizedString(QStringLiteral("STR_OK"));
-    TukUIAlert::run(request);
+    TukUIAlert::showAlertFromKeyWithArgument(TukAlertRequest::Critical, &TukBundle::mainBundle(), "MESS_CHECK",
+        TUK_KEY("MESS_ERR_RESTORELINK"), entry);
 }
 
 AppSettingManager* settings()
