@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         __builtin_trap();
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(root, ec))
-        if (entry.path() != work.path())
+        if (entry.path() != work.path() && entry.path().filename() != ".owner") // the root's lock stays
             __builtin_trap(); // the frame's own unpack folder was left behind
     return 0;
 }
