@@ -128,6 +128,24 @@ ERRCODE guarded(F&& f)
     }
 }
 
+// Lays the symbol out and hands over what the writer makes of it. A failure reports no length, so that a size
+// query cannot mistake it for one.
+using LayoutWriter = std::string (*)(const barcodekit::Layout&, const std::string&, int);
+
+ERRCODE writeLayoutToMemory(t_BarCode* bc, void* buffer, unsigned long* size, const BCRect* rect, LayoutWriter write)
+{
+    if (!bc || !size)
+        return BCERR_ARGUMENT;
+    const unsigned long have = *size;
+    *size = 0;
+    return guarded([&]() -> ERRCODE {
+        barcodekit::Layout layout;
+        if (ERRCODE status = layoutOf(bc, rect, layout); status != BCERR_OK)
+            return status;
+        return deliver(write(layout, bc->settings.fontName, bc->settings.dpi), buffer, have, size);
+    });
+}
+
 } // namespace
 
 extern "C" {
@@ -446,31 +464,12 @@ ERRCODE BCGetBarcodeSize(t_BarCode* bc, const BCRect* rect, void*, int unit, dou
 
 ERRCODE BCPostscriptToMemoryExt(t_BarCode* bc, void* buffer, unsigned long* size, const BCRect* rect, int)
 {
-    if (!bc || !size)
-        return BCERR_ARGUMENT;
-    // A failure reports no length, so that a size query cannot mistake it for one.
-    const unsigned long have = *size;
-    *size = 0;
-    return guarded([&]() -> ERRCODE {
-        barcodekit::Layout layout;
-        if (ERRCODE status = layoutOf(bc, rect, layout); status != BCERR_OK)
-            return status;
-        return deliver(barcodekit::writeSvg(layout, bc->settings.fontName, bc->settings.dpi), buffer, have, size);
-    });
+    return writeLayoutToMemory(bc, buffer, size, rect, barcodekit::writeSvg);
 }
 
 ERRCODE BCShapesToMemory(t_BarCode* bc, void* buffer, unsigned long* size, const BCRect* rect)
 {
-    if (!bc || !size)
-        return BCERR_ARGUMENT;
-    const unsigned long have = *size;
-    *size = 0;
-    return guarded([&]() -> ERRCODE {
-        barcodekit::Layout layout;
-        if (ERRCODE status = layoutOf(bc, rect, layout); status != BCERR_OK)
-            return status;
-        return deliver(barcodekit::writeShapes(layout, bc->settings.fontName, bc->settings.dpi), buffer, have, size);
-    });
+    return writeLayoutToMemory(bc, buffer, size, rect, barcodekit::writeShapes);
 }
 
 ERRCODE BCBitmapToMemoryA(t_BarCode* bc, void* buffer, const char* format, unsigned long* size, const BCRect* rect)
