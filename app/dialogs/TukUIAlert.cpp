@@ -27,8 +27,9 @@ QString text(const TukBundle* bundle, const char* key)
     return bundle != nullptr ? bundle->localizedString(k) : k;
 }
 
-int fromKeys(TukAlertRequest::Style style, const TukBundle* bundle, const char* strKey, const char* strSubKey,
-    const char* const buttons[2], int supportCancel)
+// A request with the title and message of two keys; the caller adds the buttons.
+TukAlertRequest requestFromKeys(TukAlertRequest::Style style, const TukBundle* bundle, const char* strKey,
+    const char* strSubKey)
 {
     TukAlertRequest r;
     r.style = style;
@@ -36,6 +37,13 @@ int fromKeys(TukAlertRequest::Style style, const TukBundle* bundle, const char* 
     r.textKey = QString::fromUtf8(strSubKey != nullptr ? strSubKey : "");
     r.title = text(bundle, strKey);
     r.text = text(bundle, strSubKey);
+    return r;
+}
+
+int fromKeys(TukAlertRequest::Style style, const TukBundle* bundle, const char* strKey, const char* strSubKey,
+    const char* const buttons[2], int supportCancel)
+{
+    TukAlertRequest r = requestFromKeys(style, bundle, strKey, strSubKey);
     r.buttons << text(bundle, buttons[0]);
     if (supportCancel == 1)
         r.buttons << text(bundle, buttons[1]);
@@ -127,12 +135,7 @@ int TukUIAlert::showInfoAlertFromKey2(const TukBundle* bundle, const char* strKe
 
 int TukUIAlert::showInfoAlertFromKey3(const TukBundle* bundle, const char* strKey, const char* strSubKey)
 {
-    TukAlertRequest r;
-    r.style = TukAlertRequest::Informational;
-    r.titleKey = QString::fromUtf8(strKey != nullptr ? strKey : "");
-    r.textKey = QString::fromUtf8(strSubKey != nullptr ? strSubKey : "");
-    r.title = text(bundle, strKey);
-    r.text = text(bundle, strSubKey);
+    TukAlertRequest r = requestFromKeys(TukAlertRequest::Informational, bundle, strKey, strSubKey);
     r.buttons << text(bundle, kYesNo[0]) << text(bundle, kOkCancel[1]) << text(bundle, kYesNo[1]);
     return run(r);
 }
@@ -140,12 +143,7 @@ int TukUIAlert::showInfoAlertFromKey3(const TukBundle* bundle, const char* strKe
 int TukUIAlert::showCriticalAlertFromKeyForPath(const TukBundle* bundle, const char* strKey, const char* strSubKey,
     const QString& path)
 {
-    TukAlertRequest r;
-    r.style = TukAlertRequest::Critical;
-    r.titleKey = QString::fromUtf8(strKey != nullptr ? strKey : "");
-    r.textKey = QString::fromUtf8(strSubKey != nullptr ? strSubKey : "");
-    r.title = text(bundle, strKey);
-    r.text = text(bundle, strSubKey);
+    TukAlertRequest r = requestFromKeys(TukAlertRequest::Critical, bundle, strKey, strSubKey);
     if (!path.isEmpty())
         r.text += QLatin1Char('\n') + QDir::toNativeSeparators(path);
     r.buttons << text(bundle, kOkCancel[0]);
@@ -155,12 +153,8 @@ int TukUIAlert::showCriticalAlertFromKeyForPath(const TukBundle* bundle, const c
 int TukUIAlert::showAlertFromKeyWithArgument(TukAlertRequest::Style style, const TukBundle* bundle, const char* strKey,
     const char* strSubKey, const QString& argument)
 {
-    TukAlertRequest r;
-    r.style = style;
-    r.titleKey = QString::fromUtf8(strKey != nullptr ? strKey : "");
-    r.textKey = QString::fromUtf8(strSubKey != nullptr ? strSubKey : "");
-    r.title = text(bundle, strKey);
-    r.text = text(bundle, strSubKey).arg(argument);
+    TukAlertRequest r = requestFromKeys(style, bundle, strKey, strSubKey);
+    r.text = r.text.arg(argument);
     r.buttons << text(bundle, kOkCancel[0]);
     return run(r);
 }
