@@ -1,10 +1,16 @@
 #!/usr/bin/env bash
-# Core tests under AddressSanitizer and UndefinedBehaviorSanitizer.
+# Every test program (core, kit and the application) under AddressSanitizer and UndefinedBehaviorSanitizer,
+# each run whole in shuffled order (scripts/whole-runs.sh). Built with clang, which compiles the Qt-heavy
+# sources in half the time gcc needs at this level; the printing tests use the private CUPS server.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${VARNETTA_ASAN_DIR:-build-asan}
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVARNETTA_SANITIZE=ON \
-  -DVARNETTA_BUILD_APP=OFF -DVARNETTA_BUILD_BENCH=OFF >/dev/null
+CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVARNETTA_SANITIZE=ON \
+  -DVARNETTA_BUILD_BENCH=OFF >/dev/null
 cmake --build "$build" --parallel
+. ./scripts/cups-env.sh
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" --timeout 600
+export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp:print_suppressions=0
+# The memory program counts allocations and owns the allocator, which the address sanitizer replaces: its tests
+# skip here and run whole in the plain build (.ci/run).
+./scripts/whole-runs.sh "$build" core kit app

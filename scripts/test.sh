@@ -8,10 +8,6 @@ elif command -v sudo >/dev/null; then sudo ./scripts/install-deps.sh; fi
 build=${VARNETTA_BUILD_DIR:-build}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARNETTA_WERROR=ON >/dev/null
 cmake --build "$build" --parallel
-if [ -z "${VARNETTA_CUPS_DIR:-}" ] || [ ! -S "${CUPS_SERVER:-}" ]; then
-  cups_env=$(./scripts/cups-test-server.sh start)
-  eval "$cups_env"
-  trap './scripts/cups-test-server.sh stop "$VARNETTA_CUPS_DIR"' EXIT
-fi
+. ./scripts/cups-env.sh
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" --timeout 300

@@ -60,10 +60,7 @@ protected:
         const QString home = apptest::freshFolder("home");
         qputenv("HOME", home.toUtf8());
         qputenv("XDG_CONFIG_HOME", (home + "/.config").toUtf8());
-        // The window as a first start shows it (the user defaults live as long as the test program).
-        for (const char* key : {"ShowLabelToolBar", "ShowFormatToolBar", "ShowNavigationPane", "ShowSidePane",
-                 "ShowDatabasePane", "ShowRuler", "ShowOutline", "TUKMainWindow"})
-            TukComFunc::setUserDefaultValue(QVariant(), QString::fromLatin1(key));
+        apptest::forgetWindowDefaults();
         RealCoreTest::SetUp();
         TukFilePanel::setResponder([this](const TukPanelRequest& r) {
             panels << r.kind;

@@ -44,7 +44,9 @@ protected:
     {
         for (int i = static_cast<int>(root->getObjectsRef()->size()); i < n; ++i) {
             LabelObject* made = LabelObjectCreator::objectCreate({0, 0}, {20, 10}, nullptr, nullptr, OBJECTTYPE_TEXT);
-            ASSERT_EQ(root->addLabelObject(made, 1), TUK_OK);
+            const int added = root->addLabelObject(made, 1);
+            made->Release(); // the label holds its own reference
+            ASSERT_EQ(added, TUK_OK);
         }
         pane->makeSideViewTable();
     }

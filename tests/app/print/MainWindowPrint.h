@@ -77,9 +77,7 @@ class MainWindowPrintTest : public realcore::RealCoreTest {
 protected:
     void SetUp() override
     {
-        for (const char* key : {"ShowLabelToolBar", "ShowFormatToolBar", "ShowNavigationPane", "ShowSidePane",
-                 "ShowDatabasePane", "ShowRuler", "ShowOutline", "TUKMainWindow"})
-            TukComFunc::setUserDefaultValue(QVariant(), QString::fromLatin1(key));
+        apptest::forgetWindowDefaults();
         // Without the grey object outlines, the canvas's ink is the objects' own.
         TukComFunc::setUserDefaultValue(false, QStringLiteral("ShowOutline"));
         RealCoreTest::SetUp();

@@ -33,15 +33,11 @@ protected:
             alertButtons << r.buttons.size();
             return 1;
         });
+        apptest::forgetWindowDefaults();
     }
     void TearDown() override
     {
         TukUIAlert::setResponder({});
-        // The stand-in core ends nothing: the real managers the window made during a run go here, so a later
-        // start-up makes its own over its own folders.
-        LabelManager::DeleteInstance();
-        DatabaseManager::DeleteInstance();
-        AppSettingManager::DeleteInstance();
     }
 
     FakeCoreLink core;

@@ -9,5 +9,8 @@ namespace apptest {
 QString homeFolder();
 // A fresh empty folder below the temporary home.
 QString freshFolder(const char* name);
+// Forgets the window's view flags in the user defaults (they live as long as the test program), so the
+// window opens as on a first start.
+void forgetWindowDefaults();
 
 } // namespace apptest

@@ -39,13 +39,6 @@ namespace {
 // A, B, C and G lie back to front on the label; D is a picture elsewhere (inside a group).
 const QByteArray kA(16, 'a'), kB(16, 'b'), kC(16, 'c'), kD(16, 'd'), kG(16, 'g'), kUnknown(16, 'x');
 
-void clearUserDefaults()
-{
-    for (const char* key : {"ShowLabelToolBar", "ShowFormatToolBar", "ShowNavigationPane", "ShowSidePane",
-             "ShowDatabasePane", "ShowRuler", "ShowOutline", "TUKMainWindow"})
-        TukComFunc::setUserDefaultValue(QVariant(), QString::fromLatin1(key));
-}
-
 void settle()
 {
     for (int i = 0; i < 5; ++i)
@@ -73,7 +66,7 @@ class MainWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        clearUserDefaults();
+        apptest::forgetWindowDefaults();
         QGuiApplication::clipboard()->clear();
         core.objects = {{kA, {1, 0}}, {kB, {1, 90}}, {kC, {3, 180}}, {kD, {2, 0}}, {kG, {11, 0}}};
         core.order = {kA, kB, kC, kG};
@@ -544,7 +537,7 @@ TEST_F(MainWindowTest, PanesShowHideAndKeepTheirSizeWhenTheWindowGrows)
 
 TEST(MainWindowRestart, ViewFlagsZoomAndGeometrySurvive)
 {
-    clearUserDefaults();
+    apptest::forgetWindowDefaults();
     FakeCoreLink core;
     core.zoom = 100;
     Recorder rec({kObjectZoomNotification});
@@ -600,7 +593,7 @@ TEST(MainWindowRestart, ViewFlagsZoomAndGeometrySurvive)
         ui.terminateMainUI();
         app.setMainUI(nullptr);
     }
-    clearUserDefaults();
+    apptest::forgetWindowDefaults();
 }
 
 TEST(ToolbarItemView, ClicksHoverAndDisabledState)

@@ -13,6 +13,7 @@
 #include "app/shell/tukAppDelegate.h"
 #include "core/labeltype/TUKLabelType.h"
 #include "core/settings/AppSettingManager.h"
+#include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -33,8 +34,6 @@ class RealCoreTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const char* data = std::getenv("XDG_DATA_HOME");
-        oldDataHome = data != nullptr ? QByteArray(data) : QByteArray();
         dataHome = apptest::freshFolder("data");
         qputenv("XDG_DATA_HOME", dataHome.toUtf8());
         settingFolder = dataHome + "/Varnetta/.Varnetta";
@@ -69,13 +68,9 @@ protected:
         }
         ui.reset();
         app.reset();
-        qunsetenv("VARNETTA_SHARE_DIR");
         TukUIAlert::setResponder({});
         TukFilePanel::setResponder({});
-        if (oldDataHome.isEmpty())
-            qunsetenv("XDG_DATA_HOME");
-        else
-            qputenv("XDG_DATA_HOME", oldDataHome);
+        savedEnvironment.restore();
     }
 
     void answerPanel(const QString& path)
@@ -88,7 +83,8 @@ protected:
     std::unique_ptr<tukAppDelegate> app;
     std::unique_ptr<MainUIController> ui;
     UILabelManager* manager = nullptr;
-    QByteArray oldDataHome;
+    // Taken when the test is made, so a fixture that skips before SetUp still gets its folders back.
+    testenv::SavedEnvironment savedEnvironment{"XDG_DATA_HOME", "VARNETTA_SHARE_DIR"};
     QString dataHome;
     QString settingFolder;
     QString folder;

@@ -57,10 +57,7 @@ class UserPathTest : public realcore::RealCoreTest {
 protected:
     void SetUp() override
     {
-        // The window as a first start shows it.
-        for (const char* key : {"ShowLabelToolBar", "ShowFormatToolBar", "ShowNavigationPane", "ShowSidePane",
-                 "ShowDatabasePane", "ShowRuler", "ShowOutline", "TUKMainWindow"})
-            TukComFunc::setUserDefaultValue(QVariant(), QString::fromLatin1(key));
+        apptest::forgetWindowDefaults();
         RealCoreTest::SetUp();
         usb = std::make_shared<usbkit::FakeUsbEnumerator>();
         usb->setDevices({{kVendor, 0x0101, cupstest::kFamilyUsbSerial}});
