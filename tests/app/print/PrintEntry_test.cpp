@@ -15,6 +15,7 @@
 #include "app/print/TukFilePrint.h"
 #include "app/print/TukPrint.h"
 #include "app/print/TukPrintEntry.h"
+#include "app/shell/TukBundle.h"
 #include "app/shell/TukComFunc.h"
 #include "app/shell/TukNotificationCenter.h"
 #include "app/shell/TukNotificationNames.h"
@@ -40,6 +41,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSlider>
+#include <QLabel>
+#include <QTest>
 
 #include <cups/cups.h>
 
@@ -359,6 +362,124 @@ TEST_F(PrintEntryTest, APrinterThatCannotBeReachedPrintsNothingAndSaysSo)
         EXPECT_EQ(alerts, QStringList{QStringLiteral("MESS_CHECK/MESS_ERR_PRINT_NOPRINTER")}) << c.why;
         if (c.server == hungPath.toUtf8()) {
             EXPECT_GT(ticks, 10) << "the window's loop ran while the server was waited for";
+        }
+    }
+}
+
+// Saves a picture of the window into VARNETTA_SCREENSHOT_DIR when it is set.
+void keepPicture(QWidget* window, const char* name)
+{
+    const QByteArray dir = qgetenv("VARNETTA_SCREENSHOT_DIR");
+    if (!dir.isEmpty())
+        window->grab().save(QString::fromLocal8Bit(dir) + "/" + QString::fromLatin1(name) + ".png", "PNG");
+}
+
+// File > Print against a server that accepts and never answers: the print dialog opens at once and says it is
+// looking while the main window keeps drawing, then says the server does not answer, offers no printer and
+// prints nothing. A server that is down says so at once; against the running server the list is there when the
+// dialog shows, as before.
+TEST_F(PrintEntryTest, ThePrintDialogGathersItsPrinterListWhileTheWindowKeepsDrawing)
+{
+    const std::string server = cupsServer();
+    const QString hungPath = folder + QStringLiteral("/hung.sock");
+    HungServer hung(hungPath);
+    ASSERT_TRUE(hung.listening());
+    ui->showMainUI();
+    QWidget* mainWindow = ui->window();
+    struct PaintCounter : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::Paint)
+                ++paints;
+            return false;
+        }
+    } counter;
+    const struct {
+        QByteArray server;
+        bool answers;
+        bool waits;
+        const char* why;
+    } cases[] = {
+        {hungPath.toUtf8(), false, true, "a server that accepts and never answers"},
+        {"/nonexistent/varnetta/cups.sock", false, false, "a server that is down"},
+        {QByteArray(server.c_str()), true, false, "the running server"},
+    };
+    for (const auto& c : cases) {
+        alerts.clear();
+        int ticks = 0;
+        QTimer drawn;
+        QObject::connect(&drawn, &QTimer::timeout, [&] {
+            ++ticks;
+            mainWindow->update();
+        });
+        drawn.start(50);
+        mainWindow->installEventFilter(&counter);
+        bool lookingShown = false;
+        int ticksWhenLooking = 0, paintsWhenLooking = 0;
+        int ticksWhenDone = 0, paintsWhenDone = 0;
+        QString message;
+        QStringList listed;
+        bool okEnabled = true;
+        bool okStillOpen = false;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            QWidget* window = nullptr;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->objectName() == QLatin1String("PrintDLG") && w->isVisible())
+                    window = w;
+            if (window == nullptr)
+                return;
+            auto* note = child<QLabel>(window, "printerMessage");
+            auto* popup = child<QComboBox>(window, "printerPopup");
+            const bool looking = note->isVisible() && note->text() == TukLocalizedString("STR_PRINTER_LOOKING");
+            if (looking) {
+                if (!lookingShown) {
+                    keepPicture(window, "print-dialog-looking");
+                    ticksWhenLooking = ticks;
+                    paintsWhenLooking = counter.paints;
+                }
+                lookingShown = true;
+                return;
+            }
+            ticksWhenDone = ticks;
+            paintsWhenDone = counter.paints;
+            message = note->isVisible() ? note->text() : QString();
+            for (int i = 0; i < popup->count(); ++i)
+                listed << popup->itemData(i, PrintDLG::kQueueRole).toString();
+            if (c.answers || c.waits)
+                keepPicture(window, c.answers ? "print-dialog-listed" : "print-dialog-noanswer");
+            auto* ok = child<QPushButton>(window, "okButton");
+            okEnabled = ok->isEnabled();
+            if (!c.answers) {
+                QTest::mouseClick(ok, Qt::LeftButton);
+                okStillOpen = window->isVisible();
+            }
+            watch.stop();
+            click(window, "cancelButton");
+        });
+        watch.start(5);
+        cupsSetServer(c.server.constData());
+        const int before = TukPrint::lastJobID();
+        ui->menuItemWithTag(207)->trigger();
+        cupsSetServer(server.c_str());
+        mainWindow->removeEventFilter(&counter);
+        EXPECT_EQ(TukPrint::lastJobID(), before) << c.why;
+        EXPECT_TRUE(alerts.isEmpty()) << alerts.join(", ").toStdString() << c.why;
+        EXPECT_EQ(lookingShown, c.waits) << "only a slow answer shows the dialog looking: " << c.why;
+        if (c.waits) {
+            EXPECT_GT(ticksWhenDone - ticksWhenLooking, 10) << "the window's loop ran while the server was waited for";
+            EXPECT_GT(paintsWhenDone - paintsWhenLooking, 10) << "the main window was drawn meanwhile";
+        }
+        if (c.answers) {
+            EXPECT_EQ(listed, QStringList{QString::fromLatin1(cupstest::kFamilyUsbQueue)}) << c.why;
+            EXPECT_TRUE(message.isEmpty()) << c.why;
+            EXPECT_TRUE(okEnabled) << c.why;
+        } else {
+            EXPECT_EQ(message, TukLocalizedString("MESS_ERR_PRINTER_NOANSWER")) << c.why;
+            EXPECT_TRUE(listed.isEmpty()) << c.why;
+            EXPECT_FALSE(okEnabled) << "no queue that was never listed can be printed to: " << c.why;
+            EXPECT_TRUE(okStillOpen) << "OK does not end the dialog without a printer: " << c.why;
         }
     }
 }
