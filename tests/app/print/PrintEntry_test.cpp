@@ -11,12 +11,14 @@
 #include "app/canvas/text/AttributedFont.h"
 #include "app/canvas/text/AttributedTukString.h"
 #include "app/print/PrintDLG.h"
+#include "app/print/RecordFileRead.h"
 #include "app/print/RecordSelectDLG.h"
 #include "app/print/TukFilePrint.h"
 #include "app/print/TukPrint.h"
 #include "app/print/TukPrintEntry.h"
 #include "app/shell/TukBundle.h"
 #include "app/shell/TukComFunc.h"
+#include "app/shell/TukDocumentState.h"
 #include "app/shell/TukNotificationCenter.h"
 #include "app/shell/TukNotificationNames.h"
 #include "core/database/Database.h"
@@ -39,12 +41,16 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QListWidget>
+#include <QProgressBar>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QSlider>
 #include <QLabel>
 #include <QTest>
 
 #include <cups/cups.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -80,6 +86,7 @@ protected:
 
     void TearDown() override
     {
+        RecordFileRead::setProgressDelay(-1);
         PrintDLG::setUsbEnumerator(nullptr);
         TukComFunc::setUserDefaultValue(QVariant(), QString::fromLatin1(PrintDLG::kPrinterQueueKey));
         RealCoreTest::TearDown();
@@ -571,6 +578,112 @@ TEST_F(PrintEntryTest, ThePrintFromTextFileCommandListsTheChosenFile)
     ui->LabelPrintFiles();
     loop.exec();
     EXPECT_EQ(rows, 3);
+}
+
+// Print from Text File of a file near the size limit shows how far the read has come, under the file's name,
+// and its Cancel ends the command with nothing listed or printed and no message; a small file shows no
+// progress and prints as before.
+TEST_F(PrintEntryTest, ALongTextFileReadShowsProgressAndCancelPrintsNothing)
+{
+    RecordFileRead::setProgressDelay(0);
+    // 60 MB of 100-character lines, a blank line after every hundred: 6,000 records.
+    QByteArray large;
+    {
+        const QByteArray line = QByteArray(99, 'x') + '\n';
+        QByteArray hundred = line.repeated(100) + '\n';
+        large = hundred.repeated(6000);
+    }
+    const struct {
+        QByteArray bytes;
+        bool cancel;
+        bool progress;
+        int records; // -1: the record dialog does not show
+        const char* why;
+    } cases[] = {
+        {large, false, true, 6000, "a file near the limit"},
+        {large, true, true, -1, "a file near the limit, Cancel while it is read"},
+        {"Ann\n\nBob\n", false, false, 2, "a small file"},
+    };
+    answerPrintDialog(0, 0, QStringLiteral("1"));
+    for (const auto& c : cases) {
+        alerts.clear();
+        const QString path = writeRecords(folder, c.bytes);
+        const bool modifiedBefore = TukDocumentState::isModified();
+        const int before = TukPrint::lastJobID();
+        const int progressShown = answers.shown(QStringLiteral("RecordReadProgress"));
+        QString progressText;
+        QList<int> values;
+        bool cancelPressed = false;
+        answers.on(QStringLiteral("RecordReadProgress"), [&](QWidget* window) {
+            progressText = static_cast<QProgressDialog*>(window)->labelText();
+            auto* bar = window->findChild<QProgressBar*>();
+            values << bar->value();
+            QObject::connect(bar, &QProgressBar::valueChanged, window, [&values, window](int v) {
+                if (v > 0 && v < 1000 && !values.isEmpty() && values.last() == 0)
+                    keepPicture(window, "print-from-text-progress-midway");
+                values << v;
+            });
+            keepPicture(window, "print-from-text-progress");
+            if (c.cancel) {
+                auto* cancel = window->findChild<QPushButton*>();
+                QTest::mouseClick(cancel, Qt::LeftButton);
+                cancelPressed = true;
+            }
+        });
+        int records = -1;
+        QEventLoop loop;
+        answers.on(QStringLiteral("RecordSelectDLG"), [&](QWidget* window) {
+            auto* list = child<QListWidget>(window, "recordList");
+            records = list->count();
+            if (c.records > 0 && c.records < 10) {
+                child<QPushButton>(window, "allSelectButton")->click();
+                click(window, "okButton");
+            } else {
+                click(window, "cancelButton");
+            }
+            loop.quit();
+        });
+        answerPanel(path);
+        ui->LabelPrintFiles();
+        if (c.cancel) {
+            // The command ends once its read has stopped: no window of it is left.
+            QTimer poll;
+            QObject::connect(&poll, &QTimer::timeout, [&] {
+                bool open = false;
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    open = open || (w->isVisible() && w->objectName() == QLatin1String("RecordReadProgress"));
+                if (cancelPressed && !open)
+                    loop.quit();
+            });
+            poll.start(5);
+            QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+            loop.exec();
+            for (int i = 0; i < 50; ++i)
+                QApplication::processEvents();
+        } else {
+            QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+            loop.exec();
+        }
+        EXPECT_EQ(answers.shown(QStringLiteral("RecordReadProgress")) - progressShown, c.progress ? 1 : 0) << c.why;
+        EXPECT_EQ(records, c.records) << c.why;
+        EXPECT_TRUE(alerts.isEmpty()) << alerts.join(", ").toStdString() << " " << c.why;
+        EXPECT_EQ(TukDocumentState::isModified(), modifiedBefore) << "the label is untouched: " << c.why;
+        if (c.progress) {
+            EXPECT_TRUE(progressText.contains(QStringLiteral("records.txt"))) << progressText.toStdString();
+            ASSERT_FALSE(values.isEmpty()) << c.why;
+            if (!c.cancel) {
+                EXPECT_TRUE(std::is_sorted(values.begin(), values.end())) << "the bar only moves forward: " << c.why;
+                EXPECT_EQ(values.last(), 1000) << "a finished read fills the bar: " << c.why;
+            }
+        }
+        if (c.records > 0 && c.records < 10) {
+            const auto job = printedJob(before);
+            ASSERT_TRUE(job.has_value()) << c.why;
+            EXPECT_EQ(cupstest::pdfInfo(job->documentPath).pages, c.records) << c.why;
+        } else {
+            EXPECT_EQ(TukPrint::lastJobID(), before) << "nothing printed: " << c.why;
+        }
+    }
 }
 
 TEST_F(PrintEntryTest, ChosenRecordsPrintInTableOrderAfterThePrintDialog)
