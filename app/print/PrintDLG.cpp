@@ -238,10 +238,11 @@ void PrintDLG::initControls(const QStringList& files)
     makePrinterMenu();
     printerMessage->setText(mListAnswered ? QString() : TukLocalizedString("MESS_ERR_PRINTER_NOANSWER"));
     printerMessage->setVisible(!mListAnswered);
-    // The open dialog grows to the message's lines.
+    // The open dialog fits the message's lines, or closes up behind the message when it goes.
     if (sWindow->isVisible()) {
         sWindow->layout()->activate();
-        sWindow->resize(sWindow->width(), sWindow->heightForWidth(sWindow->width()));
+        const int height = sWindow->heightForWidth(sWindow->width());
+        sWindow->resize(sWindow->width(), height > 0 ? height : sWindow->sizeHint().height());
     }
     makeLabelMadeMenu();
     copyEText->setText(QStringLiteral("1"));

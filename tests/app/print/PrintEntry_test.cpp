@@ -40,6 +40,7 @@
 #include <QLineEdit>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QPointer>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QProgressDialog>
@@ -337,6 +338,50 @@ private:
     QList<QLocalSocket*> mHeld;
 };
 
+// The running server behind a relay that holds every request until released: a server that answers late.
+class HeldServer {
+public:
+    HeldServer(const QString& path, const QString& target)
+    {
+        QLocalServer::removeServer(path);
+        mServer.listen(path);
+        QObject::connect(&mServer, &QLocalServer::newConnection, [this, target] {
+            while (QLocalSocket* client = mServer.nextPendingConnection()) {
+                auto* upstream = new QLocalSocket(client);
+                upstream->connectToServer(target);
+                upstream->waitForConnected(5000);
+                QObject::connect(client, &QLocalSocket::readyRead, client, [this, client, upstream] {
+                    pass(client, upstream);
+                });
+                QObject::connect(upstream, &QLocalSocket::readyRead, client, [client, upstream] {
+                    client->write(upstream->readAll());
+                });
+                QObject::connect(upstream, &QLocalSocket::disconnected, client, &QLocalSocket::disconnectFromServer);
+                mHeld << QPointer<QLocalSocket>(client);
+            }
+        });
+    }
+    bool listening() const { return mServer.isListening(); }
+    void release()
+    {
+        mReleased = true;
+        for (const QPointer<QLocalSocket>& client : std::as_const(mHeld))
+            if (client)
+                pass(client, client->findChild<QLocalSocket*>());
+    }
+
+private:
+    void pass(QLocalSocket* client, QLocalSocket* upstream)
+    {
+        if (mReleased && upstream != nullptr)
+            upstream->write(client->readAll());
+    }
+
+    QLocalServer mServer;
+    QList<QPointer<QLocalSocket>> mHeld;
+    bool mReleased = false;
+};
+
 // The server goes, hangs or loses the queue between the dialog and the job: nothing prints and the user is told,
 // and a hung server ends the print in the connection's time limit while the window keeps drawing.
 TEST_F(PrintEntryTest, APrinterThatCannotBeReachedPrintsNothingAndSaysSo)
@@ -383,14 +428,17 @@ void keepPicture(QWidget* window, const char* name)
 
 // File > Print against a server that accepts and never answers: the print dialog opens at once and says it is
 // looking while the main window keeps drawing, then says the server does not answer, offers no printer and
-// prints nothing. A server that is down says so at once; against the running server the list is there when the
-// dialog shows, as before.
+// prints nothing. A server that answers late fills the open dialog's list when the answer comes; a server that
+// is down says so at once; against the running server the list is there when the dialog shows, as before.
 TEST_F(PrintEntryTest, ThePrintDialogGathersItsPrinterListWhileTheWindowKeepsDrawing)
 {
     const std::string server = cupsServer();
     const QString hungPath = folder + QStringLiteral("/hung.sock");
     HungServer hung(hungPath);
     ASSERT_TRUE(hung.listening());
+    const QString heldPath = folder + QStringLiteral("/held.sock");
+    HeldServer held(heldPath, QString::fromStdString(server));
+    ASSERT_TRUE(held.listening());
     ui->showMainUI();
     QWidget* mainWindow = ui->window();
     struct PaintCounter : QObject {
@@ -409,6 +457,7 @@ TEST_F(PrintEntryTest, ThePrintDialogGathersItsPrinterListWhileTheWindowKeepsDra
         const char* why;
     } cases[] = {
         {hungPath.toUtf8(), false, true, "a server that accepts and never answers"},
+        {heldPath.toUtf8(), true, true, "a server that answers once the dialog is open"},
         {"/nonexistent/varnetta/cups.sock", false, false, "a server that is down"},
         {QByteArray(server.c_str()), true, false, "the running server"},
     };
@@ -445,6 +494,7 @@ TEST_F(PrintEntryTest, ThePrintDialogGathersItsPrinterListWhileTheWindowKeepsDra
                     keepPicture(window, "print-dialog-looking");
                     ticksWhenLooking = ticks;
                     paintsWhenLooking = counter.paints;
+                    held.release();
                 }
                 lookingShown = true;
                 return;
@@ -454,8 +504,10 @@ TEST_F(PrintEntryTest, ThePrintDialogGathersItsPrinterListWhileTheWindowKeepsDra
             message = note->isVisible() ? note->text() : QString();
             for (int i = 0; i < popup->count(); ++i)
                 listed << popup->itemData(i, PrintDLG::kQueueRole).toString();
-            if (c.answers || c.waits)
-                keepPicture(window, c.answers ? "print-dialog-listed" : "print-dialog-noanswer");
+            if (c.waits)
+                keepPicture(window, c.answers ? "print-dialog-listed-late" : "print-dialog-noanswer");
+            else if (c.answers)
+                keepPicture(window, "print-dialog-listed");
             auto* ok = child<QPushButton>(window, "okButton");
             okEnabled = ok->isEnabled();
             if (!c.answers) {
@@ -474,7 +526,7 @@ TEST_F(PrintEntryTest, ThePrintDialogGathersItsPrinterListWhileTheWindowKeepsDra
         EXPECT_EQ(TukPrint::lastJobID(), before) << c.why;
         EXPECT_TRUE(alerts.isEmpty()) << alerts.join(", ").toStdString() << c.why;
         EXPECT_EQ(lookingShown, c.waits) << "only a slow answer shows the dialog looking: " << c.why;
-        if (c.waits) {
+        if (c.waits && !c.answers) {
             EXPECT_GT(ticksWhenDone - ticksWhenLooking, 10) << "the window's loop ran while the server was waited for";
             EXPECT_GT(paintsWhenDone - paintsWhenLooking, 10) << "the main window was drawn meanwhile";
         }
