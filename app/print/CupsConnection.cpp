@@ -6,6 +6,9 @@
 
 #include <cups/cups.h>
 
+#include <algorithm>
+#include <chrono>
+#include <future>
 #include <thread>
 
 namespace {
@@ -43,13 +46,20 @@ CupsConnection::~CupsConnection()
         httpClose(mHttp);
 }
 
-void CupsConnection::runAway(const std::function<void()>& work)
+void CupsConnection::runAway(const std::function<void()>& work, int quietMs, const std::function<void()>& whenSlow)
 {
     QEventLoop loop;
-    std::thread worker([&loop, &work] {
+    std::promise<void> finished;
+    std::future<void> done = finished.get_future();
+    std::thread worker([&loop, &work, &finished] {
         work();
+        finished.set_value();
         QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
     });
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    if (done.wait_for(std::chrono::milliseconds(std::max(quietMs, 0))) != std::future_status::ready) {
+        if (whenSlow)
+            whenSlow();
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
     worker.join();
 }

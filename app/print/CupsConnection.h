@@ -31,8 +31,10 @@ public:
     http_t* get() const { return mHttp; }
 
     // Runs work on a thread of its own; the calling thread keeps its windows drawn but takes no user input until
-    // the work is done.
-    static void runAway(const std::function<void()>& work);
+    // the work is done. Work still running after quietMs calls whenSlow first, on the calling thread: a quick
+    // answer then never flashes a waiting state, and nothing is drawn before it.
+    static void runAway(const std::function<void()>& work, int quietMs = 0,
+        const std::function<void()>& whenSlow = {});
 
 private:
     http_t* mHttp = nullptr;

@@ -52,6 +52,13 @@ bool isLocalQueue(const cups_dest_t& dest)
     return type == nullptr || (QByteArray(type).toLong() & CUPS_PRINTER_REMOTE) == 0;
 }
 
+// An empty list is an answer only when the request itself went through: a time-out or a refusal is none.
+bool answered(http_t* http)
+{
+    const ipp_status_t status = cupsLastError();
+    return httpError(http) == 0 && (status <= IPP_STATUS_OK_CONFLICTING || status == IPP_STATUS_ERROR_NOT_FOUND);
+}
+
 QString deviceURI(const cups_dest_t& dest)
 {
     return QString::fromUtf8(cupsGetOption("device-uri", dest.num_options, dest.options));
@@ -59,16 +66,25 @@ QString deviceURI(const cups_dest_t& dest)
 
 } // namespace
 
-void MakePrinterList::create(KMenu::MenuData* menuData, QStringList* queueNames)
+bool MakePrinterList::create(KMenu::MenuData* menuData, QStringList* queueNames)
+{
+    return create(menuData, queueNames, CupsConnection::currentServer());
+}
+
+bool MakePrinterList::create(KMenu::MenuData* menuData, QStringList* queueNames, const CupsConnection::Server& where)
 {
     if (menuData == nullptr)
-        return;
+        return false;
     // A server that does not answer gives an empty list after the connection's time limit.
-    CupsConnection server(CupsConnection::currentServer());
+    CupsConnection server(where);
     if (server.get() == nullptr)
-        return;
+        return false;
     cups_dest_t* dests = nullptr;
     const int count = cupsGetDests2(server.get(), &dests);
+    if (count == 0 && !answered(server.get())) {
+        cupsFreeDests(count, dests);
+        return false;
+    }
     for (int i = 0; i < count; ++i) {
         const cups_dest_t& dest = dests[i];
         if (!isLocalQueue(dest))
@@ -86,6 +102,7 @@ void MakePrinterList::create(KMenu::MenuData* menuData, QStringList* queueNames)
             queueNames->append(QString::fromUtf8(dest.name));
     }
     cupsFreeDests(count, dests);
+    return true;
 }
 
 QString MakePrinterList::findQueue(const QString& uri, const QString& queue)
@@ -170,9 +187,9 @@ QString MakePrinterList::getPPDValue(ppd_file_s* ppd, const char* keyword)
     return QString::fromUtf8(attr->value);
 }
 
-void ConstructPrinterList(KMenu::MenuData* menuData, QStringList* queueNames)
+bool ConstructPrinterList(KMenu::MenuData* menuData, QStringList* queueNames)
 {
-    MakePrinterList().create(menuData, queueNames);
+    return MakePrinterList().create(menuData, queueNames);
 }
 
 #pragma GCC diagnostic pop

@@ -2,6 +2,7 @@
 // prefix and whose device is on USB, as menu rows {nickname, device URI, serial, model number, enabled}.
 #pragma once
 
+#include "app/print/CupsConnection.h"
 #include "app/shell/KMenu.h"
 
 #include <QString>
@@ -12,8 +13,10 @@ struct ppd_file_s;
 class MakePrinterList {
 public:
     // Appends one row per kept queue, in the order of the server's list; the queue names go to `queueNames`
-    // in the same order when it is given.
-    void create(KMenu::MenuData* menuData, QStringList* queueNames = nullptr);
+    // in the same order when it is given. False when the server could not be reached or did not answer in
+    // time. The server is the calling thread's unless given: another thread does not see the caller's choice.
+    bool create(KMenu::MenuData* menuData, QStringList* queueNames = nullptr);
+    bool create(KMenu::MenuData* menuData, QStringList* queueNames, const CupsConnection::Server& where);
 
     // 4 "usb:", 3 "lpd:", 1 "mdns:", 2 "dnssd:", 0 other; anywhere in the text, any case.
     static int getUrlType(const QString& uri);
@@ -28,4 +31,5 @@ public:
     static QString getPPDValue(ppd_file_s* ppd, const char* keyword);
 };
 
-void ConstructPrinterList(KMenu::MenuData* menuData, QStringList* queueNames = nullptr);
+// False when the server could not be reached or did not answer in time.
+bool ConstructPrinterList(KMenu::MenuData* menuData, QStringList* queueNames = nullptr);

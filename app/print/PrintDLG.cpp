@@ -4,6 +4,7 @@
 
 #include "app/dialogs/DialogButtons.h"
 #include "app/dialogs/TukUIAlert.h"
+#include "app/print/CupsConnection.h"
 #include "app/print/MakePrinterList.h"
 #include "app/print/PrinterFamily.h"
 #include "app/shell/MenuTBL.h"
@@ -100,11 +101,16 @@ void PrintDLG::buildUi()
     printerPopup->setObjectName(QStringLiteral("printerPopup"));
     printerPopup->setMinimumWidth(260);
     form->addRow(printerTitle, printerPopup);
+    printerMessage = new QLabel(sWindow);
+    printerMessage->setObjectName(QStringLiteral("printerMessage"));
+    printerMessage->setWordWrap(true);
+    printerMessage->hide();
     labelMadeTitle = new QLabel(sWindow);
     labelMadePopup = new QComboBox(sWindow);
     labelMadePopup->setObjectName(QStringLiteral("labelMadePopup"));
     form->addRow(labelMadeTitle, labelMadePopup);
     column->addLayout(form);
+    column->addWidget(printerMessage);
 
     depthSlider = slider(sWindow, "depthSlider", kDensityMin, kDensityMax);
     // Light on the left, dark on the right: the slider's value grows with the density.
@@ -172,10 +178,16 @@ void PrintDLG::setControlString()
 bool PrintDLG::show(const QStringList& files)
 {
     mSelOK = false;
+    mFiles = files;
+    mShownWhileGathering = false;
     getPrinterList();
+    // Closed while the list was gathered: nothing more to ask.
+    if (mShownWhileGathering && !sWindow->isVisible())
+        return mSelOK;
     initControls(files);
     setControlValues(files);
-    setupWindow();
+    if (!mShownWhileGathering)
+        setupWindow();
     runWindow();
     return mSelOK;
 }
@@ -185,10 +197,22 @@ void PrintDLG::getPrinterList()
     mPrinterList.clear();
     mQueueNames.clear();
     mUsbDevices.clear();
-    if (printerListSource())
+    mListAnswered = true;
+    if (printerListSource()) {
         printerListSource()(&mPrinterList, &mQueueNames);
-    else
-        ConstructPrinterList(&mPrinterList, &mQueueNames);
+    } else {
+        // Gathered off the window's thread: a server that hangs costs its time limits while every window keeps
+        // drawing, and the dialog shows that it is looking. The rows reach the dialog only once complete.
+        const CupsConnection::Server where = CupsConnection::currentServer();
+        KMenu::MenuData rows;
+        QStringList queues;
+        bool answered = false;
+        CupsConnection::runAway([&] { answered = MakePrinterList().create(&rows, &queues, where); }, kQuietListMs,
+            [this] { showWhileGathering(); });
+        mPrinterList = std::move(rows);
+        mQueueNames = std::move(queues);
+        mListAnswered = answered;
+    }
     if (mPrinterList.isEmpty())
         return;
     std::shared_ptr<usbkit::UsbEnumerator> enumerator = usbEnumerator();
@@ -197,9 +221,29 @@ void PrintDLG::getPrinterList()
     mUsbDevices = enumerator->enumerate(PrinterFamily::installed().vendorID);
 }
 
+void PrintDLG::showWhileGathering()
+{
+    initControls(mFiles);
+    setControlValues(mFiles);
+    printerMessage->setText(TukLocalizedString("STR_PRINTER_LOOKING"));
+    printerMessage->show();
+    sWindow->setWindowModality(Qt::ApplicationModal);
+    sWindow->show();
+    TukComFunc::windowCentering(sWindow);
+    mShownWhileGathering = true;
+}
+
 void PrintDLG::initControls(const QStringList& files)
 {
     makePrinterMenu();
+    printerMessage->setText(mListAnswered ? QString() : TukLocalizedString("MESS_ERR_PRINTER_NOANSWER"));
+    printerMessage->setVisible(!mListAnswered);
+    // The open dialog fits the message's lines, or closes up behind the message when it goes.
+    if (sWindow->isVisible()) {
+        sWindow->layout()->activate();
+        const int height = sWindow->heightForWidth(sWindow->width());
+        sWindow->resize(sWindow->width(), height > 0 ? height : sWindow->sizeHint().height());
+    }
     makeLabelMadeMenu();
     copyEText->setText(QStringLiteral("1"));
     okButton->setEnabled(!mPrinterList.isEmpty());
@@ -330,6 +374,9 @@ void PrintDLG::requestCopyStepper()
 
 void PrintDLG::ok()
 {
+    // Only a listed printer can be printed to.
+    if (printerPopup->count() == 0)
+        return;
     const QString copiesText = copyEText->text();
     if (copiesText.isEmpty()) {
         TukUIAlert::showCriticalAlertFromKey(mNSBundle, "MESS_CHECK", "MESS_ERR_PRINT_COPY", 0);

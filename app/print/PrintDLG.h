@@ -35,6 +35,9 @@ public:
     static constexpr int kMarginMin = -10;
     static constexpr int kMarginMax = 10;
     static constexpr int kCopiesMax = 999;
+    // A list the server gives within this many milliseconds shows with the dialog; a slower one is waited for
+    // in the open dialog.
+    static constexpr int kQuietListMs = 500;
 
     PrintDLG();
     ~PrintDLG() override;
@@ -44,6 +47,8 @@ public:
     bool show() override { return show(QStringList()); }
 
     void getPrinterList();
+    // False when the print server could not be reached or did not answer in time.
+    bool printerListAnswered() const { return mListAnswered; }
     void initControls(const QStringList& files);
     void setControlValues(const QStringList& files);
     void setControlString() override;
@@ -72,8 +77,11 @@ protected:
     void buildUi() override;
 
 private:
+    void showWhileGathering();
+
     QLabel* printerTitle = nullptr;
     QComboBox* printerPopup = nullptr;
+    QLabel* printerMessage = nullptr;
     QLabel* labelMadeTitle = nullptr;
     QComboBox* labelMadePopup = nullptr;
     QGroupBox* depthGroup = nullptr;
@@ -92,4 +100,7 @@ private:
     KMenu::MenuData mPrinterList;
     QStringList mQueueNames;
     std::vector<usbkit::UsbDevice> mUsbDevices;
+    QStringList mFiles;
+    bool mListAnswered = true;
+    bool mShownWhileGathering = false;
 };

@@ -6,6 +6,7 @@
 #include "app/dialogs/DialogButtons.h"
 #include "app/dialogs/TukUIAlert.h"
 #include "app/print/PrintDLG.h"
+#include "app/print/RecordFileRead.h"
 #include "app/shell/MenuTBL.h"
 #include "app/shell/PopupMenuTables.h"
 #include "app/shell/TukBundle.h"
@@ -15,6 +16,7 @@
 #include "core/base/MemoryManager.h"
 #include "core/database/CsvParserWriter.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QFileInfo>
@@ -91,6 +93,9 @@ bool RecordSelectDLG::show(const QString& path)
     mImportDBPath_ = path;
     setControlString();
     initControls();
+    // The read was cancelled: nothing to choose from, nothing printed.
+    if (mReadCancelled)
+        return mSelOK;
     updateOkButton();
     setupWindow();
     runWindow();
@@ -121,13 +126,15 @@ void RecordSelectDLG::requestEncodePopup()
     // "ANSI" is the interface language's code page: the reader takes any code page code as that.
     unsigned int code = mTextEncode_ == kTagAnsi ? CHARCODE_CP932 : CHARCODE_UTF8;
     makeRecordList(&code);
+    if (mReadCancelled)
+        cancel();
 }
 
 void RecordSelectDLG::makeRecordList(unsigned int* code)
 {
     mRecordArray.clear();
     recordList->clear();
-    std::vector<char*> texts;
+    mReadCancelled = false;
     const QByteArray path = mImportDBPath_.toUtf8();
     CHARCODE charCode = static_cast<CHARCODE>(code != nullptr ? *code : 0);
     // The import's limits: a larger file is refused before it is read, reading stops behind the records shown.
@@ -139,11 +146,20 @@ void RecordSelectDLG::makeRecordList(unsigned int* code)
         });
         return;
     }
-    CsvParserWriter reader;
-    const TUKSTATUS status = path.isEmpty() ? TUK_ERR_FILEOPEN
-                                            : reader.parseToText(path.constData(), &charCode, &texts,
-                                                  dbencoding::defaultLanguage(), DBConnectDLG::kMaxImportRows + 1,
-                                                  static_cast<std::uint64_t>(DBConnectDLG::kMaxImportFileBytes));
+    RecordFileRead::Result read;
+    if (path.isEmpty())
+        read.status = TUK_ERR_FILEOPEN;
+    else
+        read = RecordFileRead::run(sWindow->isVisible() ? sWindow : QApplication::activeWindow(), mImportDBPath_,
+            charCode, DBConnectDLG::kMaxImportRows + 1, static_cast<std::uint64_t>(DBConnectDLG::kMaxImportFileBytes));
+    mReadCancelled = read.cancelled;
+    if (read.cancelled) {
+        updateOkButton();
+        return;
+    }
+    const TUKSTATUS status = read.status;
+    std::vector<char*>& texts = read.texts;
+    charCode = read.code;
     const bool tooMany = status == TUK_OK && texts.size() > static_cast<std::size_t>(DBConnectDLG::kMaxImportRows);
     if (tooMany) {
         for (std::size_t k = DBConnectDLG::kMaxImportRows; k < texts.size(); ++k)

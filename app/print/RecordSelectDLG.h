@@ -24,7 +24,7 @@ public:
     void setControlString() override;
     void initControls() override;
     // Reads the file in the encoding (in: 0 detect, 1 UTF-8, 3 the interface language's code page; out: the
-    // encoding used) and lists its records.
+    // encoding used) and lists its records. A read the user cancelled lists nothing and ends the dialog.
     void makeRecordList(unsigned int* code);
 
     const QStringList& records() const { return mRecordArray; }
@@ -53,5 +53,6 @@ private:
     QComboBox* encodePopup = nullptr;
     QStringList mRecordArray;
     int mTextEncode_ = 0;
+    bool mReadCancelled = false;
     QString mImportDBPath_;
 };

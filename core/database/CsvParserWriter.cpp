@@ -113,13 +113,23 @@ void walkRecords(const std::string& text, Sink& sink)
 
 }  // namespace
 
-TUKSTATUS CsvParserWriter::readImportText(const char* path, CHARCODE* code, HUXLANGUAGEID language, std::string& text)
+TUKSTATUS CsvParserWriter::readImportText(const char* path, CHARCODE* code, HUXLANGUAGEID language, std::string& text,
+                                          const dbfile::ReadProgress& progress)
 {
     try {
+        // Reading is the first half of the way and decoding the second, both counted in the file's bytes.
+        dbfile::ReadProgress reading;
+        dbfile::ReadProgress decoding;
+        if (progress) {
+            reading = [&progress](std::uint64_t done, std::uint64_t total) { return progress(done, 2 * total); };
+            decoding = [&progress](std::uint64_t done, std::uint64_t total) {
+                return progress(total + done, 2 * total);
+            };
+        }
         std::string bytes;
-        TUKSTATUS st = dbfile::readWholeFile(path, bytes);
+        TUKSTATUS st = dbfile::readWholeFile(path, bytes, reading);
         if (st == TUK_OK)
-            st = dbencoding::decode(bytes, code, language);
+            st = dbencoding::decode(bytes, code, language, decoding);
         if (st == TUK_OK)
             text.swap(bytes);
         return st;
@@ -286,7 +296,8 @@ TUKSTATUS CsvParserWriter::parseToCell(const char* path, CHARCODE* code, std::ve
 }
 
 TUKSTATUS CsvParserWriter::parseToText(const char* path, CHARCODE* code, std::vector<char*>* texts,
-                                       HUXLANGUAGEID language, unsigned int maxRecords, std::uint64_t maxBytes)
+                                       HUXLANGUAGEID language, unsigned int maxRecords, std::uint64_t maxBytes,
+                                       const dbfile::ReadProgress& progress)
 {
     if (maxBytes != 0) {
         dbfile::FileReader file;
@@ -297,7 +308,7 @@ TUKSTATUS CsvParserWriter::parseToText(const char* path, CHARCODE* code, std::ve
     }
     std::string text;
     CHARCODE used = code != nullptr ? *code : CHARCODE_DEFAULT;
-    TUKSTATUS st = readImportText(path, &used, language, text);
+    TUKSTATUS st = readImportText(path, &used, language, text, progress);
     if (st != TUK_OK)
         return st;
 

@@ -58,17 +58,20 @@ public:
     // The same records, each handed out as one text allocated with MemoryManager with the line breaks
     // between its lines (none behind the last). maxRecords, when not 0, keeps only the first records and
     // stops reading behind them; maxBytes, when not 0, refuses a larger file (0x1002) before reading it.
+    // progress hears how far reading and decoding have come; when it answers false nothing is handed out
+    // and the result is 0x1003.
     TUKSTATUS parseToText(const char* path, CHARCODE* code, std::vector<char*>* texts,
                           HUXLANGUAGEID language = dbencoding::defaultLanguage(), unsigned int maxRecords = 0,
-                          std::uint64_t maxBytes = 0);
+                          std::uint64_t maxBytes = 0, const dbfile::ReadProgress& progress = {});
     // The checked records of table 0 as UTF-8 CSV with a byte-order mark; titleFlag 1 writes the
     // field names first. 0x1002, 0x1001, 0x1004.
     TUKSTATUS exportDBforUTF8(const char* path, const Database* database, unsigned short const& titleFlag);
 
     // Reads and decodes a database file (with header) or a headerless body. Used by the loader.
     static TUKSTATUS readDatabaseFile(const char* path, bool withHeader, DatabaseFileText& out);
-    // Reads and decodes a file to be imported (*code in and out, as for parse).
-    static TUKSTATUS readImportText(const char* path, CHARCODE* code, HUXLANGUAGEID language, std::string& text);
+    // Reads and decodes a file to be imported (*code in and out, as for parse); progress as for parseToText.
+    static TUKSTATUS readImportText(const char* path, CHARCODE* code, HUXLANGUAGEID language, std::string& text,
+                                    const dbfile::ReadProgress& progress = {});
 };
 
 // 1 with N in *count for a "[break=N" line; else 0 with *count = 1.

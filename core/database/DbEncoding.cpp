@@ -3,6 +3,7 @@
 
 #include "core/database/DbText.h"
 
+#include <algorithm>
 #include <cstring>
 
 
@@ -30,9 +31,33 @@ bool decodeCodePage(const std::string& bytes, CHARCODE code, std::string& out)
     return true;
 }
 
+// The same conversion in pieces that end behind a line break: no code page of an interface language uses
+// the line-break byte inside a character, so no character is cut.
+TUKSTATUS decodeCodePageInPieces(const std::string& bytes, CHARCODE code, std::string& out,
+                                 const dbfile::ReadProgress& progress)
+{
+    constexpr std::size_t kPiece = std::size_t{1} << 20;
+    std::string piece;
+    std::size_t at = 0;
+    while (at < bytes.size()) {
+        std::size_t end = std::min(bytes.size(), at + kPiece);
+        if (end < bytes.size()) {
+            const std::size_t lineEnd = bytes.find('\n', end - 1);
+            end = lineEnd == std::string::npos ? bytes.size() : lineEnd + 1;
+        }
+        if (!decodeCodePage(bytes.substr(at, end - at), code, piece))
+            return TUK_ERR_MEMORY;
+        out += piece;
+        at = end;
+        if (!progress(at, bytes.size()))
+            return TUK_ERR_READ;
+    }
+    return out.empty() ? TUK_ERR_MEMORY : TUK_OK;
+}
+
 }  // namespace
 
-TUKSTATUS decode(std::string& text, CHARCODE* code, HUXLANGUAGEID language)
+TUKSTATUS decode(std::string& text, CHARCODE* code, HUXLANGUAGEID language, const dbfile::ReadProgress& progress)
 {
     const CHARCODE asked = code != nullptr ? *code : CHARCODE_DEFAULT;
     bool utf8 = false;
@@ -48,12 +73,18 @@ TUKSTATUS decode(std::string& text, CHARCODE* code, HUXLANGUAGEID language)
         stripMark(text);
         if (code != nullptr && asked == CHARCODE_DEFAULT)
             *code = kUTF8;
+        if (progress && !progress(text.size(), text.size()))
+            return TUK_ERR_READ;
         return TUK_OK;
     }
     CHARCODE page = StringEncode::getANSICode(language);
     std::string out;
-    if (!decodeCodePage(text, page, out))
+    if (progress) {
+        if (const TUKSTATUS st = decodeCodePageInPieces(text, page, out, progress); st != TUK_OK)
+            return st;
+    } else if (!decodeCodePage(text, page, out)) {
         return TUK_ERR_MEMORY;
+    }
     // A zero would cut a cell string short: such bytes are not text.
     if (out.find('\0') != std::string::npos)
         return TUK_ERR_MEMORY;

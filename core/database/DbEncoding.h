@@ -4,6 +4,7 @@
 #include "core/base/TukStatus.h"
 
 #include "core/base/LanguageID.h"
+#include "core/database/DbFile.h"
 #include "core/settings/InterfaceLanguage.h"
 #include "core/text/StringEncode.h"
 
@@ -15,7 +16,10 @@ namespace dbencoding {
 // *code on entry: 0 detect (valid UTF-8, with or without mark, is UTF-8; otherwise the code page
 // of the language), 1 UTF-8, any other value the code page of the language. On return from
 // detection *code holds the encoding used. 0x1001 when the bytes are not text in that encoding.
-TUKSTATUS decode(std::string& text, CHARCODE* code, HUXLANGUAGEID language);
+// With progress, a code page is converted piece by piece (done of total bytes); 0x1003 when progress
+// stopped it.
+TUKSTATUS decode(std::string& text, CHARCODE* code, HUXLANGUAGEID language,
+                 const dbfile::ReadProgress& progress = {});
 
 // The interface language the importers use unless told otherwise.
 inline HUXLANGUAGEID defaultLanguage() { return getLanguageID(); }

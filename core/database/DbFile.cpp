@@ -1,6 +1,7 @@
 // Whole-file and piecewise reads, scratch buffers and atomic writes of database files and exports.
 #include "core/database/DbFile.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -11,8 +12,10 @@
 
 namespace dbfile {
 
-TUKSTATUS readWholeFile(const char* path, std::string& out)
+TUKSTATUS readWholeFile(const char* path, std::string& out, const ReadProgress& progress)
 {
+    // Pieces small enough that progress moves and a stop is heard soon.
+    constexpr std::size_t kProgressPiece = std::size_t{1} << 20;
     FileReader file;
     if (TUKSTATUS st = file.open(path); st != TUK_OK)
         return st;
@@ -32,12 +35,15 @@ TUKSTATUS readWholeFile(const char* path, std::string& out)
                 return TUK_ERR_MEMORY;
             }
         }
-        const long n = file.read(data.data() + got, data.size() - got);
+        const std::size_t room = data.size() - got;
+        const long n = file.read(data.data() + got, progress ? std::min(room, kProgressPiece) : room);
         if (n < 0)
             return TUK_ERR_READ;
         if (n == 0)
             break;
         got += static_cast<std::size_t>(n);
+        if (progress && !progress(got, std::max<std::uint64_t>(file.size(), got)))
+            return TUK_ERR_READ;
     }
     if (got == 0)
         return TUK_ERR_NOTFOUND;

@@ -7,14 +7,18 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
 namespace dbfile {
 
+// Told how far a long read has come (done of total bytes); answering false stops the read.
+using ReadProgress = std::function<bool(std::uint64_t done, std::uint64_t total)>;
+
 // Reads the whole file. 0x1006 when missing or empty, 0x1002 when it cannot be opened or is not
-// a regular file, 0x1001 when memory fails, 0x1003 on a read error.
-TUKSTATUS readWholeFile(const char* path, std::string& out);
+// a regular file, 0x1001 when memory fails, 0x1003 on a read error or when progress stopped it.
+TUKSTATUS readWholeFile(const char* path, std::string& out, const ReadProgress& progress = {});
 
 // A regular file read from start to end in pieces of the caller's choosing.
 class FileReader {

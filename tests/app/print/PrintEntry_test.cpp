@@ -11,11 +11,14 @@
 #include "app/canvas/text/AttributedFont.h"
 #include "app/canvas/text/AttributedTukString.h"
 #include "app/print/PrintDLG.h"
+#include "app/print/RecordFileRead.h"
 #include "app/print/RecordSelectDLG.h"
 #include "app/print/TukFilePrint.h"
 #include "app/print/TukPrint.h"
 #include "app/print/TukPrintEntry.h"
+#include "app/shell/TukBundle.h"
 #include "app/shell/TukComFunc.h"
+#include "app/shell/TukDocumentState.h"
 #include "app/shell/TukNotificationCenter.h"
 #include "app/shell/TukNotificationNames.h"
 #include "core/database/Database.h"
@@ -37,11 +40,18 @@
 #include <QLineEdit>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QPointer>
 #include <QListWidget>
+#include <QProgressBar>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QSlider>
+#include <QLabel>
+#include <QTest>
 
 #include <cups/cups.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -77,6 +87,7 @@ protected:
 
     void TearDown() override
     {
+        RecordFileRead::setProgressDelay(-1);
         PrintDLG::setUsbEnumerator(nullptr);
         TukComFunc::setUserDefaultValue(QVariant(), QString::fromLatin1(PrintDLG::kPrinterQueueKey));
         RealCoreTest::TearDown();
@@ -327,6 +338,50 @@ private:
     QList<QLocalSocket*> mHeld;
 };
 
+// The running server behind a relay that holds every request until released: a server that answers late.
+class HeldServer {
+public:
+    HeldServer(const QString& path, const QString& target)
+    {
+        QLocalServer::removeServer(path);
+        mServer.listen(path);
+        QObject::connect(&mServer, &QLocalServer::newConnection, [this, target] {
+            while (QLocalSocket* client = mServer.nextPendingConnection()) {
+                auto* upstream = new QLocalSocket(client);
+                upstream->connectToServer(target);
+                upstream->waitForConnected(5000);
+                QObject::connect(client, &QLocalSocket::readyRead, client, [this, client, upstream] {
+                    pass(client, upstream);
+                });
+                QObject::connect(upstream, &QLocalSocket::readyRead, client, [client, upstream] {
+                    client->write(upstream->readAll());
+                });
+                QObject::connect(upstream, &QLocalSocket::disconnected, client, &QLocalSocket::disconnectFromServer);
+                mHeld << QPointer<QLocalSocket>(client);
+            }
+        });
+    }
+    bool listening() const { return mServer.isListening(); }
+    void release()
+    {
+        mReleased = true;
+        for (const QPointer<QLocalSocket>& client : std::as_const(mHeld))
+            if (client)
+                pass(client, client->findChild<QLocalSocket*>());
+    }
+
+private:
+    void pass(QLocalSocket* client, QLocalSocket* upstream)
+    {
+        if (mReleased && upstream != nullptr)
+            upstream->write(client->readAll());
+    }
+
+    QLocalServer mServer;
+    QList<QPointer<QLocalSocket>> mHeld;
+    bool mReleased = false;
+};
+
 // The server goes, hangs or loses the queue between the dialog and the job: nothing prints and the user is told,
 // and a hung server ends the print in the connection's time limit while the window keeps drawing.
 TEST_F(PrintEntryTest, APrinterThatCannotBeReachedPrintsNothingAndSaysSo)
@@ -359,6 +414,131 @@ TEST_F(PrintEntryTest, APrinterThatCannotBeReachedPrintsNothingAndSaysSo)
         EXPECT_EQ(alerts, QStringList{QStringLiteral("MESS_CHECK/MESS_ERR_PRINT_NOPRINTER")}) << c.why;
         if (c.server == hungPath.toUtf8()) {
             EXPECT_GT(ticks, 10) << "the window's loop ran while the server was waited for";
+        }
+    }
+}
+
+// Saves a picture of the window into VARNETTA_SCREENSHOT_DIR when it is set.
+void keepPicture(QWidget* window, const char* name)
+{
+    const QByteArray dir = qgetenv("VARNETTA_SCREENSHOT_DIR");
+    if (!dir.isEmpty())
+        window->grab().save(QString::fromLocal8Bit(dir) + "/" + QString::fromLatin1(name) + ".png", "PNG");
+}
+
+// File > Print against a server that accepts and never answers: the print dialog opens at once and says it is
+// looking while the main window keeps drawing, then says the server does not answer, offers no printer and
+// prints nothing. A server that answers late fills the open dialog's list when the answer comes; a server that
+// is down says so at once; against the running server the list is there when the dialog shows, as before.
+TEST_F(PrintEntryTest, ThePrintDialogGathersItsPrinterListWhileTheWindowKeepsDrawing)
+{
+    const std::string server = cupsServer();
+    const QString hungPath = folder + QStringLiteral("/hung.sock");
+    HungServer hung(hungPath);
+    ASSERT_TRUE(hung.listening());
+    const QString heldPath = folder + QStringLiteral("/held.sock");
+    HeldServer held(heldPath, QString::fromStdString(server));
+    ASSERT_TRUE(held.listening());
+    ui->showMainUI();
+    QWidget* mainWindow = ui->window();
+    struct PaintCounter : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::Paint)
+                ++paints;
+            return false;
+        }
+    } counter;
+    const struct {
+        QByteArray server;
+        bool answers;
+        bool waits;
+        const char* why;
+    } cases[] = {
+        {hungPath.toUtf8(), false, true, "a server that accepts and never answers"},
+        {heldPath.toUtf8(), true, true, "a server that answers once the dialog is open"},
+        {"/nonexistent/varnetta/cups.sock", false, false, "a server that is down"},
+        {QByteArray(server.c_str()), true, false, "the running server"},
+    };
+    for (const auto& c : cases) {
+        alerts.clear();
+        int ticks = 0;
+        QTimer drawn;
+        QObject::connect(&drawn, &QTimer::timeout, [&] {
+            ++ticks;
+            mainWindow->update();
+        });
+        drawn.start(50);
+        mainWindow->installEventFilter(&counter);
+        bool lookingShown = false;
+        int ticksWhenLooking = 0, paintsWhenLooking = 0;
+        int ticksWhenDone = 0, paintsWhenDone = 0;
+        QString message;
+        QStringList listed;
+        bool okEnabled = true;
+        bool okStillOpen = false;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            QWidget* window = nullptr;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->objectName() == QLatin1String("PrintDLG") && w->isVisible())
+                    window = w;
+            if (window == nullptr)
+                return;
+            auto* note = child<QLabel>(window, "printerMessage");
+            auto* popup = child<QComboBox>(window, "printerPopup");
+            const bool looking = note->isVisible() && note->text() == TukLocalizedString("STR_PRINTER_LOOKING");
+            if (looking) {
+                if (!lookingShown) {
+                    keepPicture(window, "print-dialog-looking");
+                    ticksWhenLooking = ticks;
+                    paintsWhenLooking = counter.paints;
+                    held.release();
+                }
+                lookingShown = true;
+                return;
+            }
+            ticksWhenDone = ticks;
+            paintsWhenDone = counter.paints;
+            message = note->isVisible() ? note->text() : QString();
+            for (int i = 0; i < popup->count(); ++i)
+                listed << popup->itemData(i, PrintDLG::kQueueRole).toString();
+            if (c.waits)
+                keepPicture(window, c.answers ? "print-dialog-listed-late" : "print-dialog-noanswer");
+            else if (c.answers)
+                keepPicture(window, "print-dialog-listed");
+            auto* ok = child<QPushButton>(window, "okButton");
+            okEnabled = ok->isEnabled();
+            if (!c.answers) {
+                QTest::mouseClick(ok, Qt::LeftButton);
+                okStillOpen = window->isVisible();
+            }
+            watch.stop();
+            click(window, "cancelButton");
+        });
+        watch.start(5);
+        cupsSetServer(c.server.constData());
+        const int before = TukPrint::lastJobID();
+        ui->menuItemWithTag(207)->trigger();
+        cupsSetServer(server.c_str());
+        mainWindow->removeEventFilter(&counter);
+        EXPECT_EQ(TukPrint::lastJobID(), before) << c.why;
+        EXPECT_TRUE(alerts.isEmpty()) << alerts.join(", ").toStdString() << c.why;
+        EXPECT_EQ(lookingShown, c.waits) << "only a slow answer shows the dialog looking: " << c.why;
+        if (c.waits && !c.answers) {
+            EXPECT_GT(ticksWhenDone - ticksWhenLooking, 10) << "the window's loop ran while the server was waited for";
+            EXPECT_GT(paintsWhenDone - paintsWhenLooking, 10) << "the main window was drawn meanwhile";
+        }
+        if (c.answers) {
+            EXPECT_EQ(listed, QStringList{QString::fromLatin1(cupstest::kFamilyUsbQueue)}) << c.why;
+            EXPECT_TRUE(message.isEmpty()) << c.why;
+            EXPECT_TRUE(okEnabled) << c.why;
+        } else {
+            EXPECT_EQ(message, TukLocalizedString("MESS_ERR_PRINTER_NOANSWER")) << c.why;
+            EXPECT_TRUE(listed.isEmpty()) << c.why;
+            EXPECT_FALSE(okEnabled) << "no queue that was never listed can be printed to: " << c.why;
+            EXPECT_TRUE(okStillOpen) << "OK does not end the dialog without a printer: " << c.why;
         }
     }
 }
@@ -450,6 +630,112 @@ TEST_F(PrintEntryTest, ThePrintFromTextFileCommandListsTheChosenFile)
     ui->LabelPrintFiles();
     loop.exec();
     EXPECT_EQ(rows, 3);
+}
+
+// Print from Text File of a file near the size limit shows how far the read has come, under the file's name,
+// and its Cancel ends the command with nothing listed or printed and no message; a small file shows no
+// progress and prints as before.
+TEST_F(PrintEntryTest, ALongTextFileReadShowsProgressAndCancelPrintsNothing)
+{
+    RecordFileRead::setProgressDelay(0);
+    // 60 MB of 100-character lines, a blank line after every hundred: 6,000 records.
+    QByteArray large;
+    {
+        const QByteArray line = QByteArray(99, 'x') + '\n';
+        QByteArray hundred = line.repeated(100) + '\n';
+        large = hundred.repeated(6000);
+    }
+    const struct {
+        QByteArray bytes;
+        bool cancel;
+        bool progress;
+        int records; // -1: the record dialog does not show
+        const char* why;
+    } cases[] = {
+        {large, false, true, 6000, "a file near the limit"},
+        {large, true, true, -1, "a file near the limit, Cancel while it is read"},
+        {"Ann\n\nBob\n", false, false, 2, "a small file"},
+    };
+    answerPrintDialog(0, 0, QStringLiteral("1"));
+    for (const auto& c : cases) {
+        alerts.clear();
+        const QString path = writeRecords(folder, c.bytes);
+        const bool modifiedBefore = TukDocumentState::isModified();
+        const int before = TukPrint::lastJobID();
+        const int progressShown = answers.shown(QStringLiteral("RecordReadProgress"));
+        QString progressText;
+        QList<int> values;
+        bool cancelPressed = false;
+        answers.on(QStringLiteral("RecordReadProgress"), [&](QWidget* window) {
+            progressText = static_cast<QProgressDialog*>(window)->labelText();
+            auto* bar = window->findChild<QProgressBar*>();
+            values << bar->value();
+            QObject::connect(bar, &QProgressBar::valueChanged, window, [&values, window](int v) {
+                if (v > 0 && v < 1000 && !values.isEmpty() && values.last() == 0)
+                    keepPicture(window, "print-from-text-progress-midway");
+                values << v;
+            });
+            keepPicture(window, "print-from-text-progress");
+            if (c.cancel) {
+                auto* cancel = window->findChild<QPushButton*>();
+                QTest::mouseClick(cancel, Qt::LeftButton);
+                cancelPressed = true;
+            }
+        });
+        int records = -1;
+        QEventLoop loop;
+        answers.on(QStringLiteral("RecordSelectDLG"), [&](QWidget* window) {
+            auto* list = child<QListWidget>(window, "recordList");
+            records = list->count();
+            if (c.records > 0 && c.records < 10) {
+                child<QPushButton>(window, "allSelectButton")->click();
+                click(window, "okButton");
+            } else {
+                click(window, "cancelButton");
+            }
+            loop.quit();
+        });
+        answerPanel(path);
+        ui->LabelPrintFiles();
+        if (c.cancel) {
+            // The command ends once its read has stopped: no window of it is left.
+            QTimer poll;
+            QObject::connect(&poll, &QTimer::timeout, [&] {
+                bool open = false;
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    open = open || (w->isVisible() && w->objectName() == QLatin1String("RecordReadProgress"));
+                if (cancelPressed && !open)
+                    loop.quit();
+            });
+            poll.start(5);
+            QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+            loop.exec();
+            for (int i = 0; i < 50; ++i)
+                QApplication::processEvents();
+        } else {
+            QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+            loop.exec();
+        }
+        EXPECT_EQ(answers.shown(QStringLiteral("RecordReadProgress")) - progressShown, c.progress ? 1 : 0) << c.why;
+        EXPECT_EQ(records, c.records) << c.why;
+        EXPECT_TRUE(alerts.isEmpty()) << alerts.join(", ").toStdString() << " " << c.why;
+        EXPECT_EQ(TukDocumentState::isModified(), modifiedBefore) << "the label is untouched: " << c.why;
+        if (c.progress) {
+            EXPECT_TRUE(progressText.contains(QStringLiteral("records.txt"))) << progressText.toStdString();
+            ASSERT_FALSE(values.isEmpty()) << c.why;
+            if (!c.cancel) {
+                EXPECT_TRUE(std::is_sorted(values.begin(), values.end())) << "the bar only moves forward: " << c.why;
+                EXPECT_EQ(values.last(), 1000) << "a finished read fills the bar: " << c.why;
+            }
+        }
+        if (c.records > 0 && c.records < 10) {
+            const auto job = printedJob(before);
+            ASSERT_TRUE(job.has_value()) << c.why;
+            EXPECT_EQ(cupstest::pdfInfo(job->documentPath).pages, c.records) << c.why;
+        } else {
+            EXPECT_EQ(TukPrint::lastJobID(), before) << "nothing printed: " << c.why;
+        }
+    }
 }
 
 TEST_F(PrintEntryTest, ChosenRecordsPrintInTableOrderAfterThePrintDialog)

@@ -372,3 +372,71 @@ TEST(DbText, UTF16Decoding)
 }
 
 }  // namespace
+
+// A long read tells how far it has come and can be stopped: the records are the same as without progress,
+// also when a code page is converted in pieces, and a stop hands out nothing.
+TEST(Import, TextReadProgressKeepsTheRecordsAndStopsOnRequest)
+{
+    struct Case {
+        HUXLANGUAGEID language;
+        std::string character; // one character in the language's code page, or UTF-8
+        const char* why;
+    } const cases[] = {
+        {HUXLANGUAGEID_JAPANESE, "\x82\xA0\x83\x41", "two-byte code page 932"},
+        {HUXLANGUAGEID_CHINESE_SIMPLIFIED, "\xC4\xE3\xBA\xC3", "two-byte code page 936"},
+        {HUXLANGUAGEID_ENGLISH, "B\xF6", "one-byte code page 1252"},
+        {HUXLANGUAGEID_ENGLISH, "\xC3\xB6", "UTF-8"},
+    };
+    TempFolder tmp;
+    const std::string path = tmp.file("long.txt");
+    for (const Case& c : cases) {
+        // About 2.5 MB of lines of odd lengths, so that pieces of 1 MB end inside lines.
+        std::string bytes = "a";
+        for (int i = 0; bytes.size() < (5u << 19); ++i) {
+            for (int k = 0; k < 7 + i % 13; ++k)
+                bytes += c.character;
+            bytes += (i % 5 == 4) ? "\n\n" : "\n";
+        }
+        writeBytes(path, bytes);
+        auto read = [&](const dbfile::ReadProgress& progress, TUKSTATUS* status) {
+            CsvParserWriter p;
+            CHARCODE code = CHARCODE_DEFAULT;
+            std::vector<char*> texts;
+            *status = p.parseToText(path.c_str(), &code, &texts, c.language, 0, 0, progress);
+            std::vector<std::string> out;
+            for (char* t : texts) {
+                out.emplace_back(t);
+                MemoryManager::free(t);
+            }
+            return out;
+        };
+        TUKSTATUS status = 0;
+        const std::vector<std::string> plain = read({}, &status);
+        ASSERT_EQ(status, 0u) << c.why;
+        ASSERT_GT(plain.size(), 1000u) << c.why;
+
+        std::vector<std::pair<std::uint64_t, std::uint64_t>> reports;
+        const std::vector<std::string> followed = read(
+            [&reports](std::uint64_t done, std::uint64_t total) {
+                reports.emplace_back(done, total);
+                return true;
+            },
+            &status);
+        EXPECT_EQ(status, 0u) << c.why;
+        EXPECT_EQ(followed, plain) << c.why;
+        ASSERT_GT(reports.size(), 2u) << "the read reports piece by piece: " << c.why;
+        for (std::size_t i = 1; i < reports.size(); ++i) {
+            EXPECT_GE(reports[i].first, reports[i - 1].first) << c.why;
+            EXPECT_LE(reports[i].first, reports[i].second) << c.why;
+        }
+        EXPECT_EQ(reports.back().first, reports.back().second) << "it ends at the whole: " << c.why;
+
+        for (std::size_t stopAt : {std::size_t{0}, reports.size() - 1}) {
+            std::size_t calls = 0;
+            const std::vector<std::string> stopped = read(
+                [&calls, stopAt](std::uint64_t, std::uint64_t) { return calls++ < stopAt; }, &status);
+            EXPECT_EQ(status, 0x1003u) << c.why << ", stopped at report " << stopAt;
+            EXPECT_TRUE(stopped.empty()) << c.why;
+        }
+    }
+}
