@@ -15,6 +15,7 @@
 
 #include <atomic>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -24,6 +25,12 @@ int& progressDelay()
 {
     static int delay = RecordFileRead::kProgressDelayMs;
     return delay;
+}
+
+std::function<void()>& pieceHook()
+{
+    static std::function<void()> hook;
+    return hook;
 }
 
 RecordFileRead::Result parse(const QByteArray& path, CHARCODE code, HUXLANGUAGEID language, unsigned int maxRecords,
@@ -42,6 +49,11 @@ RecordFileRead::Result parse(const QByteArray& path, CHARCODE code, HUXLANGUAGEI
 void RecordFileRead::setProgressDelay(int ms)
 {
     progressDelay() = ms < 0 ? kProgressDelayMs : ms;
+}
+
+void RecordFileRead::setPieceHook(std::function<void()> hook)
+{
+    pieceHook() = std::move(hook);
 }
 
 RecordFileRead::Result RecordFileRead::run(QWidget* parent, const QString& path, CHARCODE code,
@@ -86,6 +98,8 @@ RecordFileRead::Result RecordFileRead::run(QWidget* parent, const QString& path,
     std::thread worker([&] {
         result = parse(bytes, code, language, maxRecords, maxBytes, [&](std::uint64_t done, std::uint64_t total) {
             step = total == 0 ? kSteps : static_cast<int>(done * kSteps / total);
+            if (pieceHook())
+                pieceHook()();
             return !stop.load();
         });
         finished = true;

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class QWidget;
@@ -33,4 +34,7 @@ public:
 
     // Milliseconds before the progress window shows; negative restores kProgressDelayMs.
     static void setProgressDelay(int ms);
+    // Runs on the reading thread at every piece of a read that shows progress: a test holds the read there until
+    // it has seen the progress window. Empty restores the plain read.
+    static void setPieceHook(std::function<void()> hook);
 };

@@ -52,6 +52,9 @@
 #include <cups/cups.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -88,6 +91,7 @@ protected:
     void TearDown() override
     {
         RecordFileRead::setProgressDelay(-1);
+        RecordFileRead::setPieceHook({});
         PrintDLG::setUsbEnumerator(nullptr);
         TukComFunc::setUserDefaultValue(QVariant(), QString::fromLatin1(PrintDLG::kPrinterQueueKey));
         RealCoreTest::TearDown();
@@ -666,6 +670,13 @@ TEST_F(PrintEntryTest, ALongTextFileReadShowsProgressAndCancelPrintsNothing)
         QString progressText;
         QList<int> values;
         bool cancelPressed = false;
+        // The read waits at its first piece until the progress window has been seen (and cancelled), so the
+        // window shows however fast the machine reads.
+        std::atomic<bool> seen{false};
+        RecordFileRead::setPieceHook([&seen] {
+            for (int i = 0; i < 6000 && !seen.load(); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        });
         answers.on(QStringLiteral("RecordReadProgress"), [&](QWidget* window) {
             progressText = static_cast<QProgressDialog*>(window)->labelText();
             auto* bar = window->findChild<QProgressBar*>();
@@ -681,6 +692,7 @@ TEST_F(PrintEntryTest, ALongTextFileReadShowsProgressAndCancelPrintsNothing)
                 QTest::mouseClick(cancel, Qt::LeftButton);
                 cancelPressed = true;
             }
+            seen = true;
         });
         int records = -1;
         QEventLoop loop;
