@@ -47,8 +47,6 @@ public:
     bool show() override { return show(QStringList()); }
 
     void getPrinterList();
-    // False when the print server could not be reached or did not answer in time.
-    bool printerListAnswered() const { return mListAnswered; }
     void initControls(const QStringList& files);
     void setControlValues(const QStringList& files);
     void setControlString() override;
