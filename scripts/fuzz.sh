@@ -4,6 +4,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${VARNETTA_FUZZ_DIR:-build-fuzz}
 seconds=${FUZZ_SECONDS:-20} # per target; the whole set (nineteen targets) stays under seven minutes
+. ./scripts/build-env.sh
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARNETTA_FUZZ=ON \
   -DVARNETTA_BUILD_APP=OFF -DVARNETTA_BUILD_TESTS=OFF -DVARNETTA_BUILD_BENCH=OFF >/dev/null
 cmake --build "$build" --parallel

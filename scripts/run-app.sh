@@ -5,6 +5,8 @@ cd "$(dirname "$0")/.."
 if [ "$(id -u)" -eq 0 ]; then ./scripts/install-deps.sh
 elif command -v sudo >/dev/null; then sudo ./scripts/install-deps.sh; fi
 build=${VARNETTA_BUILD_DIR:-build}
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# The test command's configuration: running it afterwards compiles only the tests.
+. ./scripts/build-env.sh
+varnetta_configure "$build"
 cmake --build "$build" --parallel --target varnetta
 exec "$build/app/varnetta" "$@"

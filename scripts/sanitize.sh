@@ -5,6 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${VARNETTA_ASAN_DIR:-build-asan}
+. ./scripts/build-env.sh
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVARNETTA_SANITIZE=ON \
   -DVARNETTA_BUILD_BENCH=OFF >/dev/null
 cmake --build "$build" --parallel

@@ -6,7 +6,8 @@ cd "$(dirname "$0")/.."
 if [ "$(id -u)" -eq 0 ]; then ./scripts/install-deps.sh
 elif command -v sudo >/dev/null; then sudo ./scripts/install-deps.sh; fi
 build=${VARNETTA_BUILD_DIR:-build}
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARNETTA_WERROR=ON >/dev/null
+. ./scripts/build-env.sh
+varnetta_configure "$build"
 cmake --build "$build" --parallel
 . ./scripts/cups-env.sh
 export QT_QPA_PLATFORM=offscreen

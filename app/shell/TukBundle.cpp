@@ -1,6 +1,8 @@
 // Resources are found relative to the program first, so a build tree and a moved install both work.
 #include "app/shell/TukBundle.h"
 
+#include "core/settings/InstalledFolders.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -47,24 +49,8 @@ TukBundle& TukBundle::mainBundle()
 
 QString TukBundle::shareDirectory()
 {
-    // The core's own override of the installed resources holds for the interface's resources too.
-    const QByteArray override = qgetenv("VARNETTA_SHARE_DIR");
-    if (override.startsWith('/'))
-        return QString::fromLocal8Bit(override);
-    if (QCoreApplication::instance() != nullptr) {
-        const QString beside = QDir::cleanPath(QCoreApplication::applicationDirPath() + "/../share/Varnetta");
-        if (QFileInfo(beside).isDir())
-            return beside;
-    }
-#ifdef VARNETTA_SHARE_DIR_INSTALL
-    if (QFileInfo(QStringLiteral(VARNETTA_SHARE_DIR_INSTALL)).isDir())
-        return QStringLiteral(VARNETTA_SHARE_DIR_INSTALL);
-#endif
-#ifdef VARNETTA_SHARE_DIR_BUILD
-    return QStringLiteral(VARNETTA_SHARE_DIR_BUILD);
-#else
-    return QString();
-#endif
+    // The core and the interface read one installation: the same lookup serves both.
+    return QString::fromStdString(installedfolders::shareDirectory());
 }
 
 bool TukBundle::loadStrings(const QString& path)

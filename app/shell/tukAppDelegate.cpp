@@ -9,6 +9,7 @@
 #include "app/shell/SplashWindow.h"
 #include "app/shell/TukBundle.h"
 #include "app/shell/TukComFunc.h"
+#include "core/settings/BuildFolders.h"
 #include "core/settings/InstalledFolders.h"
 
 #include <QDir>
@@ -31,14 +32,9 @@ bool holdsLabelTypes(const QString& folder)
 // A program started from its build tree whose generated resources were never built (or were removed).
 bool buildTreeLacksResources(const QString& installedSettings)
 {
-#ifdef VARNETTA_SHARE_DIR_BUILD
-    const QString buildShare = QDir::cleanPath(QStringLiteral(VARNETTA_SHARE_DIR_BUILD));
+    const QString buildShare = QDir::cleanPath(QString::fromUtf8(buildfolders::buildShareDirectory()));
     return QDir::cleanPath(installedSettings) == buildShare + QStringLiteral("/.Varnetta")
         && !holdsLabelTypes(installedSettings + QStringLiteral("/PaperType"));
-#else
-    Q_UNUSED(installedSettings);
-    return false;
-#endif
 }
 
 } // namespace

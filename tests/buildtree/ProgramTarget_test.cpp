@@ -2,6 +2,7 @@
 // target is built (as ./scripts/run-app.sh does), and the program then starts in a new home. This test removes
 // and rebuilds the resources of the build tree it runs in, so CTest runs it alone (RUN_SERIAL); run directly it
 // is skipped.
+#include "TestPaths.h"
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -77,7 +78,7 @@ TEST(ProgramTarget, BuildingOnlyTheProgramMakesItsResourcesAndTheProgramStarts)
         QDir(share + "/" + part).removeRecursively();
 
     // Started from the build tree without them, the program names the folder and the build step.
-    const ProcessRun missing = run(QStringLiteral(VARNETTA_APP_BINARY), {}, newHome(scratch.filePath("before")), 60);
+    const ProcessRun missing = run(QString::fromUtf8(testpaths::appBinary()), {}, newHome(scratch.filePath("before")), 60);
     EXPECT_TRUE(missing.finished);
     EXPECT_EQ(missing.status, 1) << missing.err.toStdString();
     EXPECT_TRUE(missing.err.contains("alert: MESS_CHECK/MESS_ERR_BUILDRESOURCES")) << missing.err.toStdString();
@@ -87,7 +88,7 @@ TEST(ProgramTarget, BuildingOnlyTheProgramMakesItsResourcesAndTheProgramStarts)
     EXPECT_FALSE(missing.err.contains("reinstall", Qt::CaseInsensitive)) << "a source build is not reinstalled";
 
     // The run script's build: the program's target only.
-    const ProcessRun built = run(QStringLiteral(VARNETTA_CMAKE_COMMAND),
+    const ProcessRun built = run(QString::fromUtf8(testpaths::cmakeCommand()),
         {"--build", build, "--target", "varnetta", "--parallel", "2"}, QProcessEnvironment::systemEnvironment(), 600);
     ASSERT_TRUE(built.finished);
     ASSERT_EQ(built.status, 0) << built.out.toStdString() << built.err.toStdString();
@@ -99,7 +100,7 @@ TEST(ProgramTarget, BuildingOnlyTheProgramMakesItsResourcesAndTheProgramStarts)
 
     // The program starts with the untitled label and no alert, and the user's folders are complete.
     const QString home = scratch.filePath("home");
-    const ProcessRun started = run(QStringLiteral(VARNETTA_APP_BINARY), {}, newHome(home), 60);
+    const ProcessRun started = run(QString::fromUtf8(testpaths::appBinary()), {}, newHome(home), 60);
     ASSERT_TRUE(started.finished) << started.err.toStdString();
     EXPECT_EQ(started.status, 0) << started.err.toStdString();
     EXPECT_TRUE(started.out.contains("title: Untitled - Varnetta")) << started.out.toStdString();

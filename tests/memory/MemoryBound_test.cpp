@@ -2,6 +2,7 @@
 // about 1 KB is patched) gets a huge 16- or 32-bit value at every offset, so whatever length, count
 // or size sits there claims gigabytes. The reader may refuse the file, but its heap never grows
 // by more than a few MB and it never asks for more than that in one piece.
+#include "TestPaths.h"
 #include "support/TestEnvironment.h"
 #include "AllocationCounter.h"
 
@@ -63,7 +64,7 @@ std::vector<Bytes> seeds(const char* corpus, std::initializer_list<const char*> 
 {
     std::vector<Bytes> list;
     for (const char* name : names)
-        list.push_back(readFile(fs::path(VARNETTA_CORPUS_DIR) / corpus / name));
+        list.push_back(readFile(fs::path(testpaths::corpusDir()) / corpus / name));
     return list;
 }
 

@@ -2,6 +2,7 @@
 // point, and the installed clip art and frames copied into the user's settings folder as the first start does.
 #pragma once
 
+#include "TestPaths.h"
 #include "app/canvas/TUKObjectView.h"
 #include "core/files/FileManager.h"
 
@@ -35,7 +36,7 @@ inline QStringList copyInstalledFolder(const char* sub)
     std::string folder;
     FileManager::getAppSettingDirectory(folder);
     FileManager::stringByAppendingPathComponent(folder, sub, true);
-    const QString from = QStringLiteral(VARNETTA_BUILD_SHARE_DIR "/.Varnetta/") + QString::fromLatin1(sub);
+    const QString from = (QString::fromUtf8(testpaths::buildShareDir()) + QStringLiteral("/.Varnetta/")) + QString::fromLatin1(sub);
     const QString to = QString::fromStdString(folder);
     QDir().mkpath(to);
     const QStringList names = QDir(from).entryList(QDir::Files);

@@ -1,6 +1,7 @@
 // The picture property dialog: the adjustment page's mixed levels and enabling, one undo step per OK, and the
 // picture page's sources: a transparent PNG stored white-flattened bottom row first, the clipboard without a
 // picture, a cancelled file choice and the clip-art picker.
+#include "TestPaths.h"
 #include "app/editors/PropertyDialogFixture.h"
 
 #include "app/canvas/TUKPictureObjectView.h"
@@ -309,7 +310,7 @@ TEST_F(PictureDialogTest, Screenshots)
     std::string clipart;
     FileManager::getAppSettingDirectory(clipart);
     FileManager::stringByAppendingPathComponent(clipart, "Clipart", true);
-    const QString from = QStringLiteral(VARNETTA_BUILD_SHARE_DIR "/.Varnetta/Clipart");
+    const QString from = (QString::fromUtf8(testpaths::buildShareDir()) + QStringLiteral("/.Varnetta/Clipart"));
     QDir().mkpath(QString::fromStdString(clipart));
     for (const QString& name : QDir(from).entryList(QDir::Files))
         QFile::copy(from + "/" + name, QString::fromStdString(clipart) + "/" + name);

@@ -1,5 +1,6 @@
 // The built program as a process: offscreen, in a fresh home, with the test hook that answers alerts and
 // closes the main window once it is shown.
+#include "TestPaths.h"
 #include "AppTestSupport.h"
 #include "app/shell/RealCoreFixture.h"
 
@@ -80,7 +81,7 @@ TEST(ProgramRun, FirstRunShowsTheUntitledWindowAndWritesTheSettingsAtQuit)
     const QString home = apptest::freshFolder("firstrun");
     for (int run = 1; run <= 2; ++run) {
         SCOPED_TRACE(run == 1 ? "first launch" : "second launch");
-        const ProcessRun result = runProgram(QStringLiteral(VARNETTA_APP_BINARY), home);
+        const ProcessRun result = runProgram(QString::fromUtf8(testpaths::appBinary()), home);
         ASSERT_TRUE(result.finished) << result.err.toStdString();
         EXPECT_EQ(result.status, 0) << result.err.toStdString();
         EXPECT_TRUE(result.out.contains("title: Untitled - Varnetta")) << result.out.toStdString();
@@ -101,7 +102,7 @@ TEST(ProgramRun, WithoutInstalledLabelTypesTheProgramAlertsAndEndsNonZero)
     // The installed resources are an empty tree: there is no label type to install.
     const QString root = apptest::freshFolder("emptyinstall");
     QDir().mkpath(root + "/share/Varnetta");
-    const ProcessRun run = runProgram(QStringLiteral(VARNETTA_APP_BINARY), root + "/home", root + "/share/Varnetta");
+    const ProcessRun run = runProgram(QString::fromUtf8(testpaths::appBinary()), root + "/home", root + "/share/Varnetta");
     ASSERT_TRUE(run.finished) << run.err.toStdString();
     EXPECT_NE(run.status, 0);
     EXPECT_TRUE(run.err.contains("alert: MESS_CHECK/MESS_ERR_APPSETTINGFILE")) << run.err.toStdString();
@@ -128,7 +129,7 @@ TEST(ProgramRun, AFirstStartThatFailedHalfWayIsHealedAtTheNextStart)
         SCOPED_TRACE(c.why);
         const QString root = apptest::freshFolder(c.versionRecorded ? "halfway-recorded" : "halfway");
         QDir().mkpath(root + "/share/Varnetta");
-        const ProcessRun failed = runProgram(QStringLiteral(VARNETTA_APP_BINARY), root + "/home", root + "/share/Varnetta");
+        const ProcessRun failed = runProgram(QString::fromUtf8(testpaths::appBinary()), root + "/home", root + "/share/Varnetta");
         ASSERT_TRUE(failed.finished);
         ASSERT_NE(failed.status, 0);
         const QString settings = root + "/home/data/Varnetta/.Varnetta";
@@ -146,7 +147,7 @@ TEST(ProgramRun, AFirstStartThatFailedHalfWayIsHealedAtTheNextStart)
         mine.write("the user's own");
         mine.close();
 
-        const ProcessRun healed = runProgram(QStringLiteral(VARNETTA_APP_BINARY), root + "/home");
+        const ProcessRun healed = runProgram(QString::fromUtf8(testpaths::appBinary()), root + "/home");
         ASSERT_TRUE(healed.finished) << healed.err.toStdString();
         EXPECT_EQ(healed.status, 0) << healed.err.toStdString();
         EXPECT_TRUE(healed.out.contains("title: Untitled - Varnetta")) << healed.out.toStdString();
@@ -165,7 +166,7 @@ TEST(ProgramRun, ASecondStartHandsItsDocumentToTheFirstAndEndsWithZero)
     const QString home = apptest::freshFolder("secondstart");
     QProcess first;
     first.setProcessEnvironment(programEnvironment(home, QString(), "hold"));
-    first.start(QStringLiteral(VARNETTA_APP_BINARY), {});
+    first.start(QString::fromUtf8(testpaths::appBinary()), {});
     ASSERT_TRUE(first.waitForStarted(10000));
     QString firstOut;
     while (!firstOut.contains("title:") && first.state() == QProcess::Running && first.waitForReadyRead(60000))
@@ -176,7 +177,7 @@ TEST(ProgramRun, ASecondStartHandsItsDocumentToTheFirstAndEndsWithZero)
     QProcess second;
     second.setProcessEnvironment(programEnvironment(home, QString(), "hold"));
     second.setWorkingDirectory(home);
-    second.start(QStringLiteral(VARNETTA_APP_BINARY), {QStringLiteral("Shelf label.vq")});
+    second.start(QString::fromUtf8(testpaths::appBinary()), {QStringLiteral("Shelf label.vq")});
     ASSERT_TRUE(second.waitForFinished(30000));
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.exitCode(), 0);
@@ -193,7 +194,7 @@ QString shippingLabel(const QString& home)
 {
     const QString path = home + "/Shipping.vq";
     QFile::remove(path);
-    QFile::copy(QStringLiteral(VARNETTA_BUILD_SHARE_DIR "/.Documents/Varnetta/Labels/Sample Labels/Shipping.vq"), path);
+    QFile::copy((QString::fromUtf8(testpaths::buildShareDir()) + QStringLiteral("/.Documents/Varnetta/Labels/Sample Labels/Shipping.vq")), path);
     return path;
 }
 
@@ -224,7 +225,7 @@ TEST(ProgramRun, StartArgumentsAreOpenedOrRefusedWithTheSameAlert)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
-        const ProcessRun run = runProgram(QStringLiteral(VARNETTA_APP_BINARY), home, QString(), {c.argument});
+        const ProcessRun run = runProgram(QString::fromUtf8(testpaths::appBinary()), home, QString(), {c.argument});
         ASSERT_TRUE(run.finished) << run.err.toStdString();
         EXPECT_EQ(run.status, 0);
         EXPECT_TRUE(run.out.contains("title: " + c.title)) << run.out.toStdString();
@@ -241,7 +242,7 @@ TEST(ProgramRun, DiagnosticsAppearOnlyWhenTheirCategoryIsTurnedOn)
     const QString label = shippingLabel(home);
     QProcessEnvironment env = programEnvironment(home, QString());
     env.insert("QT_LOGGING_RULES", "varnetta.*.debug=true");
-    const ProcessRun run = runProgram(QStringLiteral(VARNETTA_APP_BINARY), home, QString(), {label}, env);
+    const ProcessRun run = runProgram(QString::fromUtf8(testpaths::appBinary()), home, QString(), {label}, env);
     ASSERT_TRUE(run.finished);
     EXPECT_TRUE(run.out.contains("title: Shipping - Varnetta")) << run.out.toStdString();
     // The canvas gives the document manager the label's thumbnail for the recent list.
@@ -259,7 +260,7 @@ TEST(ProgramRun, ADocumentHandedToTheRunningCopyIsOpenedAfterItsWindowIsUp)
         const QString label = shippingLabel(home);
         QProcess first;
         first.setProcessEnvironment(programEnvironment(home, QString(), "hold"));
-        first.start(QStringLiteral(VARNETTA_APP_BINARY), {});
+        first.start(QString::fromUtf8(testpaths::appBinary()), {});
         ASSERT_TRUE(first.waitForStarted(10000));
         QString firstOut;
         if (!whileStarting) {
@@ -275,7 +276,7 @@ TEST(ProgramRun, ADocumentHandedToTheRunningCopyIsOpenedAfterItsWindowIsUp)
 
         QProcess second;
         second.setProcessEnvironment(programEnvironment(home, QString(), "hold"));
-        second.start(QStringLiteral(VARNETTA_APP_BINARY), {label});
+        second.start(QString::fromUtf8(testpaths::appBinary()), {label});
         ASSERT_TRUE(second.waitForFinished(30000));
         EXPECT_EQ(second.exitCode(), 0);
         EXPECT_FALSE(QString::fromUtf8(second.readAllStandardOutput()).contains("title:")) << "no second window";
@@ -325,7 +326,7 @@ TEST(ProgramRun, AFolderThatCannotBeWrittenIsNamedAndTheStartEndsWithOne)
         if (QString::fromLatin1(c.variable) == "HOME")
             for (const char* own : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
                 env.remove(own);
-        const ProcessRun run = runProgram(QStringLiteral(VARNETTA_APP_BINARY), home, QString(), {}, env);
+        const ProcessRun run = runProgram(QString::fromUtf8(testpaths::appBinary()), home, QString(), {}, env);
         ASSERT_TRUE(run.finished) << run.err.toStdString();
         EXPECT_EQ(run.status, 1);
         EXPECT_TRUE(run.err.contains("alert: MESS_CHECK/MESS_ERR_USERFOLDER")) << run.err.toStdString();
@@ -344,7 +345,7 @@ struct HeldProgram {
     bool start(const QProcessEnvironment& env, const QStringList& arguments = {})
     {
         process.setProcessEnvironment(env);
-        process.start(QStringLiteral(VARNETTA_APP_BINARY), arguments);
+        process.start(QString::fromUtf8(testpaths::appBinary()), arguments);
         if (!process.waitForStarted(10000))
             return false;
         return readUntil(process, out, "title:").contains("title:");
@@ -367,7 +368,7 @@ TEST(ProgramRun, AHandOverThatFailsIsReportedAndEndsWithOne)
     ASSERT_TRUE(first.start(programEnvironment(home, QString(), "hold"))) << first.out.toStdString();
     ASSERT_TRUE(QFile::remove(home + "/run/Varnetta.socket"));
     const QString label = shippingLabel(home);
-    const ProcessRun second = runProgram(QStringLiteral(VARNETTA_APP_BINARY), home, QString(), {label},
+    const ProcessRun second = runProgram(QString::fromUtf8(testpaths::appBinary()), home, QString(), {label},
         programEnvironment(home, QString(), "hold"));
     ASSERT_TRUE(second.finished);
     EXPECT_EQ(second.status, 1);
@@ -396,7 +397,7 @@ TEST(ProgramRun, ARuntimeFolderThatTakesNoFileFallsBackToAPrivateFolder)
     const QString label = shippingLabel(home);
     QProcess second;
     second.setProcessEnvironment(env);
-    second.start(QStringLiteral(VARNETTA_APP_BINARY), {label});
+    second.start(QString::fromUtf8(testpaths::appBinary()), {label});
     ASSERT_TRUE(second.waitForFinished(30000));
     EXPECT_EQ(second.exitCode(), 0);
     EXPECT_FALSE(QString::fromUtf8(second.readAllStandardOutput()).contains("title:")) << "no second copy";
@@ -420,7 +421,7 @@ TEST(ProgramRun, ARuntimeFolderThatTakesNoFileFallsBackToAPrivateFolder)
     }
     QProcessEnvironment fullEnv = programEnvironment(home + "/fullhome", QString());
     fullEnv.insert("XDG_RUNTIME_DIR", full);
-    const ProcessRun run = runProgram(QStringLiteral(VARNETTA_APP_BINARY), home + "/fullhome", QString(), {}, fullEnv);
+    const ProcessRun run = runProgram(QString::fromUtf8(testpaths::appBinary()), home + "/fullhome", QString(), {}, fullEnv);
     QProcess::execute(QStringLiteral("umount"), {full});
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.status, 0) << run.err.toStdString();
@@ -463,7 +464,7 @@ TEST(ProgramRun, LeftoversOfKilledCopiesAreRemovedAtStart)
         file.write(QByteArray(1024, 'x'));
     }
 
-    const ProcessRun run = runProgram(QStringLiteral(VARNETTA_APP_BINARY), home);
+    const ProcessRun run = runProgram(QString::fromUtf8(testpaths::appBinary()), home);
     ::close(held);
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.status, 0);
@@ -511,7 +512,7 @@ TEST_F(ProgramRunWithCore, APictureThatIsNoRegularFileIsRefusedAndTheLabelOpens)
         char* target = file.data();
         ASSERT_EQ(LabelManager::GetInstance()->saveLabel(target, 1, LABELTYPE_LABEL), TUK_OK);
 
-        const ProcessRun run = runProgram(QStringLiteral(VARNETTA_APP_BINARY), home, QString(), {home + "/Pipe.vq"});
+        const ProcessRun run = runProgram(QString::fromUtf8(testpaths::appBinary()), home, QString(), {home + "/Pipe.vq"});
         ASSERT_TRUE(run.finished) << "the program hung opening the label";
         EXPECT_EQ(run.status, 0) << run.err.toStdString();
         EXPECT_TRUE(run.out.contains("title: Pipe - Varnetta")) << run.out.toStdString();

@@ -3,6 +3,7 @@
 // run at the end.
 #pragma once
 
+#include "TestPaths.h"
 #include "AppTestSupport.h"
 
 #include "app/dialogs/TukFilePanel.h"
@@ -37,7 +38,7 @@ protected:
         dataHome = apptest::freshFolder("data");
         qputenv("XDG_DATA_HOME", dataHome.toUtf8());
         settingFolder = dataHome + "/Varnetta/.Varnetta";
-        qputenv("VARNETTA_SHARE_DIR", VARNETTA_BUILD_SHARE_DIR);
+        qputenv("VARNETTA_SHARE_DIR", testpaths::buildShareDir());
         folder = apptest::freshFolder("labels");
 
         TukUIAlert::setResponder([this](const TukAlertRequest& r) {

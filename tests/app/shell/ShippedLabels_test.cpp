@@ -1,5 +1,6 @@
 // Every shipped sample label and template, opened through the main window as a user opens it, lies inside the
 // printable area of its label type as the canvas shows it (turned to the label's orientation).
+#include "TestPaths.h"
 #include "RealCoreFixture.h"
 
 #include "app/canvas/TUKLabelMainView.h"
@@ -26,7 +27,7 @@ QStringList shippedLabels()
 {
     QStringList files;
     for (const char* tree : {"/.Documents", "/.Varnetta/Template"}) {
-        QDirIterator it(QStringLiteral(VARNETTA_BUILD_SHARE_DIR) + QString::fromLatin1(tree), {QStringLiteral("*.vq")},
+        QDirIterator it(QString::fromUtf8(testpaths::buildShareDir()) + QString::fromLatin1(tree), {QStringLiteral("*.vq")},
             QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext())
             files << it.next();

@@ -1,4 +1,5 @@
 // Localisation tables: the format, a missing key showing the key, and English texts for every key the code uses.
+#include "TestPaths.h"
 #include "app/shell/TukBundle.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +13,7 @@ namespace {
 
 QString sourceRoot()
 {
-    return QDir::cleanPath(QStringLiteral(VARNETTA_TEST_DATA_DIR "/../.."));
+    return QDir::cleanPath((QString::fromUtf8(testpaths::dataDir()) + QStringLiteral("/../..")));
 }
 
 TEST(TukBundle, TableFormat)

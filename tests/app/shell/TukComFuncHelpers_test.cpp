@@ -1,4 +1,5 @@
 // Helpers on texts, dates, encodings, fonts and geometry, as tables of cases.
+#include "TestPaths.h"
 #include "app/shell/TukBundle.h"
 #include "app/shell/TukComFunc.h"
 #include "core/base/LanguageID.h"
@@ -13,7 +14,7 @@ namespace {
 
 QByteArray fixture(const char* name)
 {
-    QFile f(QStringLiteral(VARNETTA_TEST_DATA_DIR "/encodings/") + QString::fromLatin1(name));
+    QFile f((QString::fromUtf8(testpaths::dataDir()) + QStringLiteral("/encodings/")) + QString::fromLatin1(name));
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 

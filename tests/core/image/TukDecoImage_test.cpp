@@ -1,4 +1,5 @@
 // Decorative frames: loading ".vqdc" packages, refusing bad ones, and the strip geometry and pixels.
+#include "TestPaths.h"
 #include "resources/generator/FrameSource.h"
 #include "core/files/FilesTestSupport.h"
 #include "core/files/WorkFolder.h"
@@ -18,7 +19,7 @@ using Strips = std::vector<std::shared_ptr<tagTUKGrayImageData>>;
 
 // The frame sources of the installed resources, beside the tests folder.
 std::string const kFrameSources =
-    (std::filesystem::path(VARNETTA_TEST_DATA_DIR).parent_path().parent_path() / "resources" / "frames").string();
+    (std::filesystem::path(testpaths::dataDir()).parent_path().parent_path() / "resources" / "frames").string();
 
 tagTUKRect rect(int left, int top, int width, int height)
 {

@@ -1,4 +1,5 @@
 // Picture processing: grey conversion, levels, dithering and resizing against golden values.
+#include "TestPaths.h"
 #include "core/image/TukGrayOps.h"
 #include "core/image/TukImageProcessor.h"
 #include "support/TestEnvironment.h"
@@ -338,10 +339,10 @@ TEST(TukImageProcessorTest, GetImageBMPStatuses)
     image->width = 77;
     char const* nullPath = nullptr;
     EXPECT_EQ(TukImageProcessor::getImageBMP(nullPath, image), TUK_ERR_BADARG);
-    char const* folder = VARNETTA_TEST_DATA_DIR "/..";
-    EXPECT_EQ(TukImageProcessor::getImageBMP(folder, image), TUK_ERR_NOTFOUND) << "a folder is not a file";
-    char const* missing = VARNETTA_TEST_DATA_DIR "/no-such-picture.bmp";
-    EXPECT_EQ(TukImageProcessor::getImageBMP(missing, image), TUK_ERR_NOTFOUND);
+    std::string const folder = std::string(testpaths::dataDir()) + "/..";
+    EXPECT_EQ(TukImageProcessor::getImageBMP(folder.c_str(), image), TUK_ERR_NOTFOUND) << "a folder is not a file";
+    std::string const missing = std::string(testpaths::dataDir()) + "/no-such-picture.bmp";
+    EXPECT_EQ(TukImageProcessor::getImageBMP(missing.c_str(), image), TUK_ERR_NOTFOUND);
     // A file of our own: __FILE__ may be relative to the build folder, not to where the tests run.
     std::string const folder2 = testenv::makeTempFolder("notbmp");
     ASSERT_FALSE(folder2.empty());

@@ -1,6 +1,7 @@
 // The generated catalogue of installed label types: every package passes the installation check, loads in
 // every language, has a usable density table and pictures, and the set covers every category once loaded;
 // the two built-in database templates hold their field names.
+#include "TestPaths.h"
 #include "LabelTypeTestSupport.h"
 
 #include "core/database/DatabaseManager.h"
@@ -9,7 +10,7 @@ using namespace labeltypetest;
 
 namespace {
 
-std::string const kInstalled = std::string(VARNETTA_BUILD_SHARE_DIR) + "/.Varnetta/PaperType";
+std::string const kInstalled = std::string(testpaths::buildShareDir()) + "/.Varnetta/PaperType";
 
 // PNG colour type from the IHDR chunk (byte 25): 2 RGB, 6 RGBA.
 int pngColourType(std::string const& bytes)
@@ -24,9 +25,9 @@ int pngColourType(std::string const& bytes)
 TEST(LabelTypeCatalogue, InstalledTreeHasItsFolders)
 {
     for (char const* folder : {"Clipart", "Database", "Decoration", "Default", "PaperType", "Recent", "Template"})
-        EXPECT_TRUE(std::filesystem::is_directory(std::string(VARNETTA_BUILD_SHARE_DIR) + "/.Varnetta/" + folder))
+        EXPECT_TRUE(std::filesystem::is_directory(std::string(testpaths::buildShareDir()) + "/.Varnetta/" + folder))
             << folder;
-    EXPECT_TRUE(std::filesystem::is_directory(std::string(VARNETTA_BUILD_SHARE_DIR) + "/.Documents/Varnetta"));
+    EXPECT_TRUE(std::filesystem::is_directory(std::string(testpaths::buildShareDir()) + "/.Documents/Varnetta"));
 }
 
 TEST_F(LabelTypeTest, GeneratedCatalogueLoadsWhole)
@@ -88,7 +89,7 @@ TEST(GeneratedDatabases, BuiltInTemplatesHoldTheirFieldNames)
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
         std::string const path =
-            std::string(VARNETTA_BUILD_SHARE_DIR) + "/.Varnetta/Database/HUX" + c.name + ".vqdb";
+            std::string(testpaths::buildShareDir()) + "/.Varnetta/Database/HUX" + c.name + ".vqdb";
         std::string const bytes = filestest::readText(path);
         ASSERT_GE(bytes.size(), 16u);
         EXPECT_EQ(bytes.substr(0, 8), std::string("TUK0\x11\0\0\0", 8)) << "a database template";

@@ -1,6 +1,7 @@
 // The generated merge-field font read by fontTools, a strict reader that is not ours: every table length and
 // checksum, the whole-font checksum, and a glyph for every field character. FreeType is lenient enough to
 // draw a font with a table of the wrong length, so our own drawing proves nothing here.
+#include "TestPaths.h"
 #include <gtest/gtest.h>
 
 #include <array>
@@ -41,9 +42,9 @@ std::string quoted(const std::string& text)
 
 TEST(FieldFont, AStrictReaderOfAnotherImplementationTakesEveryTable)
 {
-    const std::string font = VARNETTA_BUILD_SHARE_DIR "/fonts/ZEDudu.ttf";
+    const std::string font = std::string(testpaths::buildShareDir()) + "/fonts/ZEDudu.ttf";
     ASSERT_TRUE(std::filesystem::is_regular_file(font)) << "the resources are generated before the tests";
-    const std::string script = VARNETTA_TEST_DATA_DIR "/fonts/check_font.py";
+    const std::string script = std::string(testpaths::dataDir()) + "/fonts/check_font.py";
     // Debian's fontTools lives with the system's Python, which a user's own Python may not see.
     for (const char* python : {"/usr/bin/python3", "python3"}) {
         const ShellRun run = runShell(std::string(python) + " " + quoted(script) + " " + quoted(font) + " F0A0 F0B6 ZEDudu");

@@ -1,5 +1,6 @@
 // The resource generator as a program: two runs of the same sources give the same bytes, and nothing it ships
 // records where it was built.
+#include "TestPaths.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -25,7 +26,7 @@ int runGenerator(const std::string& share, const std::string& work)
     if (pid == 0) {
         ::setenv("XDG_RUNTIME_DIR", work.c_str(), 1);
         ::setenv("TMPDIR", work.c_str(), 1);
-        ::execl(VARNETTA_RESGEN_BINARY, VARNETTA_RESGEN_BINARY, VARNETTA_RESOURCES_SOURCE_DIR, share.c_str(),
+        ::execl(testpaths::resgenBinary(), testpaths::resgenBinary(), testpaths::resourcesSourceDir(), share.c_str(),
             static_cast<char*>(nullptr));
         ::_exit(127);
     }
@@ -82,7 +83,7 @@ TEST(ResourceGenerator, TwoRunsGiveTheSameBytesAndRecordNoBuildFolder)
         const auto other = b.find(name);
         ASSERT_NE(other, b.end()) << name;
         EXPECT_TRUE(bytes == other->second) << name << " differs between two runs";
-        for (const std::string& place : {root, std::string(VARNETTA_RESOURCES_SOURCE_DIR)})
+        for (const std::string& place : {root, std::string(testpaths::resourcesSourceDir())})
             EXPECT_FALSE(holds(bytes, place)) << name << " records " << place;
     }
     fs::remove_all(root);

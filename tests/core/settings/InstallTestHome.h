@@ -2,6 +2,7 @@
 // which the settings manager copies from. Tests change the copy (times, files) to drive the launch states.
 #pragma once
 
+#include "TestPaths.h"
 #include "support/TestEnvironment.h"
 #include "core/base/TukUtilities.h"
 #include "core/database/DatabaseManager.h"
@@ -70,7 +71,7 @@ protected:
         ::setenv("LANGUAGE", "en", 1);
         fs::create_directories(mRoot / "home");
         // The generated tree is shared by every test: each works on its own copy.
-        const fs::path generated = VARNETTA_BUILD_SHARE_DIR;
+        const fs::path generated = testpaths::buildShareDir();
         ASSERT_TRUE(fs::is_directory(generated / ".Varnetta")) << "the resources are generated before the tests";
         fs::create_directories(mRoot / "share");
         fs::copy(generated / ".Varnetta", mRoot / "share/.Varnetta", fs::copy_options::recursive);

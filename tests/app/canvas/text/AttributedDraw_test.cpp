@@ -1,5 +1,6 @@
 // Decorated drawing, measuring and fitting: rotations land in the right quadrant, fitting keeps the stored
 // size, PNG renders match the committed references and PDF output keeps text and point sizes.
+#include "TestPaths.h"
 #include "app/canvas/text/AttributedDraw.h"
 #include "app/canvas/text/AttributedFont.h"
 #include "app/canvas/text/AttributedTukString.h"
@@ -204,7 +205,7 @@ TukAttributedString decoratedSample()
 std::filesystem::path referenceFolder()
 {
     // Beside this file; the test data define is absolute where __FILE__ may be relative to the build.
-    return std::filesystem::path(VARNETTA_TEST_DATA_DIR).parent_path() / "app" / "canvas" / "text" / "reference";
+    return std::filesystem::path(testpaths::dataDir()).parent_path() / "app" / "canvas" / "text" / "reference";
 }
 
 // Share of pixels whose grey differs by more than a quarter.
