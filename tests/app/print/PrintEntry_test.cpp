@@ -672,8 +672,12 @@ TEST_F(PrintEntryTest, ALongTextFileReadShowsProgressAndCancelPrintsNothing)
         bool cancelPressed = false;
         // The read waits at its first piece until the progress window has been seen (and cancelled), so the
         // window shows however fast the machine reads.
+        // Only the first piece waits: a window never seen fails the case below instead of stalling every piece.
         std::atomic<bool> seen{false};
-        RecordFileRead::setPieceHook([&seen] {
+        std::atomic<bool> waited{false};
+        RecordFileRead::setPieceHook([&seen, &waited] {
+            if (waited.exchange(true))
+                return;
             for (int i = 0; i < 6000 && !seen.load(); ++i)
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
         });
