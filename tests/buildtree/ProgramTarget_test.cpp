@@ -87,16 +87,33 @@ TEST(ProgramTarget, BuildingOnlyTheProgramMakesItsResourcesAndTheProgramStarts)
         << missing.err.toStdString();
     EXPECT_FALSE(missing.err.contains("reinstall", Qt::CaseInsensitive)) << "a source build is not reinstalled";
 
-    // The run script's build: the program's target only.
-    const ProcessRun built = run(QString::fromUtf8(testpaths::cmakeCommand()),
-        {"--build", build, "--target", "varnetta", "--parallel", "2"}, QProcessEnvironment::systemEnvironment(), 600);
-    ASSERT_TRUE(built.finished);
-    ASSERT_EQ(built.status, 0) << built.out.toStdString() << built.err.toStdString();
-    EXPECT_TRUE(holdsFiles(share + "/.Varnetta/PaperType", "*.vqd"));
-    EXPECT_TRUE(QFileInfo(share + "/.Varnetta/Database/HUXDefaultGeneral.vqdb").isFile());
-    EXPECT_TRUE(QFileInfo(share + "/.Documents/Varnetta/Labels/Sample Labels/Address.vq").isFile());
-    EXPECT_TRUE(QFileInfo(share + "/fonts/ZEDudu.ttf").isFile());
-    EXPECT_TRUE(holdsFiles(share + "/icons/templates", "*.png"));
+    // The run script's build: the program's target only. It brings back what was removed, the copied
+    // resources (strings, icons, help, printer files) as well as the generated ones, even when the whole share
+    // folder is gone.
+    const struct {
+        bool wholeFolder;
+        const char* why;
+    } removals[] = {
+        {false, "the generated resources removed"},
+        {true, "the whole share folder removed"},
+    };
+    for (const auto& r : removals) {
+        if (r.wholeFolder)
+            QDir(share).removeRecursively();
+        const ProcessRun built = run(QString::fromUtf8(testpaths::cmakeCommand()),
+            {"--build", build, "--target", "varnetta", "--parallel", "2"}, QProcessEnvironment::systemEnvironment(), 600);
+        ASSERT_TRUE(built.finished) << r.why;
+        ASSERT_EQ(built.status, 0) << built.out.toStdString() << built.err.toStdString() << r.why;
+        EXPECT_TRUE(holdsFiles(share + "/.Varnetta/PaperType", "*.vqd")) << r.why;
+        EXPECT_TRUE(QFileInfo(share + "/.Varnetta/Database/HUXDefaultGeneral.vqdb").isFile()) << r.why;
+        EXPECT_TRUE(QFileInfo(share + "/.Documents/Varnetta/Labels/Sample Labels/Address.vq").isFile()) << r.why;
+        EXPECT_TRUE(QFileInfo(share + "/fonts/ZEDudu.ttf").isFile()) << r.why;
+        EXPECT_TRUE(holdsFiles(share + "/icons/templates", "*.png")) << r.why;
+        for (const char* copied : {"strings/en.txt", "Info.txt", "icons/HUX_Splash.svg", "printer/NUZ-TUK.ppd"})
+            EXPECT_TRUE(QFileInfo(share + "/" + copied).isFile()) << copied << ": " << r.why;
+        EXPECT_TRUE(holdsFiles(share + "/help", "*")) << r.why;
+        EXPECT_TRUE(holdsFiles(share + "/icons/toolbar", "*.svg")) << r.why;
+    }
 
     // The program starts with the untitled label and no alert, and the user's folders are complete.
     const QString home = scratch.filePath("home");
@@ -115,6 +132,38 @@ TEST(ProgramTarget, BuildingOnlyTheProgramMakesItsResourcesAndTheProgramStarts)
     EXPECT_GT(files, 10);
     EXPECT_TRUE(QFileInfo(home + "/Documents/Varnetta/Labels/Sample Labels/Address.vq").isFile());
     EXPECT_TRUE(QFileInfo(home + "/Documents/Varnetta/Labels/My Labels/ID Tags").isDir());
+}
+
+// Installed under another prefix than the configured one, the program reads every resource (strings, label
+// types, databases, templates) from beside itself: it starts while the build tree's copy is out of the way.
+TEST(ProgramTarget, AProgramInstalledUnderAnotherPrefixUsesItsOwnResources)
+{
+    const QByteArray tree = qgetenv("VARNETTA_BUILD_TREE");
+    if (tree.isEmpty())
+        GTEST_SKIP() << "moves the build tree's resources aside: runs only from CTest, which runs it alone";
+    const QString build = QString::fromLocal8Bit(tree);
+    const QString share = build + "/share/Varnetta";
+    QTemporaryDir scratch;
+    ASSERT_TRUE(scratch.isValid());
+    const QString prefix = scratch.filePath("prefix");
+    const ProcessRun installed = run(QString::fromUtf8(testpaths::cmakeCommand()),
+        {"--install", build, "--prefix", prefix}, QProcessEnvironment::systemEnvironment(), 300);
+    ASSERT_TRUE(installed.finished);
+    ASSERT_EQ(installed.status, 0) << installed.out.toStdString() << installed.err.toStdString();
+    ASSERT_TRUE(QFileInfo(prefix + "/bin/varnetta").isExecutable());
+
+    const QString aside = build + "/share/Varnetta.aside";
+    ASSERT_TRUE(QDir().rename(share, aside));
+    const QString home = scratch.filePath("home");
+    const ProcessRun started = run(prefix + "/bin/varnetta", {}, newHome(home), 60);
+    QDir().rename(aside, share);
+    ASSERT_TRUE(started.finished) << started.err.toStdString();
+    EXPECT_EQ(started.status, 0) << started.err.toStdString();
+    EXPECT_TRUE(started.out.contains("title: Untitled - Varnetta")) << "strings read: " << started.out.toStdString();
+    EXPECT_FALSE(started.err.contains("alert:")) << started.err.toStdString();
+    EXPECT_TRUE(holdsFiles(home + "/data/Varnetta/.Varnetta/PaperType", "*.vqd"));
+    EXPECT_TRUE(QFileInfo(home + "/data/Varnetta/.Varnetta/Database/HUXDefaultGeneral.vqdb").isFile());
+    EXPECT_TRUE(QFileInfo(home + "/Documents/Varnetta/Labels/Sample Labels/Address.vq").isFile());
 }
 
 } // namespace
