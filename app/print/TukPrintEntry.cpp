@@ -161,6 +161,8 @@ void TukPrintEntry::labelPrintNotification(const QVariantMap& userInfo, TUKRootG
 {
     if (userInfo.isEmpty() || sPrinting)
         return;
+    // From the first question to the server to the last message: finding the queue may wait on the server too.
+    PrintingScope printing;
     const QString uri = userInfo.value(QString::fromLatin1(TukNoteKey::PrinterURI)).toString();
     const QString printer = printerForURI(uri);
     if (printer.isEmpty()) {
@@ -175,24 +177,21 @@ void TukPrintEntry::labelPrintNotification(const QVariantMap& userInfo, TUKRootG
     settings.margin = userInfo.value(QString::fromLatin1(TukNoteKey::PrintMargin)).toInt();
     settings.copies = userInfo.value(QString::fromLatin1(TukNoteKey::PrintCopies)).toInt();
     const int mode = userInfo.value(QString::fromLatin1(TukNoteKey::PrintMode)).toInt();
-    {
-        PrintingScope printing;
-        switch (mode) {
-        case 1:
-            printCurrentLable(printer, settings, canvasRoot);
-            break;
-        case 2:
-            printSelectLable(userInfo.value(QString::fromLatin1(TukNoteKey::PrintFilePath)).toString(), printer,
-                settings);
-            break;
-        case 3:
-            if (userInfo.contains(QString::fromLatin1(TukNoteKey::RecordDataArray)))
-                filePrintWithCurrentLable(printer, settings,
-                    userInfo.value(QString::fromLatin1(TukNoteKey::RecordDataArray)).toStringList(), canvasRoot);
-            break;
-        default:
-            break;
-        }
+    switch (mode) {
+    case 1:
+        printCurrentLable(printer, settings, canvasRoot);
+        break;
+    case 2:
+        printSelectLable(userInfo.value(QString::fromLatin1(TukNoteKey::PrintFilePath)).toString(), printer,
+            settings);
+        break;
+    case 3:
+        if (userInfo.contains(QString::fromLatin1(TukNoteKey::RecordDataArray)))
+            filePrintWithCurrentLable(printer, settings,
+                userInfo.value(QString::fromLatin1(TukNoteKey::RecordDataArray)).toStringList(), canvasRoot);
+        break;
+    default:
+        break;
     }
     // The barcode warning's tick lives in one job; the stored flag is cleared after every print.
     if (AppSettingManager* appSettings = AppSettingManager::GetInstance())

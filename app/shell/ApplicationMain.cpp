@@ -9,9 +9,11 @@
 #include "core/files/AtomicFile.h"
 #include "core/files/FileManager.h"
 #include "core/files/WorkFolder.h"
+#include "core/settings/BuildFolders.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QIcon>
 #include <QTimer>
 
@@ -39,19 +41,71 @@ void showStartAlert(const char* textKey, const QString& folder)
     request.buttons << bundle.localizedString(QStringLiteral("STR_OK"));
     TukUIAlert::run(request);
 }
-// What copies killed mid-way left: their work folders, and the temporary files of saves in the settings
-// folders. Only the first copy does this, and only what no running process holds.
+// Removes the temporary files of killed saves in root and every folder below it; links are not followed.
+void removeSaveLeftoversBelow(const std::string& root)
+{
+    constexpr int kMaxDepth = 16;
+    AtomicFile::removeLeftovers(root);
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(root, fs::directory_options::skip_permission_denied, ec), end;
+         !ec && it != end; it.increment(ec)) {
+        if (it.depth() >= kMaxDepth)
+            it.disable_recursion_pending();
+        if (it->symlink_status(ec).type() == fs::file_type::directory)
+            AtomicFile::removeLeftovers(it->path().string());
+    }
+}
+
+// What copies killed mid-way left: their work folders, and the temporary files of saves in the folders the
+// program made (settings, labels). Only the first copy does this, and only what no running process holds.
 void removeLeftoversOfKilledCopies()
 {
     WorkFolder::removeLeftovers();
+    std::string folder;
+    if (FileManager::getAppSettingDirectory(folder))
+        removeSaveLeftoversBelow(folder);
+    if (FileManager::getLabelDirectory(folder))
+        removeSaveLeftoversBelow(folder);
+}
+
+// The folder that holds the settings folder: a second start with other runtime folders meets the first there.
+QString settingsLockFolder()
+{
     std::string settings;
     if (!FileManager::getAppSettingDirectory(settings))
-        return;
-    AtomicFile::removeLeftovers(settings);
-    std::error_code ec;
-    for (std::filesystem::directory_iterator it(settings, ec), end; !ec && it != end; it.increment(ec))
-        if (it->is_directory(ec) && !it->is_symlink(ec))
-            AtomicFile::removeLeftovers(it->path().string());
+        return QString();
+    return QFileInfo(QString::fromStdString(settings)).path();
+}
+
+// Every message of the start-up comes from the string table, so without it a user would see bare keys. This
+// one message is therefore not in the table.
+bool stringsAreMissing()
+{
+    const TukBundle& bundle = TukBundle::mainBundle();
+    for (const char* key : {"MESS_CHECK", "STR_OK", "STR_LABEL_UNTITLE", "MESS_ERR_APPSETTINGFILE"})
+        if (!bundle.hasKey(QString::fromLatin1(key)))
+            return true;
+    return false;
+}
+
+void showMissingStringsAlert()
+{
+    const QString folder = QDir::cleanPath(TukBundle::mainBundle().resourcePath(QStringLiteral("strings")));
+    QString step = QStringLiteral("Install Varnetta again (cmake --install), then start Varnetta again.");
+    const QString buildShare = QDir::cleanPath(QString::fromUtf8(buildfolders::buildShareDirectory()));
+    if (folder == buildShare + QStringLiteral("/strings"))
+        step = QStringLiteral("Build them with \"cmake --build %1 --target varnetta_resources\" (building the target "
+                              "varnetta or running ./scripts/run-app.sh does this too), then start Varnetta again.")
+                   .arg(QDir::toNativeSeparators(QDir::cleanPath(buildShare + QStringLiteral("/../.."))));
+    TukAlertRequest request;
+    request.style = TukAlertRequest::Critical;
+    request.title = QStringLiteral("Varnetta");
+    request.text = QStringLiteral("Varnetta cannot start because its texts are missing from the folder %1 "
+                                  "(the file en.txt there cannot be read or is incomplete).\n%2")
+                       .arg(QDir::toNativeSeparators(folder), step);
+    request.buttons << QStringLiteral("OK");
+    TukUIAlert::run(request);
 }
 } // namespace
 
@@ -81,7 +135,13 @@ int runApplication(QApplication& app, const QStringList& arguments, CoreLink& co
             break;
         }
 
+    if (stringsAreMissing()) {
+        showMissingStringsAlert();
+        return 1;
+    }
+
     SingleInstance instance(instanceFolder);
+    instance.setSettingsFolder(settingsLockFolder());
     switch (instance.start(document)) {
     case SingleInstance::Role::First:
         removeLeftoversOfKilledCopies();

@@ -1,20 +1,58 @@
-// The lock decides who is first; the socket only carries the hand-over, so a stale socket file is harmless.
+// The locks decide who is first; the socket only carries the hand-over, so a stale socket file is harmless.
 #include "app/shell/SingleInstance.h"
 
 #include "app/shell/HandOverMessage.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QSaveFile>
 #include <QStandardPaths>
 #include <QThread>
+
+#include <poll.h>
 
 #include <utility>
 
 namespace {
-constexpr int kConnectAttempts = 25;         // the first copy may still be setting up its socket
+constexpr int kConnectAttempts = 25; // the first copy may still be setting up its socket
 constexpr int kWaitMs = 100;
+// As long as a desktop waits before it calls a window not responding.
+constexpr int kAnswerMs = 5000;
+constexpr qint64 kMaxRecordBytes = 4096;
+
+QString lockPath(const QString& folder)
+{
+    return QDir(folder).filePath(QStringLiteral("Varnetta.lock"));
+}
+
+// Beside the settings lock: where the copy holding it listens.
+QString recordPath(const QString& settingsFolder)
+{
+    return QDir(settingsFolder).filePath(QStringLiteral("Varnetta.instance"));
+}
+
+QString readRecord(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromUtf8(file.read(kMaxRecordBytes));
+}
+
+// A later start that gave up waiting for the answer has closed its end: what it sent is no longer wanted.
+bool senderHasGone(QLocalSocket* socket)
+{
+    if (socket->state() != QLocalSocket::ConnectedState)
+        return true;
+    pollfd p{};
+    p.fd = static_cast<int>(socket->socketDescriptor());
+    p.events = POLLRDHUP;
+    return ::poll(&p, 1, 0) > 0 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
+}
 } // namespace
 
 SingleInstance::SingleInstance(const QString& folder, QObject* parent)
@@ -27,6 +65,8 @@ SingleInstance::~SingleInstance()
 {
     if (mServer != nullptr)
         mServer->close();
+    if (mSettingsLock)
+        QFile::remove(recordPath(mSettingsFolder));
 }
 
 QStringList SingleInstance::runtimeFolders()
@@ -43,18 +83,17 @@ QStringList SingleInstance::runtimeFolders()
     return folders;
 }
 
-bool SingleInstance::lockIn(const QString& folder, QLockFile::LockError& error)
+std::unique_ptr<QLockFile> SingleInstance::tryLock(const QString& folder, QLockFile::LockError& error)
 {
     error = QLockFile::UnknownError;
     if (!QDir().mkpath(folder))
-        return false;
-    mLock = std::make_unique<QLockFile>(QDir(folder).filePath(QStringLiteral("Varnetta.lock")));
-    mLock->setStaleLockTime(0); // stale only when its process is gone
-    if (mLock->tryLock(0))
-        return true;
-    error = mLock->error();
-    mLock.reset();
-    return false;
+        return nullptr;
+    auto lock = std::make_unique<QLockFile>(lockPath(folder));
+    lock->setStaleLockTime(0); // stale only when its process is gone
+    if (lock->tryLock(0))
+        return lock;
+    error = lock->error();
+    return nullptr;
 }
 
 SingleInstance::Role SingleInstance::start(const QString& document)
@@ -63,18 +102,24 @@ SingleInstance::Role SingleInstance::start(const QString& document)
     // holds the lock decides.
     QLockFile::LockError error = QLockFile::UnknownError;
     for (const QString& folder : std::as_const(mFolders)) {
-        if (lockIn(folder, error)) {
+        mLock = tryLock(folder, error);
+        if (mLock) {
             mFolder = folder;
             break;
         }
         if (error == QLockFile::LockFailedError) {
             mFolder = folder;
-            return handOver(document) ? Role::HandedOver : Role::NoAnswer;
+            const QString socketPath = QDir(folder).filePath(QStringLiteral("Varnetta.socket"));
+            return handOver(document, [socketPath] { return socketPath; }) ? Role::HandedOver : Role::NoAnswer;
         }
     }
     if (mFolder.isEmpty()) {
         mFailedFolder = mFolders.isEmpty() ? QString() : mFolders.constFirst();
         return Role::NoFolder;
+    }
+    if (const Role role = lockSettings(document); role != Role::First) {
+        mLock.reset();
+        return role;
     }
     const QString socketPath = QDir(mFolder).filePath(QStringLiteral("Varnetta.socket"));
     QLocalServer::removeServer(socketPath);
@@ -83,7 +128,27 @@ SingleInstance::Role SingleInstance::start(const QString& document)
     if (!mServer->listen(socketPath))
         return Role::First; // still the only copy; later starts just cannot hand over
     connect(mServer, &QLocalServer::newConnection, this, &SingleInstance::acceptConnections);
+    if (mSettingsLock) {
+        QSaveFile record(recordPath(mSettingsFolder));
+        if (record.open(QIODevice::WriteOnly)) {
+            record.write(mServer->fullServerName().toUtf8());
+            record.commit();
+        }
+    }
     return Role::First;
+}
+
+SingleInstance::Role SingleInstance::lockSettings(const QString& document)
+{
+    // A folder that takes no lock is left to the start-up, which names the settings folder it cannot use.
+    if (mSettingsFolder.isEmpty())
+        return Role::First;
+    QLockFile::LockError error = QLockFile::UnknownError;
+    mSettingsLock = tryLock(mSettingsFolder, error);
+    if (mSettingsLock || error != QLockFile::LockFailedError)
+        return Role::First;
+    const QString record = recordPath(mSettingsFolder);
+    return handOver(document, [record] { return readRecord(record); }) ? Role::HandedOver : Role::NoAnswer;
 }
 
 void SingleInstance::acceptConnections()
@@ -101,27 +166,40 @@ void SingleInstance::acceptConnections()
                 return;
             }
             socket->setProperty("done", true);
+            // Answered before it is acted on, which may wait for a dialog; a sender that gave up is not served.
+            const bool wanted = state == HandOverMessage::State::Complete && !senderHasGone(socket);
+            if (wanted) {
+                socket->write(QByteArray(1, HandOverMessage::kAcknowledgement));
+                socket->flush();
+            }
             socket->disconnectFromServer();
-            if (state == HandOverMessage::State::Complete)
+            if (wanted)
                 emit documentReceived(path);
         });
     }
 }
 
-bool SingleInstance::handOver(const QString& document)
+bool SingleInstance::handOver(const QString& document, const std::function<QString()>& socketPath)
 {
     const QString path = document.isEmpty() ? QString() : QFileInfo(document).absoluteFilePath();
-    const QString socketPath = QDir(mFolder).filePath(QStringLiteral("Varnetta.socket"));
     for (int attempt = 0; attempt < kConnectAttempts; ++attempt) {
         QLocalSocket socket;
-        socket.connectToServer(socketPath);
-        if (socket.waitForConnected(kWaitMs)) {
-            socket.write(path.toUtf8() + '\0');
-            const bool sent = socket.waitForBytesWritten(1000);
-            socket.disconnectFromServer();
-            if (socket.state() != QLocalSocket::UnconnectedState)
-                socket.waitForDisconnected(1000);
-            return sent;
+        const QString server = socketPath();
+        if (!server.isEmpty()) {
+            socket.connectToServer(server);
+            if (socket.waitForConnected(kWaitMs)) {
+                // A copy that is stopped or hangs still takes the bytes: only its answer tells that it acts.
+                socket.write(path.toUtf8() + '\0');
+                socket.flush();
+                QElapsedTimer waited;
+                waited.start();
+                QByteArray answer;
+                while (answer.isEmpty() && waited.elapsed() < kAnswerMs
+                    && socket.waitForReadyRead(static_cast<int>(kAnswerMs - waited.elapsed())))
+                    answer = socket.read(1);
+                socket.abort();
+                return answer == QByteArray(1, HandOverMessage::kAcknowledgement);
+            }
         }
         QThread::msleep(kWaitMs);
     }

@@ -1,6 +1,8 @@
 // One running copy per user: a lock file and a local socket in the user's runtime folder
-// ($XDG_RUNTIME_DIR; the user's cache folder when that is missing or takes no file).
-// A second start sends its document path (UTF-8, ended by a zero byte, which no path holds) to the first and ends.
+// ($XDG_RUNTIME_DIR; the user's cache folder when that is missing or takes no file), and a second lock beside the
+// settings, so that starts with different runtime folders but the same settings meet too; beside that lock the
+// first copy records where its socket is. A second start sends its document path (UTF-8, ended by a zero byte,
+// which no path holds) to the first, waits a bounded time for its acknowledgement and ends.
 #pragma once
 
 #include <QLockFile>
@@ -8,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class QLocalServer;
@@ -19,7 +22,7 @@ public:
     enum class Role {
         First,      // this process runs the program and listens for later starts
         HandedOver, // another copy runs and took the document
-        NoAnswer,   // another copy holds the lock but could not be reached: nothing was handed over
+        NoAnswer,   // another copy holds a lock but did not acknowledge in time: nothing was handed over
         NoFolder,   // no folder takes the lock: failedFolder() names the first one tried
     };
 
@@ -27,6 +30,9 @@ public:
     // folder when the runtime folder takes no file.
     explicit SingleInstance(const QString& folder = QString(), QObject* parent = nullptr);
     ~SingleInstance() override;
+
+    // The folder that holds the settings folder; empty: no lock there. Set before start().
+    void setSettingsFolder(const QString& folder) { mSettingsFolder = folder; }
 
     // document may be empty: the running copy is then only brought to the front.
     Role start(const QString& document);
@@ -40,13 +46,18 @@ signals:
 
 private:
     void acceptConnections();
-    bool handOver(const QString& document);
+    // socketPath is asked again on every attempt: the first copy may not have recorded it yet.
+    bool handOver(const QString& document, const std::function<QString()>& socketPath);
+    // The lock beside the settings; Role::First when it was taken or cannot be taken at all.
+    Role lockSettings(const QString& document);
 
-    bool lockIn(const QString& folder, QLockFile::LockError& error);
+    static std::unique_ptr<QLockFile> tryLock(const QString& folder, QLockFile::LockError& error);
 
     QStringList mFolders;
     QString mFolder;
+    QString mSettingsFolder;
     QString mFailedFolder;
     std::unique_ptr<QLockFile> mLock;
+    std::unique_ptr<QLockFile> mSettingsLock;
     QLocalServer* mServer = nullptr;
 };

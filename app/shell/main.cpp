@@ -1,19 +1,29 @@
 // Program entry: the Qt application object, the core binding and the run.
 #include "app/dialogs/TukUIAlert.h"
+#include "app/print/PrintDLG.h"
+#include "app/print/TukPrintEntry.h"
 #include "app/shell/ApplicationMain.h"
 #include "app/shell/DefaultCoreLink.h"
 #include "app/shell/MainUIController.h"
 #include "app/shell/TukNotificationCenter.h"
 #include "app/shell/TukNotificationNames.h"
+#include "kit/usb/SysfsUsbEnumerator.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QMainWindow>
 #include <QPointer>
+#include <QPushButton>
+#include <QSocketNotifier>
 #include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <utility>
+
+#include <unistd.h>
 
 namespace {
 
@@ -23,8 +33,69 @@ namespace {
 // window stays until a later start's request has been handled: its document and the window title after it
 // are printed ("received: ...", "title: ...") before the window closes. With VARNETTA_TEST_SCREENSHOT naming a PNG
 // file, the main window is saved there just before it closes.
+// In "hold" mode the program also takes commands on its standard input, one a line, in any event loop:
+//   invoke <slot>   calls a slot of the main window controller
+//   state           prints "state: title=<title> modal=<modal window or -> active=<active window or ->
+//                   ok=<1: the modal window's okButton is enabled> printing=<1: a print runs>"
+//   click <name>    clicks that button of the modal window
+//   reject          closes the modal window as Esc does
+// VARNETTA_TEST_USB_DEVICES names a folder laid out as the kernel's USB device list: the attached printers.
+QString windowName(const QWidget* w)
+{
+    return w == nullptr ? QStringLiteral("-") : w->objectName();
+}
+
+void runTestCommand(const QByteArray& line, MainUIController* ui)
+{
+    QWidget* modal = QApplication::activeModalWidget();
+    if (line.startsWith("invoke ") && ui != nullptr) {
+        QMetaObject::invokeMethod(ui, line.mid(7).constData(), Qt::QueuedConnection);
+    } else if (line == "state") {
+        const auto* ok = modal != nullptr ? modal->findChild<QPushButton*>(QStringLiteral("okButton")) : nullptr;
+        std::printf("state: title=%s modal=%s active=%s ok=%d printing=%d\n",
+            ui != nullptr ? qPrintable(ui->window()->windowTitle()) : "-", qPrintable(windowName(modal)),
+            qPrintable(windowName(QApplication::activeWindow())), ok != nullptr && ok->isEnabled() ? 1 : 0,
+            TukPrintEntry::isPrinting() ? 1 : 0);
+        std::fflush(stdout);
+    } else if (line.startsWith("click ") && modal != nullptr) {
+        if (auto* button = modal->findChild<QPushButton*>(QString::fromUtf8(line.mid(6))))
+            button->click();
+    } else if (line == "reject" && modal != nullptr) {
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+        else
+            modal->close();
+    }
+}
+
+// Commands arrive on the standard input while any event loop runs, modal ones included.
+void takeTestCommands(QObject& owner, const QPointer<MainUIController>& ui)
+{
+    auto* notifier = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, &owner);
+    auto* pending = new QByteArray;
+    QObject::connect(notifier, &QObject::destroyed, [pending] { delete pending; });
+    QObject::connect(notifier, &QSocketNotifier::activated, &owner, [notifier, pending, ui] {
+        char buffer[512];
+        const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+        if (n <= 0) {
+            notifier->setEnabled(false);
+            return;
+        }
+        pending->append(buffer, n);
+        for (qsizetype end = pending->indexOf('\n'); end >= 0; end = pending->indexOf('\n')) {
+            const QByteArray line = pending->left(end).trimmed();
+            pending->remove(0, end + 1);
+            // Run from the event loop, so a command that runs a loop of its own (a click that prints) leaves
+            // the standard input served for the next ones.
+            QTimer::singleShot(0, notifier, [line, ui] { runTestCommand(line, ui.data()); });
+        }
+    });
+}
+
 void installTestRunHook(QObject& owner)
 {
+    if (const char* usb = std::getenv("VARNETTA_TEST_USB_DEVICES"))
+        PrintDLG::setUsbEnumerator(std::make_shared<usbkit::SysfsUsbEnumerator>(usb));
     const char* mode = std::getenv("VARNETTA_TEST_QUIT_AFTER_SHOW");
     if (mode == nullptr)
         return;
@@ -35,7 +106,7 @@ void installTestRunHook(QObject& owner)
     });
     static QPointer<QMainWindow> shown;
     TukNotificationCenter::defaultCenter().addObserver(&owner, kHuxDidShowNotification,
-        [hold](const TukNotification& n) {
+        [hold, &owner](const TukNotification& n) {
             auto* ui = qobject_cast<MainUIController*>(n.objectAsQObject());
             if (ui == nullptr)
                 return;
@@ -43,6 +114,9 @@ void installTestRunHook(QObject& owner)
             if (hold) {
                 std::printf("title: %s\n", qPrintable(ui->window()->windowTitle()));
                 std::fflush(stdout);
+                static bool taking = false;
+                if (!std::exchange(taking, true))
+                    takeTestCommands(owner, ui);
                 return;
             }
             // Once the start has finished, so a document given at start is already open.

@@ -3,6 +3,7 @@
 
 #include "app/canvas/TUKLabelViewController.h"
 #include "app/dialogs/TukUIAlert.h"
+#include "app/print/TukPrintEntry.h"
 #include "app/shell/CoreLink.h"
 #include "app/shell/DocumentCommands.h"
 #include "app/shell/MainUIController.h"
@@ -14,7 +15,7 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QGuiApplication>
+#include <QApplication>
 #include <QMainWindow>
 #include <QScreen>
 #include <QTimer>
@@ -44,6 +45,9 @@ tukAppDelegate::tukAppDelegate(CoreLink& core, QObject* parent)
     , mCore(core)
 {
     gDelegate = this;
+    // Nothing signals the end of every modal loop and print, so held requests look again at this pace.
+    mHeldCheck.setInterval(200);
+    connect(&mHeldCheck, &QTimer::timeout, this, &tukAppDelegate::handlePendingRequests);
     startUp();
 }
 
@@ -178,11 +182,24 @@ void tukAppDelegate::launchMainUI()
         QTimer::singleShot(0, this, &tukAppDelegate::handlePendingRequests);
 }
 
+bool tukAppDelegate::mustHoldRequests() const
+{
+    // A modal dialog or a print works on the current label; a label opened under it would take its edits. An
+    // open of an earlier request may run an event loop of its own, which must not open the next one inside it.
+    return mActing_ || QApplication::activeModalWidget() != nullptr || TukPrintEntry::isPrinting();
+}
+
 void tukAppDelegate::handlePendingRequests()
 {
-    const QStringList pending = std::exchange(mPendingRequests, {});
-    for (const QString& path : pending)
-        activateFromOtherInstance(path);
+    // One at a time: opening one may show a dialog (a save check), behind which the rest wait in order.
+    while (!mPendingRequests.isEmpty()) {
+        if (mustHoldRequests()) {
+            mHeldCheck.start();
+            return;
+        }
+        actOnRequest(mPendingRequests.takeFirst());
+    }
+    mHeldCheck.stop();
 }
 
 bool tukAppDelegate::openFile(const QString& path)
@@ -205,6 +222,22 @@ void tukAppDelegate::activateFromOtherInstance(const QString& path)
             mPendingRequests << path;
         return;
     }
+    if (mustHoldRequests() || !mPendingRequests.isEmpty()) {
+        mPendingRequests << path;
+        // The running copy comes to the front with what holds it, never with the main window over it.
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            modal->raise();
+            modal->activateWindow();
+        }
+        mHeldCheck.start();
+        return;
+    }
+    actOnRequest(path);
+}
+
+void tukAppDelegate::actOnRequest(const QString& path)
+{
+    mActing_ = true;
     if (mainUI_ != nullptr && mainUI_->window() != nullptr) {
         QMainWindow* w = mainUI_->window();
         w->show();
@@ -213,6 +246,7 @@ void tukAppDelegate::activateFromOtherInstance(const QString& path)
     }
     if (!path.isEmpty())
         DocumentCommands::shared().openLabelDocument(path);
+    mActing_ = false;
     emit otherInstanceHandled(path);
 }
 
@@ -258,6 +292,7 @@ void tukAppDelegate::terminate()
         return;
     mTerminated_ = true;
     mAppLaunched_ = false;
+    mHeldCheck.stop();
     if (mainUI_ != nullptr)
         mainUI_->terminateMainUI();
     mCore.deleteSettingManager();

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 
 #include <cstdint>
 
@@ -40,7 +41,8 @@ public:
     void terminate();
 
     // A second start wants this copy in front, possibly with a document, which is opened the way the Open
-    // command opens one. Before the main window is up the request waits and is handled once it is.
+    // command opens one. Before the main window is up, and while a modal dialog is open or a print runs, the
+    // request waits and is handled, in the order of arrival, once that has ended.
     void activateFromOtherInstance(const QString& path);
 
 signals:
@@ -101,6 +103,8 @@ private:
     void failStartUpAtFolder(const QString& folder);
     void endTextEditing();
     void handlePendingRequests();
+    bool mustHoldRequests() const;
+    void actOnRequest(const QString& path);
 
     CoreLink& mCore;
     DatabaseManager* mDBManage_ = nullptr;
@@ -125,5 +129,7 @@ private:
     double mDeviceScale_ = 1.0;
     bool mTerminated_ = false;
     bool mLaunching_ = false; // inside launchMainUI: the splash's own loop may deliver requests
-    QStringList mPendingRequests; // documents of later starts that arrived before the main window was up
+    QStringList mPendingRequests; // documents of later starts that wait for the window, a dialog or a print
+    QTimer mHeldCheck;
+    bool mActing_ = false; // a request is being opened
 };

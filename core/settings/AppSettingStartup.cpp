@@ -59,23 +59,12 @@ std::string childPath(std::string path, const std::string& name)
     return path;
 }
 
-// What a start of the same version puts back when it is gone: the built-in databases one by one, the other
-// entries as whole folders when they are missing or empty. Nothing present is replaced.
-struct Refill {
-    const char* entry;
-    bool wholeFolder;
-};
-constexpr Refill kRefilledSettings[] = {{"Database/HUXDefaultGeneral.vqdb", false},
-                                        {"Database/HUXDefaultAddress.vqdb", false},
-                                        {"Template", true},
-                                        {"Clipart", true},
-                                        {"Decoration", true}};
-constexpr Refill kRefilledDocuments[] = {{"Labels/Sample Labels", true}};
-
-bool isEmptyOrMissing(const std::string& folder)
-{
-    return !FileManager::fileExists(folder.c_str(), false) || FileManager::contentsOfDirectoryAtPath(folder.c_str()).empty();
-}
+// What a start of the same version puts back when a failed start or an update left it missing: the built-in
+// databases one by one, the other entries as whole folders that do not exist. A folder that exists stays as the
+// user left it, empty or not: its templates, clip art and samples were deleted on purpose.
+constexpr const char* kRefilledSettings[] = {"Database/HUXDefaultGeneral.vqdb", "Database/HUXDefaultAddress.vqdb",
+                                             "Template", "Clipart", "Decoration"};
+constexpr const char* kRefilledDocuments[] = {"Labels/Sample Labels"};
 
 // True when every file below source has a file of the same relative path below target.
 bool hasEveryFile(const std::string& source, const std::string& target)
@@ -91,14 +80,14 @@ bool hasEveryFile(const std::string& source, const std::string& target)
 }
 
 template <std::size_t N>
-void fillInMissing(const std::string& installed, const std::string& user, const Refill (&entries)[N])
+void fillInMissing(const std::string& installed, const std::string& user, const char* const (&entries)[N])
 {
-    for (const Refill& refill : entries) {
-        const std::string source = childPath(installed, refill.entry);
-        const std::string target = childPath(user, refill.entry);
+    for (const char* entry : entries) {
+        const std::string source = childPath(installed, entry);
+        const std::string target = childPath(user, entry);
         if (!FileManager::fileExists(source.c_str(), false))
             continue;
-        if (refill.wholeFolder ? isEmptyOrMissing(target) : !FileManager::fileExists(target.c_str(), false))
+        if (!FileManager::fileExists(target.c_str(), false))
             AppSettingManager::copySettingFilesRecursive(source.c_str(), target.c_str(), COPYMODE_ADD);
     }
 }

@@ -97,11 +97,18 @@ TEST(ProgramRun, FirstRunShowsTheUntitledWindowAndWritesTheSettingsAtQuit)
     }
 }
 
+// An installed tree that holds the texts and nothing else.
+bool installOnlyTheStrings(const QString& share)
+{
+    QDir().mkpath(share + "/strings");
+    return QFile::copy(QString::fromUtf8(testpaths::buildShareDir()) + "/strings/en.txt", share + "/strings/en.txt");
+}
+
 TEST(ProgramRun, WithoutInstalledLabelTypesTheProgramAlertsAndEndsNonZero)
 {
-    // The installed resources are an empty tree: there is no label type to install.
+    // The installed resources hold no label type to install.
     const QString root = apptest::freshFolder("emptyinstall");
-    QDir().mkpath(root + "/share/Varnetta");
+    ASSERT_TRUE(installOnlyTheStrings(root + "/share/Varnetta"));
     const ProcessRun run = runProgram(QString::fromUtf8(testpaths::appBinary()), root + "/home", root + "/share/Varnetta");
     ASSERT_TRUE(run.finished) << run.err.toStdString();
     EXPECT_NE(run.status, 0);
@@ -114,8 +121,9 @@ TEST(ProgramRun, WithoutInstalledLabelTypesTheProgramAlertsAndEndsNonZero)
         << "a failed start records no version, so the next start copies again";
 }
 
-// A first start that failed half-way (no installed resources then) left folders without their files; an
-// earlier program had even recorded its version. The next start with the resources in place completes them.
+// A first start that failed half-way (no installed resources then) left folders without their files; the next
+// start with the resources in place completes them. An earlier program had even recorded its version: then only
+// the built-in databases come back, as an emptied folder is the user's doing.
 TEST(ProgramRun, AFirstStartThatFailedHalfWayIsHealedAtTheNextStart)
 {
     const struct {
@@ -128,7 +136,7 @@ TEST(ProgramRun, AFirstStartThatFailedHalfWayIsHealedAtTheNextStart)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
         const QString root = apptest::freshFolder(c.versionRecorded ? "halfway-recorded" : "halfway");
-        QDir().mkpath(root + "/share/Varnetta");
+        ASSERT_TRUE(installOnlyTheStrings(root + "/share/Varnetta"));
         const ProcessRun failed = runProgram(QString::fromUtf8(testpaths::appBinary()), root + "/home", root + "/share/Varnetta");
         ASSERT_TRUE(failed.finished);
         ASSERT_NE(failed.status, 0);
@@ -152,10 +160,13 @@ TEST(ProgramRun, AFirstStartThatFailedHalfWayIsHealedAtTheNextStart)
         EXPECT_EQ(healed.status, 0) << healed.err.toStdString();
         EXPECT_TRUE(healed.out.contains("title: Untitled - Varnetta")) << healed.out.toStdString();
         EXPECT_FALSE(healed.err.contains("alert:")) << healed.err.toStdString();
-        for (const char* file : {"/Database/HUXDefaultGeneral.vqdb", "/Database/HUXDefaultAddress.vqdb",
-                 "/Template/Return Address.vq", "/Clipart/Star.jpg", "/Decoration/Chain_p.vqdc"})
+        for (const char* file : {"/Database/HUXDefaultGeneral.vqdb", "/Database/HUXDefaultAddress.vqdb"})
             EXPECT_TRUE(QFileInfo(settings + file).isFile()) << file;
-        EXPECT_TRUE(QFileInfo(root + "/home/Documents/Varnetta/Labels/Sample Labels/Address.vq").isFile());
+        // With a version recorded, folders that exist empty look as if the user had emptied them: they stay so.
+        for (const QString& file : {settings + "/Template/Return Address.vq", settings + "/Clipart/Star.jpg",
+                 settings + "/Decoration/Chain_p.vqdc",
+                 root + "/home/Documents/Varnetta/Labels/Sample Labels/Address.vq"})
+            EXPECT_EQ(QFileInfo(file).isFile(), !c.versionRecorded) << file.toStdString();
         QFile kept(own);
         EXPECT_TRUE(kept.open(QIODevice::ReadOnly) && kept.readAll() == "the user's own");
     }

@@ -14,6 +14,9 @@
 #include <QStringList>
 #include <QThread>
 
+#include <chrono>
+#include <future>
+
 #include <signal.h>
 
 namespace {
@@ -39,6 +42,20 @@ bool waitFor(Received& received, int ms = 5000)
     return !received.paths.isEmpty();
 }
 
+// A later start on a thread of its own, as in a process of its own: it waits for the first copy's answer, which
+// the first gives from this thread's event loop.
+SingleInstance::Role startLater(const QString& folder, const QString& document, const QString& settings = QString())
+{
+    auto later = std::async(std::launch::async, [folder, document, settings] {
+        SingleInstance instance(folder);
+        instance.setSettingsFolder(settings);
+        return instance.start(document);
+    });
+    while (later.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return later.get();
+}
+
 TEST(SingleInstance, SecondStartHandsOverItsDocument)
 {
     const QString folder = apptest::freshFolder("single");
@@ -58,11 +75,33 @@ TEST(SingleInstance, SecondStartHandsOverItsDocument)
     };
     for (const auto& c : cases) {
         received.paths.clear();
-        SingleInstance second(folder);
-        EXPECT_EQ(second.start(c.document), SingleInstance::Role::HandedOver) << c.why;
+        EXPECT_EQ(startLater(folder, c.document), SingleInstance::Role::HandedOver) << c.why;
         ASSERT_TRUE(waitFor(received)) << c.why;
         EXPECT_EQ(received.paths.first(), c.expected) << c.why;
     }
+}
+
+// Copies with other runtime folders but the same settings meet at the lock beside the settings; the first one's
+// record of its socket goes with it.
+TEST(SingleInstance, StartsWithOtherRuntimeFoldersMeetBesideTheSettings)
+{
+    const QString root = apptest::freshFolder("settingslock");
+    const QString settings = root + "/data/Varnetta";
+    {
+        SingleInstance first(root + "/run-a");
+        first.setSettingsFolder(settings);
+        ASSERT_EQ(first.start(QString()), SingleInstance::Role::First);
+        Received received(first);
+        EXPECT_EQ(startLater(root + "/run-b", "/tmp/a.vq", settings), SingleInstance::Role::HandedOver);
+        ASSERT_TRUE(waitFor(received));
+        EXPECT_EQ(received.paths.first(), "/tmp/a.vq");
+        EXPECT_EQ(startLater(root + "/run-b", "/tmp/b.vq", root + "/data/Other"), SingleInstance::Role::First)
+            << "other settings: a copy of its own";
+    }
+    EXPECT_FALSE(QFileInfo::exists(settings + "/Varnetta.instance"));
+    SingleInstance next(root + "/run-b");
+    next.setSettingsFolder(settings);
+    EXPECT_EQ(next.start(QString()), SingleInstance::Role::First) << "the first copy has ended";
 }
 
 TEST(SingleInstance, LockOfAFinishedCopyDoesNotBlock)

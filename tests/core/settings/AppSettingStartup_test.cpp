@@ -209,7 +209,13 @@ TEST_F(AppSettingStartupTest, AFailedFirstStartRecordsNoVersionAndTheNextStartCo
 }
 
 // A start of the same version puts back a built-in database, a template, clip-art, frame or sample folder
-// that is gone, and leaves alone what the user changed or removed from a folder that is still there.
+// that is gone, and leaves alone what the user changed, removed from a folder or emptied it of.
+void emptyFolder(const fs::path& folder)
+{
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+        fs::remove_all(entry.path());
+}
+
 TEST_F(AppSettingStartupTest, AStartOfTheSameVersionFillsInWhatIsMissing)
 {
     struct Case {
@@ -223,8 +229,16 @@ TEST_F(AppSettingStartupTest, AStartOfTheSameVersionFillsInWhatIsMissing)
         {"a built-in database that is gone", [](const fs::path& s, const fs::path&) { fs::remove(s / "Database/HUXDefaultGeneral.vqdb"); },
             "home/.local/share/Varnetta/.Varnetta/Database/HUXDefaultGeneral.vqdb", "",
             "share/.Varnetta/Database/HUXDefaultGeneral.vqdb"},
-        {"an emptied template folder", [](const fs::path& s, const fs::path&) { fs::remove_all(s / "Template"); fs::create_directories(s / "Template"); },
+        {"a template folder that is gone", [](const fs::path& s, const fs::path&) { fs::remove_all(s / "Template"); },
             "home/.local/share/Varnetta/.Varnetta/Template/Return Address.vq", "", "share/.Varnetta/Template/Return Address.vq"},
+        {"every template deleted, the last one too", [](const fs::path& s, const fs::path&) { emptyFolder(s / "Template"); },
+            "home/.local/share/Varnetta/.Varnetta/Template/Return Address.vq", "-", {}},
+        {"an emptied clip-art folder", [](const fs::path& s, const fs::path&) { emptyFolder(s / "Clipart"); },
+            "home/.local/share/Varnetta/.Varnetta/Clipart/Star.jpg", "-", {}},
+        {"an emptied frame folder", [](const fs::path& s, const fs::path&) { emptyFolder(s / "Decoration"); },
+            "home/.local/share/Varnetta/.Varnetta/Decoration/Chain_p.vqdc", "-", {}},
+        {"an emptied sample folder", [](const fs::path&, const fs::path& l) { emptyFolder(l / "Labels/Sample Labels"); },
+            "home/Documents/Varnetta/Labels/Sample Labels/Address.vq", "-", {}},
         {"a clip-art folder that is gone", [](const fs::path& s, const fs::path&) { fs::remove_all(s / "Clipart"); },
             "home/.local/share/Varnetta/.Varnetta/Clipart/Star.jpg", "", "share/.Varnetta/Clipart/Star.jpg"},
         {"a frame folder that is gone", [](const fs::path& s, const fs::path&) { fs::remove_all(s / "Decoration"); },

@@ -1,0 +1,443 @@
+// Starts of the built program as a user makes them: a second start while the first shows a dialog or prints,
+// while it is stopped, from another runtime folder; a later start after the user deleted shipped files or a
+// save was killed; a start whose texts are missing.
+#include "AppTestSupport.h"
+#include "TestPaths.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QThread>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace {
+
+// A fresh home whose XDG folders are inside it; the test hook answers alerts and ends the program (hookMode "1"
+// once its window is up, "hold" after a later start's request).
+QProcessEnvironment homeEnvironment(const QString& home, const char* hookMode = "hold",
+    const QString& runtime = QString())
+{
+    const QString run = runtime.isEmpty() ? home + "/run" : runtime;
+    for (const QString& sub : {home + "/config", home + "/data", home + "/cache", run})
+        QDir().mkpath(sub);
+    QFile::setPermissions(run, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("HOME", home);
+    env.insert("XDG_CONFIG_HOME", home + "/config");
+    env.insert("XDG_DATA_HOME", home + "/data");
+    env.insert("XDG_CACHE_HOME", home + "/cache");
+    env.insert("XDG_RUNTIME_DIR", run);
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("VARNETTA_TEST_QUIT_AFTER_SHOW", hookMode);
+    env.remove("VARNETTA_SHARE_DIR");
+    return env;
+}
+
+struct Finished {
+    bool finished = false;
+    int status = -1;
+    QString out;
+    QString err;
+    qint64 ms = 0;
+};
+
+Finished runToEnd(const QProcessEnvironment& env, const QStringList& arguments = {})
+{
+    QProcess process;
+    process.setProcessEnvironment(env);
+    QElapsedTimer clock;
+    clock.start();
+    process.start(QString::fromUtf8(testpaths::appBinary()), arguments);
+    Finished r;
+    if (!process.waitForStarted(10000))
+        return r;
+    r.finished = process.waitForFinished(60000);
+    if (!r.finished) {
+        process.kill();
+        process.waitForFinished(5000);
+    }
+    r.ms = clock.elapsed();
+    r.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    r.out = QString::fromUtf8(process.readAllStandardOutput());
+    r.err = QString::fromUtf8(process.readAllStandardError());
+    return r;
+}
+
+// A copy of the program in hold mode: its output and alerts in one stream in the order written, and the test
+// hook's commands on its standard input.
+class RunningCopy {
+public:
+    ~RunningCopy()
+    {
+        if (process.state() != QProcess::NotRunning) {
+            ::kill(static_cast<pid_t>(process.processId()), SIGCONT);
+            process.kill();
+            process.waitForFinished(5000);
+        }
+    }
+
+    bool start(const QProcessEnvironment& env, const QStringList& arguments = {})
+    {
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.setProcessEnvironment(env);
+        process.start(QString::fromUtf8(testpaths::appBinary()), arguments);
+        return process.waitForStarted(10000) && waitFor(QStringLiteral("title:"), 0);
+    }
+
+    // Reads until the output after position from holds text; false when the program ended first or time ran out.
+    bool waitFor(const QString& text, qsizetype from, int ms = 60000)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (out.indexOf(text, from) < 0) {
+            if (clock.elapsed() > ms)
+                return false;
+            if (process.state() == QProcess::NotRunning) {
+                out += QString::fromUtf8(process.readAll());
+                return out.indexOf(text, from) >= 0;
+            }
+            process.waitForReadyRead(100);
+            out += QString::fromUtf8(process.readAll());
+        }
+        return true;
+    }
+
+    void command(const QByteArray& line)
+    {
+        process.write(line + '\n');
+        process.waitForBytesWritten(1000);
+    }
+
+    // The hook's "state: title=... modal=... active=... ok=... printing=..." line, as it is now.
+    QString state()
+    {
+        const qsizetype from = out.size();
+        command("state");
+        if (!waitFor(QStringLiteral("state: "), from, 20000) || !waitFor(QStringLiteral("\n"), out.indexOf("state: ", from), 5000))
+            return QString();
+        const qsizetype at = out.indexOf("state: ", from);
+        return out.mid(at, out.indexOf('\n', at) - at);
+    }
+
+    // Asks the state until it holds text.
+    QString stateHolding(const QString& text, int ms = 30000)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        QString s = state();
+        while (!s.contains(text) && clock.elapsed() < ms && process.state() == QProcess::Running) {
+            QThread::msleep(100);
+            s = state();
+        }
+        return s;
+    }
+
+    QProcess process;
+    QString out;
+};
+
+// A shipped sample label copied into the folder; its path.
+QString sampleLabel(const QString& folder, const QString& name)
+{
+    const QString path = folder + "/" + name;
+    QFile::remove(path);
+    QFile::copy(QString::fromUtf8(testpaths::buildShareDir()) + "/.Documents/Varnetta/Labels/Sample Labels/" + name, path);
+    return path;
+}
+
+// A CUPS server of this test alone (scripts/cups-test-server.sh), so stopping it disturbs no other test.
+class OwnCupsServer {
+public:
+    OwnCupsServer()
+    {
+        const QString script = QFileInfo(QStringLiteral(__FILE__)).absolutePath() + "/../../../scripts/cups-test-server.sh";
+        QProcess start;
+        start.start(QStringLiteral("bash"), {script, QStringLiteral("start")});
+        if (!start.waitForFinished(60000) || start.exitCode() != 0)
+            return;
+        for (const QString& line : QString::fromUtf8(start.readAllStandardOutput()).split('\n')) {
+            if (line.startsWith("export CUPS_SERVER="))
+                socket = line.mid(19);
+            if (line.startsWith("export VARNETTA_CUPS_DIR="))
+                folder = line.mid(25);
+        }
+        QFile pidFile(folder + "/cupsd.pid");
+        if (pidFile.open(QIODevice::ReadOnly))
+            pid = pidFile.readAll().trimmed().toInt();
+        mScript = script;
+    }
+    ~OwnCupsServer()
+    {
+        if (pid > 0)
+            ::kill(pid, SIGCONT);
+        if (!folder.isEmpty())
+            QProcess::execute(QStringLiteral("bash"), {mScript, QStringLiteral("stop"), folder});
+    }
+    bool running() const { return pid > 0 && !socket.isEmpty(); }
+
+    QString socket;
+    QString folder;
+    pid_t pid = 0;
+
+private:
+    QString mScript;
+};
+
+// A folder laid out as the kernel's USB device list with the family's printer of the test queue attached.
+QString attachedPrinter(const QString& home)
+{
+    const QString device = home + "/usb/1-1";
+    QDir().mkpath(device);
+    for (const auto& [name, value] : {std::pair{"idVendor", "f1e0\n"}, {"idProduct", "0101\n"}, {"serial", "TUK-0001\n"}}) {
+        QFile file(device + "/" + name);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(value);
+    }
+    return home + "/usb";
+}
+
+// A label handed over by a later start waits while a dialog is open or a print runs on the current label, and
+// opens once that has ended; the running copy's main window never comes up over the dialog.
+TEST(ProgramStarts, ALabelHandedOverWhileADialogOrAPrintIsOpenWaitsForItsEnd)
+{
+    const struct {
+        const char* why;
+        const char* slot;
+        const char* window;
+        bool print;
+    } cases[] = {
+        {"a property dialog", "requestPropertyLabel", "LabelPropertyDLG", false},
+        {"the New Label dialog", "requestNewLabel", "NewLabelDLG", false},
+        {"a print waiting on a stopped print server", "requestPrint", "PrintDLG", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        const QString home = apptest::freshFolder("handoverheld");
+        QDir().mkpath(home);
+        const QString current = sampleLabel(home, "Shipping.vq");
+        const QString handed = sampleLabel(home, "Address.vq");
+        QProcessEnvironment env = homeEnvironment(home);
+        std::unique_ptr<OwnCupsServer> cups;
+        if (c.print) {
+            if (qEnvironmentVariableIsEmpty("CUPS_SERVER"))
+                GTEST_SKIP() << "no CUPS here: run the tests through scripts/test.sh";
+            cups = std::make_unique<OwnCupsServer>();
+            ASSERT_TRUE(cups->running()) << "the test's own CUPS server did not start";
+            env.insert("CUPS_SERVER", cups->socket);
+            env.insert("VARNETTA_TEST_USB_DEVICES", attachedPrinter(home));
+        }
+        RunningCopy first;
+        ASSERT_TRUE(first.start(env, {current})) << first.out.toStdString();
+        QString state = first.stateHolding(QStringLiteral("title=Shipping - Varnetta "));
+        ASSERT_TRUE(state.contains("title=Shipping - Varnetta ")) << state.toStdString() << first.out.toStdString();
+
+        first.command(QByteArray("invoke ") + c.slot);
+        const QString open = QStringLiteral("modal=%1 ").arg(QString::fromLatin1(c.window));
+        state = first.stateHolding(c.print ? open + "active=PrintDLG ok=1" : open);
+        ASSERT_TRUE(state.contains(open)) << state.toStdString() << first.out.toStdString();
+        if (c.print) {
+            // The list came while the server ran; the job meets it stopped and waits for its time limit.
+            ASSERT_EQ(::kill(cups->pid, SIGSTOP), 0);
+            first.command("click okButton");
+            state = first.stateHolding(QStringLiteral("printing=1"), 5000);
+            ASSERT_TRUE(state.contains("printing=1")) << state.toStdString() << first.out.toStdString();
+        }
+
+        const Finished second = runToEnd(homeEnvironment(home), {handed});
+        ASSERT_TRUE(second.finished);
+        EXPECT_EQ(second.status, 0) << "the running copy took the label" << second.err.toStdString();
+        EXPECT_FALSE(second.out.contains("title:")) << "no second window";
+
+        state = first.state();
+        EXPECT_TRUE(state.contains("title=Shipping - Varnetta ")) << "the current label stays " << state.toStdString();
+        EXPECT_FALSE(state.contains("active=TUKMainWindow")) << "the main window over the dialog " << state.toStdString();
+        if (!c.print) {
+            EXPECT_TRUE(state.contains(open)) << state.toStdString();
+            first.command("reject");
+        }
+
+        const qsizetype ended = first.out.size();
+        ASSERT_TRUE(first.waitFor(QStringLiteral("received: ") + handed, ended)) << first.out.toStdString();
+        ASSERT_TRUE(first.process.waitForFinished(30000));
+        first.out += QString::fromUtf8(first.process.readAll());
+        const qsizetype received = first.out.indexOf(QStringLiteral("received: ") + handed);
+        EXPECT_GT(first.out.indexOf("title: Address - Varnetta", received), received) << first.out.toStdString();
+        if (c.print) {
+            // The print's failure is told over the label it printed, before the other label opens.
+            const qsizetype failed = first.out.indexOf("alert: ", ended);
+            EXPECT_GE(failed, 0) << first.out.toStdString();
+            EXPECT_LT(failed, received) << first.out.toStdString();
+        }
+        EXPECT_EQ(first.process.exitCode(), 0) << first.out.toStdString();
+    }
+}
+
+// A running copy that is stopped takes a later start's bytes but never answers: the later start says so within
+// its time limit and ends with 1, and the copy, once it goes on, does not open what was given up.
+TEST(ProgramStarts, ALaterStartToAStoppedCopySaysItDoesNotAnswerAndEndsWithOne)
+{
+    const QString home = apptest::freshFolder("stoppedcopy");
+    QDir().mkpath(home);
+    const QString label = sampleLabel(home, "Address.vq");
+    RunningCopy first;
+    ASSERT_TRUE(first.start(homeEnvironment(home))) << first.out.toStdString();
+    const pid_t pid = static_cast<pid_t>(first.process.processId());
+    ASSERT_EQ(::kill(pid, SIGSTOP), 0);
+
+    const Finished second = runToEnd(homeEnvironment(home), {label});
+    ::kill(pid, SIGCONT);
+    ASSERT_TRUE(second.finished) << "the later start waited for ever";
+    EXPECT_EQ(second.status, 1) << second.err.toStdString();
+    EXPECT_TRUE(second.err.contains("alert: MESS_CHECK/MESS_ERR_INSTANCENOANSWER")) << second.err.toStdString();
+    EXPECT_FALSE(second.out.contains("title:")) << "no second window writing the same settings";
+    EXPECT_LT(second.ms, 20000);
+
+    // The copy goes on and serves the next start; the label given up on is not opened behind the user's back.
+    const Finished third = runToEnd(homeEnvironment(home));
+    EXPECT_EQ(third.status, 0) << third.err.toStdString();
+    ASSERT_TRUE(first.process.waitForFinished(30000));
+    first.out += QString::fromUtf8(first.process.readAll());
+    EXPECT_TRUE(first.out.contains("received: \n")) << first.out.toStdString();
+    EXPECT_FALSE(first.out.contains("received: " + label)) << first.out.toStdString();
+}
+
+// Two starts with the same settings but different runtime folders (another login, sudo -E, a sandbox) meet at
+// the lock beside the settings: the later one hands its label over and no second window writes the settings.
+TEST(ProgramStarts, StartsWithTheSameSettingsButOtherRuntimeFoldersMeet)
+{
+    const QString home = apptest::freshFolder("otherruntime");
+    QDir().mkpath(home);
+    const QString label = sampleLabel(home, "Address.vq");
+    RunningCopy first;
+    ASSERT_TRUE(first.start(homeEnvironment(home, "hold", home + "/run-a"))) << first.out.toStdString();
+
+    const Finished second = runToEnd(homeEnvironment(home, "1", home + "/run-b"), {label});
+    ASSERT_TRUE(second.finished);
+    EXPECT_EQ(second.status, 0) << second.err.toStdString();
+    EXPECT_FALSE(second.out.contains("title:")) << "a second copy ran: " << second.out.toStdString();
+    ASSERT_TRUE(first.waitFor("received: " + label, 0, 30000)) << first.out.toStdString();
+    ASSERT_TRUE(first.process.waitForFinished(30000));
+    EXPECT_TRUE(first.out.contains("title: Address - Varnetta")) << first.out.toStdString();
+}
+
+// The start-up repair puts back what is missing (a built-in database, a folder that is gone) and never refills
+// what the user emptied: the last template deleted, clip art, frames or samples cleared out.
+TEST(ProgramStarts, TheStartUpRepairPutsBackWhatIsMissingAndNotWhatTheUserDeleted)
+{
+    const QString home = apptest::freshFolder("repair");
+    const Finished firstStart = runToEnd(homeEnvironment(home, "1"));
+    ASSERT_EQ(firstStart.status, 0) << firstStart.err.toStdString();
+    const QString settings = home + "/data/Varnetta/.Varnetta";
+    const QString samples = home + "/Documents/Varnetta/Labels/Sample Labels";
+    const auto empty = [](const QString& folder) {
+        for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot))
+            QFile::remove(folder + "/" + name);
+    };
+    const struct {
+        QString folder;
+        bool removed; // the folder itself is gone, not only its files
+        bool back;
+        const char* why;
+    } cases[] = {
+        {settings + "/Template", false, false, "every template deleted, the last one too"},
+        {settings + "/Clipart", false, false, "clip art emptied"},
+        {samples, false, false, "samples emptied"},
+        {settings + "/Decoration", true, true, "a frame folder that is gone"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_FALSE(QDir(c.folder).isEmpty(QDir::Files)) << c.why;
+        if (c.removed)
+            QDir(c.folder).removeRecursively();
+        else
+            empty(c.folder);
+    }
+    ASSERT_TRUE(QFile::remove(settings + "/Database/HUXDefaultAddress.vqdb"));
+
+    const Finished next = runToEnd(homeEnvironment(home, "1"));
+    ASSERT_EQ(next.status, 0) << next.err.toStdString();
+    for (const auto& c : cases)
+        EXPECT_EQ(!QDir(c.folder).isEmpty(QDir::Files), c.back) << c.why;
+    EXPECT_TRUE(QFileInfo(settings + "/Database/HUXDefaultAddress.vqdb").isFile()) << "a built-in database";
+}
+
+// Temporary files of saves killed beside a label or database in the label folder, at any depth, are removed at
+// the next start; a save that is still writing (its lock held) and the user's own hidden files stay.
+TEST(ProgramStarts, SaveLeftoversInTheLabelFolderAreRemovedAtStart)
+{
+    const QString home = apptest::freshFolder("labelleftovers");
+    ASSERT_EQ(runToEnd(homeEnvironment(home, "1")).status, 0);
+    const QString labels = home + "/Documents/Varnetta";
+    const struct {
+        QString path;
+        bool held;
+        bool stays;
+        const char* why;
+    } cases[] = {
+        {labels + "/Database/.Customers.vqdb.AbCd1234.tmp", false, false, "beside a database"},
+        {labels + "/Labels/My Labels/ID Tags/.Badge.vq.x9Y8z7W6.tmp", false, false, "three folders down"},
+        {labels + "/.Top.vq.Qq11Ww22.tmp", false, false, "in the label folder itself"},
+        {labels + "/Labels/My Labels/.Open.vq.Hh33Jj44.tmp", true, true, "a save that is still writing"},
+        {labels + "/Labels/.notes.tmp", false, true, "a hidden file of the user's"},
+    };
+    std::vector<int> held;
+    for (const auto& c : cases) {
+        QFile file(c.path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << c.why;
+        file.write(QByteArray(4096, 'x'));
+        file.close();
+        if (c.held) {
+            const int fd = ::open(QFile::encodeName(c.path).constData(), O_RDWR | O_CLOEXEC);
+            ASSERT_GE(fd, 0);
+            ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+            held.push_back(fd);
+        }
+    }
+    const Finished next = runToEnd(homeEnvironment(home, "1"));
+    for (const int fd : held)
+        ::close(fd);
+    ASSERT_EQ(next.status, 0) << next.err.toStdString();
+    for (const auto& c : cases)
+        EXPECT_EQ(QFileInfo::exists(c.path), c.stays) << c.why;
+}
+
+// Without its texts the program cannot word any message: it says so in plain words, naming the folder, and ends
+// with 1, never showing bare keys.
+TEST(ProgramStarts, MissingTextsAreToldInPlainWordsNamingTheFolder)
+{
+    const QString root = apptest::freshFolder("nostrings");
+    QDir().mkpath(root + "/empty/strings");
+    QFile table(root + "/empty/strings/en.txt");
+    ASSERT_TRUE(table.open(QIODevice::WriteOnly));
+    table.write("# nothing but a comment\n");
+    table.close();
+    const struct {
+        QString share;
+        const char* why;
+    } cases[] = {
+        {root + "/gone", "the whole resource folder is gone"},
+        {root + "/empty", "a table without the texts"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        QProcessEnvironment env = homeEnvironment(root + "/home", "1");
+        env.insert("VARNETTA_SHARE_DIR", c.share);
+        const Finished run = runToEnd(env);
+        ASSERT_TRUE(run.finished);
+        EXPECT_EQ(run.status, 1) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains("Varnetta cannot start because its texts are missing from the folder "
+            + c.share + "/strings")) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains("Install Varnetta again")) << run.err.toStdString();
+        EXPECT_FALSE(run.err.contains("MESS_")) << "bare keys " << run.err.toStdString();
+        EXPECT_FALSE(run.out.contains("title:"));
+    }
+}
+
+} // namespace
