@@ -158,7 +158,7 @@ class OwnCupsServer {
 public:
     OwnCupsServer()
     {
-        const QString script = QFileInfo(QStringLiteral(__FILE__)).absolutePath() + "/../../../scripts/cups-test-server.sh";
+        const QString script = QString::fromUtf8(testpaths::dataDir()) + "/../../scripts/cups-test-server.sh";
         QProcess start;
         start.start(QStringLiteral("bash"), {script, QStringLiteral("start")});
         if (!start.waitForFinished(60000) || start.exitCode() != 0)
