@@ -470,9 +470,19 @@ void TUKBarcodeObjectView::countUpSerialNumber(bool isUpdate)
     countUpSerialNumberAtCount(1, isUpdate);
 }
 
+bool TUKBarcodeObjectView::printsSerialNumber() const
+{
+    const BarcodeProperty* p = typedProperty();
+    if (!isEnableSerial() || p->getReplaceString() == nullptr || p->getText() == nullptr)
+        return false;
+    const QString replace = QString::fromUtf8(p->getReplaceString());
+    return !replace.isEmpty() && QString::fromUtf8(p->getText()).contains(replace);
+}
+
 void TUKBarcodeObjectView::countUpSerialNumberAtCount(std::int64_t count, bool)
 {
-    if (!isEnableSerial())
+    // A number that is not printed is not used up.
+    if (!printsSerialNumber())
         return;
     BarcodeProperty* p = typedProperty();
     p->setStartNumber(tukSerialCountUp(p->getStartNumber(), count, p->getIncrement()));

@@ -78,6 +78,8 @@ public:
     bool isEnableSerial() const override;
     void backupSerialNumber(TukSerialSnapshots& snapshot) override;
     void restoreSerialNumber(const TukSerialSnapshots& snapshot, bool isUpdate) override;
+    // Numbering is on and the data holds the text the number replaces.
+    bool printsSerialNumber() const;
     void countUpSerialNumber(bool isUpdate) override;
     void countUpSerialNumberAtCount(std::int64_t count, bool isUpdate) override;
 

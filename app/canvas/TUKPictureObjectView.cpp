@@ -3,6 +3,7 @@
 #include "app/canvas/TUKPictureObjectView.h"
 
 #include "app/dialogs/TukUIAlert.h"
+#include "app/shell/FileFailureText.h"
 #include "app/shell/TukBundle.h"
 #include "app/shell/TukComFunc.h"
 #include "app/shell/TukFileRead.h"
@@ -93,6 +94,8 @@ QImage TUKPictureObjectView::pictureImage(PictureLabelObject* object)
 QImage TUKPictureObjectView::allocImageFromSource(int sourceType) const
 {
     PictureLabelObject* picture = object() != nullptr ? typedObject() : nullptr;
+    mSourceFile.clear();
+    mSourceRefusal = TukFileRead::PictureRefusal::None;
     if (picture == nullptr)
         return {};
     // Embedded pixels are stored bottom row first, as the picture dialogs write them.
@@ -111,7 +114,8 @@ QImage TUKPictureObjectView::allocImageFromSource(int sourceType) const
         if (TukDecoImage::getDecoFilePath(folder.c_str(), stored, path) != TUK_OK)
             return {};
     }
-    return TukFileRead::readPicture(QString::fromStdString(path));
+    mSourceFile = QString::fromStdString(path);
+    return TukFileRead::readPicture(mSourceFile, &mSourceRefusal, &mSourceSize);
 }
 
 QImage TUKPictureObjectView::allocFitResize(const QImage& image, int fitType, const QSizeF& fitSize, int rotate)
@@ -229,7 +233,11 @@ void TUKPictureObjectView::showImageError() const
     const PictureProperty* property = typedProperty();
     const int source = property != nullptr ? property->getSourceType() : SOURCETYPE_FILE;
     const TukBundle* bundle = &TukBundle::mainBundle();
-    if (source == SOURCETYPE_FILE || source == SOURCETYPE_FILEREF)
+    if (source == SOURCETYPE_FILEREF && !mSourceFile.isEmpty())
+        TukUIAlert::showCriticalAlertFromKeyForPath(bundle, "MESS_CHECK",
+            FileFailureText::pictureMessageKey(mSourceRefusal), mSourceFile,
+            FileFailureText::forPicture(mSourceRefusal, mSourceSize));
+    else if (source == SOURCETYPE_FILE || source == SOURCETYPE_FILEREF)
         TukUIAlert::showCriticalAlertFromKey(bundle, "MESS_CHECK", "MESS_ERR_NONEIMAGEFILE", 0);
     else
         TukUIAlert::showCriticalAlertFromKey(bundle, "MESS_CHECK", "MESS_ERR_NONEIMAGE", 0);

@@ -5,9 +5,11 @@
 
 #include "app/canvas/TUKObjectView.h"
 #include "app/canvas/TukOutputMode.h"
+#include "app/shell/TukFileRead.h"
 #include "core/base/TukStatus.h"
 
 #include <QImage>
+#include <QSize>
 #include <QSizeF>
 
 class PictureLabelObject;
@@ -43,7 +45,8 @@ public:
     int updataImageWithScale(double scale, TukDrawTarget target);
     // After a property change; a failure also shows the image alert.
     int changePropertySetting(double scale) override;
-    // The alert for a picture that cannot be made: its file is missing, or it has no picture.
+    // The alert for a picture that cannot be made: its file (named) is missing, not a picture or too large, or it
+    // has no picture.
     void showImageError() const;
 
     // The picture of a source type before fitting: the file, the clip art, or the embedded pixels.
@@ -77,4 +80,8 @@ private:
     QSizeF mImageSize;
     TukOutputMode mMode;
     double mMadeAtScale = -1;
+    // What the last read of a picture file found, for the alert that names the file.
+    mutable QString mSourceFile;
+    mutable TukFileRead::PictureRefusal mSourceRefusal = TukFileRead::PictureRefusal::None;
+    mutable QSize mSourceSize;
 };

@@ -481,9 +481,18 @@ void TUKTextObjectView::restoreSerialNumber(const TukSerialSnapshots& snapshots,
         typedProperty()->setStartNumber(entry->startNumber);
 }
 
+bool TUKTextObjectView::printsSerialNumber() const
+{
+    if (!isEnableSerial() || !textData())
+        return false;
+    const QString replace = stringOf(typedProperty()->getReplaceString());
+    return !replace.isEmpty() && textData()->string().contains(replace);
+}
+
 void TUKTextObjectView::countUpSerialNumberAtCount(std::int64_t count, bool)
 {
-    if (!isEnableSerial())
+    // A number that is not printed is not used up.
+    if (!printsSerialNumber())
         return;
     TextProperty* p = typedProperty();
     p->setStartNumber(tukSerialCountUp(p->getStartNumber(), count, p->getIncrement()));

@@ -64,6 +64,8 @@ public:
     bool isEnableSerial() const override;
     void backupSerialNumber(TukSerialSnapshots& snapshots) override;
     void restoreSerialNumber(const TukSerialSnapshots& snapshots, bool) override;
+    // Numbering is on and the text holds the text the number replaces.
+    bool printsSerialNumber() const;
     void countUpSerialNumber(bool) override { countUpSerialNumberAtCount(1, false); }
     void countUpSerialNumberAtCount(std::int64_t count, bool) override;
 

@@ -3,9 +3,11 @@
 
 #include "app/dialogs/DialogButtons.h"
 #include "app/dialogs/TukUIAlert.h"
+#include "app/shell/FileFailureText.h"
 #include "app/shell/TukBundle.h"
 #include "app/shell/controls/charTextField.h"
 #include "core/database/DatabaseManager.h"
+#include "core/files/FileFailure.h"
 #include "core/label/TUKTemplateList.h"
 #include "core/settings/AppSettingManager.h"
 
@@ -81,8 +83,10 @@ void AddDBTemplateDLG::ok()
         if (TukUIAlert::showInfoAlertFromKey2(mNSBundle, "MESS_CHECK", question.constData(), 1) != 1)
             return;
     }
+    FileFailure::clear();
     if (mDBManage->saveTemplate(utf8.constData(), nullptr) != TUK_OK) {
-        TukUIAlert::showCriticalAlertFromKey(mNSBundle, "MESS_CHECK", "MESS_ERR_FILESAVE", 0);
+        TukUIAlert::showCriticalAlertFromKeyForPath(mNSBundle, "MESS_CHECK", "MESS_ERR_FILESAVE", QString(),
+            FileFailureText::forWrite(FileFailure::last()));
         return;
     }
     if (mSettingManage != nullptr)

@@ -213,6 +213,10 @@ void DBConnectDLG::buildUi()
     optionRow->addWidget(mCharCodeTitle);
     optionRow->addWidget(mCharCode);
     column->addLayout(optionRow);
+    mSplitNote = new QLabel(sWindow);
+    mSplitNote->setObjectName(QStringLiteral("splitNote"));
+    mSplitNote->setWordWrap(true);
+    column->addWidget(mSplitNote);
 
     mTableList = new QTableView(sWindow);
     mTableList->setObjectName(QStringLiteral("tableList"));
@@ -277,6 +281,7 @@ void DBConnectDLG::setControlString()
     mTitleRowChk->setText(TukLocalizedString("STR_TITLEROW"));
     mAllSelect->setText(TukLocalizedString("STR_SELECT_ALL"));
     mCharCodeTitle->setText(TukLocalizedString("STR_ENCODE_TITLE"));
+    mSplitNote->setText(TukLocalizedString("STR_IMPORT_SPLIT"));
 }
 
 int DBConnectDLG::mode() const

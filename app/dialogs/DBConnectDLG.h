@@ -122,6 +122,7 @@ private:
     QCheckBox* mTitleRowChk = nullptr;
     QPushButton* mAllSelect = nullptr;
     QLabel* mCharCodeTitle = nullptr;
+    QLabel* mSplitNote = nullptr; // how a file is split into records
     QComboBox* mCharCode = nullptr;
     QTableView* mTableList = nullptr;
     PopTableHeaderView* mHeader = nullptr;

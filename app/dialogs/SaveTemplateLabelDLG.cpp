@@ -5,10 +5,12 @@
 #include "app/dialogs/DialogButtons.h"
 #include "app/dialogs/TemplateLabelIcons.h"
 #include "app/dialogs/TukUIAlert.h"
+#include "app/shell/FileFailureText.h"
 #include "app/shell/TukBundle.h"
 #include "app/shell/UILabelManager.h"
 #include "app/shell/controls/TukComboBox.h"
 #include "core/files/FileManager.h"
+#include "core/files/FileFailure.h"
 #include "core/label/Label.h"
 #include "core/label/LabelManager.h"
 #include "core/label/TUKTemplateList.h"
@@ -214,8 +216,10 @@ bool SaveTemplateLabelDLG::saveTemplate(const QString& name, const QString& icon
     if (go) {
         std::string path;
         char* templateName = utf8.data();
+        FileFailure::clear();
         if (mLabelManage->saveTemplateLabel(templateName, &path) != TUK_OK) {
-            TukUIAlert::showCriticalAlertFromKey(mNSBundle, "MESS_CHECK", "MESS_ERR_FILESAVE", 0);
+            TukUIAlert::showCriticalAlertFromKeyForPath(mNSBundle, "MESS_CHECK", "MESS_ERR_FILESAVE",
+                QString::fromStdString(path), FileFailureText::forWrite(FileFailure::last()));
         } else {
             TemplateLabelIcons::putRecentFormat(name, QString::fromStdString(path), iconFile);
             saved = true;

@@ -141,11 +141,13 @@ int TukUIAlert::showInfoAlertFromKey3(const TukBundle* bundle, const char* strKe
 }
 
 int TukUIAlert::showCriticalAlertFromKeyForPath(const TukBundle* bundle, const char* strKey, const char* strSubKey,
-    const QString& path)
+    const QString& path, const QString& reason)
 {
     TukAlertRequest r = requestFromKeys(TukAlertRequest::Critical, bundle, strKey, strSubKey);
     if (!path.isEmpty())
         r.text += QLatin1Char('\n') + QDir::toNativeSeparators(path);
+    if (!reason.isEmpty())
+        r.text += QLatin1Char('\n') + reason;
     r.buttons << text(bundle, kOkCancel[0]);
     return run(r);
 }

@@ -34,9 +34,10 @@ public:
         int supportCancel);
     static int showInfoAlertFromKey3(const TukBundle* bundle, const char* strKey, const char* strSubKey);
     // A critical alert about one file or folder: the message of strSubKey, then the path on a line of its own,
-    // so the user knows where to act. An empty path shows the message alone.
+    // so the user knows where to act. An empty path shows the message alone. A reason (why it failed and what to
+    // do, already localised) follows on lines of its own.
     static int showCriticalAlertFromKeyForPath(const TukBundle* bundle, const char* strKey, const char* strSubKey,
-        const QString& path);
+        const QString& path, const QString& reason = QString());
     // An alert with an OK button whose message of strSubKey takes one argument (%1): a queue, an entry name.
     static int showAlertFromKeyWithArgument(TukAlertRequest::Style style, const TukBundle* bundle, const char* strKey,
         const char* strSubKey, const QString& argument);

@@ -42,6 +42,8 @@ void BarcodePropertyDLG::ok()
 {
     if (!mBarcodeView->checkDataLength())
         return;
+    if (mUUIDArray.size() == 1 && !mSerialView->checkReplaceText(mBarcodeView->getBarcodeDataText()))
+        return;
     PropertyDialogBase::ok();
 }
 

@@ -6,6 +6,7 @@
 #include "app/dialogs/TukUIAlert.h"
 #include "app/editors/CameraCaptureDLG.h"
 #include "app/editors/ClipArtDLG.h"
+#include "app/shell/FileFailureText.h"
 #include "app/shell/TukBundle.h"
 #include "app/shell/TukComFunc.h"
 #include "app/shell/TukFileRead.h"
@@ -95,9 +96,12 @@ PictureSourcePick PictureSourcePicker::pick(int sourceType, const TukBundle* bun
         const QString path = choosePictureFile(TukComFunc::getUserPictureDirectoryPath());
         if (path.isNull())
             return {};
-        const QImage image = TukFileRead::readPicture(path);
+        TukFileRead::PictureRefusal refusal = TukFileRead::PictureRefusal::None;
+        QSize size;
+        const QImage image = TukFileRead::readPicture(path, &refusal, &size);
         if (image.isNull()) {
-            TukUIAlert::showCriticalAlertFromKey(bundle, "MESS_CHECK", "MESS_ERR_NONEIMAGEFILE", 0);
+            TukUIAlert::showCriticalAlertFromKeyForPath(bundle, "MESS_CHECK",
+                FileFailureText::pictureMessageKey(refusal), path, FileFailureText::forPicture(refusal, size));
             return {};
         }
         return withImage(image);

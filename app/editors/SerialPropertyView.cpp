@@ -1,6 +1,7 @@
 // Numbers are clamped as they are typed, so the fields never hold a value the printer cannot count with.
 #include "app/editors/SerialPropertyView.h"
 
+#include "app/dialogs/TukUIAlert.h"
 #include "app/shell/TukBundle.h"
 #include "app/shell/TukComFunc.h"
 #include "app/shell/UILabelManager.h"
@@ -15,6 +16,7 @@
 #include <QCheckBox>
 #include <QFormLayout>
 #include <QLabel>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace {
@@ -236,6 +238,40 @@ void SerialPropertyView::setDefaultProperty(int kind)
     record->setCheckStartNumber(static_cast<unsigned char>(mCheckStartNumber_));
     record->setDumpZero(static_cast<unsigned char>(mForwardZero_));
     record->setDigit(static_cast<unsigned short>(mDigit_));
+}
+
+bool SerialPropertyView::checkReplaceText(const QString& text)
+{
+    if (serializeChk->checkState() != Qt::Checked)
+        return true;
+    const QString replace = substitutionEText->text();
+    if (!replace.isEmpty() && text.contains(replace))
+        return true;
+    QString field = TukLocalizedString("STR_SUBSTITUTION_TITLE");
+    if (field.endsWith(u':'))
+        field.chop(1);
+    TukAlertRequest request;
+    request.style = TukAlertRequest::Critical;
+    request.titleKey = QStringLiteral("MESS_CHECK");
+    request.title = TukLocalizedString(TUK_KEY("MESS_CHECK"));
+    if (replace.isEmpty()) {
+        request.textKey = QStringLiteral("MESS_ERR_SERIAL_NOREPLACE");
+        request.text = TukLocalizedString(TUK_KEY("MESS_ERR_SERIAL_NOREPLACE")).arg(field);
+    } else {
+        request.textKey = QStringLiteral("MESS_ERR_SERIAL_REPLACEABSENT");
+        request.text = TukLocalizedString(TUK_KEY("MESS_ERR_SERIAL_REPLACEABSENT")).arg(field, replace);
+    }
+    request.buttons << TukLocalizedString(TUK_KEY("STR_OK"));
+    TukUIAlert::run(request);
+    // The page of the field comes to the front, so the user sees what to change.
+    for (QWidget* w = parentWidget(); w != nullptr; w = w->parentWidget())
+        if (auto* tabs = qobject_cast<QTabWidget*>(w)) {
+            tabs->setCurrentWidget(this);
+            break;
+        }
+    substitutionEText->setFocus();
+    substitutionEText->selectAll();
+    return false;
 }
 
 void SerialPropertyView::takeNumber(uIntTextField* field, unsigned max, unsigned* value)

@@ -47,6 +47,11 @@ public:
     void setMForwardZero(int v) { mForwardZero_ = v; }
     void setMDigit(unsigned v) { mDigit_ = v; }
 
+    // OK's check for one object whose text (a barcode's data) is text: with numbering on, the text to replace must
+    // be typed and be in the text, or no number would ever print. False after an alert naming the field, with
+    // the field focused.
+    bool checkReplaceText(const QString& text);
+
     // The host's OK for one object: every field through the view's undoable setters (text and barcode views
     // have the same serial setters).
     template <class View> void applyTo(View& view) const;

@@ -10,6 +10,7 @@
 #include "app/editors/TextPropertyView.h"
 #include "app/shell/TukBundle.h"
 #include "app/shell/TukComFunc.h"
+#include "app/shell/UILabelManager.h"
 #include "core/base/ObjectType.h"
 #include "core/label/TextLabelObject.h"
 #include "core/label/TukProperty.h"
@@ -28,6 +29,21 @@ TextPropertyDLG::TextPropertyDLG()
     mTextView = new TextPropertyView;
     addPage(mTextView, TUK_KEY("STR_PROPATY_ZIPCODE"));
     setControlString();
+}
+
+void TextPropertyDLG::ok()
+{
+    if (mUUIDArray.size() == 1) {
+        QString text;
+        LabelObject* chosen = UILabelManager::sharedManager()->getObjectFromUUID(mUUIDArray.first());
+        auto* object = dynamic_cast<TextLabelObject*>(chosen);
+        if (const TUKString* core = object != nullptr ? object->getAttributeTextRef() : nullptr)
+            if (const std::optional<TukAttributedString> s = AttributedTukString::stringWithTukString(*core))
+                text = s->string();
+        if (!mSerialView->checkReplaceText(text))
+            return;
+    }
+    PropertyDialogBase::ok();
 }
 
 bool TextPropertyDLG::acceptsView(const TUKObjectView& view) const

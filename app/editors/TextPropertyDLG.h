@@ -17,6 +17,9 @@ public:
     SerialPropertyView* serialView() const { return mSerialView; }
     TextPropertyView* textView() const { return mTextView; }
 
+public slots:
+    void ok() override;
+
 protected:
     bool acceptsView(const TUKObjectView& view) const override;
     void applyToView(TUKObjectView& view, LabelObject& object) override;

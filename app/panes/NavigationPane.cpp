@@ -843,6 +843,8 @@ void NavigationPane::openRecentLabel(int row, bool isFormat)
         post(kHuxWindowTitleNotification);
         post(kLabelLoadNotification);
         post(kHuxUpdateSideViewNotification);
+        if (!isFormat)
+            manager->selectStoredRecord();
     }
     TukComFunc::allRemoveUndo();
 }

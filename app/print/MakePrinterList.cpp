@@ -73,6 +73,7 @@ bool MakePrinterList::create(KMenu::MenuData* menuData, QStringList* queueNames)
 
 bool MakePrinterList::create(KMenu::MenuData* menuData, QStringList* queueNames, const CupsConnection::Server& where)
 {
+    mUnreadable.clear();
     if (menuData == nullptr)
         return false;
     // A server that does not answer gives an empty list after the connection's time limit.
@@ -90,10 +91,13 @@ bool MakePrinterList::create(KMenu::MenuData* menuData, QStringList* queueNames,
         if (!isLocalQueue(dest))
             continue;
         PpdInfo info;
-        if (!readPpd(server.get(), dest.name, &info) || info.manufacturer != QLatin1String(kFamilyManufacturer))
-            continue;
         const QString uri = deviceURI(dest);
-        if (getConnectType(getUrlType(uri)) != kConnectUSB)
+        if (!readPpd(server.get(), dest.name, &info)) {
+            if (getConnectType(getUrlType(uri)) == kConnectUSB)
+                mUnreadable.append(QString::fromUtf8(dest.name));
+            continue;
+        }
+        if (info.manufacturer != QLatin1String(kFamilyManufacturer) || getConnectType(getUrlType(uri)) != kConnectUSB)
             continue;
         if (!info.nickName.startsWith(QLatin1String(kFamilyNickNamePrefix)))
             continue;

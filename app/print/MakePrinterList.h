@@ -17,6 +17,9 @@ public:
     // time. The server is the calling thread's unless given: another thread does not see the caller's choice.
     bool create(KMenu::MenuData* menuData, QStringList* queueNames = nullptr);
     bool create(KMenu::MenuData* menuData, QStringList* queueNames, const CupsConnection::Server& where);
+    // The local USB queues the last create left out because their PPD could not be fetched or read: they may be
+    // the family's, and the user is told which.
+    const QStringList& unreadablePPDQueues() const { return mUnreadable; }
 
     // 4 "usb:", 3 "lpd:", 1 "mdns:", 2 "dnssd:", 0 other; anywhere in the text, any case.
     static int getUrlType(const QString& uri);
@@ -29,6 +32,9 @@ public:
     static QString findQueue(const QString& uri, const QString& queue);
     // The first value of the keyword in an opened PPD; a null string when there is none.
     static QString getPPDValue(ppd_file_s* ppd, const char* keyword);
+
+private:
+    QStringList mUnreadable;
 };
 
 // False when the server could not be reached or did not answer in time.

@@ -18,6 +18,7 @@
 #include "core/settings/AppSettingManager.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QDialog>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -196,6 +197,7 @@ void PrintDLG::getPrinterList()
 {
     mPrinterList.clear();
     mQueueNames.clear();
+    mUnreadablePPDQueues.clear();
     mUsbDevices.clear();
     mListAnswered = true;
     if (printerListSource()) {
@@ -206,11 +208,18 @@ void PrintDLG::getPrinterList()
         const CupsConnection::Server where = CupsConnection::currentServer();
         KMenu::MenuData rows;
         QStringList queues;
+        QStringList unreadable;
         bool answered = false;
-        CupsConnection::runAway([&] { answered = MakePrinterList().create(&rows, &queues, where); }, kQuietListMs,
-            [this] { showWhileGathering(); });
+        CupsConnection::runAway(
+            [&] {
+                MakePrinterList list;
+                answered = list.create(&rows, &queues, where);
+                unreadable = list.unreadablePPDQueues();
+            },
+            kQuietListMs, [this] { showWhileGathering(); });
         mPrinterList = std::move(rows);
         mQueueNames = std::move(queues);
+        mUnreadablePPDQueues = std::move(unreadable);
         mListAnswered = answered;
     }
     if (mPrinterList.isEmpty())
@@ -236,8 +245,9 @@ void PrintDLG::showWhileGathering()
 void PrintDLG::initControls(const QStringList& files)
 {
     makePrinterMenu();
-    printerMessage->setText(mListAnswered ? QString() : TukLocalizedString("MESS_ERR_PRINTER_NOANSWER"));
-    printerMessage->setVisible(!mListAnswered);
+    const QString message = printerListMessage();
+    printerMessage->setText(message);
+    printerMessage->setVisible(!message.isEmpty());
     // The open dialog fits the message's lines, or closes up behind the message when it goes.
     if (sWindow->isVisible()) {
         sWindow->layout()->activate();
@@ -269,6 +279,20 @@ void PrintDLG::setControlValues(const QStringList& files)
         depthSlider->setValue(mSettingManage != nullptr ? mSettingManage->getDensity() : 0);
     mCopyStepperValue = 1;
     copyStepper->setIntValue(1);
+}
+
+QString PrintDLG::printerListMessage() const
+{
+    if (!mListAnswered)
+        return TukLocalizedString("MESS_ERR_PRINTER_NOANSWER");
+    const QString ppd =
+        QDir::toNativeSeparators(TukBundle::mainBundle().resourcePath(QStringLiteral("printer/NUZ-TUK.ppd")));
+    QStringList lines;
+    for (const QString& queue : mUnreadablePPDQueues)
+        lines << TukLocalizedString("MESS_ERR_PRINTER_PPD").arg(queue, ppd);
+    if (printerPopup->count() == 0)
+        lines << TukLocalizedString("MESS_ERR_PRINTER_NONE").arg(ppd);
+    return lines.join(QLatin1Char('\n'));
 }
 
 void PrintDLG::makePrinterMenu()

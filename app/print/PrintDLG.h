@@ -76,6 +76,8 @@ protected:
 
 private:
     void showWhileGathering();
+    // What the window says about the list: no answer, queues left out for their PPD, no printer of the family.
+    QString printerListMessage() const;
 
     QLabel* printerTitle = nullptr;
     QComboBox* printerPopup = nullptr;
@@ -97,6 +99,7 @@ private:
 
     KMenu::MenuData mPrinterList;
     QStringList mQueueNames;
+    QStringList mUnreadablePPDQueues;
     std::vector<usbkit::UsbDevice> mUsbDevices;
     QStringList mFiles;
     bool mListAnswered = true;

@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -27,6 +28,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -52,6 +54,16 @@ void RecordSelectDLG::buildUi()
     messageText->setObjectName(QStringLiteral("messageText"));
     messageText->setWordWrap(true);
     column->addWidget(messageText);
+    splitNote = new QLabel(sWindow);
+    splitNote->setObjectName(QStringLiteral("splitNote"));
+    splitNote->setWordWrap(true);
+    column->addWidget(splitNote);
+    noRecordText = new QLabel(sWindow);
+    noRecordText->setObjectName(QStringLiteral("noRecordText"));
+    noRecordText->setWordWrap(true);
+    noRecordText->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    noRecordText->hide();
+    column->addWidget(noRecordText);
     recordListTitle = new QLabel(sWindow);
     column->addWidget(recordListTitle);
     recordList = new QListWidget(sWindow);
@@ -83,6 +95,7 @@ void RecordSelectDLG::setControlString()
     cancelButton->setText(TukLocalizedString("STR_CANCEL"));
     allSelectButton->setText(TukLocalizedString("STR_SELECT_ALL"));
     messageText->setText(TukLocalizedString("MESS_RECORDSELECT"));
+    splitNote->setText(TukLocalizedString("STR_RECORDSELECT_SPLIT"));
     recordListTitle->setText(TukLocalizedString("STR_RECORD_TITLE"));
     encodeTitle->setText(TukLocalizedString("STR_ENCODE_TITLE"));
 }
@@ -134,6 +147,7 @@ void RecordSelectDLG::makeRecordList(unsigned int* code)
 {
     mRecordArray.clear();
     recordList->clear();
+    noRecordText->hide();
     mReadCancelled = false;
     const QByteArray path = mImportDBPath_.toUtf8();
     CHARCODE charCode = static_cast<CHARCODE>(code != nullptr ? *code : 0);
@@ -160,7 +174,12 @@ void RecordSelectDLG::makeRecordList(unsigned int* code)
     const TUKSTATUS status = read.status;
     std::vector<char*>& texts = read.texts;
     charCode = read.code;
-    const bool tooMany = status == TUK_OK && texts.size() > static_cast<std::size_t>(DBConnectDLG::kMaxImportRows);
+    // Blank lines alone make empty records: a file of nothing else holds no record to print.
+    const auto blank = [](const char* t) { return t == nullptr || QString::fromUtf8(t).trimmed().isEmpty(); };
+    const bool noRecord = (status == TUK_OK && std::all_of(texts.cbegin(), texts.cend(), blank))
+        || (file.isFile() && file.size() == 0);
+    const bool tooMany =
+        !noRecord && status == TUK_OK && texts.size() > static_cast<std::size_t>(DBConnectDLG::kMaxImportRows);
     if (tooMany) {
         for (std::size_t k = DBConnectDLG::kMaxImportRows; k < texts.size(); ++k)
             MemoryManager::free(texts[k]);
@@ -173,6 +192,13 @@ void RecordSelectDLG::makeRecordList(unsigned int* code)
     }
     if (code != nullptr)
         *code = charCode;
+    if (noRecord) {
+        mRecordArray.clear();
+        noRecordText->setText(TukLocalizedString("MESS_ERR_NORECORD_TEXT") + QLatin1Char('\n')
+            + QDir::toNativeSeparators(mImportDBPath_) + QLatin1Char('\n')
+            + TukLocalizedString("MESS_WHY_NORECORD_TEXT"));
+        noRecordText->show();
+    }
     for (const QString& record : std::as_const(mRecordArray)) {
         // One row per record: its lines joined so the row shows the whole record.
         auto* item = new QListWidgetItem(QString(record).replace(QLatin1String("\r\n"), QLatin1String(" / "))
@@ -185,7 +211,7 @@ void RecordSelectDLG::makeRecordList(unsigned int* code)
         QTimer::singleShot(300, this, [this] {
             TukUIAlert::showCriticalAlertFromKey(mNSBundle, "MESS_CHECK", "MESS_ERR_MAXRECORD_TEXT", 0);
         });
-    } else if (status != TUK_OK || mRecordArray.isEmpty()) {
+    } else if (status != TUK_OK && !noRecord) {
         // Shown once the list has been redrawn, over the running dialog.
         QTimer::singleShot(300, this, [this] {
             TukUIAlert::showCriticalAlertFromKeyForPath(mNSBundle, "MESS_CHECK", "MESS_ERR_FILEOPEN", mImportDBPath_);

@@ -46,6 +46,8 @@ private:
     void updateOkButton();
 
     QLabel* messageText = nullptr;
+    QLabel* splitNote = nullptr;    // how a text file is split into records
+    QLabel* noRecordText = nullptr; // shown instead of an empty list
     QLabel* recordListTitle = nullptr;
     QListWidget* recordList = nullptr;
     QPushButton* allSelectButton = nullptr;

@@ -1,5 +1,5 @@
 // Several records with several copies and an active serial number are refused before anything is counted:
-// the serial numbers could not follow both the records and the copies.
+// the serial numbers could not follow both the records and the copies. So is a label with fields and no record.
 #include "app/print/TukCurrentPrint.h"
 
 #include "app/canvas/TUKRootGroupObjectView.h"
@@ -61,6 +61,11 @@ std::int64_t TukCurrentPrint::openDocument()
     if (mRecordIndexs.has_value() && mRecordIndexs->size() > 1 && copy() > 1
         && root->isFindEnableSerialObjectRecursive()) {
         TukUIAlert::showCriticalAlertFromKey(&TukBundle::mainBundle(), "MESS_CHECK", "MESS_ERR_SERIALIZE_PRINT", 0);
+        return 0;
+    }
+    // Fields without a record print empty, and their barcodes cannot be made: the user is told how to choose one.
+    if (mRecordIndexs.has_value() && mRecordIndexs->size() == 1 && mRecordIndexs->first() < 0) {
+        TukUIAlert::showCriticalAlertFromKey(&TukBundle::mainBundle(), "MESS_CHECK", "MESS_ERR_PRINT_NORECORD", 0);
         return 0;
     }
     mTotalePage = countPages(slotCount(), [this](std::int64_t slot) { selectSlot(slot); });

@@ -94,6 +94,12 @@ bool CoreDocumentLink::openLabel(const QString& path, int* state)
     return ok;
 }
 
+LabelOpenFailure CoreDocumentLink::lastOpenFailure() const
+{
+    const LabelManager* manager = LabelManager::GetInstance();
+    return manager != nullptr ? manager->lastOpenFailure() : LabelOpenFailure::None;
+}
+
 TUKSTATUS CoreDocumentLink::saveLabel(const QString& path)
 {
     LabelManager* manager = LabelManager::GetInstance();

@@ -10,6 +10,7 @@ class CoreDocumentLink : public DocumentLink {
 public:
     bool newLabel(unsigned int labelTypeID, int orientation, int folding, int category) override;
     bool openLabel(const QString& path, int* state) override;
+    LabelOpenFailure lastOpenFailure() const override;
     TUKSTATUS saveLabel(const QString& path) override;
     unsigned char isLabelDBConnected(const QString& path) override;
     std::optional<int> labelFileDensity(const QString& path) override;

@@ -4,6 +4,7 @@
 
 #include "app/dialogs/TukFilePanel.h"
 #include "app/dialogs/TukUIAlert.h"
+#include "app/shell/FileFailureText.h"
 #include "app/shell/TukBundle.h"
 #include "app/shell/TukComFunc.h"
 #include "app/shell/TukDocumentState.h"
@@ -115,7 +116,8 @@ bool DocumentCommands::isLabelFilePath(const QString& path)
 
 void DocumentCommands::refuseDocument(const QString& path)
 {
-    TukUIAlert::showCriticalAlertFromKeyForPath(&TukBundle::mainBundle(), "MESS_CHECK", "MESS_ERR_FILEOPEN", path);
+    TukUIAlert::showCriticalAlertFromKeyForPath(&TukBundle::mainBundle(), "MESS_CHECK", "MESS_ERR_FILEOPEN", path,
+        FileFailureText::forLabel(LabelOpenFailure::NotALabel, 0));
 }
 
 bool DocumentCommands::openLabelFromPath(const QString& path)
@@ -130,6 +132,7 @@ bool DocumentCommands::openLabelFromPath(const QString& path)
     if (manager->checkDatabaseConnect())
         post(kHuxShowDatabasePaneNotification);
     post(kHuxUpdateDatabaseNotification);
+    manager->selectStoredRecord();
     TukNotificationCenter::defaultCenter().postNotification(QString::fromLatin1(kObjectSelectionNotification),
         selectedObjectUUID ? selectedObjectUUID() : QVariant());
     manager->recordRecentLabel(nameOfFile(path), path);

@@ -5,6 +5,7 @@
 
 #include "core/base/TukStatus.h"
 #include "core/base/TukTypes.h"
+#include "core/label/LabelOpenFailure.h"
 
 #include <QRectF>
 #include <QString>
@@ -58,6 +59,8 @@ public:
     virtual bool newLabel(unsigned int labelTypeID, int orientation, int folding, int category) = 0;
     // Reads a label file as the current label; false leaves the current label as it was. state: DBOPENSTATE.
     virtual bool openLabel(const QString& path, int* state) = 0;
+    // Why the last label file that did not open (openLabel or openSeparateLabel) did not.
+    virtual LabelOpenFailure lastOpenFailure() const { return LabelOpenFailure::None; }
     // Writes the current label to a label file, over an existing one (kind 1001).
     virtual TUKSTATUS saveLabel(const QString& path) = 0;
     virtual unsigned char isLabelDBConnected(const QString& path) = 0;

@@ -14,6 +14,7 @@
 #include "app/panes/NavigationPane.h"
 #include "app/print/PrintDLG.h"
 #include "app/shell/DocumentCommands.h"
+#include "app/shell/FileFailureText.h"
 #include "app/shell/TukBundle.h"
 #include "app/shell/TukComFunc.h"
 #include "app/shell/TukDocumentState.h"
@@ -23,6 +24,7 @@
 #include "app/shell/UILabelManager.h"
 #include "app/shell/tukAppDelegate.h"
 #include "core/backup/BackupRestore.h"
+#include "core/files/FileFailure.h"
 #include "core/settings/AppSettingManager.h"
 
 #include <QUrl>
@@ -135,8 +137,10 @@ void MainUIController::optionBackup()
         return;
     QByteArray bytes = TukComFunc::getLPTSTRFromNSString(path);
     char* file = bytes.data();
+    FileFailure::clear();
     if (BackupRestore::backupSettingsData(file, chosenParts(dialog), 1) != TUK_OK)
-        TukUIAlert::showCriticalAlertFromKey(&TukBundle::mainBundle(), "MESS_CHECK", "MESS_ERR_FILESAVE", 0);
+        TukUIAlert::showCriticalAlertFromKeyForPath(&TukBundle::mainBundle(), "MESS_CHECK", "MESS_ERR_FILESAVE", path,
+            FileFailureText::forWrite(FileFailure::last()));
 }
 
 void MainUIController::optionRestor()

@@ -8,12 +8,14 @@
 #include "app/dialogs/TukFilePanel.h"
 #include "app/dialogs/TukUIAlert.h"
 #include "app/panes/DatabasePane.h"
+#include "app/shell/FileFailureText.h"
 #include "app/shell/TukBundle.h"
 #include "app/shell/TukComFunc.h"
 #include "app/shell/TukNotificationCenter.h"
 #include "app/shell/TukNotificationNames.h"
 #include "app/shell/tukAppDelegate.h"
 #include "core/database/DatabaseManager.h"
+#include "core/files/FileFailure.h"
 
 
 namespace {
@@ -77,6 +79,8 @@ void MainUIController::exportDatabase()
         return;
     DatabaseManager* manager = databases();
     const QByteArray path = answer.paths.first().toUtf8();
+    FileFailure::clear();
     if (manager == nullptr || manager->exportDBforUTF8(path.constData(), nullptr, dialog.titleRow()) != TUK_OK)
-        TukUIAlert::showCriticalAlertFromKey(&TukBundle::mainBundle(), "MESS_CHECK", "MESS_ERR_FILESAVE", 0);
+        TukUIAlert::showCriticalAlertFromKeyForPath(&TukBundle::mainBundle(), "MESS_CHECK", "MESS_ERR_FILESAVE",
+            answer.paths.first(), FileFailureText::forWrite(FileFailure::last()));
 }

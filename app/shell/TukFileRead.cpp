@@ -54,15 +54,38 @@ Result readRegularFile(const QString& path, qint64 maxBytes, QByteArray& out)
     return result;
 }
 
-QImage readPicture(const QString& path)
+QImage readPicture(const QString& path, PictureRefusal* why, QSize* size)
 {
+    PictureRefusal refusal = PictureRefusal::None;
+    QSize dimensions;
+    QImage image;
     QByteArray bytes;
-    if (readRegularFile(path, kMaxPictureBytes, bytes) != Result::OK || bytes.isEmpty())
-        return {};
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    return reader.read();
+    const Result read = readRegularFile(path, kMaxPictureBytes, bytes);
+    if (read == Result::TooLarge) {
+        refusal = PictureRefusal::TooManyBytes;
+    } else if (read != Result::OK) {
+        refusal = PictureRefusal::Missing;
+    } else {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer);
+        dimensions = reader.size();
+        image = reader.read();
+        // Qt refuses to allocate an image over its limit; the header's dimensions tell that case apart.
+        const qint64 limit = static_cast<qint64>(QImageReader::allocationLimit()) * 1024 * 1024;
+        if (!image.isNull())
+            refusal = PictureRefusal::None;
+        else if (dimensions.isValid() && limit > 0
+            && static_cast<qint64>(dimensions.width()) * dimensions.height() * 4 > limit)
+            refusal = PictureRefusal::TooManyPixels;
+        else
+            refusal = PictureRefusal::NotPicture;
+    }
+    if (why != nullptr)
+        *why = refusal;
+    if (size != nullptr)
+        *size = dimensions;
+    return image;
 }
 
 } // namespace TukFileRead

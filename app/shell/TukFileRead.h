@@ -22,7 +22,17 @@ constexpr qint64 kMaxPictureBytes = 256LL * 1024 * 1024;
 // The whole file into out.
 Result readRegularFile(const QString& path, qint64 maxBytes, QByteArray& out);
 
-// A picture file decoded by Qt's readers; a null image when the file is refused or not a picture.
-QImage readPicture(const QString& path);
+// Why a picture file gave no image.
+enum class PictureRefusal {
+    None,
+    Missing,       // no such file, or it cannot be opened or read
+    NotPicture,    // not a picture Qt's readers decode
+    TooManyBytes,  // the file is over kMaxPictureBytes
+    TooManyPixels, // its dimensions are more than an image may hold
+};
+
+// A picture file decoded by Qt's readers; a null image when the file is refused or not a picture, with the
+// reason in why (and the dimensions its header gives in size) when they are given.
+QImage readPicture(const QString& path, PictureRefusal* why = nullptr, QSize* size = nullptr);
 
 } // namespace TukFileRead

@@ -4,6 +4,7 @@
 #include "app/dialogs/TukFilePanel.h"
 #include "app/dialogs/TukUIAlert.h"
 #include "app/shell/CoreDocumentLink.h"
+#include "app/shell/FileFailureText.h"
 #include "app/shell/TukBundle.h"
 #include "app/shell/TukComFunc.h"
 #include "app/shell/TukDocumentState.h"
@@ -12,6 +13,9 @@
 #include "app/shell/TukNotificationNames.h"
 #include "app/shell/UnitConvert.h"
 #include "app/shell/tukAppDelegate.h"
+#include "core/database/DatabaseManager.h"
+#include "core/database/DatabaseTable.h"
+#include "core/files/FileFailure.h"
 #include "core/image/TukImageProcessor.h"
 #include "core/label/Label.h"
 #include "core/label/LabelObject.h"
@@ -105,9 +109,17 @@ void errorAlert(const char* key)
     TukUIAlert::showCriticalAlertFromKey(&TukBundle::mainBundle(), "MESS_CHECK", key, 0);
 }
 
-void fileErrorAlert(const QString& path)
+void openErrorAlert(const QString& path, LabelOpenFailure failure)
 {
-    TukUIAlert::showCriticalAlertFromKeyForPath(&TukBundle::mainBundle(), "MESS_CHECK", "MESS_ERR_FILEOPEN", path);
+    TukUIAlert::showCriticalAlertFromKeyForPath(&TukBundle::mainBundle(), "MESS_CHECK", "MESS_ERR_FILEOPEN", path,
+        FileFailureText::forLabel(failure, FileFailure::last()));
+}
+
+// After a failed write of path: which file, and the reason the system gave for the failure.
+void saveErrorAlert(const QString& path)
+{
+    TukUIAlert::showCriticalAlertFromKeyForPath(&TukBundle::mainBundle(), "MESS_CHECK", "MESS_ERR_FILESAVE", path,
+        FileFailureText::forWrite(FileFailure::last()));
 }
 
 void post(const char* name)
@@ -177,7 +189,7 @@ bool UILabelManager::openLabelWithPath(const QString& path, bool isTemplate)
 {
     int state = -1;
     if (!mLink->openLabel(path, &state)) {
-        fileErrorAlert(path);
+        openErrorAlert(path, mLink->lastOpenFailure());
         return false;
     }
     if (state == 1)
@@ -202,7 +214,7 @@ Label* UILabelManager::openLabelWithPath(const QString& path, bool isUnderManage
     int state = -1;
     Label* label = mLink->openSeparateLabel(path, &state, linked);
     if (label == nullptr) {
-        fileErrorAlert(path);
+        openErrorAlert(path, mLink->lastOpenFailure());
         return nullptr;
     }
     if (state == 1)
@@ -283,8 +295,9 @@ int UILabelManager::saveLabel()
     mLink->setSelectedRecordIndex(selectedRecordIndex());
 
     const QString path = mLink->labelFilePath();
+    FileFailure::clear();
     if (mLink->saveLabel(path) != TUK_OK) {
-        errorAlert(TUK_KEY("MESS_ERR_FILESAVE"));
+        saveErrorAlert(path);
         return 0;
     }
     if (recordRecentLabel(mLink->labelName(), path))
@@ -327,10 +340,11 @@ int UILabelManager::saveAsLabel()
         mLink->setSelectedRecordIndex(selectedRecordIndex());
     }
 
+    FileFailure::clear();
     if (mLink->saveLabel(chosen) != TUK_OK) {
         mLink->setLabelName(oldName);
         mLink->setLabelFilePath(oldPath);
-        errorAlert(TUK_KEY("MESS_ERR_FILESAVE"));
+        saveErrorAlert(chosen);
         return 0;
     }
     recordRecentLabel(mLink->labelName(), chosen);
@@ -399,8 +413,9 @@ int UILabelManager::saveDatabaseProcess()
     // The built-in databases are never overwritten from here.
     if (samePath(path, TukComFunc::getDefaultGeneralDBPath()) || samePath(path, TukComFunc::getDefaultAddressDBPath()))
         return 0;
+    FileFailure::clear();
     if (mLink->saveDatabase(path) != TUK_OK) {
-        errorAlert(TUK_KEY("MESS_ERR_FILESAVE"));
+        saveErrorAlert(path);
         return 0;
     }
     mLink->setSaved(0);
@@ -422,11 +437,12 @@ int UILabelManager::saveAsDatabaseProcess()
     const QString oldName = mLink->databaseName();
     mLink->setDatabasePath(chosen);
     mLink->setDatabaseName(baseName(chosen));
+    FileFailure::clear();
     if (mLink->saveDatabase(chosen) != TUK_OK) {
         // A save that did not happen leaves the database as it was, its name included.
         mLink->setDatabasePath(oldPath);
         mLink->setDatabaseName(oldName);
-        errorAlert(TUK_KEY("MESS_ERR_FILESAVE"));
+        saveErrorAlert(chosen);
         return 0;
     }
     mLink->setSaved(0);
@@ -436,6 +452,20 @@ int UILabelManager::saveAsDatabaseProcess()
 bool UILabelManager::checkDatabaseConnect() const
 {
     return mLink->hasLabel() && mLink->isDBConnected();
+}
+
+void UILabelManager::selectStoredRecord()
+{
+    const Label* label = mLink->currentLabel();
+    tukAppDelegate* app = tukAppDelegate::instance();
+    DatabaseManager* databases = DatabaseManager::GetInstance();
+    if (label == nullptr || app == nullptr || databases == nullptr || !checkDatabaseConnect())
+        return;
+    const DatabaseTable* table = databases->getTableCount() > 0 ? databases->getTableAtIndex(0) : nullptr;
+    const std::int64_t records = table != nullptr ? table->recordCount() : 0;
+    const std::int64_t stored = label->getSelectedRecordIndex();
+    app->setMSelectRecordIndex(stored >= 0 && stored < records ? stored : (records > 0 ? 0 : -1));
+    post(kHuxReDrawTableNotification);
 }
 
 // ---- Recent labels ----

@@ -61,6 +61,10 @@ public:
     int saveDatabaseProcess();
     int saveAsDatabaseProcess();
     bool checkDatabaseConnect() const;
+    // After a label linked to a database opened: the record it was saved with becomes the selected record, so
+    // its fields show values; the first record when that one is not in the table (the label's own copy of the
+    // database holds that record alone). The database pane selects it.
+    void selectStoredRecord();
 
     // Puts the current label at the head of the recent-label list with an RGB thumbnail.
     void setRecentLabel(const QString& name, const QString& path, const unsigned char* image, unsigned int imageSize,

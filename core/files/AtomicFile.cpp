@@ -2,6 +2,7 @@
 #include "core/files/AtomicFile.h"
 
 #include "core/files/FaultInjection.h"
+#include "core/files/FileFailure.h"
 
 #include <cctype>
 #include <cerrno>
@@ -137,6 +138,7 @@ TUKSTATUS AtomicFile::open()
         if (fd < 0) {
             if (errno == EEXIST || errno == EINTR)
                 continue;
+            FileFailure::note(errno);
             return TUK_ERR_FILEOPEN;
         }
         // Held until the file is renamed or removed: a lock that can be taken marks a writer that has ended.
@@ -165,6 +167,8 @@ TUKSTATUS AtomicFile::write(const void* data, std::size_t size)
     if (size == 0)
         return TUK_OK;
     if (std::fwrite(data, 1, size, file_) != size) {
+        if (!writeFailed_)
+            FileFailure::note(errno);
         writeFailed_ = true;
         return TUK_ERR_WRITE;
     }
@@ -176,17 +180,29 @@ TUKSTATUS AtomicFile::commit()
     if (!file_ || fd_ < 0)
         return TUK_ERR_GENERAL;
     bool ok = std::fflush(file_) == 0 && !std::ferror(file_) && !writeFailed_;
+    if (!ok)
+        FileFailure::note(errno);
     // fclose flushes again and releases the stream; the descriptor stays ours.
-    ok = (std::fclose(file_) == 0) && ok;
-    file_ = nullptr;
-    if (ok && (FaultInjection::hit(FaultInjection::Fsync) || ::fsync(fd_) != 0))
+    if (std::fclose(file_) != 0 && ok) {
+        FileFailure::note(errno);
         ok = false;
+    }
+    file_ = nullptr;
+    if (ok && (FaultInjection::hit(FaultInjection::Fsync, target_) || ::fsync(fd_) != 0)) {
+        FileFailure::note(errno);
+        ok = false;
+    }
     int fd = fd_;
     fd_ = -1;
-    if ((::close(fd) != 0 || FaultInjection::hit(FaultInjection::Close)))
+    if ((::close(fd) != 0 || FaultInjection::hit(FaultInjection::Close, target_)) && ok) {
+        FileFailure::note(errno);
         ok = false;
-    if (ok && (FaultInjection::hit(FaultInjection::Rename) || std::rename(temp_.c_str(), target_.c_str()) != 0))
+    }
+    if (ok
+        && (FaultInjection::hit(FaultInjection::Rename, target_) || std::rename(temp_.c_str(), target_.c_str()) != 0)) {
+        FileFailure::note(errno);
         ok = false;
+    }
     if (!ok) {
         ::unlink(temp_.c_str());
         temp_.clear();
@@ -242,9 +258,9 @@ ssize_t AtomicFile::cookieWrite(void* cookie, const char* buffer, std::size_t si
     auto* self = static_cast<AtomicFile*>(cookie);
     // A stdio cookie reports failure as 0 bytes written: glibc takes a negative count as a huge
     // size and overruns the caller's buffer.
-    if (FaultInjection::hit(FaultInjection::Write)) {
+    if (FaultInjection::hit(FaultInjection::Write, self->target_)) {
+        FileFailure::note(errno);
         self->writeFailed_ = true;
-        errno = EIO;
         return 0;
     }
     std::size_t done = 0;
@@ -253,6 +269,7 @@ ssize_t AtomicFile::cookieWrite(void* cookie, const char* buffer, std::size_t si
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) {
+            FileFailure::note(n < 0 ? errno : ENOSPC);
             self->writeFailed_ = true;
             return static_cast<ssize_t>(done);
         }

@@ -5,6 +5,7 @@
 #include "core/base/ObjectID.h"
 #include "core/base/Serializer.h"
 #include "core/database/DatabaseManager.h"
+#include "core/files/FileFailure.h"
 #include "core/files/FileManager.h"
 #include "core/files/WorkFolder.h"
 #include "core/label/Label.h"
@@ -14,8 +15,11 @@
 #include "core/labeltype/TUKLabelType.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <new>
+#include <unistd.h>
 #include <vector>
 
 LabelManager* LabelManager::m_pInstance = nullptr;
@@ -307,11 +311,34 @@ TUKSTATUS LabelManager::readLabelRecord(std::string const& path, Label*& label)
     return status;
 }
 
+// A label file is a ZIP archive whose comment begins "VQ.": another archive, or a file that does not begin as
+// one, is no label; one that does but cannot be unpacked is damaged.
+LabelOpenFailure LabelManager::containerFailure(const char* path)
+{
+    FileFailure::clear();
+    const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        FileFailure::note(errno);
+        return LabelOpenFailure::Unreadable;
+    }
+    char magic[4] = {};
+    const ssize_t got = ::read(fd, magic, sizeof magic);
+    ::close(fd);
+    if (got != static_cast<ssize_t>(sizeof magic) || std::memcmp(magic, "PK\x03\x04", sizeof magic) != 0)
+        return LabelOpenFailure::NotALabel;
+    char comment[4] = {};
+    if (FileManager::getZipComment(path, comment, sizeof comment) && std::memcmp(comment, "VQ.", 3) != 0)
+        return LabelOpenFailure::NotALabel;
+    return LabelOpenFailure::Damaged;
+}
+
 Label* LabelManager::openLabel(char* const& path, unsigned char const& underManager, DBOPENSTATE* state,
     Database** database)
 {
+    mOpenFailure = LabelOpenFailure::NotThere;
     if (!path || !FileManager::fileExists(path, true))
         return nullptr;
+    mOpenFailure = LabelOpenFailure::None;
     if (state)
         *state = DBOPENSTATE_NONE;
 
@@ -327,15 +354,23 @@ Label* LabelManager::openLabel(char* const& path, unsigned char const& underMana
         std::string embedded;
         if (!work.ok())
             status = TUK_ERR_GENERAL;
-        if (status == TUK_OK)
+        if (status == TUK_OK) {
             status = LabelFile::read(path, work.path(), record, embedded);
-        if (status == TUK_OK)
+            if (status != TUK_OK)
+                mOpenFailure = containerFailure(path);
+        }
+        if (status == TUK_OK) {
             status = readLabelRecord(record, label);
+            if (status != TUK_OK)
+                mOpenFailure = status == TUK_ERR_FILEOPEN ? LabelOpenFailure::NewerVersion : LabelOpenFailure::Damaged;
+        }
         if (status == TUK_OK && label->isDBConnected()) {
             if (label->getLabelType() == LABELTYPE_LABEL)
                 status = loadLinkedDatabase(label, embedded, state, database);
             else if (underManager == 1)
                 giveTemplateGeneralLayout(state, database);
+            if (status != TUK_OK)
+                mOpenFailure = LabelOpenFailure::Damaged;
         }
     }
 

@@ -6,6 +6,7 @@
 #include "core/base/TukStatus.h"
 #include "core/base/TukTypes.h"
 #include "core/label/LabelDocumentTypes.h"
+#include "core/label/LabelOpenFailure.h"
 #include "core/label/PropertyTypes.h"
 
 #include <string>
@@ -40,6 +41,8 @@ public:
     // linked label's database; without one the manager's current database does. Null on any failure,
     // with the current label and the sequence counters as they were.
     Label* openLabel(char* const& path, unsigned char const& underManager, DBOPENSTATE* state, Database** database);
+    // Why the last openLabel returned null; None after one that succeeded.
+    LabelOpenFailure lastOpenFailure() const { return mOpenFailure; }
 
     // Opens path as a separate label into *label (null on failure). 0x1100 for a null argument, else 0.
     static TUKSTATUS copyLabel(char* const& path, Label** label, Database** database);
@@ -64,8 +67,10 @@ private:
     TUKSTATUS writeContents(std::string const& contents, LABELTYPE kind);
     static void giveTemplateGeneralLayout(DBOPENSTATE* state, Database** database);
     static TUKSTATUS readLabelRecord(std::string const& path, Label*& label);
+    static LabelOpenFailure containerFailure(const char* path);
     TUKSTATUS loadLinkedDatabase(Label* label, std::string const& embedded, DBOPENSTATE* state, Database** database);
 
     Label* mLabel = nullptr;
+    LabelOpenFailure mOpenFailure = LabelOpenFailure::None;
     static LabelManager* m_pInstance;
 };

@@ -4,6 +4,9 @@
 #include "ObjectRender.h"
 
 #include "app/canvas/TUKPictureObjectView.h"
+#include "app/shell/AlertPicture.h"
+#include "app/shell/TukBundle.h"
+#include "app/shell/TukFileRead.h"
 #include "app/shell/UILabelManager.h"
 #include "app/shell/TukComFunc.h"
 #include "core/files/FileManager.h"
@@ -12,9 +15,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPainter>
 
 #include <cstring>
+#include <zlib.h>
 #include <string>
 
 #include <sys/stat.h>
@@ -286,6 +291,88 @@ TEST_F(PictureViewTest, MissingPicturesAlert)
         root.reset();
     }
     ::unlink(fifo.c_str());
+}
+
+// A PNG file whose header gives the dimensions; its pixel data is missing.
+QByteArray pngHeader(quint32 width, quint32 height)
+{
+    QByteArray ihdr("IHDR");
+    for (const quint32 v : {width, height})
+        for (int shift = 24; shift >= 0; shift -= 8)
+            ihdr.append(static_cast<char>((v >> shift) & 0xFF));
+    ihdr.append("\x08\x00\x00\x00\x00", 5); // 8-bit grey, no interlace
+    const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(ihdr.constData()), static_cast<uInt>(ihdr.size()));
+    QByteArray png("\x89PNG\r\n\x1a\n", 8);
+    png.append("\x00\x00\x00\x0d", 4);
+    png.append(ihdr);
+    for (int shift = 24; shift >= 0; shift -= 8)
+        png.append(static_cast<char>((crc >> shift) & 0xFF));
+    // Empty data and end chunks, so a reader gets past the header.
+    for (const char* type : {"IDAT", "IEND"}) {
+        const uLong sum = crc32(0, reinterpret_cast<const Bytef*>(type), 4);
+        png.append("\x00\x00\x00\x00", 4);
+        png.append(type, 4);
+        for (int shift = 24; shift >= 0; shift -= 8)
+            png.append(static_cast<char>((sum >> shift) & 0xFF));
+    }
+    return png;
+}
+
+// A linked picture that cannot be used names the file it looked for, on a line of its own after the message; one
+// refused for its size in bytes or for its dimensions says that, not that it could not be found.
+TEST_F(PictureViewTest, ALinkedPictureThatCannotBeUsedNamesItsFileAndWhy)
+{
+    const QString folder = QString::fromStdString(appSettingFolder(""));
+    const QString gone = folder + "/gone.png";
+    const QString notes = folder + "/notes.png";
+    const QString huge = folder + "/huge.png";
+    const QString heavy = folder + "/heavy.png";
+    {
+        QFile f(notes);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("a shopping list, not a picture\n");
+    }
+    {
+        QFile f(huge);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(pngHeader(40000, 30000));
+    }
+    {
+        // Sparse: the size is refused before anything is read.
+        QFile f(heavy);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(pngHeader(10, 10));
+        ASSERT_TRUE(f.resize(TukFileRead::kMaxPictureBytes + 1));
+    }
+    const QString line = QStringLiteral("\n");
+    const struct {
+        QString path;
+        const char* message;
+        QString after; // what follows the path
+        const char* why;
+    } cases[] = {
+        {gone, "MESS_ERR_NONEIMAGEFILE", QString(), "the file is gone"},
+        {notes, "MESS_ERR_NONEIMAGEFILE", line + TukLocalizedString("MESS_WHY_NOTPICTURE"), "not a picture"},
+        {huge, "MESS_ERR_IMAGESIZE",
+            line + TukLocalizedString("MESS_WHY_IMAGEPIXELS").arg(40000).arg(30000), "too many pixels"},
+        {heavy, "MESS_ERR_IMAGESIZE", line + TukLocalizedString("MESS_WHY_IMAGEBYTES").arg(256), "too many bytes"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        alerts.clear();
+        auto view = picture(50, 50, IMAGESCALE_FIT, reference(SOURCETYPE_FILEREF, c.path.toStdString()));
+        ASSERT_NE(view, nullptr);
+        ASSERT_EQ(alerts.size(), 1u);
+        EXPECT_EQ(alerts[0].textKey, c.message);
+        EXPECT_EQ(alerts[0].text, TukLocalizedString(c.message) + line + QDir::toNativeSeparators(c.path) + c.after);
+        keepAlertPicture(alerts[0], QStringLiteral("alert-picture-") + QFileInfo(c.path).baseName(),
+            [this](const TukAlertRequest& request) {
+                alerts.push_back(request);
+                return 1;
+            });
+        rootObject->removeAllLabelObject();
+        root.reset();
+    }
 }
 
 // A failed refresh keeps the picture it had and says so.

@@ -8,6 +8,7 @@
 #include "app/dialogs/DelDBTemplateDLG.h"
 #include "app/dialogs/PopTableHeaderView.h"
 #include "app/dialogs/SelDBTemplateDLG.h"
+#include "app/shell/TukBundle.h"
 #include "app/shell/TukNotificationCenter.h"
 #include "app/shell/TukNotificationNames.h"
 #include "app/shell/controls/charTextField.h"
@@ -22,6 +23,7 @@
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QMouseEvent>
@@ -262,6 +264,12 @@ TEST_F(DatabaseImportTest, TitleRowNamesTheFieldsOfANewDatabase)
     DBConnectDLG dialog;
     dialog.setImportDBPath(path);
     EXPECT_TRUE(runDialog(dialog, [&] {
+        // The window says in one line how a file is split into records.
+        auto* split = dialog.window()->findChild<QLabel*>(QStringLiteral("splitNote"));
+        EXPECT_TRUE(split != nullptr && split->isVisible() && split->text() == TukLocalizedString("STR_IMPORT_SPLIT"));
+        const QByteArray pictures = qgetenv("VARNETTA_SCREENSHOT_DIR");
+        if (!pictures.isEmpty())
+            dialog.window()->grab().save(QString::fromLocal8Bit(pictures) + QStringLiteral("/import-split-note.png"));
         dialog.titleRowChk()->click();
         EXPECT_EQ(dialog.tableList()->model()->rowCount(), 1) << "the title row is not shown";
         EXPECT_EQ(dialog.header()->headerCell(2)->title(), "City");

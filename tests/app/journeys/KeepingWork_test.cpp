@@ -2,6 +2,7 @@
 // Each journey goes through the real main window and asserts what the user would check: the saved file read
 // back, the records of the database, the questions asked, the steps of the undo history.
 #include "JourneyFixture.h"
+#include "app/shell/AlertPicture.h"
 
 #include "app/canvas/TUKObjectView.h"
 #include "app/panes/DatabasePane.h"
@@ -15,6 +16,7 @@
 #include "core/label/BarcodeProperty.h"
 #include "core/label/TextProperty.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QRadioButton>
 #include <QDialog>
@@ -206,6 +208,75 @@ TEST_F(ObjectJourney, DialogFieldsTakeWhatTheyShowOnOK)
         });
         EXPECT_NEAR(shown.toDouble(), c.typed.toDouble(), 0.11) << "reopened it shows " << shown.toStdString();
         EXPECT_FALSE(ui->undoStack()->isClean()) << "the OK was a change";
+    }
+}
+
+// Numbering with nothing to replace, or a text to replace that the object's text (a barcode's data) does not hold,
+// would print no number: OK says so, naming the field, and the dialog stays open with nothing changed. A text to
+// replace that is there is taken.
+TEST_F(ObjectJourney, NumberingRefusesAtOKATextToReplaceThatIsMissing)
+{
+    const struct {
+        qsizetype object;
+        const char* replace;
+        const char* alert; // none: OK is taken
+        const char* why;
+    } cases[] = {
+        {0, "", "MESS_ERR_SERIAL_NOREPLACE", "text: nothing to replace"},
+        {0, "#", "MESS_ERR_SERIAL_REPLACEABSENT", "text: HELLO holds no #"},
+        {0, "LL", nullptr, "text: HELLO holds LL"},
+        {2, "", "MESS_ERR_SERIAL_NOREPLACE", "barcode: nothing to replace"},
+        {2, "~", "MESS_ERR_SERIAL_REPLACEABSENT", "barcode: its data holds no ~"},
+    };
+    QStringList shown;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        select(c.object);
+        ASSERT_FALSE(HasFatalFailure());
+        alerts.clear();
+        alertRequests.clear();
+        const int steps = ui->undoStack()->count();
+        bool stillOpen = false;
+        bool fieldFocused = false;
+        properties([&](QWidget* w) {
+            auto* field = static_cast<QLineEdit*>(page(w, "substitutionEText"));
+            ASSERT_NE(field, nullptr);
+            auto* number = w->findChild<QCheckBox*>(QStringLiteral("serializeChk"));
+            ASSERT_NE(number, nullptr);
+            if (!number->isChecked())
+                number->click();
+            field->setFocus();
+            field->selectAll();
+            QTest::keyClick(field, Qt::Key_Backspace);
+            QTest::keyClicks(field, QString::fromLatin1(c.replace));
+            // OK pressed from another page: the refusal brings the field's page to the front.
+            w->findChild<QTabWidget*>(QStringLiteral("tabView"))->setCurrentIndex(0);
+            QTest::mouseClick(okOf(w), Qt::LeftButton);
+            stillOpen = w->isVisible();
+            fieldFocused = field->isVisible() && field->hasFocus();
+            if (stillOpen)
+                cancelOf(w)->click();
+        });
+        if (c.alert == nullptr) {
+            EXPECT_TRUE(alerts.isEmpty()) << alerts.join(", ").toStdString();
+            EXPECT_FALSE(stillOpen);
+            EXPECT_EQ(ui->undoStack()->count(), steps + 1) << "the OK was one change";
+            continue;
+        }
+        EXPECT_EQ(alerts, QStringList{QStringLiteral("MESS_CHECK/") + c.alert});
+        ASSERT_EQ(alertRequests.size(), 1);
+        const QString text = alertRequests.first().text;
+        EXPECT_TRUE(text.contains(QStringLiteral("\"Replace this text\""))) << "names the field: "
+                                                                            << text.toStdString();
+        EXPECT_EQ(text.count(QLatin1Char('\n')), 1) << "what to do on a line of its own: " << text.toStdString();
+        EXPECT_TRUE(stillOpen) << "the dialog stays open";
+        EXPECT_TRUE(fieldFocused) << "with the field in front";
+        EXPECT_EQ(ui->undoStack()->count(), steps) << "nothing changed";
+        if (!shown.contains(QString::fromLatin1(c.alert))) {
+            shown << QString::fromLatin1(c.alert);
+            keepAlertPicture(alertRequests.first(), QStringLiteral("alert-numbering-") + QString::number(shown.size()),
+                responder());
+        }
     }
 }
 

@@ -1,10 +1,12 @@
 // The print dialog driven offscreen against the real settings: the printer popup's order from the USB presence
 // of each row, the copies rules, the density a label asks for, and what OK stores and the Print command posts.
 #include "CupsTestQueue.h"
+#include "TestPaths.h"
 #include "app/dialogs/DialogDriver.h"
 #include "app/shell/RealCoreFixture.h"
 
 #include "app/print/PrintDLG.h"
+#include "app/shell/TukBundle.h"
 #include "app/shell/TukComFunc.h"
 #include "app/shell/TukNotificationCenter.h"
 #include "app/shell/TukNotificationNames.h"
@@ -14,6 +16,9 @@
 #include "kit/usb/FakeUsbEnumerator.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -21,6 +26,10 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QToolButton>
+
+#include <cups/cups.h>
+
+#include <functional>
 
 namespace {
 
@@ -41,6 +50,12 @@ const std::vector<Row> kRows = {
     {"NUZ TUK-300 C", "usb://NUZ/TUK-300?serial=C", "C", 0x0103, "TUK_C"},
     {"NUZ TUK-200 D", "usb://NUZ/TUK-200?serial=D", "D", 0x0102, "TUK_D"},
 };
+
+// The PPD that comes with the program, as the dialog names it.
+QString installedPPD()
+{
+    return QDir::toNativeSeparators(TukBundle::mainBundle().resourcePath(QStringLiteral("printer/NUZ-TUK.ppd")));
+}
 
 template <typename T>
 T* child(QWidget* window, const char* name)
@@ -194,6 +209,9 @@ TEST_F(PrintDialogTest, NoPrinterOfTheFamilyLeavesThePopupEmptyAndOKDisabled)
     PrintDLG dialog;
     const bool answer = dialogtest::runDialog(dialog, [&] {
         EXPECT_EQ(child<QComboBox>(dialog.window(), "printerPopup")->count(), 0);
+        auto* message = child<QLabel>(dialog.window(), "printerMessage");
+        EXPECT_TRUE(message->isVisible()) << "the window says why the list is empty";
+        EXPECT_EQ(message->text(), TukLocalizedString("MESS_ERR_PRINTER_NONE").arg(installedPPD()));
         auto* ok = child<QPushButton>(dialog.window(), "okButton");
         EXPECT_FALSE(ok->isEnabled());
         ok->click();
@@ -201,6 +219,90 @@ TEST_F(PrintDialogTest, NoPrinterOfTheFamilyLeavesThePopupEmptyAndOKDisabled)
     });
     EXPECT_FALSE(answer);
     EXPECT_EQ(usb->enumerations(), 0) << "no printer to look for";
+}
+
+// A print service of its own for this test, whose queues the test changes: none of the family left (removed, or
+// only other makers' queues), and the family's queue with a damaged PPD. The dialog says that no label printer was
+// found and what to do, and names the queue left out for its PPD.
+TEST_F(PrintDialogTest, AnEmptyListSaysWhyInTheWindow)
+{
+    VARNETTA_REQUIRE_CUPS();
+    const QString scripts = QDir::cleanPath(QString::fromUtf8(testpaths::dataDir()) + QStringLiteral("/../../scripts"));
+    QProcess start;
+    start.start(scripts + QStringLiteral("/cups-test-server.sh"), {QStringLiteral("start")});
+    ASSERT_TRUE(start.waitForFinished(60000));
+    ASSERT_EQ(start.exitCode(), 0) << start.readAllStandardError().toStdString();
+    QString socket;
+    QString dir;
+    for (const QString& line : QString::fromUtf8(start.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+        if (line.startsWith(QLatin1String("export CUPS_SERVER=")))
+            socket = line.mid(19);
+        if (line.startsWith(QLatin1String("export VARNETTA_CUPS_DIR=")))
+            dir = line.mid(25);
+    }
+    ASSERT_FALSE(socket.isEmpty());
+    ASSERT_FALSE(dir.isEmpty());
+    const std::string server = cupsServer();
+    const QByteArray own = socket.toUtf8();
+    cupsSetServer(own.constData());
+    const auto lpadmin = [&socket](const QStringList& arguments) {
+        QProcess admin;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("CUPS_SERVER"), socket);
+        admin.setProcessEnvironment(environment);
+        admin.start(QStringLiteral("lpadmin"), arguments);
+        return admin.waitForFinished(30000) && admin.exitCode() == 0;
+    };
+    const QString family = QString::fromLatin1(cupstest::kFamilyUsbQueue);
+    const QString damaged = QStringLiteral("Varnetta_TUK_Damaged");
+    const QString none = TukLocalizedString("MESS_ERR_PRINTER_NONE").arg(installedPPD());
+    const struct {
+        std::function<bool()> change;
+        QString message;
+        const char* why;
+    } cases[] = {
+        {[&] { return lpadmin({QStringLiteral("-x"), QString::fromLatin1(cupstest::kFamilyLpdQueue)}); },
+            QString(), "the family's USB queue is there"},
+        {[&] {
+             // A queue of the family whose PPD the server then hands out damaged.
+             if (!lpadmin({QStringLiteral("-x"), family})
+                 || !lpadmin({QStringLiteral("-p"), damaged, QStringLiteral("-E"), QStringLiteral("-v"),
+                     QStringLiteral("usb://NUZ/TUK-100?serial=DMG"), QStringLiteral("-P"),
+                     QString::fromUtf8(testpaths::resourcesSourceDir()) + QStringLiteral("/printer/NUZ-TUK.ppd")}))
+                 return false;
+             QFile ppd(dir + QStringLiteral("/etc/ppd/") + damaged + QStringLiteral(".ppd"));
+             return ppd.open(QIODevice::WriteOnly | QIODevice::Truncate) && ppd.write("damaged\n") > 0;
+         },
+            TukLocalizedString("MESS_ERR_PRINTER_PPD").arg(damaged, installedPPD()) + QLatin1Char('\n') + none,
+            "its PPD is damaged"},
+        {[&] { return lpadmin({QStringLiteral("-x"), damaged}); }, none, "its queue was removed; other makers' stay"},
+        {[&] {
+             return lpadmin({QStringLiteral("-x"), QString::fromLatin1(cupstest::kOtherMakerQueue)})
+                 && lpadmin({QStringLiteral("-x"), QString::fromLatin1(cupstest::kPdfQueue)});
+         },
+            none, "no queue at all"},
+    };
+    int pictures = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        ASSERT_TRUE(c.change());
+        PrintDLG dialog;
+        dialogtest::runDialog(dialog, [&] {
+            auto* popup = child<QComboBox>(dialog.window(), "printerPopup");
+            auto* message = child<QLabel>(dialog.window(), "printerMessage");
+            EXPECT_EQ(message->isVisible() ? message->text() : QString(), c.message);
+            EXPECT_EQ(popup->count() > 0, c.message.isEmpty());
+            EXPECT_EQ(child<QPushButton>(dialog.window(), "okButton")->isEnabled(), popup->count() > 0);
+            const QByteArray pictureDir = qgetenv("VARNETTA_SCREENSHOT_DIR");
+            if (!pictureDir.isEmpty() && !c.message.isEmpty())
+                dialog.window()->grab().save(
+                    QString::fromLocal8Bit(pictureDir) + QStringLiteral("/print-dialog-empty-%1.png").arg(++pictures));
+        });
+    }
+    cupsSetServer(server.c_str());
+    QProcess stop;
+    stop.start(scripts + QStringLiteral("/cups-test-server.sh"), {QStringLiteral("stop"), dir});
+    EXPECT_TRUE(stop.waitForFinished(60000));
 }
 
 TEST_F(PrintDialogTest, PrintCommandStoresEveryChoiceAndPostsThemWithThePrint)

@@ -34,6 +34,7 @@
 
 #include <QComboBox>
 #include <QDialog>
+#include <QDir>
 #include <QEventLoop>
 #include <QTimer>
 #include <QFile>
@@ -634,6 +635,63 @@ TEST_F(PrintEntryTest, ThePrintFromTextFileCommandListsTheChosenFile)
     ui->LabelPrintFiles();
     loop.exec();
     EXPECT_EQ(rows, 3);
+}
+
+// Print from Text File of a file that holds no record says so in the window, with the file's path, instead of
+// listing empty records; the window also says how a file is split into records, so a list of names without
+// blank lines is one record.
+TEST_F(PrintEntryTest, AFileWithNoRecordSaysSoInTheWindow)
+{
+    const struct {
+        QByteArray bytes;
+        int rows;
+        const char* why;
+    } cases[] = {
+        {QByteArray(20000, '\n'), 0, "only line breaks"},
+        {QByteArray("\r\n").repeated(50), 0, "only Windows line breaks"},
+        {"  \n\t\n\n \n", 0, "blank lines of spaces and tabs"},
+        {"", 0, "an empty file"},
+        {"Ann\nBob\nCid\nDee\n", 1, "a list without blank lines is one record"},
+        {"Ann\n\nBob\n", 2, "names apart by a blank line"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        alerts.clear();
+        const QString path = writeRecords(folder, c.bytes);
+        answerPanel(path);
+        QEventLoop loop;
+        int rows = -1;
+        bool okEnabled = true;
+        QString note;
+        QString split;
+        answers.on(QStringLiteral("RecordSelectDLG"), [&](QWidget* window) {
+            // Past the time a file-open message would take to show over the window.
+            QTest::qWait(400);
+            rows = child<QListWidget>(window, "recordList")->count();
+            okEnabled = child<QPushButton>(window, "okButton")->isEnabled();
+            auto* message = child<QLabel>(window, "noRecordText");
+            note = message->isVisible() ? message->text() : QString();
+            split = child<QLabel>(window, "splitNote")->text();
+            if (c.rows == 0 && c.bytes.size() == 20000)
+                keepPicture(window, "record-select-no-record");
+            click(window, "cancelButton");
+            loop.quit();
+        });
+        QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+        ui->LabelPrintFiles();
+        loop.exec();
+        EXPECT_EQ(rows, c.rows);
+        EXPECT_EQ(split, TukLocalizedString("STR_RECORDSELECT_SPLIT"));
+        if (c.rows == 0) {
+            EXPECT_EQ(note, TukLocalizedString("MESS_ERR_NORECORD_TEXT") + QLatin1Char('\n')
+                    + QDir::toNativeSeparators(path) + QLatin1Char('\n')
+                    + TukLocalizedString("MESS_WHY_NORECORD_TEXT"));
+            EXPECT_FALSE(okEnabled);
+        } else {
+            EXPECT_TRUE(note.isEmpty()) << note.toStdString();
+        }
+        EXPECT_TRUE(alerts.isEmpty()) << alerts.join(", ").toStdString();
+    }
 }
 
 // Print from Text File of a file near the size limit shows how far the read has come, under the file's name,

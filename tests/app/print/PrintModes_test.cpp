@@ -4,6 +4,7 @@
 // canvas drawing of the same label and record.
 #define ZX_USE_UTF8 1
 #include "MainWindowPrint.h"
+#include "app/shell/AlertPicture.h"
 
 #include "app/canvas/text/AttributedDatabase.h"
 #include "app/panes/DatabasePane.h"
@@ -196,6 +197,40 @@ TEST_F(PrintModesTest, LabelPrintPrintsTheOpenLabelWithThePanesRecord)
     savePage(page, "print-mode-1.png");
     EXPECT_EQ(decodeAll(page.image), (QStringList{name, kQrData}));
     expectPageLikeCanvas(page);
+}
+
+// A label linked to a database opens with the record it was saved with selected in the database pane, so its
+// fields show and print that record without a click; with no record selected, Print says so and how to select
+// one, and prints nothing.
+TEST_F(PrintModesTest, ALinkedLabelOpensOnItsRecordAndPrintSaysWhenThereIsNone)
+{
+    openThroughWindow(labelPath);
+    ASSERT_NE(ui->databasePane(), nullptr);
+    auto* list = ui->databasePane()->findChild<QTableView*>(QStringLiteral("databaseList2"));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(app->mSelectRecordIndex(), 1) << "the record the label was saved with";
+    const QModelIndexList rows = list->selectionModel()->selectedRows();
+    ASSERT_EQ(rows.size(), 1) << "the pane shows it selected";
+    EXPECT_EQ(rows.first().row(), 1);
+
+    int before = TukPrint::lastJobID();
+    ui->requestPrint();
+    auto job = printed(before);
+    ASSERT_TRUE(job.has_value()) << "Label > Print printed nothing";
+    EXPECT_TRUE(cupstest::pdfPageTexts(job->documentPath).value(0).contains(QStringLiteral("Bob")));
+
+    list->selectionModel()->clear();
+    settle();
+    ASSERT_EQ(app->mSelectRecordIndex(), -1);
+    alerts.clear();
+    alertRequests.clear();
+    before = TukPrint::lastJobID();
+    ui->requestPrint();
+    settle();
+    EXPECT_EQ(TukPrint::lastJobID(), before) << "nothing was sent";
+    EXPECT_EQ(alerts, QStringList{QStringLiteral("MESS_CHECK/MESS_ERR_PRINT_NORECORD")});
+    if (alertRequests.size() == 1)
+        keepAlertPicture(alertRequests.first(), QStringLiteral("alert-print-norecord"), responder());
 }
 
 TEST_F(PrintModesTest, ALabelFileOpenedForPrintingPrintsItsOwnRecord)

@@ -163,6 +163,33 @@ TEST_F(PrintRealLabelTest, SerialNumbersStepPerPageAndTheDocumentCountsOnAfterwa
     }
 }
 
+// Numbering whose text to replace is empty, or is not in the text, prints no number: the start number stays
+// where it was, and moves on only by the numbers that were printed.
+TEST_F(PrintRealLabelTest, TheStartNumberMovesOnlyByTheNumbersPrinted)
+{
+    struct Case {
+        const char* replace;
+        QStringList pages;
+        unsigned int after;
+        const char* why;
+    } const cases[] = {
+        {"", {"No.#", "No.#", "No.#"}, 7, "nothing to replace"},
+        {"#", {"No.00007", "No.00008", "No.00009"}, 10, "the text holds it"},
+        {"@", {"No.#", "No.#", "No.#"}, 7, "the text does not hold it"},
+    };
+    for (const Case& c : cases) {
+        label->getRootLabelObjectRef()->removeAllLabelObject();
+        TextLabelObject* text = addSerialText("No.#", 7);
+        std::string replace = c.replace;
+        char* mark = replace.data();
+        text->getProperty()->setReplaceString(mark);
+        const auto job = printCurrent(3);
+        ASSERT_TRUE(job.has_value()) << c.why;
+        EXPECT_EQ(cupstest::pdfPageTexts(job->documentPath), c.pages) << c.why;
+        EXPECT_EQ(text->getProperty()->getStartNumber(), c.after) << c.why;
+    }
+}
+
 TEST_F(PrintRealLabelTest, ABarcodeInsideAGroupPrintsAtLowSpeedAndDecodes)
 {
     addCode128("VARNETTA-128", 10, 220, true);

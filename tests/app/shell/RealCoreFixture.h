@@ -41,10 +41,7 @@ protected:
         qputenv("VARNETTA_SHARE_DIR", testpaths::buildShareDir());
         folder = apptest::freshFolder("labels");
 
-        TukUIAlert::setResponder([this](const TukAlertRequest& r) {
-            alerts << r.titleKey + "/" + r.textKey;
-            return alertAnswers.isEmpty() ? 1 : alertAnswers.takeFirst();
-        });
+        TukUIAlert::setResponder(responder());
         TukFilePanel::setResponder([this](const TukPanelRequest&) { return panelAnswer; });
 
         app = std::make_unique<tukAppDelegate>(core);
@@ -74,6 +71,16 @@ protected:
         savedEnvironment.restore();
     }
 
+    // The scripted alerts: each is recorded (its keys, and the whole request with its texts) and answered.
+    TukUIAlert::Responder responder()
+    {
+        return [this](const TukAlertRequest& r) {
+            alerts << r.titleKey + "/" + r.textKey;
+            alertRequests << r;
+            return alertAnswers.isEmpty() ? 1 : alertAnswers.takeFirst();
+        };
+    }
+
     void answerPanel(const QString& path)
     {
         panelAnswer.result = 1;
@@ -90,6 +97,7 @@ protected:
     QString settingFolder;
     QString folder;
     QStringList alerts;
+    QList<TukAlertRequest> alertRequests;
     QList<int> alertAnswers;
     TukPanelAnswer panelAnswer;
 };

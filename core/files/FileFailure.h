@@ -1,0 +1,24 @@
+// Why the last file operation of this thread failed, as the system said it (an errno value). Statuses tell what
+// failed; this keeps the reason for the message a user reads (a full disk, a folder that cannot be written).
+#pragma once
+
+class FileFailure {
+public:
+    // Forgets the reason; called before an operation whose failure is to be explained.
+    static void clear() { slot() = 0; }
+    // Keeps the first reason noted since the last clear: later clean-up failures do not hide the cause.
+    static void note(int error)
+    {
+        if (slot() == 0)
+            slot() = error;
+    }
+    // 0 when no reason was noted.
+    static int last() { return slot(); }
+
+private:
+    static int& slot()
+    {
+        thread_local int error = 0;
+        return error;
+    }
+};

@@ -1,0 +1,322 @@
+// File messages through the real window: a save, export or backup that the folder refuses, and a label file that
+// does not open, say which file, why in plain words and what to do, each on a line of its own; nothing is lost
+// and no partial file stays.
+#include "JourneyFixture.h"
+#include "app/shell/AlertPicture.h"
+#include "core/files/FilesTestSupport.h"
+
+#include "core/database/Database.h"
+#include "core/database/DatabaseManager.h"
+#include "core/database/DatabaseTable.h"
+#include "core/database/TableRecord.h"
+#include "core/files/FaultInjection.h"
+#include "app/shell/TukBundle.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMap>
+
+#include <cerrno>
+#include <cstring>
+#include <linux/capability.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace {
+
+using journey::JourneyTest;
+
+QByteArray bytesOf(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The effective capabilities of the calling thread only: root without CAP_DAC_OVERRIDE is held back by a
+// folder's mode like any user, while every other thread keeps its rights.
+bool setDacOverride(bool on)
+{
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[2] = {};
+    if (::syscall(SYS_capget, &header, data) != 0)
+        return false;
+    const unsigned bit = 1u << CAP_DAC_OVERRIDE;
+    data[0].effective = on ? (data[0].effective | bit) : (data[0].effective & ~bit);
+    return ::syscall(SYS_capset, &header, data) == 0;
+}
+
+// What keeps a folder from taking a file, made for real where this process can: a full disk (the first write of
+// a file there fails as the system fails it on a full disk), a folder without write permission (for root too:
+// the thread drops its override of file modes) and a disk mounted read-only (a read-only bind mount of the folder
+// in a mount namespace of this thread's own, so root only).
+class Obstacle {
+public:
+    enum Kind { FullDisk, NoWritePermission, ReadOnlyDisk };
+
+    Obstacle(Kind kind, QString folder) : mKind(kind), mFolder(std::move(folder)) {}
+    ~Obstacle() { lift(); }
+
+    // False, with the reason in why, when this process cannot make it.
+    bool raise(std::string* why)
+    {
+        const QByteArray path = QFile::encodeName(mFolder);
+        switch (mKind) {
+        case FullDisk:
+            FaultInjection::failAt(FaultInjection::Write, 1, ENOSPC);
+            FaultInjection::onlyIn(path.toStdString() + "/");
+            break;
+        case NoWritePermission:
+            if (::chmod(path.constData(), 0555) != 0 || (::geteuid() == 0 && !setDacOverride(false))) {
+                *why = "the folder's mode cannot be set";
+                return false;
+            }
+            break;
+        case ReadOnlyDisk:
+            if (::geteuid() != 0) {
+                *why = "only root can mount a folder read-only";
+                return false;
+            }
+            if (!privateMounts() || ::mount(path.constData(), path.constData(), nullptr, MS_BIND, nullptr) != 0) {
+                *why = std::string("the bind mount failed: ") + std::strerror(errno);
+                return false;
+            }
+            mMounted = true;
+            if (::mount(nullptr, path.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0) {
+                *why = std::string("the read-only remount failed: ") + std::strerror(errno);
+                return false;
+            }
+            break;
+        }
+        mRaised = true;
+        return true;
+    }
+
+    void lift()
+    {
+        const QByteArray path = QFile::encodeName(mFolder);
+        if (mKind == FullDisk)
+            FaultInjection::reset();
+        if (mKind == NoWritePermission && mRaised) {
+            if (::geteuid() == 0)
+                setDacOverride(true);
+            ::chmod(path.constData(), 0755);
+        }
+        if (mMounted)
+            ::umount2(path.constData(), MNT_DETACH);
+        mMounted = false;
+        mRaised = false;
+    }
+
+private:
+    // Once per process: this thread's mounts become its own, so a mount made here is seen nowhere else and goes
+    // with the process.
+    static bool privateMounts()
+    {
+        static const bool done = ::unshare(CLONE_NEWNS) == 0
+            && ::mount(nullptr, "/", nullptr, MS_REC | MS_SLAVE, nullptr) == 0;
+        return done;
+    }
+
+    Kind mKind;
+    QString mFolder;
+    bool mRaised = false;
+    bool mMounted = false;
+};
+
+class FileMessagesTest : public JourneyTest {
+protected:
+    void SetUp() override
+    {
+        JourneyTest::SetUp();
+        ASSERT_FALSE(HasFatalFailure());
+        answers.on(QStringLiteral("SelDBTemplateDLG"), [](QWidget* w) { okOf(w)->click(); });
+        answers.on(QStringLiteral("ExportFormatDLG"), [](QWidget* w) { okOf(w)->click(); });
+        answers.on(QStringLiteral("RestoreBackupDLG"), [](QWidget* w) { okOf(w)->click(); });
+    }
+
+    void TearDown() override
+    {
+        FaultInjection::reset();
+        JourneyTest::TearDown();
+    }
+
+    // A new database with one checked record, so Export has something to write.
+    void databaseWithARecord()
+    {
+        menu(251)->trigger();
+        ASSERT_EQ(answers.shown(QStringLiteral("SelDBTemplateDLG")), 1);
+        Database* database = DatabaseManager::GetInstance()->getDatabase();
+        DatabaseTable* table = database != nullptr ? database->getDatabaseTableAtIndex(0) : nullptr;
+        ASSERT_NE(table, nullptr);
+        TableRecord record;
+        record.setCellAtFieldIndex("Ann", 1);
+        record.setChecked(1);
+        table->setRecords({record});
+        table->renumberRecords();
+    }
+
+    // The text of the one alert shown, checked to be that message; empty when another or none was shown.
+    QString onlyAlert(const char* key) const
+    {
+        if (alertRequests.size() != 1 || alertRequests.first().textKey != QLatin1String(key))
+            return QStringLiteral("<%1>").arg(alerts.join(QStringLiteral(", ")));
+        return alertRequests.first().text;
+    }
+
+    static QString message(const char* key, const QString& path, const char* reason)
+    {
+        return TukLocalizedString(key) + QLatin1Char('\n') + QDir::toNativeSeparators(path) + QLatin1Char('\n')
+            + TukLocalizedString(reason);
+    }
+};
+
+// Save As of a label, Export of the records and Back Up, each over a file already there, into a folder that is
+// full, that the user may not write in, and that is on a read-only disk.
+TEST_F(FileMessagesTest, AFailedSaveNamesTheFileAndTheReason)
+{
+    databaseWithARecord();
+    ASSERT_FALSE(HasFatalFailure());
+    const struct {
+        Obstacle::Kind kind;
+        const char* reason;
+        const char* why;
+    } obstacles[] = {
+        {Obstacle::FullDisk, "MESS_WHY_DISKFULL", "a full disk"},
+        {Obstacle::NoWritePermission, "MESS_WHY_NOWRITE", "a folder without write permission"},
+        {Obstacle::ReadOnlyDisk, "MESS_WHY_READONLY", "a read-only disk"},
+    };
+    const struct {
+        const char* file;
+        int menuTag;
+        const char* why;
+    } commands[] = {
+        {"Kept.vq", 204, "Save As"},
+        {"Kept.csv", 257, "Export"},
+        {"Kept.vqbk", 263, "Back Up"},
+    };
+    std::string notMade;
+    for (const auto& o : obstacles) {
+        const QString folder = apptest::freshFolder("refusing");
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther);
+        QMap<QString, QByteArray> before;
+        for (const auto& c : commands) {
+            const QString path = folder + QLatin1Char('/') + QLatin1String(c.file);
+            answerSave(path);
+            TukDocumentState::clearUndo();
+            DatabaseManager::GetInstance()->setSaved(0);
+            alerts.clear();
+            menu(c.menuTag)->trigger();
+            QApplication::processEvents();
+            ASSERT_TRUE(alerts.isEmpty()) << c.why << " into a free folder: " << alerts.join(", ").toStdString();
+            before.insert(path, bytesOf(path));
+            ASSERT_FALSE(before.value(path).isEmpty()) << c.why << " wrote nothing";
+        }
+        Obstacle obstacle(o.kind, folder);
+        std::string why;
+        if (!obstacle.raise(&why)) {
+            notMade += std::string(o.why) + " (" + why + ") ";
+            continue;
+        }
+        for (const auto& c : commands) {
+            SCOPED_TRACE(std::string(c.why) + " against " + o.why);
+            const QString path = folder + QLatin1Char('/') + QLatin1String(c.file);
+            answerSave(path);
+            TukDocumentState::clearUndo();
+            DatabaseManager::GetInstance()->setSaved(0);
+            alerts.clear();
+            alertRequests.clear();
+            if (o.kind == Obstacle::FullDisk)
+                FaultInjection::failAt(FaultInjection::Write, 1, ENOSPC);
+            menu(c.menuTag)->trigger();
+            QApplication::processEvents();
+            EXPECT_EQ(onlyAlert("MESS_ERR_FILESAVE"), message("MESS_ERR_FILESAVE", path, o.reason));
+            if (c.menuTag == 204 && alertRequests.size() == 1)
+                keepAlertPicture(alertRequests.first(), QStringLiteral("alert-save-") + QLatin1String(o.reason),
+                    responder());
+        }
+        obstacle.lift();
+        for (auto it = before.cbegin(); it != before.cend(); ++it)
+            EXPECT_EQ(bytesOf(it.key()), it.value()) << it.key().toStdString() << " is as it was, against " << o.why;
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+            QStringList({"Kept.csv", "Kept.vq", "Kept.vqbk"}))
+            << "no partial file stays, against " << o.why;
+    }
+    if (!notMade.empty())
+        GTEST_SKIP() << "not made here: " << notMade;
+}
+
+// A file that is not a label, a damaged label, a label of a newer version and a label that is gone: File > Open
+// says which of them it is, after the file's path.
+TEST_F(FileMessagesTest, AFileThatDoesNotOpenSaysWhy)
+{
+    const QString folder = apptest::freshFolder("opening");
+    const QString good = folder + "/Good.vq";
+    answerSave(good);
+    menu(204)->trigger();
+    ASSERT_TRUE(alerts.isEmpty()) << alerts.join(", ").toStdString();
+    const QByteArray label = bytesOf(good);
+    ASSERT_GT(label.size(), 100);
+    std::string bin;
+    {
+        const QString out = apptest::freshFolder("unpacked");
+        std::string labelPath, databasePath;
+        ASSERT_EQ(LabelFile::read(good.toUtf8().constData(), out.toStdString(), labelPath, databasePath), TUK_OK);
+        bin = bytesOf(QString::fromStdString(labelPath)).toStdString();
+    }
+    // The same label with a label type this installation does not have.
+    const unsigned int type = current().getLabelTypeID();
+    current().setLabelTypeID(99999);
+    const QString newer = folder + "/Newer.vq";
+    answerSave(newer);
+    menu(204)->trigger();
+    current().setLabelTypeID(type);
+    ASSERT_TRUE(alerts.isEmpty()) << alerts.join(", ").toStdString();
+
+    const QString text = folder + "/Notes.vq";
+    filestest::writeText(text.toStdString(), "Shopping list\nmilk\n");
+    const QString otherZip = folder + "/Package.vq";
+    filestest::makeZip(otherZip.toStdString(), {{"Contents/Notes.txt", "hello"}}, "VQBK.");
+    const QString cut = folder + "/Cut.vq";
+    filestest::writeText(cut.toStdString(), label.left(label.size() / 2).toStdString());
+    const QString shortRecord = folder + "/Short.vq";
+    filestest::makeZip(shortRecord.toStdString(), {{"Contents/Label.bin", bin.substr(0, bin.size() / 2)}}, "VQ.");
+    const QString notLabelName = folder + "/Notes.txt";
+    filestest::writeText(notLabelName.toStdString(), "Shopping list\n");
+
+    const struct {
+        QString path;
+        const char* reason;
+        const char* why;
+    } cases[] = {
+        {text, "MESS_WHY_NOTLABEL", "a text file named like a label"},
+        {otherZip, "MESS_WHY_NOTLABEL", "another program's ZIP archive"},
+        {notLabelName, "MESS_WHY_NOTLABEL", "a file whose name is not a label's"},
+        {cut, "MESS_WHY_DAMAGED", "a label file cut short"},
+        {shortRecord, "MESS_WHY_DAMAGED", "a label whose record is cut short"},
+        {newer, "MESS_WHY_NEWER", "a label of a label type not installed"},
+        {folder + "/Gone.vq", "MESS_WHY_NOTTHERE", "a label that is gone"},
+    };
+    QStringList pictured;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        TukDocumentState::clearUndo();
+        alerts.clear();
+        alertRequests.clear();
+        answerSave(c.path);
+        menu(202)->trigger();
+        QApplication::processEvents();
+        EXPECT_EQ(onlyAlert("MESS_ERR_FILEOPEN"), message("MESS_ERR_FILEOPEN", c.path, c.reason));
+        EXPECT_STREQ(current().getLabelName(), "Newer") << "the label shown stays";
+        if (alertRequests.size() == 1 && !pictured.contains(QLatin1String(c.reason))) {
+            pictured << QLatin1String(c.reason);
+            keepAlertPicture(alertRequests.first(), QStringLiteral("alert-open-") + QLatin1String(c.reason),
+                responder());
+        }
+    }
+}
+
+} // namespace
