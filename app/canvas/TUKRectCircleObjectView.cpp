@@ -38,7 +38,8 @@ QRectF TUKRectCircleObjectView::getDrawRectWithScale(double scale, std::int64_t,
             return {};
         }
     }
-    return r.adjusted(1, 1, -1, -1);
+    // One point inside at every scale, so the canvas at any zoom draws where the printer prints.
+    return r.adjusted(scale, scale, -scale, -scale);
 }
 
 void TUKRectCircleObjectView::paint(QPainter& painter, TukDrawTarget)

@@ -293,10 +293,11 @@ void TUKTextBaseView::completeFontNames(FontGroup& fonts)
 
 void TUKTextBaseView::setFontStyleToView(int style)
 {
-    if (style == 3 || style == 2)
-        setFontBold(true);
-    if (style == 3 || style == 1)
-        setFontItalic(true);
+    // A style code states both flags: regular clears a bold or italic left by an undone edit or an earlier style.
+    if (style < 0 || style > 3)
+        return;
+    setFontBold(style == 3 || style == 2);
+    setFontItalic(style == 3 || style == 1);
 }
 
 int TUKTextBaseView::fontStyleFromView() const

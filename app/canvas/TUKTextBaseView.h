@@ -98,7 +98,7 @@ protected:
     bool isPrinting() const;
     // A property without fonts gets the user's font as name and a matching PostScript name as full name.
     static void completeFontNames(FontGroup& fonts);
-    // Style codes: 3 bold italic, 2 bold, 1 italic; 0 changes neither flag.
+    // Style codes: 3 bold italic, 2 bold, 1 italic, 0 regular; any other code (mixed) changes neither flag.
     void setFontStyleToView(int style);
     int fontStyleFromView() const;
     // The family name, size and style of the view written into the property's font fields.

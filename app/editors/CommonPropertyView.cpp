@@ -216,6 +216,9 @@ void CommonPropertyView::setControlValues(const QList<QByteArray>& uuids)
             mVertical_ = vertical;
             mRotate_ = rotate;
             mRotateChosen = true;
+            mCorePosition = {property->getPositionX(1.0f), property->getPositionY(1.0f)};
+            mHorizonMoved = false;
+            mVerticalMoved = false;
             const tagTUKSize size = object->getSize(1.0f);
             mObjectFrame_ = QRectF(sx / 10.0, sy / 10.0, size.width, size.height);
             setControlValue();
@@ -267,7 +270,8 @@ QPointF CommonPropertyView::currentPoint() const
 
 void CommonPropertyView::getHorizonFromEText()
 {
-    if (hEText->text().isEmpty())
+    // A field the user left alone shows the position cut to its decimals: reading that back would move the object.
+    if (hEText->text().isEmpty() || !hEText->isChange())
         return;
     double v = hEText->getDoubleValue();
     if (hEText->isChange()) {
@@ -280,12 +284,13 @@ void CommonPropertyView::getHorizonFromEText()
         }
     }
     mHorizon_ = typedToHundredthMM(v, mUnit);
+    mHorizonMoved = true;
     mObjectFrame_.moveLeft(hundredthMMToPoints(mHorizon_));
 }
 
 void CommonPropertyView::getVerticalFromEText()
 {
-    if (vEText->text().isEmpty())
+    if (vEText->text().isEmpty() || !vEText->isChange())
         return;
     double v = vEText->getDoubleValue();
     if (vEText->isChange()) {
@@ -298,6 +303,7 @@ void CommonPropertyView::getVerticalFromEText()
         }
     }
     mVertical_ = typedToHundredthMM(v, mUnit);
+    mVerticalMoved = true;
     mObjectFrame_.moveTop(hundredthMMToPoints(mVertical_));
 }
 
@@ -318,10 +324,12 @@ void CommonPropertyView::alignTo(const QPointF& point, bool vertical)
     if (vertical) {
         mObjectFrame_.moveTop(point.y());
         mVertical_ = pointsToHundredthMM(point.y());
+        mVerticalMoved = true;
         setVerticalValue();
     } else {
         mObjectFrame_.moveLeft(point.x());
         mHorizon_ = pointsToHundredthMM(point.x());
+        mHorizonMoved = true;
         setHorizonValue();
     }
     mPositonChange_ = true;
@@ -370,6 +378,8 @@ void CommonPropertyView::requestRotateRadio(int degrees)
     mObjectFrame_ = turned;
     mHorizon_ = pointsToHundredthMM(turned.x());
     mVertical_ = pointsToHundredthMM(turned.y());
+    mHorizonMoved = true;
+    mVerticalMoved = true;
     setHorizonValue();
     setVerticalValue();
     mPositonChange_ = true;
@@ -378,5 +388,6 @@ void CommonPropertyView::requestRotateRadio(int degrees)
 QPointF CommonPropertyView::corePosition() const
 {
     const tagTUKMargin margin = labelMargins();
-    return {hundredthMMToPoints(mHorizon_) - margin.left, hundredthMMToPoints(mVertical_) - margin.top};
+    return {mHorizonMoved ? hundredthMMToPoints(mHorizon_) - margin.left : mCorePosition.x(),
+        mVerticalMoved ? hundredthMMToPoints(mVertical_) - margin.top : mCorePosition.y()};
 }

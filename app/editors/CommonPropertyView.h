@@ -47,7 +47,8 @@ public:
     int mUnitValue() const { return mUnit; }
     void setMUnit(int unit);
 
-    // The position in points relative to the printable area's origin, as the core stores it.
+    // The position in points relative to the printable area's origin, as the core stores it; an axis the user
+    // did not change keeps the object's exact value.
     QPointF corePosition() const;
 
 public slots:
@@ -89,4 +90,8 @@ private:
     int mRotate_ = 0;
     QRectF mLabelFrame_;
     QRectF mObjectFrame_;
+    // Object 0's position as stored, and whether the page changed each axis.
+    QPointF mCorePosition;
+    bool mHorizonMoved = false;
+    bool mVerticalMoved = false;
 };

@@ -856,6 +856,8 @@ void NavigationPane::applyRecentType(int row)
     std::vector<RecentType>& list = *mSettingManage->getRecentTypeRef();
     if (static_cast<std::size_t>(row) >= list.size())
         return;
+    // The paper changes under the canvas: the text being typed is taken first, as its own undo step.
+    DocumentCommands::shared().endEditing();
     const RecentType chosen = list[static_cast<std::size_t>(row)];
     RecentType::updateTimeStamp(list, static_cast<short>(row), now());
     RecentType::sortRecentType(list);

@@ -148,7 +148,7 @@ TEST_F(ShapeViewTest, KeptAspectBoxSitsInTheTurnedCorner)
     EXPECT_TRUE(r->getDrawRectWithScale(1.0, 3, 0.8).isEmpty()) << "no box at an unknown rotation";
     r->setRotatedPropatyOnly(0);
     r->typedProperty()->setFixAspectRatio(0);
-    EXPECT_EQ(r->getDrawRectWithScale(2.0, 2, 1.0), QRectF(2, 2, 116, 56)) << "inset by half the width, then 1";
+    EXPECT_EQ(r->getDrawRectWithScale(2.0, 2, 1.0), QRectF(3, 3, 114, 54)) << "inset by half the width, then 1 point";
 }
 
 TEST_F(ShapeViewTest, LineTypesPutTheirInkWhereExpected)

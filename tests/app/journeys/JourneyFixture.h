@@ -32,6 +32,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QUndoStack>
+#include <QWindow>
 
 #include <cmath>
 #include <functional>
@@ -122,6 +123,14 @@ protected:
         panels.clear();
     }
 
+    // Ctrl+Z as the window receives it from the keyboard, where the Edit menu's shortcut takes it.
+    void pressUndoKey()
+    {
+        QApplication::setActiveWindow(ui->window());
+        QTest::keyClick(ui->window()->windowHandle(), Qt::Key_Z, Qt::ControlModifier);
+        QApplication::processEvents();
+    }
+
     // A create-mode drag on the canvas, from and to points relative to the page area's corner at 100 %. A create
     // dialog opens from inside the release.
     void dragOut(int kind, int item, QPoint from, QPoint to)
@@ -159,8 +168,8 @@ protected:
         return n;
     }
 
-    // The texts of the label file at path, read back through the core's own readers.
-    QStringList savedTexts(const QString& path) const
+    // The label file at path, read back through the core's own readers; null when it cannot be read.
+    static std::unique_ptr<Label> savedLabel(const QString& path)
     {
         const QString out = apptest::freshFolder("readback");
         std::string labelPath;
@@ -168,16 +177,22 @@ protected:
         if (LabelFile::read(QFile::encodeName(path).constData(), QFile::encodeName(out).toStdString(), labelPath,
                 databasePath)
             != TUK_OK)
-            return {QStringLiteral("<no label file>")};
+            return nullptr;
         QFile file(QString::fromStdString(labelPath));
         if (!file.open(QIODevice::ReadOnly))
-            return {QStringLiteral("<no Label.bin>")};
+            return nullptr;
         QByteArray bytes = file.readAll().mid(16); // the file header
         void* data = bytes.data();
         const unsigned long size = static_cast<unsigned long>(bytes.size());
-        std::unique_ptr<Label> label(Label::deserialize(data, size, nullptr));
+        return std::unique_ptr<Label>(Label::deserialize(data, size, nullptr));
+    }
+
+    // The texts of the label file at path.
+    static QStringList savedTexts(const QString& path)
+    {
+        const std::unique_ptr<Label> label = savedLabel(path);
         if (label == nullptr)
-            return {QStringLiteral("<unreadable label>")};
+            return {QStringLiteral("<unreadable label file>")};
         return textsOf(*label);
     }
 

@@ -1,7 +1,7 @@
 // Journeys where a user's work used to be lost between the in-place editor, the dialogs and the document commands.
 // Each journey goes through the real main window and asserts what the user would check: the saved file read
 // back, the records of the database, the questions asked, the steps of the undo history.
-#include "JourneyFixture.h"
+#include "ObjectJourney.h"
 #include "app/shell/AlertPicture.h"
 
 #include "app/canvas/TUKObjectView.h"
@@ -14,6 +14,7 @@
 #include "core/database/TableField.h"
 #include "core/label/BarcodeLabelObject.h"
 #include "core/label/BarcodeProperty.h"
+#include "core/label/CommonProperty.h"
 #include "core/label/TextProperty.h"
 
 #include <QCheckBox>
@@ -31,6 +32,7 @@
 namespace {
 
 using journey::JourneyTest;
+using journey::ObjectJourney;
 using journey::textsOf;
 
 const QString kTyped = QStringLiteral("HELLO");
@@ -103,75 +105,6 @@ TEST_F(JourneyTest, TypedTextIsOneUndoStepWhenACommandTakesIt)
     ui->undoStack()->undo();
     EXPECT_EQ(textsOf(current()), QStringList{QString()}) << "Undo takes the typed text back";
 }
-
-// A label with its default text (closed, selected), a rectangle and a barcode made on the canvas; the undo
-// history empty. The property and change dialogs run the step set for them.
-class ObjectJourney : public JourneyTest {
-protected:
-    void SetUp() override
-    {
-        JourneyTest::SetUp();
-        ASSERT_FALSE(HasFatalFailure());
-        answers.on(QStringLiteral("propertyDialog"), [this](QWidget* w) { dialogStep(w); });
-        answers.on(QStringLiteral("editBarcodeTextDialog"), [this](QWidget* w) {
-            auto* data = w->findChild<QLineEdit*>(QStringLiteral("barcodeTextA"));
-            ASSERT_NE(data, nullptr);
-            data->setFocus();
-            data->selectAll();
-            QTest::keyClicks(data, barcodeData);
-            QTest::mouseClick(okOf(w), Qt::LeftButton);
-        });
-        newLabelTyping(kTyped);
-        ASSERT_FALSE(HasFatalFailure());
-        controller->deActivateTextObject();
-        dragOut(OBJECTTYPE_ILLUST, 2, {150, 4}, {200, 30});
-        barcodeData = QStringLiteral("FIRST1");
-        dragOut(OBJECTTYPE_BARCODE, 0, {8, 34}, {130, 70});
-        ASSERT_EQ(root()->objectViews().size(), 3);
-        TukDocumentState::clearUndo();
-    }
-
-    // A click just inside the i-th object's corner (where no later object covers it) selects it alone.
-    void select(qsizetype i)
-    {
-        QTest::mouseClick(sheet, Qt::LeftButton, {}, QPoint(0, 0));
-        const QPoint corner = (root()->objectViews().at(i)->frame().topLeft() + QPointF(3, 3)).toPoint();
-        QTest::mouseClick(sheet, Qt::LeftButton, {}, corner);
-        QApplication::processEvents();
-        ASSERT_EQ(controller->selectedObjectUUID().size(), 1);
-        ASSERT_FALSE(controller->isEditTextActived());
-    }
-
-    // Object > Properties on the selection, answered by the step.
-    void properties(std::function<void(QWidget*)> step)
-    {
-        dialogStep = std::move(step);
-        menu(242)->trigger();
-        QApplication::processEvents();
-    }
-
-    static QWidget* page(QWidget* dialog, const char* field)
-    {
-        auto* tabs = dialog->findChild<QTabWidget*>(QStringLiteral("tabView"));
-        auto* f = dialog->findChild<QLineEdit*>(QString::fromLatin1(field));
-        if (tabs == nullptr || f == nullptr)
-            return nullptr;
-        for (int i = 0; i < tabs->count(); ++i)
-            if (tabs->widget(i)->isAncestorOf(f))
-                tabs->setCurrentIndex(i);
-        return f;
-    }
-
-    QString barcodeOf(qsizetype i) const
-    {
-        auto* code = dynamic_cast<BarcodeLabelObject*>(current().getRootLabelObjectRef()->getObjectsRef()->at(
-            static_cast<std::size_t>(i)));
-        return code != nullptr ? QString::fromUtf8(code->getProperty()->getText()) : QString();
-    }
-
-    std::function<void(QWidget*)> dialogStep;
-    QString barcodeData;
-};
 
 // A value typed into a dialog's field counts when OK is clicked, without Return or Tab first: reopened, the
 // dialog shows it.
@@ -277,6 +210,70 @@ TEST_F(ObjectJourney, NumberingRefusesAtOKATextToReplaceThatIsMissing)
             keepAlertPicture(alertRequests.first(), QStringLiteral("alert-numbering-") + QString::number(shown.size()),
                 responder());
         }
+    }
+}
+
+// OK on the Placement page keeps the exact position on every axis whose field the user left alone: the field
+// shows the position to a tenth of a millimetre, and what it shows is not read back as a new position.
+TEST_F(ObjectJourney, PlacementOKMovesOnlyTheTypedAxes)
+{
+    const struct {
+        const char* why;
+        const char* horizontal; // typed into the field; null: left alone
+        const char* vertical;
+    } cases[] = {
+        {"horizontal only", "40.5", nullptr},
+        {"vertical only", nullptr, "2.5"},
+        {"both", "41.5", "3.5"},
+        {"neither", nullptr, nullptr},
+    };
+    const auto position = [&] {
+        const CommonProperty* p = current().getRootLabelObjectRef()->getObjectsRef()->at(1)->getProperty();
+        return QPointF(p->getPositionX(1.0f), p->getPositionY(1.0f));
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        select(1);
+        ASSERT_FALSE(HasFatalFailure());
+        // Dragged at the window's automatic zoom, the rectangle stands at a position the fields cannot show exactly.
+        ASSERT_NE(controller->zoomScale(), 1.0);
+        const QPoint at = (root()->objectViews().at(1)->frame().topLeft() + QPointF(3, 3)).toPoint();
+        QTest::mousePress(sheet, Qt::LeftButton, {}, at);
+        QTest::mouseMove(sheet, at + QPoint(7, 5));
+        QTest::mouseRelease(sheet, Qt::LeftButton, {}, at + QPoint(7, 5));
+        QApplication::processEvents();
+        select(1);
+        ASSERT_FALSE(HasFatalFailure());
+        const QPointF before = position();
+        QString shownH;
+        QString shownV;
+        properties([&](QWidget* w) {
+            auto* h = static_cast<QLineEdit*>(page(w, "hEText"));
+            auto* v = static_cast<QLineEdit*>(page(w, "vEText"));
+            ASSERT_TRUE(h != nullptr && v != nullptr);
+            for (const auto& [field, typed] : {std::pair{h, c.horizontal}, std::pair{v, c.vertical}}) {
+                if (typed == nullptr)
+                    continue;
+                field->setFocus();
+                field->selectAll();
+                QTest::keyClicks(field, QString::fromLatin1(typed));
+            }
+            QTest::mouseClick(okOf(w), Qt::LeftButton);
+        });
+        properties([&](QWidget* w) {
+            shownH = static_cast<QLineEdit*>(page(w, "hEText"))->text();
+            shownV = static_cast<QLineEdit*>(page(w, "vEText"))->text();
+            cancelOf(w)->click();
+        });
+        const QPointF after = position();
+        if (c.horizontal == nullptr)
+            EXPECT_EQ(after.x(), before.x()) << "x moved by " << after.x() - before.x() << " pt";
+        else
+            EXPECT_NEAR(shownH.toDouble(), QString::fromLatin1(c.horizontal).toDouble(), 0.11);
+        if (c.vertical == nullptr)
+            EXPECT_EQ(after.y(), before.y()) << "y moved by " << after.y() - before.y() << " pt";
+        else
+            EXPECT_NEAR(shownV.toDouble(), QString::fromLatin1(c.vertical).toDouble(), 0.11);
     }
 }
 

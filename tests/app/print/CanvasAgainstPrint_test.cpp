@@ -5,7 +5,10 @@
 //   VARNETTA_SCREENSHOT_DIR=$PWD/docs build/tests/varnetta_app_tests --gtest_filter=CanvasAgainstPrint*
 #include "MainWindowPrint.h"
 
+#include "core/label/IllustProperty.h"
+
 #include <cstdlib>
+#include <iterator>
 
 namespace {
 
@@ -64,7 +67,7 @@ protected:
     static QList<inktest::Region> regions()
     {
         return {region(QStringLiteral("text"), kTextBox, kTextSlackMm), region(QStringLiteral("barcode"), kBarcodeBox),
-            region(QStringLiteral("picture"), kPictureBox), region(QStringLiteral("shape"), kShapeBox, kTextSlackMm),
+            region(QStringLiteral("picture"), kPictureBox), region(QStringLiteral("shape"), kShapeBox),
             region(QStringLiteral("frame"), kFrameBox), region(QStringLiteral("date"), kDateBox, kTextSlackMm),
             region(QStringLiteral("address"), kAddressBox, kTextSlackMm)};
     }
@@ -99,6 +102,86 @@ TEST_F(CanvasAgainstPrintTest, EveryObjectKindPrintsWhereTheCanvasDrawsIt)
         if (shots != nullptr && QByteArray(zoom) == "200") {
             EXPECT_TRUE(besideEachOther(canvas, page).save(
                 QString::fromLocal8Bit(shots) + QStringLiteral("/canvas-beside-print.png")));
+        }
+    }
+}
+
+// Rectangles and ellipses of several thicknesses and line types, apart from each other: each prints where the
+// canvas draws it, within one printer dot and one screen pixel, as the barcode does.
+class ShapesAgainstPrintTest : public MainWindowPrintTest {
+protected:
+    struct Shape {
+        const char* name;
+        QRectF box;
+        int kind; // 2 rectangle, 3 ellipse
+        int step; // thickness
+        LINETYPE type;
+    };
+    static constexpr Shape kShapes[] = {
+        {"thin rectangle", {10, 8, 60, 36}, 2, 1, LINETYPE_SOLID},
+        {"rectangle", {90, 8, 60, 36}, 2, 4, LINETYPE_SOLID},
+        {"thick rectangle", {170, 8, 60, 36}, 2, 10, LINETYPE_SOLID},
+        {"double rectangle", {10, 60, 60, 36}, 2, 4, LINETYPE_DOUBLE},
+        {"thin ellipse", {90, 60, 60, 36}, 3, 1, LINETYPE_SOLID},
+        {"ellipse", {170, 60, 60, 36}, 3, 4, LINETYPE_SOLID},
+        {"thick ellipse", {10, 106, 60, 30}, 3, 10, LINETYPE_SOLID},
+    };
+
+    void SetUp() override
+    {
+        MainWindowPrintTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        label = newCoreLabel(10300);
+        ASSERT_NE(label, nullptr);
+        for (const Shape& shape : kShapes) {
+            LabelObject* object = add(label, OBJECTTYPE_ILLUST, shape.box, shape.kind);
+            ASSERT_NE(object, nullptr);
+            auto* p = static_cast<IllustProperty*>(object->getProperty());
+            p->setLineBold(shape.step);
+            p->setLineType(shape.type);
+        }
+        const QString path = folder + QStringLiteral("/Shapes.vq");
+        ASSERT_TRUE(saveCoreLabel(path));
+        openThroughWindow(path);
+        label = LabelManager::GetInstance()->getLabelRef();
+        ASSERT_NE(root(), nullptr);
+        ASSERT_EQ(root()->objectViews().size(), std::size(kShapes));
+    }
+
+    static QList<inktest::Region> regions()
+    {
+        QList<inktest::Region> list;
+        for (const Shape& shape : kShapes)
+            list << region(QString::fromLatin1(shape.name), shape.box);
+        return list;
+    }
+
+    Label* label = nullptr;
+};
+
+TEST_F(ShapesAgainstPrintTest, ShapesPrintWhereTheCanvasDrawsThem)
+{
+    VARNETTA_REQUIRE_CUPS();
+    const int before = TukPrint::lastJobID();
+    ui->requestPrint();
+    ASSERT_NE(TukPrint::lastJobID(), before) << "Label > Print printed nothing";
+    const auto job = cupstest::waitForCapturedJob(TukPrint::lastJobID());
+    ASSERT_TRUE(job.has_value());
+    const Drawing page = printedPage(job->documentPath, 1, label);
+    ASSERT_FALSE(page.image.isNull());
+    const QList<QRectF> printed = inktest::inkPerRegion(page.image, page.origin, page.dotsPerMm, regions());
+    const char* shots = std::getenv("VARNETTA_SCREENSHOT_DIR");
+    for (const char* zoom : {"100", "200"}) {
+        SCOPED_TRACE(zoom);
+        const Drawing canvas = canvasAt(zoom);
+        const QList<QRectF> drawn = inktest::inkPerRegion(canvas.image, canvas.origin, canvas.dotsPerMm, regions());
+        const double tolerance = 1.0 / page.dotsPerMm + 1.0 / canvas.dotsPerMm;
+        const QStringList wrong = inktest::boundsMismatches(regions(), drawn, printed, tolerance);
+        EXPECT_TRUE(wrong.isEmpty()) << "canvas against page:\n" << wrong.join(QLatin1Char('\n')).toStdString();
+        if (shots != nullptr && QByteArray(zoom) == "200") {
+            EXPECT_TRUE(besideEachOther(canvas, page).save(
+                QString::fromLocal8Bit(shots) + QStringLiteral("/shapes-canvas-beside-print.png")));
         }
     }
 }

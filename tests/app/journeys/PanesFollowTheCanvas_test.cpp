@@ -1,0 +1,132 @@
+// The panes beside the canvas in the real main window: the object list, the format toolbar and the navigation
+// pane's recent label types show and change what the canvas holds, in step with it.
+#include "ObjectJourney.h"
+
+#include "app/panes/NavigationPane.h"
+#include "app/shell/TukObjectIDData.h"
+#include "app/panes/ViewButtonPallete.h"
+#include "core/settings/AppSettingManager.h"
+#include "core/label/LabelProperty.h"
+#include "core/settings/TukRecentInfo.h"
+#include "core/labeltype/TUKLabelType.h"
+
+#include <QAbstractButton>
+#include <QListWidget>
+#include <QToolButton>
+
+#include <cstdlib>
+
+namespace {
+
+using journey::ObjectJourney;
+using journey::textsOf;
+
+class PanesJourney : public ObjectJourney {
+protected:
+    QListWidget* list() const { return ui->window()->findChild<QListWidget*>(QStringLiteral("sideView")); }
+
+    // The row of the i-th object on the canvas (the list is front-most first).
+    int rowOf(qsizetype i) const { return static_cast<int>(root()->objectViews().size() - 1 - i); }
+
+    void clickRow(int row)
+    {
+        QListWidget* l = list();
+        QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->visualItemRect(l->item(row)).center());
+        QApplication::processEvents();
+    }
+
+    // The identifiers lit in the list and those selected on the canvas.
+    QList<QByteArray> lit() const
+    {
+        QList<QByteArray> ids;
+        for (int row = 0; row < list()->count(); ++row)
+            if (list()->item(row)->isSelected())
+                ids << objectIDToData(root()->objectViews().at(rowOf(row))->objectID());
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    }
+    QList<QByteArray> onCanvas() const
+    {
+        QList<QByteArray> ids = controller->selectedObjectUUID();
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    }
+};
+
+// A click on the empty part of the list, below its rows, leaves the list and the canvas with one selection.
+TEST_F(PanesJourney, TheEmptyPartOfTheListKeepsListAndCanvasTogether)
+{
+    ASSERT_NE(list(), nullptr);
+    const char* names[] = {"text", "rectangle", "barcode"};
+    for (qsizetype i = 0; i < 3; ++i) {
+        SCOPED_TRACE(names[i]);
+        for (const char* road : {"from the canvas", "from the list"}) {
+            SCOPED_TRACE(road);
+            select(i);
+            ASSERT_FALSE(HasFatalFailure());
+            if (QByteArray(road) == "from the list")
+                clickRow(rowOf(i));
+            ASSERT_EQ(onCanvas().size(), 1);
+            const QRect last = list()->visualItemRect(list()->item(list()->count() - 1));
+            const QPoint below(last.center().x(), last.bottom() + 12);
+            ASSERT_LT(below.y(), list()->viewport()->height()) << "the list has room below its rows";
+            QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, below);
+            QApplication::processEvents();
+            EXPECT_EQ(lit(), onCanvas());
+        }
+    }
+}
+
+// A recent label type clicked while a text is being typed takes the typed text first: the editor closes, and
+// undo takes back the type change before the text.
+TEST_F(PanesJourney, ARecentLabelTypeEndsTheEditingFirst)
+{
+    const unsigned int before = current().getLabelPropertyRef()->getLabelTypeID();
+    std::shared_ptr<TUKLabelType> other;
+    for (const auto& type : realcore::installedTypes())
+        if (type->getLabelTypeID() != before && type->getPaperSize().width != current().getSize(1.0f).width)
+            other = type;
+    ASSERT_NE(other, nullptr);
+    AppSettingManager* settings = AppSettingManager::GetInstance();
+    settings->getRecentTypeRef()->clear();
+    RecentType entry;
+    entry.setLabelTypeID(other->getLabelTypeID());
+    entry.setLabelType(other->getTypeName());
+    settings->getRecentTypeRef()->push_back(entry);
+    auto* pane = ui->window()->findChild<NavigationPane*>();
+    ASSERT_NE(pane, nullptr);
+    QToolButton* types = nullptr;
+    for (QToolButton* row : pane->findChildren<QToolButton*>())
+        if (row->property("tag").toInt() == 3 && row->parentWidget()->objectName() == "labelRadioButton")
+            types = row;
+    ASSERT_NE(types, nullptr);
+    QTest::mouseClick(types, Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_EQ(pane->selection(), 3);
+
+    const QString typed = QStringLiteral("TYPED");
+    newLabelTyping(typed);
+    ASSERT_FALSE(HasFatalFailure());
+    ViewButtonMatrix* matrix = pane->pallete()->matrix();
+    int cell = -1;
+    for (int i = 0; i < matrix->count(); ++i)
+        if (matrix->cellAt(i).name == QString::fromUtf8(other->getTypeName()))
+            cell = i;
+    ASSERT_GE(cell, 0) << "the type is offered";
+    const float width = current().getSize(1.0f).width;
+    QTest::mouseClick(matrix, Qt::LeftButton, {}, matrix->cellFrame(cell).center());
+    QApplication::processEvents();
+    EXPECT_FALSE(controller->isEditTextActived()) << "the editor was closed";
+    EXPECT_EQ(current().getLabelPropertyRef()->getLabelTypeID(), other->getLabelTypeID());
+    EXPECT_EQ(textsOf(current()), QStringList{typed});
+
+    pressUndoKey();
+    EXPECT_EQ(current().getLabelPropertyRef()->getLabelTypeID(), before) << "the first undo takes the type back";
+    EXPECT_FLOAT_EQ(current().getSize(1.0f).width, width);
+    EXPECT_EQ(textsOf(current()), QStringList{typed}) << "and keeps the text";
+    pressUndoKey();
+    EXPECT_EQ(textsOf(current()), QStringList{QString()}) << "the second takes the text back";
+    EXPECT_EQ(current().getLabelPropertyRef()->getLabelTypeID(), before);
+}
+
+} // namespace
