@@ -24,8 +24,10 @@ CommonProperty& CommonProperty::operator=(CommonProperty const& other)
 
 TUKSTATUS CommonProperty::serialize(Serializer& w)
 {
-    TUK_TRY(w.write(mPositionX));
-    TUK_TRY(w.write(mPositionY));
+    float x = FiniteGeometry::writtenPosition(mPositionX);
+    float y = FiniteGeometry::writtenPosition(mPositionY);
+    TUK_TRY(w.write(x));
+    TUK_TRY(w.write(y));
     return RecordIO::writeCode(w, mObjectRotate);
 }
 
@@ -40,7 +42,7 @@ TUKSTATUS CommonProperty::serialize(void* const& buffer, unsigned long& size)
 
 TUKSTATUS CommonProperty::loadSerializeData(Serializer& r)
 {
-    TUK_TRY(r.read(mPositionX));
-    TUK_TRY(r.read(mPositionY));
+    TUK_TRY(RecordIO::readPosition(r, mPositionX));
+    TUK_TRY(RecordIO::readPosition(r, mPositionY));
     return RecordIO::readCode(r, mObjectRotate);
 }

@@ -6,6 +6,7 @@
 #include "core/base/Serializer.h"
 #include "core/label/DatabaseLink.h"
 #include "core/label/LabelObjectCreator.h"
+#include "core/label/RecordIO.h"
 #include "core/label/RootLabelObject.h"
 #include "core/settings/AppSettingManager.h"
 
@@ -146,8 +147,8 @@ void Label::setShortLabelName(char* const& name)
 
 void Label::setSize(tagTUKSize const& size, float const& scale)
 {
-    mPaperSize.width = size.width / scale;
-    mPaperSize.height = size.height / scale;
+    FiniteGeometry::assignSize(mPaperSize.width, size.width / scale);
+    FiniteGeometry::assignSize(mPaperSize.height, size.height / scale);
 }
 
 tagTUKSize Label::getSize(float const& scale) const
@@ -157,10 +158,10 @@ tagTUKSize Label::getSize(float const& scale) const
 
 void Label::setMargin(tagTUKMargin const& margin, float const& scale)
 {
-    mMarginBottom = margin.bottom / scale;
-    mMarginTop = margin.top / scale;
-    mMarginLeft = margin.left / scale;
-    mMarginRight = margin.right / scale;
+    FiniteGeometry::assignPosition(mMarginBottom, margin.bottom / scale);
+    FiniteGeometry::assignPosition(mMarginTop, margin.top / scale);
+    FiniteGeometry::assignPosition(mMarginLeft, margin.left / scale);
+    FiniteGeometry::assignPosition(mMarginRight, margin.right / scale);
 }
 
 tagTUKMargin Label::getMargin(float const& scale) const
@@ -264,7 +265,9 @@ TUKSTATUS Label::serialize(Serializer& w)
         s = w.write(mTemplateImagePath);
     if (s == TUK_OK)
         s = w.write(static_cast<int>(mBaseResolution));
-    for (float v : {mPaperSize.width, mPaperSize.height, mMarginBottom, mMarginTop, mMarginLeft, mMarginRight})
+    for (float v : {FiniteGeometry::writtenSize(mPaperSize.width), FiniteGeometry::writtenSize(mPaperSize.height),
+             FiniteGeometry::writtenPosition(mMarginBottom), FiniteGeometry::writtenPosition(mMarginTop),
+             FiniteGeometry::writtenPosition(mMarginLeft), FiniteGeometry::writtenPosition(mMarginRight)})
         if (s == TUK_OK)
             s = w.write(v);
     if (s == TUK_OK)
@@ -347,9 +350,12 @@ TUKSTATUS Label::loadSerializeData(Serializer& r)
         s = r.read(mSelectedRecordIndex);
     readText(mTemplateImagePath);
     readInt(mBaseResolution);
-    for (float* v : {&mPaperSize.width, &mPaperSize.height, &mMarginBottom, &mMarginTop, &mMarginLeft, &mMarginRight})
+    for (float* v : {&mPaperSize.width, &mPaperSize.height})
         if (s == TUK_OK)
-            s = r.read(*v);
+            s = RecordIO::readSize(r, *v);
+    for (float* v : {&mMarginBottom, &mMarginTop, &mMarginLeft, &mMarginRight})
+        if (s == TUK_OK)
+            s = RecordIO::readPosition(r, *v);
     readText(mLabelName);
     readText(mShortLabelName);
     if (s == TUK_OK)

@@ -48,8 +48,8 @@ tagTUKSize LabelObject::getSize(float const& scale) const
 
 void LabelObject::setSize(tagTUKSize const& size, float const& scale)
 {
-    mWidth = size.width / scale;
-    mHeight = size.height / scale;
+    FiniteGeometry::assignSize(mWidth, size.width / scale);
+    FiniteGeometry::assignSize(mHeight, size.height / scale);
 }
 
 void LabelObject::setName(char* const& name)
@@ -75,8 +75,8 @@ void LabelObject::setPoint(tagTUKPoint const& from, tagTUKPoint const& to, Label
         object->mProperty->setPositionX(std::fmin(from.x, to.x), 1.0f);
         object->mProperty->setPositionY(std::fmin(from.y, to.y), 1.0f);
     }
-    object->mWidth = std::fabs(to.x - from.x);
-    object->mHeight = std::fabs(to.y - from.y);
+    FiniteGeometry::assignSize(object->mWidth, std::fabs(to.x - from.x));
+    FiniteGeometry::assignSize(object->mHeight, std::fabs(to.y - from.y));
     bool right = to.x >= from.x;
     bool down = to.y >= from.y;
     object->mObjectBeginPos = right ? (down ? 1 : 3) : (down ? 2 : 4);
@@ -104,8 +104,10 @@ TUKSTATUS LabelObject::writeBuffer(void* const& buffer, unsigned long const& siz
 
 TUKSTATUS LabelObject::serialize(Serializer& w)
 {
-    TUK_TRY(w.write(mWidth));
-    TUK_TRY(w.write(mHeight));
+    float width = FiniteGeometry::writtenSize(mWidth);
+    float height = FiniteGeometry::writtenSize(mHeight);
+    TUK_TRY(w.write(width));
+    TUK_TRY(w.write(height));
     TUK_TRY(w.write(mObjectID));
     TUK_TRY(w.write(mObjectBeginPos));
     TUK_TRY(w.write(mPerObjectTypeSequence));
@@ -116,8 +118,8 @@ TUKSTATUS LabelObject::serialize(Serializer& w)
 TUKSTATUS LabelObject::loadSerializeData(Serializer& r, unsigned char const&)
 {
     const bool keep = r.keepsIdentifiers();
-    TUK_TRY(r.read(mWidth));
-    TUK_TRY(r.read(mHeight));
+    TUK_TRY(RecordIO::readSize(r, mWidth));
+    TUK_TRY(RecordIO::readSize(r, mHeight));
     if (keep)
         TUK_TRY(r.read(mObjectID));
     else

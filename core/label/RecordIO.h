@@ -2,6 +2,7 @@
 // 32-bit codes through their integer form, and read strings into owned fields.
 #pragma once
 
+#include "core/base/FiniteGeometry.h"
 #include "core/base/OwnedString.h"
 #include "core/base/Serializer.h"
 #include "core/base/TukStatus.h"
@@ -28,6 +29,22 @@ template <class E> inline TUKSTATUS readCode(Serializer& s, E& value)
     TUK_TRY(s.read(v));
     value = static_cast<E>(v);
     return TUK_OK;
+}
+
+// Geometry from a file or the clipboard: a value that is not a finite number fails the read (the target is left
+// alone); a size below zero is read as zero.
+inline TUKSTATUS readPosition(Serializer& s, float& value)
+{
+    float v = 0;
+    TUK_TRY(s.read(v));
+    return FiniteGeometry::assignPosition(value, v) ? TUK_OK : TUK_ERR_GENERAL;
+}
+
+inline TUKSTATUS readSize(Serializer& s, float& value)
+{
+    float v = 0;
+    TUK_TRY(s.read(v));
+    return FiniteGeometry::assignSize(value, v) ? TUK_OK : TUK_ERR_GENERAL;
 }
 
 // A string read replaces the owned field; a zero-length string leaves it null.

@@ -98,14 +98,16 @@ TUKStringAttribute TUKString::getAtteibute(int index, int* runLength) const
         return TUKStringAttribute();
     }
     TUKStringAttribute const& here = mAttributes[static_cast<std::size_t>(index)];
+    // Measuring the run costs its length: a caller stepping unit by unit asks for none.
+    if (!runLength)
+        return here;
     int count = 0;
     for (std::size_t i = static_cast<std::size_t>(index) + 1; i < mAttributes.size(); ++i) {
         if (!compareAtteibute(here, mAttributes[i]))
             break;
         ++count;
     }
-    if (runLength)
-        *runLength = count + 1;
+    *runLength = count + 1;
     return here;
 }
 

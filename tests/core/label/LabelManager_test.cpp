@@ -18,6 +18,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
+#include <cstring>
+#include <limits>
 #include <memory>
 
 using filestest::makeZip;
@@ -645,3 +648,139 @@ TEST_F(TemplateTest, ReadingTemplateFiles)
 }
 
 } // namespace
+
+namespace {
+
+// The stored bytes of a float, to find a field in a record by its value.
+std::string floatBytes(float value)
+{
+    std::string bytes(4, '\0');
+    std::memcpy(bytes.data(), &value, 4);
+    return bytes;
+}
+
+// Replaces the one occurrence of the float was by is; false when was is not there exactly once.
+bool patchFloat(std::string& record, float was, float is)
+{
+    const std::string from = floatBytes(was);
+    const std::size_t at = record.find(from);
+    if (at == std::string::npos || record.find(from, at + 1) != std::string::npos)
+        return false;
+    record.replace(at, 4, floatBytes(is));
+    return true;
+}
+
+} // namespace
+
+// Geometry that is no number, or a size below zero, from a label file and from a copied object record (the
+// clipboard's form): the first is refused, the second read as zero, and every reader agrees.
+TEST_F(LabelManagerTest, NonFiniteGeometryIsRefusedAndNegativeSizesClampedByEveryReader)
+{
+    Label* label = makeLabel();
+    LabelObject* shape = labeldoc::addObject(*label, OBJECTTYPE_ILLUST, 0, "Shape");
+    ASSERT_NE(shape, nullptr);
+    // Values found once in the record, so each field is patched by its value.
+    shape->getProperty()->setPositionX(111.25f, 1.0f);
+    shape->getProperty()->setPositionY(222.5f, 1.0f);
+    shape->setSize(tagTUKSize{333.75f, 444.5f}, 1.0f);
+    label->setSize(tagTUKSize{555.25f, 666.5f}, 1.0f);
+    label->setMargin(tagTUKMargin{7.25f, 8.5f, 9.75f, 10.25f}, 1.0f);
+    const std::string good = path("geometry.vq");
+    ASSERT_EQ(save(good), TUK_OK);
+    const std::string bin = entryBytes(good, "Contents/Label.bin");
+    const Bytes object = writeToMemory(*shape);
+    const std::string objectRecord(object.begin(), object.end());
+
+    enum Field { X, Y, Width, Height, PaperWidth, MarginTop };
+    const float stored[] = {111.25f, 222.5f, 333.75f, 444.5f, 555.25f, 7.25f};
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        Field field;
+        float value;
+        bool read;
+        float expected;
+        const char* why;
+    } const cases[] = {
+        {X, nan, false, 0, "x that is no number"},
+        {Y, inf, false, 0, "y infinite"},
+        {X, -inf, false, 0, "x infinite below"},
+        {Width, nan, false, 0, "width that is no number"},
+        {Height, -inf, false, 0, "height infinite below"},
+        {Height, -5, true, 0, "a negative height is read as zero"},
+        {Width, -0.5f, true, 0, "a negative width is read as zero"},
+        {X, -5, true, -5, "a position left of the paper stays: it is a place, not a size"},
+        {Width, 3.0e38f, true, 3.0e38f, "the largest sizes are numbers"},
+        {PaperWidth, nan, false, 0, "paper width that is no number"},
+        {PaperWidth, -5, true, 0, "a negative paper width is read as zero"},
+        {MarginTop, inf, false, 0, "a margin infinite"},
+    };
+    const auto objectValue = [](LabelObject* o, Field f) {
+        switch (f) {
+        case X: return o->getProperty()->getPositionX(1.0f);
+        case Y: return o->getProperty()->getPositionY(1.0f);
+        case Width: return o->getSize(1.0f).width;
+        case Height: return o->getSize(1.0f).height;
+        default: return 0.0f;
+        }
+    };
+    const auto value = [&objectValue](Label* l, LabelObject* o, Field f) {
+        return f == PaperWidth ? l->getSize(1.0f).width : f == MarginTop ? l->getMargin(1.0f).top : objectValue(o, f);
+    };
+    int i = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        // The label file.
+        std::string patched = bin;
+        ASSERT_TRUE(patchFloat(patched, stored[c.field], c.value));
+        const std::string file = path("geometry" + std::to_string(i++) + ".vq");
+        makeZip(file, {{"Contents/Label.bin", patched}}, "VQ.");
+        Label* opened = open(file, 0);
+        EXPECT_EQ(opened != nullptr, c.read);
+        if (opened != nullptr) {
+            LabelObject* back = opened->getRootLabelObjectRef()->getObjectsRef()->back();
+            EXPECT_EQ(value(opened, back, c.field), c.expected);
+            Label* close = opened;
+            LabelManager::closeLabel(&close);
+        }
+        // The copied object record, as a paste reads it.
+        if (c.field > Height)
+            continue;
+        std::string record = objectRecord;
+        ASSERT_TRUE(patchFloat(record, stored[c.field], c.value));
+        OBJECTTYPE type = OBJECTTYPE_BASE;
+        LabelObject* pasted = LabelObject::deserialize(record.data(), static_cast<unsigned long>(record.size()), &type, 0);
+        EXPECT_EQ(pasted != nullptr, c.read);
+        if (pasted != nullptr) {
+            EXPECT_EQ(objectValue(pasted, c.field), c.expected);
+            pasted->Release();
+        }
+    }
+}
+
+// A label saved and opened again holds only numbers, whatever the program was handed: sizes below zero are
+// zero, a size that is no number is refused, a position that is none is written as zero.
+TEST_F(LabelManagerTest, GeometryHandedToTheLabelRoundTripsAsNumbers)
+{
+    Label* label = makeLabel();
+    LabelObject* shape = labeldoc::addObject(*label, OBJECTTYPE_ILLUST, 0, "Shape");
+    ASSERT_NE(shape, nullptr);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    shape->getProperty()->setPositionX(nan, 1.0f);
+    shape->getProperty()->setPositionY(30, 0.0f); // a zoom of nothing divides to infinity
+    shape->setSize(tagTUKSize{-5, nan}, 1.0f);
+    label->setSize(tagTUKSize{std::numeric_limits<float>::infinity(), -1}, 1.0f);
+    const std::string file = path("roundtrip.vq");
+    ASSERT_EQ(save(file), TUK_OK);
+    Label* opened = open(file, 0);
+    ASSERT_NE(opened, nullptr);
+    LabelObject* back = opened->getRootLabelObjectRef()->getObjectsRef()->back();
+    EXPECT_EQ(back->getProperty()->getPositionX(1.0f), 0) << "a position that is no number is written as zero";
+    EXPECT_EQ(back->getProperty()->getPositionY(1.0f), 0);
+    EXPECT_EQ(back->getSize(1.0f).width, 0) << "below zero is zero";
+    EXPECT_TRUE(std::isfinite(back->getSize(1.0f).height));
+    EXPECT_TRUE(std::isfinite(opened->getSize(1.0f).width));
+    EXPECT_EQ(opened->getSize(1.0f).height, 0);
+    Label* close = opened;
+    LabelManager::closeLabel(&close);
+}
