@@ -294,6 +294,10 @@ TEST_F(BarcodeViewTest, SerialNumbersCountWrapAndRestore)
     BarcodeProperty* p = view->typedProperty();
     p->setStartNumber(99999);
     p->setIncrement(3);
+    // Only a number that prints is used up: the data holds the text it replaces.
+    QByteArray mark("#");
+    char* markText = mark.data();
+    p->setReplaceString(markText);
     view->countUpSerialNumber(true);
     EXPECT_EQ(p->getStartNumber(), 99999u) << "numbering is off";
     p->setSerialization(1);

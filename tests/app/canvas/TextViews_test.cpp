@@ -246,6 +246,10 @@ TEST_F(TextViewTest, SerialCountUpWrapsWithinTheRange)
     TextProperty* p = object->getProperty();
     p->setStartNumber(99999);
     p->setIncrement(1);
+    // Only a number that prints is used up: the data holds the text it replaces.
+    QByteArray mark("#");
+    char* markText = mark.data();
+    p->setReplaceString(markText);
     build();
     text(0)->countUpSerialNumber(true);
     EXPECT_EQ(p->getStartNumber(), 99999u) << "numbering off: nothing counts";
