@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTabWidget>
+#include <QTest>
 
 #include <cstdlib>
 #include <string>
@@ -93,6 +94,10 @@ TEST_F(TextDialogTest, EveryPageOfOneTextIsOneUndoStep)
         chooseByData(child<QComboBox>(w, "placeVPopup"), 203);
         child<QCheckBox>(w, "reversalChk")->click();
         child<QCheckBox>(w, "serializeChk")->click();
+        // Numbering needs a text to replace that the text holds, or OK refuses.
+        auto* replace = child<QLineEdit>(w, "substitutionEText");
+        replace->selectAll();
+        QTest::keyClicks(replace, QStringLiteral("H"));
         auto* field = child<QComboBox>(w, "postalCodePopup");
         const int second = field->findData(QStringLiteral("FLD02"));
         field->setCurrentIndex(second);
