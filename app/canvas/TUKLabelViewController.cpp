@@ -508,6 +508,8 @@ void TUKLabelViewController::objectSelectionNotification(const TukNotification& 
     for (const TUKObjectViewPtr& view : mRootGroupView->objectViews())
         if (ids.contains(view->objectID()))
             view->setViewSelected(true);
+    // The notice asked for a selection; those who show it read it from this one, after it has changed.
+    postDidSelectNotification();
     if (mLabelMainView != nullptr)
         mLabelMainView->update();
 }

@@ -4,6 +4,7 @@
 
 #include "app/canvas/TUKLabelViewController.h"
 #include "app/canvas/TUKUndoManager.h"
+#include "app/shell/DocumentCommands.h"
 #include "app/shell/MainUIController.h"
 #include "app/shell/TukBundle.h"
 #include "app/shell/TukComFunc.h"
@@ -521,6 +522,10 @@ bool SidePane::acceptDrop(int s, int r)
 void SidePane::doubleAction(int row)
 {
     const QByteArray id = objectIDAtRow(row);
-    if (!id.isEmpty() && mSideView->item(row)->data(kKindRole).toInt() == OBJECTTYPE_TEXT)
+    if (id.isEmpty() || mSideView->item(row)->data(kKindRole).toInt() != OBJECTTYPE_TEXT)
+        return;
+    // The typed words are a step of their own, taken before the default text changes.
+    DocumentCommands::shared().endEditing();
+    if (id != defaultTextID())
         changeDefautText(id);
 }

@@ -170,9 +170,10 @@ SubToolbar::SubToolbar(QWidget* parent)
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     buildUi();
     awakeFromNib();
-    // The caret and the selection are reported by the canvas; every report refreshes the controls.
+    // The caret and the selection are reported by the canvas; every report refreshes the controls. A selection
+    // notice is a request that the canvas may not have carried out yet: its report follows.
     TukNotificationCenter& center = TukNotificationCenter::defaultCenter();
-    for (const char* name : {kObjectSelectionNotification, kObjectViewDidCreateNotification,
+    for (const char* name : {kObjectViewDidCreateNotification,
              kObjectTextSelectionNotification, kObjectViewDidSelectedNotification, kObjectViewDidDeleteNotification})
         center.addObserver(this, QString::fromLatin1(name),
             [this](const TukNotification& note) { enableDisableItems(note.object); });

@@ -160,6 +160,7 @@ TEST_F(ObjectJourney, NumberingRefusesAtOKATextToReplaceThatIsMissing)
         {0, "LL", nullptr, "text: HELLO holds LL"},
         {2, "", "MESS_ERR_SERIAL_NOREPLACE", "barcode: nothing to replace"},
         {2, "~", "MESS_ERR_SERIAL_REPLACEABSENT", "barcode: its data holds no ~"},
+        {2, "1", nullptr, "barcode: FIRST1 holds 1"},
     };
     QStringList shown;
     for (const auto& c : cases) {

@@ -43,11 +43,13 @@ protected:
     // A click just inside the i-th object's corner (where no later object covers it) selects it alone.
     void select(qsizetype i)
     {
-        QTest::mouseClick(sheet, Qt::LeftButton, {}, QPoint(0, 0));
+        // Not (0, 0): QTest clicks a null point at the widget's centre.
+        QTest::mouseClick(sheet, Qt::LeftButton, {}, QPoint(2, 2));
         const QPoint corner = (root()->objectViews().at(i)->frame().topLeft() + QPointF(3, 3)).toPoint();
         QTest::mouseClick(sheet, Qt::LeftButton, {}, corner);
         QApplication::processEvents();
         ASSERT_EQ(controller->selectedObjectUUID().size(), 1);
+        ASSERT_TRUE(root()->objectViews().at(i)->viewSelected());
         ASSERT_FALSE(controller->isEditTextActived());
     }
 

@@ -11,6 +11,7 @@
 #include "core/labeltype/TUKLabelType.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QListWidget>
 #include <QToolButton>
 
@@ -75,6 +76,63 @@ TEST_F(PanesJourney, TheEmptyPartOfTheListKeepsListAndCanvasTogether)
             EXPECT_EQ(lit(), onCanvas());
         }
     }
+}
+
+// The format toolbar shows the object picked, whether it was picked in the list or on the canvas, whatever was
+// selected before.
+TEST_F(PanesJourney, TheFormatToolbarShowsTheObjectPickedInTheList)
+{
+    QWidget* bar = ui->window()->findChild<QWidget*>(QStringLiteral("SubToolbar"));
+    ASSERT_NE(bar, nullptr);
+    const auto shown = [bar] {
+        const auto* size = bar->findChild<QComboBox*>(QStringLiteral("fontSizeComboBox"));
+        const auto* bold = bar->findChild<QAbstractButton*>(QStringLiteral("buttonBold"));
+        return QStringLiteral("size %1 %2, bold %3")
+            .arg(size->currentText(), size->isEnabled() ? "on" : "off", bold->isEnabled() ? "on" : "off")
+            .toStdString();
+    };
+    const char* names[] = {"text", "rectangle", "barcode"};
+    for (qsizetype from = 0; from < 3; ++from) {
+        for (qsizetype to = 0; to < 3; ++to) {
+            if (from == to)
+                continue;
+            SCOPED_TRACE(QStringLiteral("%1 then %2").arg(names[from], names[to]).toStdString());
+            select(to);
+            ASSERT_FALSE(HasFatalFailure());
+            const std::string onTheCanvas = shown();
+            select(from);
+            ASSERT_FALSE(HasFatalFailure());
+            clickRow(rowOf(to));
+            EXPECT_EQ(shown(), onTheCanvas);
+            EXPECT_EQ(lit(), onCanvas());
+        }
+    }
+}
+
+// A double click on a text's row while that text is being typed ends the editing first: the typed words are one
+// undo step of their own, and making the text the default text again changes nothing.
+TEST_F(PanesJourney, ADoubleClickedTextRowEndsTheEditingFirst)
+{
+    select(0);
+    ASSERT_FALSE(HasFatalFailure());
+    const QPoint corner = (root()->objectViews().at(0)->frame().topLeft() + QPointF(3, 3)).toPoint();
+    QTest::mouseDClick(sheet, Qt::LeftButton, {}, corner);
+    QTest::mouseRelease(sheet, Qt::LeftButton, {}, corner);
+    QApplication::processEvents();
+    ASSERT_NE(editor(), nullptr);
+    QTest::keyClick(editor(), Qt::Key_End);
+    QTest::keyClicks(editor(), QStringLiteral(" WORLD"));
+    QListWidget* l = list();
+    const QPoint row = l->visualItemRect(l->item(rowOf(0))).center();
+    QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, row);
+    QTest::mouseDClick(l->viewport(), Qt::LeftButton, {}, row);
+    QTest::mouseRelease(l->viewport(), Qt::LeftButton, {}, row);
+    QApplication::processEvents();
+    EXPECT_FALSE(controller->isEditTextActived()) << "the editor was closed";
+    EXPECT_EQ(textsOf(current()), QStringList{QStringLiteral("HELLO WORLD")});
+    EXPECT_EQ(ui->undoStack()->count(), 1) << "the typing is the only step";
+    pressUndoKey();
+    EXPECT_EQ(textsOf(current()), QStringList{QStringLiteral("HELLO")}) << "one undo takes the typing back";
 }
 
 // A recent label type clicked while a text is being typed takes the typed text first: the editor closes, and

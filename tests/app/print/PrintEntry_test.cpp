@@ -700,6 +700,8 @@ TEST_F(PrintEntryTest, AFileWithNoRecordSaysSoInTheWindow)
 TEST_F(PrintEntryTest, ALongTextFileReadShowsProgressAndCancelPrintsNothing)
 {
     RecordFileRead::setProgressDelay(0);
+    // A bound on the wait, not a time to meet: a loaded 2-core machine reads the 60 MB file in over a minute.
+    constexpr int kReadCap = 240000;
     // 60 MB of 100-character lines, a blank line after every hundred: 6,000 records.
     QByteArray large;
     {
@@ -782,12 +784,12 @@ TEST_F(PrintEntryTest, ALongTextFileReadShowsProgressAndCancelPrintsNothing)
                     loop.quit();
             });
             poll.start(5);
-            QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+            QTimer::singleShot(kReadCap, &loop, &QEventLoop::quit);
             loop.exec();
             for (int i = 0; i < 50; ++i)
                 QApplication::processEvents();
         } else {
-            QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+            QTimer::singleShot(kReadCap, &loop, &QEventLoop::quit);
             loop.exec();
         }
         EXPECT_EQ(answers.shown(QStringLiteral("RecordReadProgress")) - progressShown, c.progress ? 1 : 0) << c.why;
