@@ -48,6 +48,12 @@ private:
                 if (window->isVisible())
                     mSeen.insert(window, true);
             });
+            // A window destroyed while shown never reads as hidden here; its address may come back as the next
+            // window of the same kind (a progress window on the stack), which must be answered again.
+            QObject::connect(window, &QObject::destroyed, &mTimer, [this, window] {
+                mSeen.remove(window);
+                mBusy.remove(window);
+            });
         }
     }
 

@@ -738,7 +738,7 @@ TEST_F(PrintEntryTest, ALongTextFileReadShowsProgressAndCancelPrintsNothing)
         RecordFileRead::setPieceHook([&seen, &waited] {
             if (waited.exchange(true))
                 return;
-            for (int i = 0; i < 6000 && !seen.load(); ++i)
+            for (int i = 0; i < kReadCap / 10 && !seen.load(); ++i)
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
         });
         answers.on(QStringLiteral("RecordReadProgress"), [&](QWidget* window) {
