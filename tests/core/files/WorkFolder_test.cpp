@@ -73,6 +73,8 @@ TEST(WorkFolderTest, RootsOfKilledProcessesAreRemovedAndRunningOnesKept)
     std::string own;
     ASSERT_EQ(WorkFolder::rootPath(own), TUK_OK);
     const std::string base = std::filesystem::path(own).parent_path().string();
+    // The base is the user's own: a program killed there before this test left a root that is not counted below.
+    WorkFolder::removeLeftovers();
     const std::string dead = base + "/com.orvane.Varnetta-dead01";
     const std::string running = base + "/com.orvane.Varnetta-live01";
     const std::string noLock = base + "/com.orvane.Varnetta-nolock";
