@@ -256,17 +256,6 @@ int TUKBarcodeObjectView::updateBarcodeImageWithScale(double scale, TukDrawTarge
     QByteArray key = makingKey(table, record, scale, coreScale, reduction);
     if (!key.isEmpty() && key == mMadeFrom)
         return mMadeResult;
-    const TUKRootGroupObjectView* root = rootGroupView();
-    if (mMode.printing() && root != nullptr && root->isCountingPages()) {
-        // Counting pages only asks whether the kit can make the barcode; the drawing pass reads and keeps it.
-        if (key.isEmpty() || key != mCheckedFrom) {
-            mCheckedResult = writeBarcode(table, record, coreScale, reduction, vector).has_value()
-                ? kTukUpdateOK
-                : kTukUpdateBarcodeFailed;
-            mCheckedFrom = std::move(key);
-        }
-        return mCheckedResult;
-    }
     releaseImages();
     mMadeFrom = std::move(key);
     mMadeResult = makeBarcode(table, record, coreScale, reduction, vector, maxiCode, scale);
@@ -381,24 +370,43 @@ void TUKBarcodeObjectView::paint(QPainter& painter, TukDrawTarget target)
 
 void TUKBarcodeObjectView::drawBarcodeImageWithRect(QPainter& painter, const QSizeF& size, int) const
 {
-    painter.save();
-    // A barcode larger than its object shows what fits, on screen and on paper alike.
-    painter.setClipRect(QRectF(QPointF(0, 0), size), Qt::IntersectClip);
+    // The barcode stands upright in the unturned frame, from its top-left corner, at its own size.
+    const QRectF target(QPointF(0, 0), mImageSize);
+    const QTransform upright = contentTransform();
+    // A barcode larger than its object shows what fits, on screen and on paper alike. One that fits sets no clip
+    // and is put back by hand: a PDF page writes a clip and a restored state at once, a changed transform only
+    // before it draws again.
+    const QRectF frameBox(QPointF(0, 0), size);
+    const bool clipped = !frameBox.contains(upright.mapRect(target));
+    const QTransform transform = painter.worldTransform();
+    const QPainter::RenderHints hints = painter.renderHints();
+    if (clipped) {
+        painter.save();
+        painter.setClipRect(frameBox, Qt::IntersectClip);
+    }
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    // The barcode stands upright in the unturned frame, from its top-left corner, at its own size.
-    painter.setTransform(contentTransform(), true);
-    const QRectF target(QPointF(0, 0), mImageSize);
+    painter.setTransform(upright, true);
     if (mShapes.has_value()) {
         mShapes->render(painter, target);
     } else if (mVector != nullptr) {
+        painter.save();
         mVector->render(&painter, target);
+        painter.restore();
     } else if (!mBitmap.isNull()) {
+        painter.save();
         painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
         painter.setOpacity(1.0);
         painter.drawImage(target, mBitmap);
+        painter.restore();
     }
-    painter.restore();
+    if (clipped) {
+        painter.restore();
+        return;
+    }
+    painter.setWorldTransform(transform);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform, false);
+    painter.setRenderHints(hints);
 }
 
 void TUKBarcodeObjectView::drawErrorStringWithRect(QPainter& painter, const QSizeF& size, const QString& message,

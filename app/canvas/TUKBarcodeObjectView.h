@@ -61,6 +61,7 @@ public:
 
     // Draws the barcode (remade first when it was made for another output or zoom), or the error text on screen.
     void paint(QPainter& painter, TukDrawTarget target) override;
+    bool clipsOwnDrawing() const override { return true; }
     void drawBarcodeImageWithRect(QPainter& painter, const QSizeF& size, int rotate) const;
     void drawErrorStringWithRect(QPainter& painter, const QSizeF& size, const QString& message, int rotate) const;
 
@@ -156,7 +157,4 @@ private:
     int mMadeResult = 0;
     // What the kit wrote last; kept so that the next making writes into it without a fresh allocation.
     QByteArray mOutput;
-    // What the last page count checked, and whether the kit could make it.
-    QByteArray mCheckedFrom;
-    int mCheckedResult = 0;
 };

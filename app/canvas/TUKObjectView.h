@@ -165,6 +165,8 @@ public:
 
     // Drawing: the painter is in the view's own coordinates (frame top-left at 0, 0, y down, zoomed units).
     virtual void paint(QPainter& painter, TukDrawTarget target);
+    // paint shows nothing outside the frame: it clips itself where its content would leave it.
+    virtual bool clipsOwnDrawing() const { return false; }
     // The canvas drawing of a top-level view, painter as for paint: the content clipped to the page area, then
     // the grey outline of an unselected view when outlines are shown. The selection marks come from the root.
     void drawRect(QPainter& painter);

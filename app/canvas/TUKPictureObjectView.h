@@ -60,6 +60,7 @@ public:
 
     // Draws the prepared image (prepared first when it was made for another output or zoom) and the border.
     void paint(QPainter& painter, TukDrawTarget target) override;
+    bool clipsOwnDrawing() const override { return true; }
 
     // The prepared image and the size it is drawn at, in the view's units.
     const QImage& imageData() const { return mImageData; }

@@ -401,16 +401,21 @@ void TUKRootGroupObjectView::drawContext(QPainter& painter, TukDrawTarget target
 {
     const bool thumbnail = target == TukDrawTarget::Thumbnail || mIsMakeThumnail;
     const double dotsPerPoint = thumbnail ? 1.0 : mPrinterResolution / 72.0;
+    const QRectF page(QPointF(0, 0), mPageAreaBounds.size());
     for (const TUKObjectViewPtr& view : std::as_const(mObjectViews)) {
         painter.save();
         QPointF p = view->convertLocalAreaPoint(view->frame().topLeft());
         const int kind = view->objectType();
         if ((target != TukDrawTarget::Screen || thumbnail) && (kind == OBJECTTYPE_PICTURE || kind == OBJECTTYPE_FRAME))
             p = tukSnapToDevicePixel(p, dotsPerPoint);
-        // Nothing of an object shows outside the page area, nor outside its own box (a line's is too thin).
-        painter.setClipRect(QRectF(QPointF(0, 0), mPageAreaBounds.size()), Qt::IntersectClip);
+        // Nothing of an object shows outside the page area, nor outside its own box (a line's is too thin). A clip
+        // that cannot cut anything is left out: a PDF page writes every clip path again with each later state.
+        const bool boxed = kind != OBJECTTYPE_GROUP && !view->isLineObject();
+        const QRectF box(p, view->frame().size());
+        if (!boxed || !page.contains(box))
+            painter.setClipRect(page, Qt::IntersectClip);
         painter.translate(p);
-        if (kind != OBJECTTYPE_GROUP && !view->isLineObject())
+        if (boxed && !view->clipsOwnDrawing())
             painter.setClipRect(QRectF(QPointF(0, 0), view->frame().size()), Qt::IntersectClip);
         view->paint(painter, target);
         painter.restore();

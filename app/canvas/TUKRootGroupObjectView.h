@@ -94,10 +94,6 @@ public:
     // The resolution of the printer a print copy draws for (dots per inch); 72 on the canvas.
     double printerResolution() const { return mPrinterResolution; }
     void setPrinterResolution(double dpi) { mPrinterResolution = dpi; }
-    // Set while a print job counts its pages: the views then only find out whether they can be made, and the
-    // drawing pass makes them for real.
-    bool isCountingPages() const { return mIsCountingPages; }
-    void setCountingPages(bool on) { mIsCountingPages = on; }
     // 1 current label, 2 label file, 3 lines of a text file; 0 on the canvas.
     int printMode() const { return mPrintMode; }
     void setPrintMode(int mode) { mPrintMode = mode; }
@@ -226,7 +222,6 @@ private:
     bool mIsPrinting = false;
     bool mIsMakeThumnail = false;
     bool mIsMakePrintImg = false;
-    bool mIsCountingPages = false;
     int mPrintMode = 0;
     Database* mPrintDataBase = nullptr;
     Database* mFilePrintDataBase = nullptr;

@@ -361,7 +361,12 @@ void TukBarcodeShapes::render(QPainter& painter, const QRectF& target) const
 {
     if (target.isEmpty())
         return;
-    painter.save();
+    // Put back by hand rather than restored: a PDF page writes a restored state at once, a changed one only
+    // before it draws again.
+    const QTransform transform = painter.worldTransform();
+    const QPen pen = painter.pen();
+    const QBrush brush = painter.brush();
+    const QPainter::RenderHints hints = painter.renderHints();
     const double sx = target.width() / mViewBox.width();
     const double sy = target.height() / mViewBox.height();
     painter.translate(target.x() - mViewBox.x() * sx, target.y() - mViewBox.y() * sy);
@@ -404,6 +409,8 @@ void TukBarcodeShapes::render(QPainter& painter, const QRectF& target) const
             range.format.setFont(font);
             range.format.setForeground(step.colour);
             QTextLayout layout(step.text);
+            // Drawn right after it is laid out: the shaped glyphs are kept for it.
+            layout.setCacheEnabled(true);
             QTextOption option = layout.textOption();
             option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
             layout.setTextOption(option);
@@ -431,5 +438,9 @@ void TukBarcodeShapes::render(QPainter& painter, const QRectF& target) const
         }
         }
     }
-    painter.restore();
+    painter.setWorldTransform(transform);
+    painter.setPen(pen);
+    painter.setBrush(brush);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform, false);
+    painter.setRenderHints(hints);
 }

@@ -10,7 +10,9 @@ void PrintImageDrawView::drawRect(QPainter& painter) const
 {
     if (mRootGroup == nullptr)
         return;
-    painter.save();
+    // Only the transform changes here, and it is put back by hand: a PDF page writes a restored state at once, a
+    // changed transform only before it draws again.
+    const QTransform page = painter.worldTransform();
     double w = mFrame.width();
     double h = mFrame.height();
     if (mRotate == 1102) {
@@ -24,15 +26,13 @@ void PrintImageDrawView::drawRect(QPainter& painter) const
         mRootGroup->drawContext(painter, TukDrawTarget::Print);
     } else {
         // The lower half holds the label, its top on the middle line; the upper half the same label turned.
-        painter.save();
+        const QTransform label = painter.worldTransform();
         painter.translate(0, h / 2);
         mRootGroup->drawContext(painter, TukDrawTarget::Print);
-        painter.restore();
-        painter.save();
+        painter.setWorldTransform(label);
         painter.translate(w, h / 2);
         painter.scale(-1, -1);
         mRootGroup->drawContext(painter, TukDrawTarget::Print);
-        painter.restore();
     }
-    painter.restore();
+    painter.setWorldTransform(page);
 }

@@ -4,8 +4,6 @@
 
 #include <QRectF>
 
-#include <cstdint>
-
 class QPainter;
 class TUKRootGroupObjectView;
 
@@ -16,8 +14,6 @@ public:
 
     TUKRootGroupObjectView* rootGroup() const { return mRootGroup; }
     void setRootGroup(TUKRootGroupObjectView* rootGroup) { mRootGroup = rootGroup; }
-    std::int64_t totalPage() const { return mTotalPage; }
-    void setTotalPage(std::int64_t pages) { mTotalPage = pages; }
     int fold() const { return mFold; }
     void setFold(int fold) { mFold = fold; }
     int rotate() const { return mRotate; }
@@ -30,7 +26,6 @@ public:
 private:
     QRectF mFrame;
     TUKRootGroupObjectView* mRootGroup = nullptr;
-    std::int64_t mTotalPage = 0;
     int mFold = 1201;
     int mRotate = 1101;
 };

@@ -54,9 +54,6 @@ void TukCurrentPrint::selectSlot(std::int64_t slot)
 
 std::int64_t TukCurrentPrint::openDocument()
 {
-    mTotalePage = 0;
-    mSendPage = 0;
-    resetBarcodeWarning();
     TUKRootGroupObjectView* root = rootGroup();
     if (mRecordIndexs.has_value() && mRecordIndexs->size() > 1 && copy() > 1
         && root->isFindEnableSerialObjectRecursive()) {
@@ -68,23 +65,17 @@ std::int64_t TukCurrentPrint::openDocument()
         TukUIAlert::showCriticalAlertFromKey(&TukBundle::mainBundle(), "MESS_CHECK", "MESS_ERR_PRINT_NORECORD", 0);
         return 0;
     }
-    mTotalePage = countPages(slotCount(), [this](std::int64_t slot) { selectSlot(slot); });
-    return mTotalePage;
+    return slotCount();
 }
 
-void TukCurrentPrint::printImageViewBeginPage()
+std::optional<int> TukCurrentPrint::printImageViewBeginPage(std::int64_t slot)
 {
-    const std::int64_t slotTotal = slotCount();
-    while (mSendPage < slotTotal) {
-        selectSlot(mSendPage);
-        if (isPageResult(rootGroup()->doUpdateToDisplay(false, 1.0)))
-            break;
-        ++mSendPage;
-    }
+    selectSlot(slot);
+    return rootGroup()->doUpdateToDisplay(false, 1.0);
 }
 
-void TukCurrentPrint::printImageViewEndPage()
+void TukCurrentPrint::printImageViewEndPage(bool printed)
 {
-    ++mSendPage;
-    rootGroup()->countUpSerialNumber(false);
+    if (printed)
+        rootGroup()->countUpSerialNumber(false);
 }

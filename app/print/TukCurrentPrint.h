@@ -1,5 +1,5 @@
 // TukCurrentPrint (print mode 1): the current label once per checked record of its database, each record's
-// copies in a row; the page slots are counted first, then printed from the same serial numbers.
+// copies in a row, the serial numbers stepping with every page printed.
 #pragma once
 
 #include "app/canvas/TUKObjectView.h"
@@ -17,8 +17,8 @@ public:
     TukCurrentPrint(const QString& printer, std::shared_ptr<TUKRootGroupObjectView> rootGroup, Database* dataBase);
 
     std::int64_t openDocument() override;
-    void printImageViewBeginPage() override;
-    void printImageViewEndPage() override;
+    std::optional<int> printImageViewBeginPage(std::int64_t slot) override;
+    void printImageViewEndPage(bool printed) override;
 
     // The records to print; none when the label takes no field or there is no database.
     const std::optional<QList<std::int64_t>>& recordIndexs() const { return mRecordIndexs; }
@@ -29,7 +29,5 @@ private:
     std::int64_t slotCount() const;
     void selectSlot(std::int64_t slot);
 
-    std::int64_t mTotalePage = 0;
-    std::int64_t mSendPage = 0;
     std::optional<QList<std::int64_t>> mRecordIndexs;
 };

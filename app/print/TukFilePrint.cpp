@@ -14,7 +14,6 @@
 #include "core/label/TextProperty.h"
 #include "core/settings/AppSettingManager.h"
 
-#include <QCoreApplication>
 #include <QRegularExpression>
 
 TukFilePrint::TukFilePrint(const QString& printer, std::shared_ptr<TUKRootGroupObjectView> rootGroup,
@@ -132,63 +131,25 @@ void TukFilePrint::dropSlotDatabase()
 
 std::int64_t TukFilePrint::openDocument()
 {
-    mTotalePage = 0;
-    mSendPage = 0;
-    resetBarcodeWarning();
-    TUKRootGroupObjectView* root = rootGroup();
-    mBackupSerial.clear();
-    root->backupSerialNumber(mBackupSerial);
-    TUKTextObjectView* text = defaultTextView();
-    if (text == nullptr) {
-        root->restoreSerialNumber(mBackupSerial, false);
+    mDefaultText = defaultTextView();
+    if (mDefaultText == nullptr)
         return 0;
-    }
-    const std::int64_t slotTotal = slotCount();
-    tickProgress(0, slotTotal, true);
-    root->setCountingPages(true);
-    for (std::int64_t slot = 0; slot < slotTotal; ++slot) {
-        if (!buildSlot(text, slot))
-            break;
-        QCoreApplication::processEvents();
-        const int result = root->doUpdateToDisplay(false, 1.0);
-        dropSlotDatabase();
-        const SlotCount outcome = countSlot(result);
-        if (outcome == SlotCount::Stop)
-            break;
-        if (outcome == SlotCount::Skip)
-            continue;
-        if (tickProgress(mTotalePage, slotTotal, true)) {
-            mTotalePage = 0;
-            break;
-        }
-        root->countUpSerialNumber(false);
-        ++mTotalePage;
-    }
-    root->setCountingPages(false);
-    hideProgress();
-    root->restoreSerialNumber(mBackupSerial, false);
-    return mTotalePage;
+    // Text records show their progress however few they are.
+    showProgress();
+    return slotCount();
 }
 
-void TukFilePrint::printImageViewBeginPage()
+std::optional<int> TukFilePrint::printImageViewBeginPage(std::int64_t slot)
 {
-    TUKTextObjectView* text = defaultTextView();
-    if (text == nullptr)
-        return;
-    const std::int64_t slotTotal = slotCount();
-    while (mSendPage < slotTotal) {
-        if (!buildSlot(text, mSendPage))
-            break;
-        if (isPageResult(rootGroup()->doUpdateToDisplay(false, 1.0)))
-            break; // the slot's database stays in the view for the drawing
-        dropSlotDatabase();
-        ++mSendPage;
-    }
+    if (mDefaultText == nullptr || !buildSlot(mDefaultText, slot))
+        return std::nullopt;
+    // The slot's database stays in the view for the drawing.
+    return rootGroup()->doUpdateToDisplay(false, 1.0);
 }
 
-void TukFilePrint::printImageViewEndPage()
+void TukFilePrint::printImageViewEndPage(bool printed)
 {
-    ++mSendPage;
-    rootGroup()->countUpSerialNumber(false);
+    if (printed)
+        rootGroup()->countUpSerialNumber(false);
     dropSlotDatabase();
 }

@@ -20,8 +20,8 @@ public:
     ~TukFilePrint() override;
 
     std::int64_t openDocument() override;
-    void printImageViewBeginPage() override;
-    void printImageViewEndPage() override;
+    std::optional<int> printImageViewBeginPage(std::int64_t slot) override;
+    void printImageViewEndPage(bool printed) override;
 
     // A database of one table holding the record's lines as fields 1 to 22 (as record 0); null for an empty
     // record or without the built-in general database.
@@ -36,11 +36,10 @@ private:
     void dropSlotDatabase();
     std::int64_t slotCount() const;
 
-    std::int64_t mTotalePage = 0;
-    std::int64_t mSendPage = 0;
-    TukSerialSnapshots mBackupSerial;
     QStringList mRecordData;
     tagTUKObjectID mDefaultTextID;
+    // Found when the job starts; the root group view keeps it alive.
+    TUKTextObjectView* mDefaultText = nullptr;
     std::optional<std::int64_t> mRecordIndex;
     std::unique_ptr<Database> mSlotDatabase;
 };

@@ -6,6 +6,7 @@
 #include "app/canvas/TUKRootGroupObjectView.h"
 #include "app/print/CheckBarcodeMessDLG.h"
 #include "app/print/CupsConnection.h"
+#include "app/print/PrintHeapHold.h"
 #include "app/print/PrintImageDrawView.h"
 #include "app/print/PrinterFamily.h"
 #include "app/print/ProgressDLG.h"
@@ -22,6 +23,7 @@
 #include <cups/ppd.h>
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QPainter>
 #include <QPageSize>
@@ -39,9 +41,11 @@ constexpr std::int64_t kDefaultResolution = 300;
 constexpr std::array<int, 21> sDensityTbl = {50, 55, 60, 65, 70, 75, 80, 85, 90, 95, 100, 105, 110, 115, 120, 125,
     130, 135, 140, 145, 150};
 constexpr qint64 kSendChunk = 64 * 1024;
-// Pages written between two looks at the progress window's Cancel.
+// Slots walked between two looks at the progress window's Cancel, and the time between two drawings of its bar:
+// pumping events for every slot, or drawing the bar for every look, costs more than rendering the slots.
 constexpr std::int64_t kProgressEvery = 16;
-// From this many pages on the progress window shows while they are written.
+constexpr qint64 kProgressDrawMs = 100;
+// From this many slots on the progress window shows while they are walked.
 constexpr std::int64_t kLongRun = 20;
 
 int sLastJobID = 0;
@@ -304,18 +308,19 @@ std::int64_t TukPrint::print(const QSizeF& pageSize, std::int64_t made)
     if (!mValid)
         return 0;
     const QList<QPair<QString, QString>> options = jobOptions(pageSize, made);
-    const std::int64_t pages = openDocument();
-    if (pages <= 0 || mCancelled) {
+    // The PDF writer's page buffers stay in the process for the job (PrintHeapHold says why).
+    const PrintHeapHold heap;
+    const std::int64_t slotTotal = openDocument();
+    if (slotTotal <= 0) {
         hideProgress();
         return 0;
     }
     WorkFolder folder;
-    bool done = folder.ok();
     const QString path = QString::fromStdString(folder.path()) + QStringLiteral("/label.pdf");
-    if (done)
-        done = writePdf(path, pageSize, pages);
+    std::int64_t pages = 0;
+    bool done = folder.ok() && writePdf(path, pageSize, slotTotal, pages);
     hideProgress();
-    if (mCancelled)
+    if (mCancelled || (done && pages == 0))
         return 0;
     if (done)
         done = submit(path, options);
@@ -326,8 +331,9 @@ std::int64_t TukPrint::print(const QSizeF& pageSize, std::int64_t made)
     return pages;
 }
 
-bool TukPrint::writePdf(const QString& path, const QSizeF& pageSize, std::int64_t pages)
+bool TukPrint::writePdf(const QString& path, const QSizeF& pageSize, std::int64_t slotTotal, std::int64_t& pages)
 {
+    pages = 0;
     if (pageSize.width() < 1 || pageSize.height() < 1)
         return false;
     QPdfWriter writer(path);
@@ -337,36 +343,57 @@ bool TukPrint::writePdf(const QString& path, const QSizeF& pageSize, std::int64_
     writer.setPageSize(QPageSize(pageSize, QPageSize::Point, QString(), QPageSize::ExactMatch));
     writer.setPageMargins(QMarginsF(0, 0, 0, 0));
     QPainter painter;
-    if (!painter.begin(&writer))
-        return false;
     PrintImageDrawView view(QRectF(QPointF(0, 0), pageSize));
     view.setRootGroup(mRootGroup.get());
-    view.setTotalPage(pages);
     view.setFold(mFold);
     view.setRotate(mRotate);
-    // A job that made its progress window already keeps it; others show one only for long runs.
-    ProgressDLG* progress = mProgress != nullptr || pages >= kLongRun ? showProgress() : nullptr;
-    const double step = 100.0 / static_cast<double>(pages);
-    for (std::int64_t page = 0; page < pages; ++page) {
-        if (page > 0 && !writer.newPage()) {
+    const auto stop = [&painter] {
+        if (painter.isActive())
             painter.end();
-            return false;
+        return false;
+    };
+    // A job that made its progress window already keeps it; others show one only for long runs.
+    ProgressDLG* progress = mProgress != nullptr || slotTotal >= kLongRun ? showProgress() : nullptr;
+    const double step = 100.0 / static_cast<double>(slotTotal);
+    QElapsedTimer sinceDrawn;
+    sinceDrawn.start();
+    mNoDisplayBarcode = 0;
+    // Each slot is rendered once, and what it made is what its page draws.
+    for (std::int64_t slot = 0; slot < slotTotal; ++slot) {
+        const std::optional<int> result = printImageViewBeginPage(slot);
+        const SlotCount outcome = result.has_value() ? countSlot(*result) : SlotCount::Stop;
+        if (outcome == SlotCount::Stop) {
+            printImageViewEndPage(false);
+            break;
         }
-        printImageViewBeginPage();
-        painter.save();
-        painter.scale(static_cast<double>(mResolution) / 72.0, static_cast<double>(mResolution) / 72.0);
-        view.drawRect(painter);
-        painter.restore();
-        printImageViewEndPage();
-        if (progress != nullptr && (page % kProgressEvery == 0 || page + 1 == pages)) {
-            progress->setProgressValue(static_cast<int>(static_cast<double>(page + 1) * step));
+        if (outcome == SlotCount::Page) {
+            // The first page comes with the painter: a job that prints nothing writes nothing. The painter's state
+            // goes on from page to page, in points.
+            const bool ready = pages == 0 ? painter.begin(&writer) : writer.newPage();
+            if (!ready) {
+                printImageViewEndPage(false);
+                return stop();
+            }
+            if (pages == 0)
+                painter.scale(static_cast<double>(mResolution) / 72.0, static_cast<double>(mResolution) / 72.0);
+            view.drawRect(painter);
+            ++pages;
+        }
+        printImageViewEndPage(outcome == SlotCount::Page);
+        const bool last = slot + 1 == slotTotal;
+        if (progress != nullptr && (slot % kProgressEvery == 0 || last)) {
+            if (last || sinceDrawn.elapsed() >= kProgressDrawMs) {
+                progress->setProgressValue(static_cast<int>(static_cast<double>(slot + 1) * step));
+                sinceDrawn.restart();
+            }
             if (progress->idleProgress()) {
                 mCancelled = true;
-                painter.end();
-                return false;
+                return stop();
             }
         }
     }
+    if (pages == 0)
+        return true;
     if (!painter.end())
         return false;
     QFile file(path);
@@ -450,49 +477,6 @@ TukPrint::SlotCount TukPrint::countSlot(int result)
         return showAleart(&mNoDisplayBarcode) ? SlotCount::Skip : SlotCount::Stop;
     }
     return SlotCount::Page;
-}
-
-std::int64_t TukPrint::countPages(std::int64_t slotTotal, const std::function<void(std::int64_t)>& selectSlot)
-{
-    TUKRootGroupObjectView* root = rootGroup();
-    TukSerialSnapshots backup;
-    root->backupSerialNumber(backup);
-    root->setCountingPages(true);
-    std::int64_t pages = 0;
-    for (std::int64_t slot = 0; slot < slotTotal; ++slot) {
-        if (selectSlot)
-            selectSlot(slot);
-        const SlotCount outcome = countSlot(root->doUpdateToDisplay(false, 1.0));
-        if (outcome == SlotCount::Stop)
-            break;
-        if (outcome == SlotCount::Page) {
-            root->countUpSerialNumber(false);
-            ++pages;
-        }
-        // The window is looked at as often as while pages are written: pumping events for every slot cost
-        // more than counting it.
-        const bool look = (slot + 1) % kProgressEvery == 0 || slot + 1 == slotTotal;
-        if (look && tickProgress(slot + 1, slotTotal)) {
-            pages = 0;
-            break;
-        }
-    }
-    root->setCountingPages(false);
-    root->restoreSerialNumber(backup, false);
-    return pages;
-}
-
-bool TukPrint::tickProgress(std::int64_t done, std::int64_t total, bool always)
-{
-    if (total <= 0 || (!always && mProgress == nullptr && total < kLongRun))
-        return false;
-    ProgressDLG* progress = mProgress != nullptr && mProgress->window()->isVisible() ? mProgress.get() : showProgress();
-    progress->setProgressValue(static_cast<int>(static_cast<double>(done) * (100.0 / static_cast<double>(total))));
-    if (progress->idleProgress()) {
-        mCancelled = true;
-        return true;
-    }
-    return false;
 }
 
 ProgressDLG* TukPrint::showProgress()

@@ -1,6 +1,7 @@
 // TukPrint: the print job base. It owns the CUPS queue and the print copy's root group view, reads the
-// printer's resolution and model from its PPD, works out the speed and density options, draws every page into
-// a PDF in the private work folder and submits that PDF to the queue with the driver options.
+// printer's resolution and model from its PPD, works out the speed and density options, walks the job's page
+// slots once, drawing each slot that prints into a PDF in the private work folder, and submits that PDF to the
+// queue with the driver options.
 #pragma once
 
 #include <QSizeF>
@@ -8,8 +9,8 @@
 #include <QStringList>
 
 #include <cstdint>
-#include <functional>
 #include <memory>
+#include <optional>
 
 struct _LABEL;
 class ProgressDLG;
@@ -80,8 +81,9 @@ public:
     // The driver options of the job for that page (Density only when known), in the order they are sent.
     QList<QPair<QString, QString>> jobOptions(const QSizeF& pageSize, std::int64_t made) const;
 
-    // Counts the pages, draws them into a PDF and submits it with the driver options. The pages printed: 0 when
-    // nothing was counted, the user cancelled, or the PDF could not be written or submitted.
+    // Renders every page slot in turn and draws each one that prints into a PDF, then submits it with the driver
+    // options. The pages printed: 0 when none printed, the user cancelled, or the PDF could not be written or
+    // submitted.
     std::int64_t print(const QSizeF& pageSize, std::int64_t made);
     // Set when the last print had pages but could not write or submit them.
     bool failed() const { return mFailed; }
@@ -95,39 +97,33 @@ public:
     // The barcode warning; the do-not-show-again tick goes to flag when given. True for Yes.
     bool showAleart(unsigned char* flag);
 
-    // The page count; the base counts none.
+    // Prepares the job and answers its page slots; 0 prints nothing (the base, a refusal, nothing to print).
     virtual std::int64_t openDocument() { return 0; }
-    virtual void printImageViewBeginPage() {}
-    virtual void printImageViewEndPage() {}
+    // Puts the slot's content into the view and renders it: the render result, or nothing when the slot is
+    // missing and the job ends there.
+    virtual std::optional<int> printImageViewBeginPage(std::int64_t) { return std::nullopt; }
+    // After the slot: printed says it became a page (the serial numbers step then).
+    virtual void printImageViewEndPage(bool) {}
 
-    // The progress window shown while pages are written (a job of text records makes it earlier).
+    // The progress window shown while the slots are walked (long runs, and every run of text records).
     ProgressDLG* progress() const { return mProgress.get(); }
 
 protected:
     TukPrint(const QString& printer, std::shared_ptr<TUKRootGroupObjectView> rootGroup);
 
-    // Only results 1000 (picture) and 2000 (barcode) keep a slot from printing; both passes ask this, so
-    // date-time and frame views that report -1 print in both.
-    static bool isPageResult(int result) { return result != 1000 && result != 2000; }
-    // What the count pass does with a slot's render result: a picture failure ends the count; a barcode failure
-    // asks the warning (Yes skips, No ends) until it was ticked away, then skips silently.
+    // What a slot's render result makes of it: a picture failure ends the job; a barcode failure asks the warning
+    // (Yes skips, No ends) until it was ticked away, then skips silently; anything else (date-time and frame views
+    // report -1) prints.
     enum class SlotCount { Page, Skip, Stop };
     SlotCount countSlot(int result);
-    // The count pass of the record and copy jobs: each slot is selected (when selectSlot is given) and rendered;
-    // every one that prints is a page and steps the serial numbers, which are put back afterwards. 0 when the
-    // user cancelled.
-    std::int64_t countPages(std::int64_t slotTotal, const std::function<void(std::int64_t)>& selectSlot);
-    // Clears the warning's tick at the start of a count pass.
-    void resetBarcodeWarning() { mNoDisplayBarcode = 0; }
-    // Progress of the count pass: shown for long runs (always when `always`); true once the user cancelled.
-    bool tickProgress(std::int64_t done, std::int64_t total, bool always = false);
-    void setCancelled() { mCancelled = true; }
-    // Makes and shows the progress window; false when the user has cancelled since.
+    // Makes and shows the progress window; a job that shows it before its slots keeps it whatever their number.
     ProgressDLG* showProgress();
     void hideProgress();
 
 private:
-    bool writePdf(const QString& path, const QSizeF& pageSize, std::int64_t pages);
+    // Walks the slots into the PDF; pages gets the pages drawn. False when it could not be written or the user
+    // cancelled.
+    bool writePdf(const QString& path, const QSizeF& pageSize, std::int64_t slotTotal, std::int64_t& pages);
     bool submit(const QString& path, const QList<QPair<QString, QString>>& options);
 
     QString mPrinter;

@@ -22,28 +22,18 @@ TukSelectPrint::TukSelectPrint(const QString& printer, std::shared_ptr<TUKRootGr
 
 std::int64_t TukSelectPrint::openDocument()
 {
-    mTotalePage = 0;
-    mSendPage = 0;
-    resetBarcodeWarning();
-    TUKRootGroupObjectView* root = rootGroup();
     if (mRecordIndex.has_value())
-        root->setSelectDBRecord(*mRecordIndex);
-    mTotalePage = countPages(std::max<std::int64_t>(copy(), 0), nullptr);
-    return mTotalePage;
+        rootGroup()->setSelectDBRecord(*mRecordIndex);
+    return std::max<std::int64_t>(copy(), 0);
 }
 
-void TukSelectPrint::printImageViewBeginPage()
+std::optional<int> TukSelectPrint::printImageViewBeginPage(std::int64_t)
 {
-    const std::int64_t slotTotal = std::max<std::int64_t>(copy(), 0);
-    while (mSendPage < slotTotal) {
-        if (isPageResult(rootGroup()->doUpdateToDisplay(false, 1.0)))
-            break;
-        ++mSendPage;
-    }
+    return rootGroup()->doUpdateToDisplay(false, 1.0);
 }
 
-void TukSelectPrint::printImageViewEndPage()
+void TukSelectPrint::printImageViewEndPage(bool printed)
 {
-    ++mSendPage;
-    rootGroup()->countUpSerialNumber(false);
+    if (printed)
+        rootGroup()->countUpSerialNumber(false);
 }

@@ -14,13 +14,11 @@ public:
         std::int64_t recordIndex);
 
     std::int64_t openDocument() override;
-    void printImageViewBeginPage() override;
-    void printImageViewEndPage() override;
+    std::optional<int> printImageViewBeginPage(std::int64_t slot) override;
+    void printImageViewEndPage(bool printed) override;
 
     const std::optional<std::int64_t>& recordIndex() const { return mRecordIndex; }
 
 private:
-    std::int64_t mTotalePage = 0;
-    std::int64_t mSendPage = 0;
     std::optional<std::int64_t> mRecordIndex;
 };

@@ -1,0 +1,20 @@
+// PrintHeapHold: while it lives, the process keeps the memory it frees instead of handing it back to the system;
+// when it ends, glibc's starting thresholds are back (as fixed values: glibc no longer raises them after large
+// frees) and the kept memory is returned.
+#pragma once
+
+class PrintHeapHold {
+public:
+    PrintHeapHold();
+    ~PrintHeapHold();
+    PrintHeapHold(const PrintHeapHold&) = delete;
+    PrintHeapHold& operator=(const PrintHeapHold&) = delete;
+
+    // Off: holds change nothing and jobs run with glibc's thresholds (benchmarks measure both); on by default.
+    static void setEnabled(bool enabled);
+    // A hold is in force.
+    static bool holding();
+
+private:
+    bool mHeld = false;
+};
