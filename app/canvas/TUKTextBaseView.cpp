@@ -398,7 +398,7 @@ void TUKTextBaseView::drawTextWithScale(QPainter& painter, const QRectF& textRec
     const int placementV = AttributedTukString::getPlacementVInRange(s, {0, 1});
     const double offset = verticalOffset(placementV, top, height, textHeight);
 
-    painter.save();
+    // Each layer leaves the painter as it found it: a PDF page writes every saved and restored state.
     AttributedDraw::drawCharFramesRect(s, layout, painter, area, false, false, false, false, false, true, rotate,
         offset, scale);
     AttributedDraw::drawCharFramesRect(s, layout, painter, area, true, false, false, false, false, false, rotate,
@@ -406,7 +406,6 @@ void TUKTextBaseView::drawTextWithScale(QPainter& painter, const QRectF& textRec
     AttributedDraw::drawTextStringRect(layout, painter, area, rotate, offset);
     AttributedDraw::drawCharFramesRect(s, layout, painter, area, false, false, true, true, true, false, rotate,
         offset, scale);
-    painter.restore();
 }
 
 struct TUKTextBaseView::LaidOutText {

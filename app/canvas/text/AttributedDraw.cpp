@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace AttributedDraw {
@@ -125,6 +126,22 @@ void drawFrames(QPainter& painter, const TukTextLayout& layout, const TukTextLay
     }
 }
 
+// Whether a unit of the text may carry one of the layers asked for (every run that draws one has such units).
+// Most texts carry none, and walking their lines would find each run's place on its line, which shapes the line
+// again.
+bool mayHaveLayer(const TukAttributedString& text, bool drawShadow, bool drawFrame, bool drawUnderLine,
+    bool drawCancelLine, bool drawReversed)
+{
+    for (int i = 0; i < text.length(); ++i) {
+        const TukTextAttributes& a = text.attributesAt(i);
+        if ((drawShadow && a.shadowKey) || (drawFrame && a.frameKey)
+            || (drawUnderLine && a.underLine.value_or(0) != 0) || (drawCancelLine && a.cancelLine.value_or(0) != 0)
+            || (drawReversed && a.reversed.value_or(false)))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 void drawTextStringRect(const TukAttributedString& text, QPainter& painter, const QRectF& rect, int rotate,
@@ -138,10 +155,14 @@ void drawTextStringRect(const TukAttributedString& text, QPainter& painter, cons
 void drawTextStringRect(const TukTextLayout& layout, QPainter& painter, const QRectF& rect, int rotate,
     double offsetY)
 {
-    painter.save();
+    // Put back by hand rather than restored: a PDF page writes a restored state at once, a changed one only
+    // before it draws again.
+    const QTransform transform = painter.worldTransform();
+    const QPen pen = painter.pen();
     enterArea(painter, rect, rotate);
     layout.draw(painter, offsetY);
-    painter.restore();
+    painter.setWorldTransform(transform);
+    painter.setPen(pen);
 }
 
 void drawCharFramesRect(const TukAttributedString& text, QPainter& painter, const QRectF& rect, bool drawShadow,
@@ -158,7 +179,7 @@ void drawCharFramesRect(const TukAttributedString& text, const TukTextLayout& la
     const QRectF& rect, bool drawShadow, bool, bool drawFrame, bool drawUnderLine, bool drawCancelLine,
     bool drawReversed, int rotate, double offsetY, double scale)
 {
-    if (text.isEmpty())
+    if (text.isEmpty() || !mayHaveLayer(text, drawShadow, drawFrame, drawUnderLine, drawCancelLine, drawReversed))
         return;
     painter.save();
     enterArea(painter, rect, rotate);
@@ -182,10 +203,16 @@ void drawCharFramesRect(const TukAttributedString& text, const TukTextLayout& la
             else if (drawFrame && deco == 3)
                 frames.push_back({run, color});
 
-            const RunSpan span = spanOf(layout, line, run);
+            std::optional<RunSpan> placed;
+            const auto spanNow = [&] {
+                if (!placed.has_value())
+                    placed = spanOf(layout, line, run);
+                return *placed;
+            };
             if (drawUnderLine) {
                 const int style = AttributedTukString::getUnderLineInRange(text, run);
                 if (style == 1 || style == 2) {
+                    const RunSpan span = spanNow();
                     const RunMetrics m = metricsOf(a);
                     const double width = (m.ascent + m.descent + m.leading) / 40.0;
                     double y = baseline + 2 * width;
@@ -199,6 +226,7 @@ void drawCharFramesRect(const TukAttributedString& text, const TukTextLayout& la
             if (drawCancelLine) {
                 const int style = AttributedTukString::getCancelLineInRange(text, run);
                 if (style == 1 || style == 2) {
+                    const RunSpan span = spanNow();
                     const double middle = baseline - metricsOf(a).ascent / 2;
                     const double width = 0.4 * scale;
                     if (style == 1) {
@@ -209,10 +237,12 @@ void drawCharFramesRect(const TukAttributedString& text, const TukTextLayout& la
                     }
                 }
             }
-            if (drawReversed && reversed)
+            if (drawReversed && reversed) {
+                const RunSpan span = spanNow();
                 painter.fillRect(QRectF(span.left - 1, baseline - line.ascent - 1, span.width + 2,
                                      line.ascent + line.descent + 2),
                     Qt::black);
+            }
         }
         if (!frames.empty())
             drawFrames(painter, layout, line, frames, offsetY, scale);

@@ -85,13 +85,22 @@ TukTextLayout::TukTextLayout(const TukAttributedString& text, double width, bool
         option.setWrapMode(wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
         option.setUseDesignMetrics(true);
         p.layout->setTextOption(option);
-        QList<QTextLayout::FormatRange> formats;
-        for (int i = start; i < end;) {
-            const TukRange run = text.effectiveRange(i, {i, end - i});
-            formats.append({i - start, run.length, charFormat(text.attributesAt(i))});
-            i = run.end();
+        // The glyphs shaped for the lines are kept: drawing and finding places on a line would shape them again.
+        p.layout->setCacheEnabled(true);
+        // A paragraph of one run without outlines is the layout's own font in one colour: drawn with that pen, it
+        // needs no formats to look up while it is laid out and drawn.
+        const bool oneRun = start == end || text.effectiveRange(start, {start, end - start}).end() == end;
+        if (oneRun && !(first.strokeColor && first.strokeWidth)) {
+            p.colour = first.foregroundColor.value_or(QColor(Qt::black));
+        } else {
+            QList<QTextLayout::FormatRange> formats;
+            for (int i = start; i < end;) {
+                const TukRange run = text.effectiveRange(i, {i, end - i});
+                formats.append({i - start, run.length, charFormat(text.attributesAt(i))});
+                i = run.end();
+            }
+            p.layout->setFormats(formats);
         }
-        p.layout->setFormats(formats);
 
         const double lineWidth = wrap ? std::max(width, 0.0) : kUnwrappedWidth;
         p.layout->beginLayout();
@@ -156,6 +165,9 @@ QList<QGlyphRun> TukTextLayout::glyphRuns(const Line& l, int start, int length) 
 
 void TukTextLayout::draw(QPainter& painter, double offsetY) const
 {
-    for (const Paragraph& p : mParagraphs)
+    for (const Paragraph& p : mParagraphs) {
+        if (p.colour.has_value())
+            painter.setPen(*p.colour);
         p.layout->draw(&painter, QPointF(0, offsetY));
+    }
 }

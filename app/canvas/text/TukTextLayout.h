@@ -11,6 +11,7 @@
 #include <QTextLayout>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QPainter;
@@ -57,6 +58,8 @@ private:
     struct Paragraph {
         int start = 0;
         std::unique_ptr<QTextLayout> layout;
+        // Set for a paragraph of one plain run, which carries no formats: the colour it is drawn in.
+        std::optional<QColor> colour;
     };
     std::vector<Paragraph> mParagraphs;
     std::vector<Line> mLines;
