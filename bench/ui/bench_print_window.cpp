@@ -1,0 +1,360 @@
+// Printing through the real main window: the merge label of PrintBenchLabel.h (its name also the default text)
+// saved with a database of the records and opened with File > Open, every record checked in the database pane.
+// For the same records in the same process, BM_WindowPrint times the merge job run directly (as bench_print's
+// merge runs it), then Label > Print of the checked records (mode 1), then Print from Text File with one text
+// record per name (mode 3), each from the print dialog's OK to the job's submission, and reports the ratios of the
+// window's two prints to the merge job; an untimed merge first loads what a process's first print loads. Every
+// print's captured PDF must hold a page per record. Needs the server of
+// scripts/cups-test-server.sh (CUPS_SERVER set); runs on the offscreen platform with a fresh per-user folder and
+// the build tree's resources.
+#include "PrintBenchLabel.h"
+
+#include "app/canvas/TUKRootGroupObjectView.h"
+#include "app/dialogs/TukFilePanel.h"
+#include "app/dialogs/TukUIAlert.h"
+#include "app/panes/DatabasePane.h"
+#include "app/print/PrintDLG.h"
+#include "app/print/PrinterFamily.h"
+#include "app/print/TukCurrentPrint.h"
+#include "app/print/TukPrintEntry.h"
+#include "app/shell/DefaultCoreLink.h"
+#include "app/shell/MainUIController.h"
+#include "app/shell/tukAppDelegate.h"
+#include "core/database/DatabaseManager.h"
+#include "core/settings/AppSettingManager.h"
+#include "kit/usb/FakeUsbEnumerator.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QFile>
+#include <QMap>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace {
+
+using namespace printbench;
+
+constexpr unsigned int kLabelType = 10300;
+
+// Answers the dialogs a command shows: whenever a window of a given object name shows, its step runs on it from
+// an event of its own inside that window's loop.
+class DialogAnswers {
+public:
+    using Step = std::function<void(QWidget*)>;
+
+    DialogAnswers()
+    {
+        mTimer.setInterval(5);
+        QObject::connect(&mTimer, &QTimer::timeout, [this] { poll(); });
+        mTimer.start();
+    }
+    void on(const QString& name, Step step) { mSteps.insert(name, std::move(step)); }
+
+private:
+    void poll()
+    {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (!window->isVisible()) {
+                mAnswered.remove(window);
+                continue;
+            }
+            const auto step = mSteps.constFind(window->objectName());
+            if (step == mSteps.constEnd() || mAnswered.contains(window))
+                continue;
+            mAnswered.insert(window);
+            QTimer::singleShot(0, window, [window, run = *step] { run(window); });
+        }
+    }
+
+    QTimer mTimer;
+    QMap<QString, Step> mSteps;
+    QSet<QWidget*> mAnswered;
+};
+
+// The program started as a user starts it, with its main window shown.
+class Window {
+public:
+    Window()
+    {
+        qputenv("XDG_DATA_HOME", mHome.path().toUtf8());
+        TukUIAlert::setResponder([this](const TukAlertRequest& r) {
+            alerts << r.titleKey + u'/' + r.textKey;
+            return 1;
+        });
+        TukFilePanel::setResponder([this](const TukPanelRequest&) { return panel; });
+        app = std::make_unique<tukAppDelegate>(mCore);
+        ui = std::make_unique<MainUIController>();
+        app->setMainUI(ui.get());
+        const PrinterFamily& family = PrinterFamily::installed();
+        mUsb = std::make_shared<usbkit::FakeUsbEnumerator>(
+            std::vector<usbkit::UsbDevice> {{family.vendorID, family.productIDs.value(0), "TUK-0001"}});
+        PrintDLG::setUsbEnumerator(mUsb);
+        ui->showMainUI();
+        ui->window()->resize(1300, 900);
+        settle();
+        answers.on(QStringLiteral("PrintDLG"), [this](QWidget* window) {
+            okAt = std::chrono::steady_clock::now();
+            window->findChild<QPushButton*>(QStringLiteral("okButton"))->click();
+        });
+        // A barcode that cannot be made ends the print (and the benchmark fails on its page count).
+        answers.on(QStringLiteral("CheckBarcodeMessDLG"), [this](QWidget* window) {
+            alerts << window->objectName();
+            static_cast<QDialog*>(window)->reject();
+        });
+        answers.on(QStringLiteral("RecordSelectDLG"), [](QWidget* window) {
+            window->findChild<QPushButton*>(QStringLiteral("allSelectButton"))->click();
+            window->findChild<QPushButton*>(QStringLiteral("okButton"))->click();
+        });
+    }
+
+    ~Window()
+    {
+        PrintDLG::setUsbEnumerator(nullptr);
+        if (app->mLoadSuccess())
+            app->terminate();
+        app->setMainUI(nullptr);
+        ui.reset();
+        app.reset();
+        TukUIAlert::setResponder({});
+        TukFilePanel::setResponder({});
+    }
+
+    bool started() const { return app->mLoadSuccess(); }
+    QString folder() const { return mHome.path(); }
+
+    static void settle()
+    {
+        for (int i = 0; i < 10; ++i) {
+            QApplication::processEvents();
+            QThread::msleep(10);
+        }
+    }
+
+    // Waits, pumping events, until a job later than before was submitted; its id, or 0 after timeoutSeconds.
+    static int waitForJob(int before, double timeoutSeconds)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        while (TukPrint::lastJobID() == before && seconds(start) < timeoutSeconds)
+            QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+        return TukPrint::lastJobID() != before ? TukPrint::lastJobID() : 0;
+    }
+
+    std::unique_ptr<tukAppDelegate> app;
+    std::unique_ptr<MainUIController> ui;
+    TukPanelAnswer panel;
+    QStringList alerts;
+    DialogAnswers answers;
+    std::chrono::steady_clock::time_point okAt;
+
+private:
+    QTemporaryDir mHome;
+    DefaultCoreLink mCore;
+    std::shared_ptr<usbkit::FakeUsbEnumerator> mUsb;
+};
+
+// Held here, made on first use and destroyed by main while the application object still exists.
+std::unique_ptr<Window>& windowHolder()
+{
+    static std::unique_ptr<Window> w;
+    return w;
+}
+
+Window& window()
+{
+    std::unique_ptr<Window>& w = windowHolder();
+    if (w == nullptr)
+        w = std::make_unique<Window>();
+    return *w;
+}
+
+// Writes the merge label, linked to a database of the records and opened on the first, and the text file of the
+// names; false when either could not be written.
+bool writeFiles(int records, const QString& labelPath, const QString& databasePath, const QString& textPath)
+{
+    Database* general = AppSettingManager::GetInstance()->getDefaultGeneralRef();
+    if (general == nullptr || general->getDatabaseTableAtIndex(0) == nullptr)
+        return false;
+    const std::unique_ptr<Database> database = mergeDatabase(records, general->getDatabaseTableAtIndex(0));
+    if (DatabaseManager::GetInstance()->save(databasePath.toUtf8().constData(), "1.0.0", DATABASEEXTTYPE_COMMA,
+            *database)
+        != TUK_OK)
+        return false;
+    // The database is the current one when the label linked to it is saved, as when the user links it.
+    if (DatabaseManager::GetInstance()->load(databasePath.toUtf8().constData()) != TUK_OK)
+        return false;
+    LabelManager* labels = LabelManager::GetInstance();
+    if (labels->newLabel(kLabelType, LABELORIWNTATION_VERTICAL, LABELFOLD_NORMAL, LABELCATEGORY_SHIPPING) == nullptr)
+        return false;
+    Label* label = benchLabel(true);
+    if (label == nullptr)
+        return false;
+    // The name is also the default text: a text record fills it through its field.
+    label->setDefaultTextID(label->getRootLabelObjectRef()->getObjectsRef()->front()->getObjectID());
+    QByteArray linked = databasePath.toUtf8();
+    label->setConnectDBPath(linked.data());
+    label->setSelectedRecordIndex(0);
+    QByteArray path = labelPath.toUtf8();
+    char* target = path.data();
+    if (labels->saveLabel(target, 1, LABELTYPE_LABEL) != TUK_OK)
+        return false;
+    // Text records are apart by a blank line.
+    QStringList names;
+    for (int r = 0; r < records; ++r)
+        names << recordFields(r).constFirst();
+    QFile text(textPath);
+    return text.open(QIODevice::WriteOnly) && text.write(names.join(QStringLiteral("\n\n")).toUtf8()) > 0;
+}
+
+// The pages of a captured PDF, as pdfinfo reads them; 0 when it cannot.
+int capturedPages(int jobID)
+{
+    const QString pdf = capturedPdf(jobID);
+    if (pdf.isEmpty())
+        return 0;
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {pdf});
+    if (!info.waitForFinished(60000))
+        return 0;
+    const QRegularExpressionMatch m
+        = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(QString::fromUtf8(info.readAllStandardOutput()));
+    return m.hasMatch() ? m.captured(1).toInt() : 0;
+}
+
+// The merge job as bench_print runs it, on the print copy of the current label: its seconds, 0 on failure.
+double directMerge(int records, int* jobID)
+{
+    Label* copy = nullptr;
+    Database* database = nullptr;
+    if (TukPrintEntry::openCopiedCurrentLabel(&copy, &database) != TUK_OK || copy == nullptr)
+        return 0;
+    const auto start = std::chrono::steady_clock::now();
+    std::int64_t pages = 0;
+    if (std::shared_ptr<TUKRootGroupObjectView> root = TukPrintEntry::loadWithRootGrouphLabelObjectPrint(copy, 1.0)) {
+        TukCurrentPrint job(QString::fromLatin1(kQueue), root, database);
+        int rotate = 0;
+        const QSizeF page = TukPrintEntry::pageSize(copy, &rotate);
+        job.setRotate(rotate);
+        pages = job.print(page, 0);
+        *jobID = job.jobID();
+    }
+    const double took = seconds(start);
+    TukPrintEntry::closeCopiedCurrentLabel(copy);
+    return pages == records ? took : 0;
+}
+
+void BM_WindowPrint(benchmark::State& state)
+{
+    if (std::getenv("CUPS_SERVER") == nullptr) {
+        state.SkipWithError("CUPS_SERVER is not set: start scripts/cups-test-server.sh first");
+        return;
+    }
+    Window& w = window();
+    if (!w.started()) {
+        state.SkipWithError("the program did not start");
+        return;
+    }
+    const auto records = static_cast<int>(state.range(0));
+    const QString labelPath = w.folder() + QStringLiteral("/Merge-%1.vq").arg(records);
+    const QString databasePath = w.folder() + QStringLiteral("/records-%1.vqdb").arg(records);
+    const QString textPath = w.folder() + QStringLiteral("/names-%1.txt").arg(records);
+    if (!writeFiles(records, labelPath, databasePath, textPath)) {
+        state.SkipWithError("the label, database or text file could not be written");
+        return;
+    }
+    // File > Open, then every record checked in the pane.
+    w.panel = {1, {labelPath}, false};
+    w.ui->requestOpenLabel();
+    Window::settle();
+    QCheckBox* all = w.ui->databasePane() != nullptr ? w.ui->databasePane()->allSelectChk() : nullptr;
+    if (all == nullptr) {
+        state.SkipWithError("the label opened without its database pane");
+        return;
+    }
+    if (!all->isChecked())
+        all->click();
+    // The first record chosen in the pane: a print from a text file shows it in the other fields.
+    QTableView* list = w.ui->databasePane()->databaseList2();
+    list->selectionModel()->setCurrentIndex(list->model()->index(0, 1),
+        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    Window::settle();
+    if (w.app->mSelectRecordIndex() != 0) {
+        state.SkipWithError("the first record could not be chosen in the pane");
+        return;
+    }
+
+    // The process's first print loads fonts, the barcode library and the PDF writer: not part of any figure.
+    static bool warmedUp = false;
+    if (!warmedUp) {
+        int job = 0;
+        directMerge(records, &job);
+        warmedUp = true;
+    }
+    double mergeSeconds = 0;
+    double printSeconds = 0;
+    double textSeconds = 0;
+    int pages[3] = {};
+    for (auto _ : state) {
+        int job = 0;
+        mergeSeconds = directMerge(records, &job);
+        pages[0] = capturedPages(job);
+
+        int before = TukPrint::lastJobID();
+        w.ui->requestPrint();
+        job = Window::waitForJob(before, 600);
+        printSeconds = seconds(w.okAt);
+        pages[1] = capturedPages(job);
+
+        before = TukPrint::lastJobID();
+        w.panel = {1, {textPath}, false};
+        w.ui->LabelPrintFiles();
+        job = Window::waitForJob(before, 600);
+        textSeconds = seconds(w.okAt);
+        pages[2] = capturedPages(job);
+    }
+    if (pages[0] != records || pages[1] != records || pages[2] != records || mergeSeconds <= 0) {
+        const std::string why = QStringLiteral("pages %1, %2, %3 of %4; alerts: %5")
+                                    .arg(pages[0])
+                                    .arg(pages[1])
+                                    .arg(pages[2])
+                                    .arg(records)
+                                    .arg(w.alerts.join(u' '))
+                                    .toStdString();
+        state.SkipWithError(why.c_str());
+        return;
+    }
+    state.counters["merge_s"] = mergeSeconds;
+    state.counters["print_s"] = printSeconds;
+    state.counters["textfile_s"] = textSeconds;
+    state.counters["print_ratio"] = printSeconds / mergeSeconds;
+    state.counters["textfile_ratio"] = textSeconds / mergeSeconds;
+    state.counters["peak_MB"] = static_cast<double>(peakMegabytes());
+}
+BENCHMARK(BM_WindowPrint)->Arg(1000)->Arg(9999)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    windowHolder().reset();
+    return 0;
+}
