@@ -4,8 +4,11 @@
 #include "tests/support/TestEnvironment.h"
 
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+
+#include <zlib.h>
 
 namespace cupstest {
 
@@ -18,6 +21,27 @@ QByteArray run(const QString& program, const QStringList& arguments)
     if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
         return {};
     return process.readAllStandardOutput();
+}
+
+// A deflated stream inflated; empty when it is not one.
+QByteArray inflated(const QByteArray& deflated)
+{
+    z_stream z {};
+    if (inflateInit(&z) != Z_OK)
+        return {};
+    QByteArray out;
+    char chunk[16384];
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(deflated.constData()));
+    z.avail_in = static_cast<uInt>(deflated.size());
+    int status = Z_OK;
+    while (status == Z_OK) {
+        z.next_out = reinterpret_cast<Bytef*>(chunk);
+        z.avail_out = sizeof chunk;
+        status = inflate(&z, Z_NO_FLUSH);
+        out.append(chunk, static_cast<qsizetype>(sizeof chunk - z.avail_out));
+    }
+    inflateEnd(&z);
+    return status == Z_STREAM_END ? out : QByteArray();
 }
 
 } // namespace
@@ -60,6 +84,25 @@ QImage pdfPageImage(const QString& path, int page, int dpi)
     QImage image(base + QStringLiteral(".png"));
     QDir(QString::fromStdString(folder)).removeRecursively();
     return image.convertToFormat(QImage::Format_Grayscale8);
+}
+
+int pdfClipPaths(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray bytes = file.readAll();
+    static const QRegularExpression clip(QStringLiteral("\\bW\\*? n\\b"));
+    int clips = 0;
+    for (qsizetype at = bytes.indexOf("stream\n"); at >= 0; at = bytes.indexOf("stream\n", at)) {
+        at += 7;
+        const qsizetype end = bytes.indexOf("endstream", at);
+        if (end < 0)
+            break;
+        clips += static_cast<int>(QString::fromLatin1(inflated(bytes.mid(at, end - at))).count(clip));
+        at = end + 9;
+    }
+    return clips;
 }
 
 } // namespace cupstest

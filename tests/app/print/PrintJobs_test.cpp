@@ -7,6 +7,7 @@
 #include "PrintProbeViews.h"
 #include "app/shell/RealCoreFixture.h"
 
+#include "app/canvas/TUKBarcodeObjectView.h"
 #include "app/canvas/TUKObjectViewFactory.h"
 #include "app/canvas/TUKPictureObjectView.h"
 #include "app/print/ProgressDLG.h"
@@ -16,6 +17,8 @@
 #include "app/print/TukSelectPrint.h"
 #include "app/shell/UILabelManager.h"
 #include "core/database/TableRecord.h"
+#include "core/label/BarcodeLabelObject.h"
+#include "core/label/BarcodeProperty.h"
 #include "core/label/Label.h"
 #include "core/label/LabelManager.h"
 #include "core/label/LabelObjectCreator.h"
@@ -439,6 +442,61 @@ TEST_F(PrintJobTest, APictureOnEveryPageIsStoredInThePdfOnce)
         for (int x = 0; x < page.width(); ++x)
             inked += qGray(page.pixel(x, y)) < 128;
     EXPECT_GT(inked, 100) << "the last page shows the picture too";
+}
+
+// A barcode shows only what fits its box and the page area, as on the canvas; one that fits inside both is
+// drawn without a clip, which a PDF page writes again with every later change of state.
+TEST_F(PrintJobTest, ABarcodeShowsOnlyItsBoxAndThePageAreaAndClipsOnlyWhereItMust)
+{
+    const QRectF area = UILabelManager::getLabelAreaSizeDidOrient(1.0f, UILabelManager::getLabelFold(label), label);
+    const auto barcode = [this](QRectF box) {
+        auto* object = static_cast<BarcodeLabelObject*>(addObject(OBJECTTYPE_BARCODE, static_cast<float>(box.x()),
+            static_cast<float>(box.y()), static_cast<float>(box.width()), static_cast<float>(box.height())));
+        object->getProperty()->setBarcodeType(BARCODETYPE_CODE128);
+        char data[] = "VN1";
+        object->getProperty()->setText(data);
+        return std::dynamic_pointer_cast<TUKBarcodeObjectView>(TUKObjectViewFactory::createProductWithObject(object));
+    };
+    // A linear symbol takes its box's width and a height of its own.
+    const QRectF fits(4, 4, 80, 60);
+    const QSizeF made = barcode(fits)->barcodeImageSize();
+    ASSERT_TRUE(made.width() > 8 && made.width() <= fits.width() && made.height() > 8 && made.height() <= fits.height())
+        << made.width() << " x " << made.height();
+    label->getRootLabelObjectRef()->removeAllLabelObject();
+    struct Case {
+        const char* what;
+        QRectF box;
+        bool clipped;
+    } const cases[] = {
+        {"fits its box inside the page area", fits, false},
+        {"taller than its box", QRectF(4, 4, 80, made.height() / 2), true},
+        {"over the page area's right edge", fits.translated(area.width() - fits.width() / 2, 0), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        label->getRootLabelObjectRef()->removeAllLabelObject();
+        TukCurrentPrint job(QString::fromLatin1(cupstest::kFamilyUsbQueue), printRoot({barcode(c.box)}), nullptr);
+        const Printed printed = print(job, 1);
+        ASSERT_TRUE(printed.job.has_value());
+        EXPECT_EQ(cupstest::pdfClipPaths(printed.job->documentPath) > 0, c.clipped);
+        // The page upright as the label stands, two dots a point.
+        int rotate = 0;
+        TukPrintEntry::pageSize(label, &rotate);
+        QImage page = cupstest::pdfPageImage(printed.job->documentPath, 1, 144);
+        if (rotate == TukPrint::kRotateTurned)
+            page = page.transformed(QTransform().rotate(90));
+        ASSERT_FALSE(page.isNull());
+        const QRectF allowed = c.box.intersected(QRectF(QPointF(0, 0), area.size()));
+        const QRect inside = QRectF(allowed.topLeft() * 2, allowed.size() * 2).toAlignedRect().adjusted(-1, -1, 1, 1);
+        int in = 0;
+        int out = 0;
+        for (int y = 0; y < page.height(); ++y)
+            for (int x = 0; x < page.width(); ++x)
+                if (qGray(page.pixel(x, y)) < 128)
+                    ++(inside.contains(x, y) ? in : out);
+        EXPECT_GT(in, 0) << "the barcode is printed";
+        EXPECT_EQ(out, 0) << "nothing of it outside its box and the page area";
+    }
 }
 
 } // namespace
