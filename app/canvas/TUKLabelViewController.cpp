@@ -179,12 +179,14 @@ std::shared_ptr<TUKRootGroupObjectView> TUKLabelViewController::createRootGroupV
     // Copied first: building never changes the core list, but a view-less object would be moved back by the
     // list's ordering, so the list is walked as it was.
     const std::vector<LabelObject*> objects = *rootObject->getObjectsRef();
+    QList<TUKObjectViewPtr> views;
     for (LabelObject* object : objects) {
         if (object == nullptr)
             continue;
         if (TUKObjectViewPtr view = loadWithLabelObject(object, 1.0, QRectF()))
-            root->addObjectView(view, false);
+            views.append(view);
     }
+    root->addObjectViews(views, false);
     return root;
 }
 
@@ -246,9 +248,11 @@ std::shared_ptr<TUKRootGroupObjectView> TUKLabelViewController::loadWithRootGrou
     if (!objects.empty()) {
         // Texts that do not fit are told once for the whole label.
         TukUIFitStringAlert::sharedInstance()->beginStore();
+        QList<TUKObjectViewPtr> views;
         for (LabelObject* object : objects)
             if (TUKObjectViewPtr view = loadWithLabelObject(object, scale, root->pageAreaBounds()))
-                root->addObjectView(view, false);
+                views.append(view);
+        root->addObjectViews(views, false);
         TukUIFitStringAlert::sharedInstance()->endStore();
     }
     return root;

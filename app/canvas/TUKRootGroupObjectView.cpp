@@ -9,6 +9,7 @@
 
 #include <QPainter>
 #include <QPen>
+#include <QSet>
 #include <QVariantMap>
 
 #include <algorithm>
@@ -64,43 +65,60 @@ void TUKRootGroupObjectView::updataObjectViewArray(const QList<TUKObjectViewPtr>
         const QList<TUKObjectViewPtr> previous = mObjectViews;
         registerUndo([this, previous] { updataObjectViewArray(previous, true); });
     }
-    QList<TUKObjectViewPtr> comingIn;
-    for (const TUKObjectViewPtr& view : views)
-        if (!mObjectViews.contains(view))
-            comingIn.append(view);
-    QList<TUKObjectViewPtr> goingOut;
+    // Sets, so a change of many views (an open, a delete of everything, its undo) stays linear.
+    QSet<const TUKObjectView*> before;
     for (const TUKObjectViewPtr& view : std::as_const(mObjectViews))
-        if (!views.contains(view))
-            goingOut.append(view);
+        before.insert(view.get());
+    QSet<const TUKObjectView*> after;
+    for (const TUKObjectViewPtr& view : views)
+        after.insert(view.get());
+    QSet<const TUKObjectView*> stashed;
+    for (const TUKObjectViewPtr& view : std::as_const(mStashList))
+        stashed.insert(view.get());
 
     TUKUndoManager* manager = undoManager();
     const unsigned char count = manager != nullptr && manager->isUndoingOrRedoing() ? 0 : 1;
-    for (const TUKObjectViewPtr& view : std::as_const(comingIn)) {
-        if (!mStashList.removeOne(view))
-            continue; // a new view: the caller has put its object into the core list
+    QSet<const TUKObjectView*> cameBack;
+    TUKObjectView* lastBack = nullptr;
+    for (const TUKObjectViewPtr& view : views) {
+        if (before.contains(view.get()) || !stashed.contains(view.get()) || cameBack.contains(view.get()))
+            continue; // already shown, or a new view whose object the caller has put into the core list
+        cameBack.insert(view.get());
         view->setViewSelected(false);
         if (mRootObject != nullptr)
             mRootObject->addLabelObject(view->object(), count);
-        if (mDelegate != nullptr)
-            mDelegate->rootGroupObjectDidAddObjectView(view.get());
+        lastBack = view.get();
     }
-    for (const TUKObjectViewPtr& view : std::as_const(goingOut)) {
-        if (mStashList.contains(view))
+    if (!cameBack.isEmpty()) {
+        mStashList.removeIf([&](const TUKObjectViewPtr& view) { return cameBack.contains(view.get()); });
+        stashed.subtract(cameBack);
+    }
+    TUKObjectView* lastOut = nullptr;
+    for (const TUKObjectViewPtr& view : std::as_const(mObjectViews)) {
+        if (after.contains(view.get()) || stashed.contains(view.get()))
             continue;
+        stashed.insert(view.get());
         mStashList.append(view);
         if (mRootObject != nullptr && view->object() != nullptr)
             mRootObject->removeLabelObject(view->objectID());
-        if (mDelegate != nullptr)
-            mDelegate->rootGroupObjectDidRemoveObjectView(view.get());
+        lastOut = view.get();
     }
+    // The delegate hears once per change, so the panes are rebuilt once however many views moved.
+    if (mDelegate != nullptr && lastBack != nullptr)
+        mDelegate->rootGroupObjectDidAddObjectView(lastBack);
+    if (mDelegate != nullptr && lastOut != nullptr)
+        mDelegate->rootGroupObjectDidRemoveObjectView(lastOut);
     reOrderAllObjectViews(views);
 }
 
 void TUKRootGroupObjectView::addObjectView(const TUKObjectViewPtr& view, bool needUndo)
 {
-    QList<TUKObjectViewPtr> list = mObjectViews;
-    list.append(view);
-    updataObjectViewArray(list, needUndo);
+    addObjectViews({view}, needUndo);
+}
+
+void TUKRootGroupObjectView::addObjectViews(const QList<TUKObjectViewPtr>& views, bool needUndo)
+{
+    updataObjectViewArray(mObjectViews + views, needUndo);
 }
 
 void TUKRootGroupObjectView::removeObjectView(const TUKObjectViewPtr& view, bool needUndo)

@@ -18,7 +18,8 @@ class QCursor;
 class QMenu;
 class RootLabelObject;
 
-// What the canvas controller hears from its root group view; every notice is optional.
+// What the canvas controller hears from its root group view; every notice is optional. Views coming back from the
+// stash and views going out are told once per list change, with the last of them.
 class RootGroupObjectViewDelegate {
 public:
     virtual ~RootGroupObjectViewDelegate() = default;
@@ -72,6 +73,8 @@ public:
     // Object list: the only operations that change which views belong to the label.
     void updataObjectViewArray(const QList<TUKObjectViewPtr>& views, bool needUndo);
     void addObjectView(const TUKObjectViewPtr& view, bool needUndo);
+    // Views put at the front together: one list change, one rebuild of the panes.
+    void addObjectViews(const QList<TUKObjectViewPtr>& views, bool needUndo);
     void removeObjectView(const TUKObjectViewPtr& view, bool needUndo);
     void insertObjectView(const TUKObjectViewPtr& view, std::int64_t index, bool needUndo);
     // Puts the views in that order and the core list in the same order.

@@ -92,7 +92,7 @@ KindRow kindRow(LabelObject* object)
     }
 }
 
-QPixmap kindIcon(const char* name, bool mark)
+QPixmap drawKindIcon(const char* name, bool mark)
 {
     QPixmap pixmap(24, 24);
     pixmap.fill(Qt::transparent);
@@ -377,6 +377,16 @@ QByteArray SidePane::defaultTextID() const
 {
     const Label* label = currentLabel();
     return label != nullptr ? idBytes(label->getDefaultTextID()) : QByteArray();
+}
+
+const QIcon& SidePane::kindIcon(const char* name, bool mark)
+{
+    // Drawn from its SVG once per kind: a list rebuild must not read files.
+    const QByteArray key = QByteArray(name) + (mark ? "+" : "");
+    auto found = mIcons.find(key);
+    if (found == mIcons.end())
+        found = mIcons.insert(key, QIcon(drawKindIcon(name, mark)));
+    return *found;
 }
 
 void SidePane::makeSideViewTable()

@@ -5,6 +5,8 @@
 #include "app/panes/PaneBase.h"
 
 #include <QByteArray>
+#include <QHash>
+#include <QIcon>
 #include <QListWidget>
 #include <QVariantList>
 #include <QWidget>
@@ -74,8 +76,10 @@ private:
     void selectRow(int row);
     void selectRows(const QVariantList& ids);
     void observe();
+    const QIcon& kindIcon(const char* name, bool mark);
 
     SidePaneView* mSideView = nullptr;
     TUKLabelViewController* mLabelController = nullptr;
     bool mUserSelection = true;
+    QHash<QByteArray, QIcon> mIcons;
 };

@@ -2,6 +2,7 @@
 #include "app/canvas/text/TukTextLayout.h"
 
 #include "app/canvas/text/TukFontManager.h"
+#include "app/canvas/text/TukLongRuns.h"
 
 #include <QFontMetricsF>
 #include <QImage>
@@ -79,7 +80,8 @@ TukTextLayout::TukTextLayout(const TukAttributedString& text, double width, bool
         const TukTextAttributes& first = text.attributesAt(styleUnit);
         Paragraph p;
         p.start = start;
-        p.layout = std::make_unique<QTextLayout>(s.mid(start, end - start), fontOfUnit(first), referenceDevice());
+        const QString paragraph = s.mid(start, end - start);
+        p.layout = std::make_unique<QTextLayout>(paragraph, fontOfUnit(first), referenceDevice());
         QTextOption option;
         option.setAlignment(first.alignment.value_or(Qt::AlignLeft) & Qt::AlignHorizontal_Mask);
         option.setWrapMode(wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
@@ -103,12 +105,16 @@ TukTextLayout::TukTextLayout(const TukAttributedString& text, double width, bool
         }
 
         const double lineWidth = wrap ? std::max(width, 0.0) : kUnwrappedWidth;
+        TukLongRuns runs(paragraph);
         p.layout->beginLayout();
         for (int lineIndex = 0;; ++lineIndex) {
             QTextLine line = p.layout->createLine();
             if (!line.isValid())
                 break;
-            line.setLineWidth(lineWidth);
+            if (wrap)
+                runs.layOut(*p.layout, line, option, lineWidth);
+            else
+                line.setLineWidth(lineWidth);
             line.setPosition(QPointF(0, y));
             Line l;
             l.paragraph = static_cast<int>(mParagraphs.size());
