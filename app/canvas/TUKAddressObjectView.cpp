@@ -1,8 +1,8 @@
 // The return-address view: the address's attributed text, the font bridge and the drawing.
 #include "app/canvas/TUKAddressObjectView.h"
 
+#include "app/base/TukComFunc.h"
 #include "app/canvas/text/AttributedTukString.h"
-#include "app/shell/TukComFunc.h"
 #include "core/label/AddressLabelObject.h"
 
 TUKAddressObjectView::TUKAddressObjectView(AddressLabelObject* object)

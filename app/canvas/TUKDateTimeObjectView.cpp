@@ -1,7 +1,7 @@
 // The date and time view: the stamp's moment (kept, current or the user's), its text and its drawing.
 #include "app/canvas/TUKDateTimeObjectView.h"
 
-#include "app/shell/TukComFunc.h"
+#include "app/base/TukComFunc.h"
 #include "core/label/DateTimeLabelObject.h"
 
 namespace {

@@ -2,13 +2,13 @@
 // centred when it is smaller than the visible area. The rulers are as long as this view and scroll with it.
 #include "app/canvas/TUKLabelMainView.h"
 
+#include "app/base/TukBundle.h"
+#include "app/base/TukComFunc.h"
+#include "app/base/TukNotificationCenter.h"
+#include "app/base/TukNotificationNames.h"
 #include "app/canvas/TUKRootGroupObjectView.h"
 #include "app/canvas/TUKRulerView.h"
 #include "app/shell/MainUIController.h"
-#include "app/shell/TukBundle.h"
-#include "app/shell/TukComFunc.h"
-#include "app/shell/TukNotificationCenter.h"
-#include "app/shell/TukNotificationNames.h"
 #include "app/shell/UILabelManager.h"
 #include "app/shell/tukAppDelegate.h"
 #include "core/label/Label.h"

@@ -1,10 +1,10 @@
 // The canvas controller's merge-field insertion, from the Insert menu or a field dropped on an object.
 #include "app/canvas/TUKLabelViewController.h"
 
-#include "app/dialogs/TukUIAlert.h"
-#include "app/shell/TukBundle.h"
-#include "app/shell/TukNotificationNames.h"
-#include "app/shell/TukObjectIDData.h"
+#include "app/base/TukBundle.h"
+#include "app/base/TukNotificationNames.h"
+#include "app/base/TukObjectIDData.h"
+#include "app/base/TukUIAlert.h"
 #include "app/shell/tukAppDelegate.h"
 
 void TUKLabelViewController::objextFieldIDNotification(const QVariantMap& userInfo)

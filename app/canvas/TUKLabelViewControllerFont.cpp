@@ -2,10 +2,10 @@
 // view that takes them, as one undo step.
 #include "app/canvas/TUKLabelViewController.h"
 
+#include "app/base/TukNotificationCenter.h"
+#include "app/base/TukNotificationNames.h"
 #include "app/canvas/TUKObjectViewFontProtocol.h"
 #include "app/canvas/TUKUndoManager.h"
-#include "app/shell/TukNotificationCenter.h"
-#include "app/shell/TukNotificationNames.h"
 
 void TUKLabelViewController::selectedObjectChangeFontAttribute(const QVariantMap& attributes)
 {

@@ -2,8 +2,8 @@
 // the frame and the handles are rebuilt from them whenever the zoom, the origin or the ends change.
 #include "app/canvas/TUKLineObjectView.h"
 
+#include "app/base/TukComFunc.h"
 #include "app/canvas/TUKGridLineView.h"
-#include "app/shell/TukComFunc.h"
 #include "core/label/CommonProperty.h"
 #include "core/label/IllustLabelObject.h"
 

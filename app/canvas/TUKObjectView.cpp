@@ -1,10 +1,10 @@
 // The object view base: binding to the core object, the frame-to-core rule, zoom, origin and rotation.
 #include "app/canvas/TUKObjectView.h"
 
+#include "app/base/TukComFunc.h"
 #include "app/canvas/TUKRootGroupObjectView.h"
 #include "app/canvas/TUKSelectGridFrameView.h"
 #include "app/canvas/TUKUndoManager.h"
-#include "app/shell/TukComFunc.h"
 #include "app/shell/tukAppDelegate.h"
 #include "core/label/CommonProperty.h"
 #include "core/label/Label.h"

@@ -1,6 +1,11 @@
 // The context menu of an object on the canvas: the common items every kind has, each kind's own first item and
 // change dialog, and the enabling for the current selection. Items are kept by their localisation keys, never
 // found again by a translated title.
+#include "app/base/TukBundle.h"
+#include "app/base/TukComFunc.h"
+#include "app/base/TukNotificationCenter.h"
+#include "app/base/TukNotificationNames.h"
+#include "app/base/TukObjectIDData.h"
 #include "app/canvas/TUKAddressObjectView.h"
 #include "app/canvas/TUKBarcodeObjectView.h"
 #include "app/canvas/TUKFrameObjectView.h"
@@ -12,11 +17,6 @@
 #include "app/editors/ChangePictureDLG.h"
 #include "app/editors/DecoFrameDLG.h"
 #include "app/editors/EditBarcodeTextDLG.h"
-#include "app/shell/TukBundle.h"
-#include "app/shell/TukComFunc.h"
-#include "app/shell/TukNotificationCenter.h"
-#include "app/shell/TukNotificationNames.h"
-#include "app/shell/TukObjectIDData.h"
 #include "core/base/ObjectType.h"
 #include "core/label/PictureProperty.h"
 

@@ -2,11 +2,11 @@
 // the border, and the embedded grey pixels of the core object. The undoable setters are in TUKUndoSetter.cpp.
 #include "app/canvas/TUKPictureObjectView.h"
 
-#include "app/dialogs/TukUIAlert.h"
-#include "app/shell/FileFailureText.h"
-#include "app/shell/TukBundle.h"
-#include "app/shell/TukComFunc.h"
-#include "app/shell/TukFileRead.h"
+#include "app/base/FileFailureText.h"
+#include "app/base/TukBundle.h"
+#include "app/base/TukComFunc.h"
+#include "app/base/TukFileRead.h"
+#include "app/base/TukUIAlert.h"
 #include "core/files/FileManager.h"
 #include "core/image/TukDecoImage.h"
 #include "core/image/TukImageProcessor.h"

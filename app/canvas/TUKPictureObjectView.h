@@ -3,9 +3,9 @@
 // applied by the core), and draws it turned with the object, with an optional border.
 #pragma once
 
+#include "app/base/TukFileRead.h"
 #include "app/canvas/TUKObjectView.h"
 #include "app/canvas/TukOutputMode.h"
-#include "app/shell/TukFileRead.h"
 #include "core/base/TukStatus.h"
 
 #include <QImage>

@@ -2,9 +2,9 @@
 // the previous list; views taken out stay in the stash list (and so do their core objects) for redo.
 #include "app/canvas/TUKRootGroupObjectView.h"
 
-#include "app/shell/TukNotificationCenter.h"
-#include "app/shell/TukNotificationNames.h"
-#include "app/shell/TukObjectIDData.h"
+#include "app/base/TukNotificationCenter.h"
+#include "app/base/TukNotificationNames.h"
+#include "app/base/TukObjectIDData.h"
 #include "core/label/RootLabelObject.h"
 
 #include <QPainter>

@@ -1,6 +1,8 @@
 // The text base view: font fields and commands with undo, the drawn string and the layered drawing.
 #include "app/canvas/TUKTextBaseView.h"
 
+#include "app/base/TukComFunc.h"
+#include "app/base/TukFontManager.h"
 #include "app/canvas/TUKRootGroupObjectView.h"
 #include "app/canvas/text/AttributedDatabase.h"
 #include "app/canvas/text/AttributedDraw.h"
@@ -9,8 +11,6 @@
 #include "app/canvas/text/TukTextLayout.h"
 #include "core/database/Database.h"
 #include "core/database/DatabaseManager.h"
-#include "app/canvas/text/TukFontManager.h"
-#include "app/shell/TukComFunc.h"
 #include "core/label/PropertyFieldGroups.h"
 #include "core/text/TUKString.h"
 

@@ -1,5 +1,6 @@
 // The undoable property setters of every kind: read the old value, record the same setter with it, write the new.
 // Strings cross as UTF-8 held while the core copies them; a null QString is the core's null string.
+#include "app/base/TukComFunc.h"
 #include "app/canvas/TUKAddressObjectView.h"
 #include "app/canvas/TUKBarcodeObjectView.h"
 #include "app/canvas/TUKDateTimeObjectView.h"
@@ -7,7 +8,6 @@
 #include "app/canvas/TUKIllustObjectView.h"
 #include "app/canvas/TUKPictureObjectView.h"
 #include "app/canvas/TUKTextObjectView.h"
-#include "app/shell/TukComFunc.h"
 #include "core/label/AddressLabelObject.h"
 #include "core/label/BarcodeLabelObject.h"
 #include "core/label/DateTimeLabelObject.h"

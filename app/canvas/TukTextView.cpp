@@ -2,14 +2,14 @@
 // (each turned into one proposal to the controller), the context menu and the drop check; and its mount.
 #include "app/canvas/TukTextView.h"
 
+#include "app/base/TukBundle.h"
+#include "app/base/TukComFunc.h"
+#include "app/base/TukUIAlert.h"
 #include "app/canvas/TUKRootGroupObjectView.h"
 #include "app/canvas/TukTextViewController.h"
 #include "app/canvas/text/AttributedDraw.h"
 #include "app/canvas/text/AttributedTukString.h"
 #include "app/canvas/text/TukTextLayout.h"
-#include "app/dialogs/TukUIAlert.h"
-#include "app/shell/TukBundle.h"
-#include "app/shell/TukComFunc.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QClipboard>

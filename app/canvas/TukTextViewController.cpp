@@ -2,6 +2,13 @@
 // attributes and the attribute report, and the editor's own history.
 #include "app/canvas/TukTextViewController.h"
 
+#include "app/base/TukBundle.h"
+#include "app/base/TukComFunc.h"
+#include "app/base/TukFontManager.h"
+#include "app/base/TukNotificationCenter.h"
+#include "app/base/TukNotificationNames.h"
+#include "app/base/TukUIAlert.h"
+#include "app/base/TukUIFitStringAlert.h"
 #include "app/canvas/TUKRootGroupObjectView.h"
 #include "app/canvas/TUKTextBaseView.h"
 #include "app/canvas/TUKUndoManager.h"
@@ -9,13 +16,6 @@
 #include "app/canvas/text/AttributedDatabase.h"
 #include "app/canvas/text/AttributedFont.h"
 #include "app/canvas/text/AttributedTukString.h"
-#include "app/canvas/text/TukFontManager.h"
-#include "app/dialogs/TukUIAlert.h"
-#include "app/dialogs/TukUIFitStringAlert.h"
-#include "app/shell/TukBundle.h"
-#include "app/shell/TukComFunc.h"
-#include "app/shell/TukNotificationCenter.h"
-#include "app/shell/TukNotificationNames.h"
 #include "core/label/TextProperty.h"
 #include "core/settings/AppSettingManager.h"
 

@@ -2,12 +2,12 @@
 // at the caret (and the object's own attributes when the change touches the start), placements, field insertion.
 #include "app/canvas/TukTextViewController.h"
 
+#include "app/base/TukComFunc.h"
+#include "app/base/TukFontManager.h"
 #include "app/canvas/TUKUndoManager.h"
 #include "app/canvas/text/AttributedDatabase.h"
 #include "app/canvas/text/AttributedFont.h"
 #include "app/canvas/text/AttributedTukString.h"
-#include "app/canvas/text/TukFontManager.h"
-#include "app/shell/TukComFunc.h"
 #include "core/label/TextProperty.h"
 
 #include <memory>

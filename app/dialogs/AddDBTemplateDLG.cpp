@@ -1,11 +1,11 @@
 // A name already listed is written over only after the user agrees; a failed save keeps the dialog open.
 #include "app/dialogs/AddDBTemplateDLG.h"
 
-#include "app/dialogs/DialogButtons.h"
-#include "app/dialogs/TukUIAlert.h"
-#include "app/shell/FileFailureText.h"
-#include "app/shell/TukBundle.h"
-#include "app/shell/controls/charTextField.h"
+#include "app/base/DialogButtons.h"
+#include "app/base/FileFailureText.h"
+#include "app/base/TukBundle.h"
+#include "app/base/TukUIAlert.h"
+#include "app/base/controls/charTextField.h"
 #include "core/database/DatabaseManager.h"
 #include "core/files/FileFailure.h"
 #include "core/label/TUKTemplateList.h"

@@ -1,7 +1,7 @@
 // Saving the current database's fields as a user database template under a name.
 #pragma once
 
-#include "app/dialogs/SubDialogBase.h"
+#include "app/base/SubDialogBase.h"
 
 class QLabel;
 class charTextField;

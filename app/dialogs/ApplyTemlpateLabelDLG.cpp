@@ -2,8 +2,8 @@
 // opener leaves the undo history and the recent formats alone.
 #include "app/dialogs/ApplyTemlpateLabelDLG.h"
 
+#include "app/base/TukBundle.h"
 #include "app/dialogs/TemplateLabelIcons.h"
-#include "app/shell/TukBundle.h"
 #include "app/shell/UILabelManager.h"
 
 ApplyTemlpateLabelDLG::ApplyTemlpateLabelDLG()

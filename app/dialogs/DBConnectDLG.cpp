@@ -3,12 +3,12 @@
 // loaded: a refused or failed OK leaves the current database and its modified flag as they were.
 #include "app/dialogs/DBConnectDLG.h"
 
-#include "app/dialogs/DialogButtons.h"
+#include "app/base/DialogButtons.h"
+#include "app/base/TukBundle.h"
+#include "app/base/TukComFunc.h"
+#include "app/base/TukUIAlert.h"
 #include "app/dialogs/ImportRecordCells.h"
 #include "app/dialogs/PopTableHeaderView.h"
-#include "app/dialogs/TukUIAlert.h"
-#include "app/shell/TukBundle.h"
-#include "app/shell/TukComFunc.h"
 #include "core/database/DatabaseManager.h"
 #include "core/files/FileManager.h"
 #include "core/settings/AppSettingManager.h"

@@ -3,7 +3,7 @@
 // database (on the built-in general layout) or of an existing one, which becomes the current database.
 #pragma once
 
-#include "app/dialogs/SubDialogBase.h"
+#include "app/base/SubDialogBase.h"
 
 #include <QMap>
 #include <QString>

@@ -3,7 +3,7 @@
 // chosen database and asks the pane to select the chosen record.
 #pragma once
 
-#include "app/dialogs/SubDialogBase.h"
+#include "app/base/SubDialogBase.h"
 
 #include <QMap>
 #include <QStringList>

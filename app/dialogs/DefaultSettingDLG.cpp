@@ -2,8 +2,9 @@
 // all when the return addresses are refused.
 #include "app/dialogs/DefaultSettingDLG.h"
 
-#include "app/dialogs/DialogButtons.h"
-#include "app/dialogs/TukUIAlert.h"
+#include "app/base/DialogButtons.h"
+#include "app/base/TukBundle.h"
+#include "app/base/TukUIAlert.h"
 #include "app/editors/BarcodePropertyView.h"
 #include "app/editors/DateTimePropertyView.h"
 #include "app/editors/DecoFramePropertyView.h"
@@ -13,7 +14,6 @@
 #include "app/editors/PictureSettingView.h"
 #include "app/editors/SerialPropertyView.h"
 #include "app/editors/TextPropertyView.h"
-#include "app/shell/TukBundle.h"
 #include "core/label/DecoProperty.h"
 #include "core/label/PictureProperty.h"
 #include "core/settings/AppSettingManager.h"

@@ -2,7 +2,7 @@
 // pages show in tabs loaded from the user's defaults; OK stores every page, Reset loads the factory values.
 #pragma once
 
-#include "app/dialogs/SubDialogBase.h"
+#include "app/base/SubDialogBase.h"
 #include "app/editors/AddressPropertyView.h"
 
 #include <QList>

@@ -1,9 +1,9 @@
 // Only files the template list found in the settings folder are deleted, by the path the list holds.
 #include "app/dialogs/DelDBTemplateDLG.h"
 
-#include "app/dialogs/DialogButtons.h"
-#include "app/dialogs/TukUIAlert.h"
-#include "app/shell/TukBundle.h"
+#include "app/base/DialogButtons.h"
+#include "app/base/TukBundle.h"
+#include "app/base/TukUIAlert.h"
 #include "core/files/FileManager.h"
 #include "core/settings/AppSettingManager.h"
 

@@ -1,7 +1,7 @@
 // Deleting a user database template; the built-in templates are never listed.
 #pragma once
 
-#include "app/dialogs/SubDialogBase.h"
+#include "app/base/SubDialogBase.h"
 
 #include <QStringList>
 

@@ -1,9 +1,9 @@
 // Only a path the template list found in the template folder is deleted; its recent-format entry stays.
 #include "app/dialogs/DelTemlpateLabelDLG.h"
 
+#include "app/base/TukBundle.h"
+#include "app/base/TukUIAlert.h"
 #include "app/dialogs/TemplateLabelIcons.h"
-#include "app/shell/TukBundle.h"
-#include "app/dialogs/TukUIAlert.h"
 #include "core/files/FileManager.h"
 
 DelTemlpateLabelDLG::DelTemlpateLabelDLG()

@@ -2,10 +2,10 @@
 // dialog shows its fields disabled.
 #include "app/dialogs/EditFieldNameDLG.h"
 
-#include "app/dialogs/DialogButtons.h"
+#include "app/base/DialogButtons.h"
+#include "app/base/TukBundle.h"
+#include "app/base/controls/nonContextTextField.h"
 #include "app/dialogs/RecordTextGuard.h"
-#include "app/shell/TukBundle.h"
-#include "app/shell/controls/nonContextTextField.h"
 #include "core/database/DatabaseManager.h"
 
 #include <QCheckBox>

@@ -2,7 +2,7 @@
 // column of the database pane; written into the field header of table 0 at OK.
 #pragma once
 
-#include "app/dialogs/SubDialogBase.h"
+#include "app/base/SubDialogBase.h"
 
 #include <QList>
 #include <QStringList>

@@ -1,10 +1,10 @@
 // The format list comes from its menu table; the code travels in the item data, never found by its title.
 #include "app/dialogs/ExportFormatDLG.h"
 
-#include "app/dialogs/DialogButtons.h"
-#include "app/shell/MenuTBL.h"
-#include "app/shell/PopupMenuTables.h"
-#include "app/shell/TukBundle.h"
+#include "app/base/DialogButtons.h"
+#include "app/base/MenuTBL.h"
+#include "app/base/PopupMenuTables.h"
+#include "app/base/TukBundle.h"
 #include "core/database/DatabaseManager.h"
 
 #include <QCheckBox>

@@ -2,7 +2,7 @@
 // OK needs something to write: a checked record or the title row.
 #pragma once
 
-#include "app/dialogs/SubDialogBase.h"
+#include "app/base/SubDialogBase.h"
 
 #include <cstdint>
 

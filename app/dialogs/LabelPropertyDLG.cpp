@@ -2,11 +2,11 @@
 // size and margins. A stored density outside the slider is likewise kept unless the slider is moved.
 #include "app/dialogs/LabelPropertyDLG.h"
 
+#include "app/base/DialogButtons.h"
+#include "app/base/TukBundle.h"
 #include "app/canvas/TUKLabelViewController.h"
 #include "app/canvas/TUKRootGroupObjectView.h"
 #include "app/canvas/TUKUndoManager.h"
-#include "app/dialogs/DialogButtons.h"
-#include "app/shell/TukBundle.h"
 #include "app/shell/UILabelManager.h"
 #include "app/shell/tukAppDelegate.h"
 #include "core/label/Label.h"

@@ -1,8 +1,8 @@
 // The box always starts unticked, whatever was stored: the message is only reached while it is to be shown.
 #include "app/dialogs/NUZWebsiteMessDLG.h"
 
-#include "app/dialogs/DialogButtons.h"
-#include "app/shell/TukBundle.h"
+#include "app/base/DialogButtons.h"
+#include "app/base/TukBundle.h"
 
 #include <QApplication>
 #include <QCheckBox>

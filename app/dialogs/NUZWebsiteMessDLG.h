@@ -1,7 +1,7 @@
 // The message shown before the maker's web site is opened, with a box that stops it from showing again.
 #pragma once
 
-#include "app/dialogs/SubDialogBase.h"
+#include "app/base/SubDialogBase.h"
 
 #include <cstdint>
 

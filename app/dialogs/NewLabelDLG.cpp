@@ -1,9 +1,9 @@
 // Popups carry their codes in item data, so nothing is ever found again by a translated title.
 #include "app/dialogs/NewLabelDLG.h"
 
-#include "app/dialogs/DialogButtons.h"
-#include "app/shell/MenuTBL.h"
-#include "app/shell/TukBundle.h"
+#include "app/base/DialogButtons.h"
+#include "app/base/MenuTBL.h"
+#include "app/base/TukBundle.h"
 #include "app/shell/UILabelManager.h"
 #include "app/shell/tukAppDelegate.h"
 #include "core/label/LabelProperty.h"

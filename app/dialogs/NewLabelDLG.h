@@ -2,7 +2,7 @@
 // Its choice controls are shared with the label-properties dialog, which derives from it.
 #pragma once
 
-#include "app/dialogs/SubDialogBase.h"
+#include "app/base/SubDialogBase.h"
 
 class QButtonGroup;
 class QComboBox;

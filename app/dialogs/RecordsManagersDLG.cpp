@@ -2,12 +2,12 @@
 // loses an edit; checked flags travel through the copy unchanged and new records start unchecked.
 #include "app/dialogs/RecordsManagersDLG.h"
 
-#include "app/dialogs/DialogButtons.h"
+#include "app/base/DialogButtons.h"
+#include "app/base/TukBundle.h"
+#include "app/base/TukUIAlert.h"
+#include "app/base/controls/nonContextTextField.h"
+#include "app/base/controls/uIntTextField.h"
 #include "app/dialogs/RecordTextGuard.h"
-#include "app/dialogs/TukUIAlert.h"
-#include "app/shell/TukBundle.h"
-#include "app/shell/controls/nonContextTextField.h"
-#include "app/shell/controls/uIntTextField.h"
 #include "app/shell/tukAppDelegate.h"
 #include "core/database/DatabaseManager.h"
 

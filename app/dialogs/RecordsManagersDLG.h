@@ -2,7 +2,7 @@
 // paging, editing, inserting and deleting work on a private copy of table 0 that OK puts in its place.
 #pragma once
 
-#include "app/dialogs/SubDialogBase.h"
+#include "app/base/SubDialogBase.h"
 
 #include <QList>
 

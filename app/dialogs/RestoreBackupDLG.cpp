@@ -1,9 +1,9 @@
 // The choices start as chosen and the boxes ticked, so a backup offers every part until the user unticks one.
 #include "app/dialogs/RestoreBackupDLG.h"
 
-#include "app/dialogs/DialogButtons.h"
-#include "app/shell/TukBundle.h"
-#include "app/shell/TukComFunc.h"
+#include "app/base/DialogButtons.h"
+#include "app/base/TukBundle.h"
+#include "app/base/TukComFunc.h"
 #include "core/backup/BackupRestore.h"
 
 #include <QCheckBox>

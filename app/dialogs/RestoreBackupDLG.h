@@ -2,7 +2,7 @@
 // application settings and label types. In restore mode only the parts the package holds are offered.
 #pragma once
 
-#include "app/dialogs/SubDialogBase.h"
+#include "app/base/SubDialogBase.h"
 
 #include <QString>
 

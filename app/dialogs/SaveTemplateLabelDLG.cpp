@@ -2,13 +2,13 @@
 // a refused or failed save keeps the dialog open.
 #include "app/dialogs/SaveTemplateLabelDLG.h"
 
-#include "app/dialogs/DialogButtons.h"
+#include "app/base/DialogButtons.h"
+#include "app/base/FileFailureText.h"
+#include "app/base/TukBundle.h"
+#include "app/base/TukUIAlert.h"
+#include "app/base/controls/TukComboBox.h"
 #include "app/dialogs/TemplateLabelIcons.h"
-#include "app/dialogs/TukUIAlert.h"
-#include "app/shell/FileFailureText.h"
-#include "app/shell/TukBundle.h"
 #include "app/shell/UILabelManager.h"
-#include "app/shell/controls/TukComboBox.h"
 #include "core/files/FileManager.h"
 #include "core/files/FileFailure.h"
 #include "core/label/Label.h"

@@ -2,7 +2,7 @@
 // the 65 icons, the limit of 99 templates, and the template put first in the recent formats.
 #pragma once
 
-#include "app/dialogs/SubDialogBase.h"
+#include "app/base/SubDialogBase.h"
 
 #include <QStringList>
 

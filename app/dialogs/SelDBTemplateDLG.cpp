@@ -2,10 +2,10 @@
 // dialog answers NO, so the current database stays as it was.
 #include "app/dialogs/SelDBTemplateDLG.h"
 
-#include "app/dialogs/DialogButtons.h"
-#include "app/dialogs/TukUIAlert.h"
-#include "app/shell/TukBundle.h"
-#include "app/shell/TukComFunc.h"
+#include "app/base/DialogButtons.h"
+#include "app/base/TukBundle.h"
+#include "app/base/TukComFunc.h"
+#include "app/base/TukUIAlert.h"
 #include "core/database/DatabaseManager.h"
 #include "core/settings/AppSettingManager.h"
 

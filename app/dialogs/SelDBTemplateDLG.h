@@ -1,7 +1,7 @@
 // Choosing the database template a new database is made from: the built-in ones first, then the user's.
 #pragma once
 
-#include "app/dialogs/SubDialogBase.h"
+#include "app/base/SubDialogBase.h"
 
 class QComboBox;
 class QLabel;

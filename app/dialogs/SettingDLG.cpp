@@ -1,8 +1,8 @@
 // The two POSTNET boxes are kept hidden: they carry their flags through unchanged.
 #include "app/dialogs/SettingDLG.h"
 
-#include "app/dialogs/DialogButtons.h"
-#include "app/shell/TukBundle.h"
+#include "app/base/DialogButtons.h"
+#include "app/base/TukBundle.h"
 #include "core/settings/AppSettingManager.h"
 
 #include <QCheckBox>

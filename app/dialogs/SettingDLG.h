@@ -2,7 +2,7 @@
 // travel whole, so the flags this dialog does not show keep their stored values.
 #pragma once
 
-#include "app/dialogs/SubDialogBase.h"
+#include "app/base/SubDialogBase.h"
 
 class QCheckBox;
 

@@ -2,8 +2,8 @@
 // path of its own making.
 #include "app/dialogs/TemplateLabelIcons.h"
 
-#include "app/shell/TukBundle.h"
-#include "app/shell/TukComFunc.h"
+#include "app/base/TukBundle.h"
+#include "app/base/TukComFunc.h"
 #include "core/settings/AppSettingManager.h"
 
 #include <QDateTime>

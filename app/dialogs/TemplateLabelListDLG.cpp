@@ -1,9 +1,9 @@
 // The list is read afresh from the template folder every time a dialog opens.
 #include "app/dialogs/TemplateLabelListDLG.h"
 
-#include "app/dialogs/DialogButtons.h"
+#include "app/base/DialogButtons.h"
+#include "app/base/TukBundle.h"
 #include "app/dialogs/TemplateLabelIcons.h"
-#include "app/shell/TukBundle.h"
 #include "core/settings/AppSettingManager.h"
 
 #include <QDialog>

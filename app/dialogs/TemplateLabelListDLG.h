@@ -2,7 +2,7 @@
 // in their captions and in what OK does.
 #pragma once
 
-#include "app/dialogs/SubDialogBase.h"
+#include "app/base/SubDialogBase.h"
 
 #include <QStringList>
 

@@ -1,8 +1,8 @@
 // The program's icon beside the version text; the short version is "CFBundleShortVersionString" of Info.txt.
 #include "app/dialogs/VersionDLG.h"
 
-#include "app/dialogs/DialogButtons.h"
-#include "app/shell/TukBundle.h"
+#include "app/base/DialogButtons.h"
+#include "app/base/TukBundle.h"
 
 #include <QDialog>
 #include <QHBoxLayout>

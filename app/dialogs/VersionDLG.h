@@ -1,7 +1,7 @@
 // The version box: the program's short version, from the information table of the installed tree.
 #pragma once
 
-#include "app/dialogs/SubDialogBase.h"
+#include "app/base/SubDialogBase.h"
 
 class QLabel;
 

@@ -2,12 +2,12 @@
 // font, style, size and placement that were changed, character by character.
 #include "app/editors/AddressPropertyDLG.h"
 
+#include "app/base/TukBundle.h"
+#include "app/base/TukComFunc.h"
+#include "app/base/TukFontManager.h"
 #include "app/canvas/TUKAddressObjectView.h"
 #include "app/canvas/text/AttributedFont.h"
 #include "app/canvas/text/AttributedTukString.h"
-#include "app/canvas/text/TukFontManager.h"
-#include "app/shell/TukBundle.h"
-#include "app/shell/TukComFunc.h"
 #include "core/base/ObjectType.h"
 #include "core/label/AddressProperty.h"
 #include "core/text/TUKString.h"

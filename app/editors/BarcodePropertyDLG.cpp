@@ -2,11 +2,11 @@
 // holds, inserted fields included.
 #include "app/editors/BarcodePropertyDLG.h"
 
+#include "app/base/TukBundle.h"
 #include "app/canvas/TUKBarcodeObjectView.h"
 #include "app/editors/BarcodePropertyView.h"
 #include "app/editors/FormatPropertyView.h"
 #include "app/editors/SerialPropertyView.h"
-#include "app/shell/TukBundle.h"
 #include "core/base/ObjectType.h"
 #include "core/label/BarcodeProperty.h"
 

@@ -3,9 +3,9 @@
 // that sends nothing still lets the user leave.
 #include "app/editors/CameraCaptureDLG.h"
 
-#include "app/dialogs/DialogButtons.h"
-#include "app/dialogs/TukUIAlert.h"
-#include "app/shell/TukBundle.h"
+#include "app/base/DialogButtons.h"
+#include "app/base/TukBundle.h"
+#include "app/base/TukUIAlert.h"
 
 #include <QComboBox>
 #include <QDialog>

@@ -2,7 +2,7 @@
 // newest frame flattened on white as the still picture. TukCapturePreview is its preview.
 #pragma once
 
-#include "app/dialogs/SubDialogBase.h"
+#include "app/base/SubDialogBase.h"
 #include "app/editors/TukCaptureDevice.h"
 
 #include <QImage>

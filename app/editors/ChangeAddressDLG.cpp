@@ -1,14 +1,14 @@
 // The name an object shows is written only when the user chose one; a new object takes what the page shows.
 #include "app/editors/ChangeAddressDLG.h"
 
+#include "app/base/DialogButtons.h"
+#include "app/base/TukBundle.h"
+#include "app/base/TukComFunc.h"
+#include "app/base/TukObjectIDData.h"
 #include "app/canvas/TUKAddressObjectView.h"
 #include "app/canvas/TUKUndoManager.h"
 #include "app/canvas/text/AttributedTukString.h"
 #include "app/editors/AddressPropertyDLG.h"
-#include "app/dialogs/DialogButtons.h"
-#include "app/shell/TukBundle.h"
-#include "app/shell/TukComFunc.h"
-#include "app/shell/TukObjectIDData.h"
 #include "core/label/AddressProperty.h"
 #include "core/label/LabelObject.h"
 #include "core/text/TUKString.h"

@@ -2,7 +2,7 @@
 // view yet) is written directly; an object on the canvas changes through its view's undoable setters.
 #pragma once
 
-#include "app/dialogs/SubDialogBase.h"
+#include "app/base/SubDialogBase.h"
 #include "app/editors/AddressPropertyView.h"
 
 class LabelObject;

@@ -2,12 +2,12 @@
 // their path. Nothing is written to the picture unless the pick succeeded.
 #include "app/editors/ChangePictureDLG.h"
 
+#include "app/base/DialogButtons.h"
+#include "app/base/TukBundle.h"
+#include "app/base/TukComFunc.h"
 #include "app/canvas/TUKPictureObjectView.h"
 #include "app/canvas/TUKUndoManager.h"
-#include "app/dialogs/DialogButtons.h"
 #include "app/editors/PictureSourcePicker.h"
-#include "app/shell/TukBundle.h"
-#include "app/shell/TukComFunc.h"
 #include "app/shell/UILabelManager.h"
 #include "core/label/PictureLabelObject.h"
 #include "core/label/PictureProperty.h"

@@ -3,7 +3,7 @@
 // changes through its view's undoable setter, one undo step.
 #pragma once
 
-#include "app/dialogs/SubDialogBase.h"
+#include "app/base/SubDialogBase.h"
 
 class PictureLabelObject;
 class QButtonGroup;

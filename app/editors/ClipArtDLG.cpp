@@ -2,10 +2,10 @@
 // cell never returns a name.
 #include "app/editors/ClipArtDLG.h"
 
-#include "app/dialogs/DialogButtons.h"
-#include "app/shell/TukBundle.h"
-#include "app/shell/TukComFunc.h"
-#include "app/shell/TukFileRead.h"
+#include "app/base/DialogButtons.h"
+#include "app/base/TukBundle.h"
+#include "app/base/TukComFunc.h"
+#include "app/base/TukFileRead.h"
 #include "core/files/FileManager.h"
 #include "core/settings/AppSettingManager.h"
 

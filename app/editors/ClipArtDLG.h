@@ -3,7 +3,7 @@
 // cells beyond the last item inert.
 #pragma once
 
-#include "app/dialogs/SubDialogBase.h"
+#include "app/base/SubDialogBase.h"
 
 #include <QImage>
 #include <QString>

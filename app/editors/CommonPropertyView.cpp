@@ -2,11 +2,11 @@
 // a switch of unit unchanged.
 #include "app/editors/CommonPropertyView.h"
 
+#include "app/base/TukBundle.h"
+#include "app/base/UnitConvert.h"
+#include "app/base/controls/positionTextField.h"
 #include "app/editors/PlacementGeometry.h"
-#include "app/shell/TukBundle.h"
 #include "app/shell/UILabelManager.h"
-#include "app/shell/UnitConvert.h"
-#include "app/shell/controls/positionTextField.h"
 #include "app/shell/tukAppDelegate.h"
 #include "core/label/CommonProperty.h"
 #include "core/label/LabelObject.h"

@@ -1,10 +1,10 @@
 // The date is written for one object only; font and placement go to every object, each keeping what was mixed.
 #include "app/editors/DateTimePropertyDLG.h"
 
+#include "app/base/TukBundle.h"
 #include "app/canvas/TUKDateTimeObjectView.h"
 #include "app/editors/DateTimePropertyView.h"
 #include "app/editors/FormatPropertyView.h"
-#include "app/shell/TukBundle.h"
 #include "core/base/ObjectType.h"
 #include "core/label/TukProperty.h"
 

@@ -2,13 +2,13 @@
 // through a clock or a time zone.
 #include "app/editors/DateTimePropertyView.h"
 
+#include "app/base/MenuTBL.h"
+#include "app/base/PopupMenuTables.h"
+#include "app/base/TukBundle.h"
+#include "app/base/TukComFunc.h"
+#include "app/base/controls/uIntTextField.h"
 #include "app/editors/DateTimeView.h"
-#include "app/shell/MenuTBL.h"
-#include "app/shell/PopupMenuTables.h"
-#include "app/shell/TukBundle.h"
-#include "app/shell/TukComFunc.h"
 #include "app/shell/UILabelManager.h"
-#include "app/shell/controls/uIntTextField.h"
 #include "core/base/ObjectType.h"
 #include "core/label/DateTimeLabelObject.h"
 #include "core/label/TukProperty.h"

@@ -1,7 +1,7 @@
 // The text comes from the same formatter the canvas uses, so the sample and the label agree.
 #include "app/editors/DateTimeView.h"
 
-#include "app/shell/TukComFunc.h"
+#include "app/base/TukComFunc.h"
 
 #include <QApplication>
 #include <QPainter>

@@ -2,10 +2,10 @@
 // frames never clears one.
 #include "app/editors/DecoFrameDLG.h"
 
+#include "app/base/DialogButtons.h"
+#include "app/base/TukBundle.h"
 #include "app/canvas/TUKFrameObjectView.h"
-#include "app/dialogs/DialogButtons.h"
 #include "app/editors/TukFrameMatrix.h"
-#include "app/shell/TukBundle.h"
 #include "app/shell/UILabelManager.h"
 #include "core/label/DecoProperty.h"
 #include "core/label/FrameLabelObject.h"

@@ -1,7 +1,7 @@
 // DecoFrameDLG: chooses the frame file of one decorative frame, a new one (no view yet) or one on the label.
 #pragma once
 
-#include "app/dialogs/SubDialogBase.h"
+#include "app/base/SubDialogBase.h"
 
 #include <QString>
 

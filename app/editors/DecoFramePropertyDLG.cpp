@@ -1,10 +1,10 @@
 // An untouched frame choice and a mixed keep-aspect flag are left as each frame has them.
 #include "app/editors/DecoFramePropertyDLG.h"
 
+#include "app/base/TukBundle.h"
 #include "app/canvas/TUKFrameObjectView.h"
 #include "app/editors/CommonPropertyView.h"
 #include "app/editors/DecoFramePropertyView.h"
-#include "app/shell/TukBundle.h"
 #include "core/base/ObjectType.h"
 
 #include <QDialog>

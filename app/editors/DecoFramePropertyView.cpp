@@ -1,8 +1,8 @@
 // The grid is read anew each time the page opens; the settings keep the file list after its first reading.
 #include "app/editors/DecoFramePropertyView.h"
 
+#include "app/base/TukBundle.h"
 #include "app/editors/TukFrameMatrix.h"
-#include "app/shell/TukBundle.h"
 #include "app/shell/UILabelManager.h"
 #include "core/label/DecoProperty.h"
 #include "core/label/FrameLabelObject.h"

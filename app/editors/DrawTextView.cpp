@@ -2,9 +2,9 @@
 // shows is what the label shows.
 #include "app/editors/DrawTextView.h"
 
+#include "app/base/TukFontManager.h"
 #include "app/canvas/text/AttributedDraw.h"
 #include "app/canvas/text/AttributedFont.h"
-#include "app/canvas/text/TukFontManager.h"
 #include "app/canvas/text/TukTextLayout.h"
 
 #include <QApplication>

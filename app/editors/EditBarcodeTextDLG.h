@@ -3,7 +3,7 @@
 // it writes the object's record directly.
 #pragma once
 
-#include "app/dialogs/SubDialogBase.h"
+#include "app/base/SubDialogBase.h"
 
 class BarcodeLabelObject;
 class BarcodePropertyView;

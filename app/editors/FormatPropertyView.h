@@ -3,7 +3,7 @@
 // show only the font, style, size and horizontal placement.
 #pragma once
 
-#include "app/canvas/text/TukFont.h"
+#include "app/base/TukFont.h"
 #include "app/editors/PropertyPage.h"
 
 #include <QStringList>

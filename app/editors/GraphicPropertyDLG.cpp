@@ -1,9 +1,9 @@
 // A line never keeps an aspect ratio; rectangles and ellipses take the flag unless it was left mixed.
 #include "app/editors/GraphicPropertyDLG.h"
 
+#include "app/base/TukBundle.h"
 #include "app/canvas/TUKIllustObjectView.h"
 #include "app/editors/GraphicPropertyView.h"
-#include "app/shell/TukBundle.h"
 #include "core/base/ObjectType.h"
 #include "core/label/PropertyTypes.h"
 

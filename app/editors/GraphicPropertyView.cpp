@@ -1,9 +1,9 @@
 // The line-kind items show a drawn sample of the line instead of a title.
 #include "app/editors/GraphicPropertyView.h"
 
-#include "app/shell/MenuTBL.h"
-#include "app/shell/PopupMenuTables.h"
-#include "app/shell/TukBundle.h"
+#include "app/base/MenuTBL.h"
+#include "app/base/PopupMenuTables.h"
+#include "app/base/TukBundle.h"
 #include "app/shell/UILabelManager.h"
 #include "core/label/IllustLabelObject.h"
 #include "core/label/IllustProperty.h"

@@ -1,8 +1,8 @@
 // A group has no settings of its own: the dialog has no Default action.
 #include "app/editors/GroupPropertyDLG.h"
 
+#include "app/base/TukBundle.h"
 #include "app/canvas/TUKGroupObjectView.h"
-#include "app/shell/TukBundle.h"
 
 #include <QPushButton>
 

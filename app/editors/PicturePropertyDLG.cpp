@@ -2,10 +2,10 @@
 // bottom row first; every other value goes to each picture unless the page left it mixed.
 #include "app/editors/PicturePropertyDLG.h"
 
+#include "app/base/TukBundle.h"
 #include "app/canvas/TUKPictureObjectView.h"
 #include "app/editors/PicturePropertyView.h"
 #include "app/editors/PictureSettingView.h"
-#include "app/shell/TukBundle.h"
 #include "app/shell/UILabelManager.h"
 #include "core/base/ObjectType.h"
 #include "core/label/PropertyTypes.h"

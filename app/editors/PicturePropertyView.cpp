@@ -1,10 +1,10 @@
 // The picture page's controls and values; the source pickers it runs are shared with the change-picture dialog.
 #include "app/editors/PicturePropertyView.h"
 
+#include "app/base/MenuTBL.h"
+#include "app/base/PopupMenuTables.h"
+#include "app/base/TukBundle.h"
 #include "app/editors/PictureSourcePicker.h"
-#include "app/shell/MenuTBL.h"
-#include "app/shell/PopupMenuTables.h"
-#include "app/shell/TukBundle.h"
 #include "app/shell/UILabelManager.h"
 #include "core/label/PictureLabelObject.h"
 #include "core/label/PictureProperty.h"

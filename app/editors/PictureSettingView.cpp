@@ -1,7 +1,7 @@
 // The sliders run over the core's levels, -5 to 5; the four dither buttons carry their codes as ids.
 #include "app/editors/PictureSettingView.h"
 
-#include "app/shell/TukBundle.h"
+#include "app/base/TukBundle.h"
 #include "app/shell/UILabelManager.h"
 #include "core/label/PictureLabelObject.h"
 #include "core/label/PictureProperty.h"

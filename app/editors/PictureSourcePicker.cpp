@@ -2,14 +2,14 @@
 // kept; a reference is only a path and is read when the picture is drawn.
 #include "app/editors/PictureSourcePicker.h"
 
-#include "app/dialogs/TukFilePanel.h"
-#include "app/dialogs/TukUIAlert.h"
+#include "app/base/FileFailureText.h"
+#include "app/base/TukBundle.h"
+#include "app/base/TukComFunc.h"
+#include "app/base/TukFilePanel.h"
+#include "app/base/TukFileRead.h"
+#include "app/base/TukUIAlert.h"
 #include "app/editors/CameraCaptureDLG.h"
 #include "app/editors/ClipArtDLG.h"
-#include "app/shell/FileFailureText.h"
-#include "app/shell/TukBundle.h"
-#include "app/shell/TukComFunc.h"
-#include "app/shell/TukFileRead.h"
 #include "core/label/PropertyTypes.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 // Truncations and roundings follow the interface's unit helpers so that the page and the tool tips agree.
 #include "app/editors/PlacementGeometry.h"
 
-#include "app/shell/UnitConvert.h"
+#include "app/base/UnitConvert.h"
 
 #include <cmath>
 

@@ -1,12 +1,12 @@
 // OK opens one undo group around every setter it calls, so a whole dialog is undone in one step.
 #include "app/editors/PropertyDialogBase.h"
 
+#include "app/base/DialogButtons.h"
+#include "app/base/TukBundle.h"
 #include "app/canvas/TUKLabelViewController.h"
 #include "app/canvas/TUKUndoManager.h"
 #include "app/editors/CommonPropertyView.h"
-#include "app/dialogs/DialogButtons.h"
 #include "app/editors/PropertyPage.h"
-#include "app/shell/TukBundle.h"
 #include "app/shell/UILabelManager.h"
 #include "app/shell/tukAppDelegate.h"
 #include "core/base/Serializer.h"

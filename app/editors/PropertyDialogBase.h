@@ -2,8 +2,8 @@
 // that applies the pages through the object views' undoable setters as one undo step.
 #pragma once
 
+#include "app/base/SubDialogBase.h"
 #include "app/canvas/TUKObjectView.h"
-#include "app/dialogs/SubDialogBase.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,6 +1,8 @@
 // One table picks the dialog by object kind, so a kind gains its dialog in one place.
 #include "app/editors/PropertyDialogRoad.h"
 
+#include "app/base/TukNotificationCenter.h"
+#include "app/base/TukNotificationNames.h"
 #include "app/canvas/TUKBarcodeObjectView.h"
 #include "app/canvas/TUKLabelViewController.h"
 #include "app/editors/AddressPropertyDLG.h"
@@ -12,8 +14,6 @@
 #include "app/editors/GroupPropertyDLG.h"
 #include "app/editors/PicturePropertyDLG.h"
 #include "app/editors/TextPropertyDLG.h"
-#include "app/shell/TukNotificationCenter.h"
-#include "app/shell/TukNotificationNames.h"
 #include "app/shell/UILabelManager.h"
 #include "core/base/ObjectType.h"
 #include "core/label/BarcodeLabelObject.h"

@@ -1,8 +1,8 @@
 // Pages share the program's one bundle for their texts.
 #include "app/editors/PropertyPage.h"
 
-#include "app/shell/TukBundle.h"
-#include "app/shell/controls/TukFilterTextField.h"
+#include "app/base/TukBundle.h"
+#include "app/base/controls/TukFilterTextField.h"
 #include "app/shell/tukAppDelegate.h"
 
 #include <algorithm>

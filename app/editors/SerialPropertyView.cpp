@@ -1,12 +1,12 @@
 // Numbers are clamped as they are typed, so the fields never hold a value the printer cannot count with.
 #include "app/editors/SerialPropertyView.h"
 
-#include "app/dialogs/TukUIAlert.h"
-#include "app/shell/TukBundle.h"
-#include "app/shell/TukComFunc.h"
+#include "app/base/TukBundle.h"
+#include "app/base/TukComFunc.h"
+#include "app/base/TukUIAlert.h"
+#include "app/base/controls/charTextField.h"
+#include "app/base/controls/uIntTextField.h"
 #include "app/shell/UILabelManager.h"
-#include "app/shell/controls/charTextField.h"
-#include "app/shell/controls/uIntTextField.h"
 #include "core/base/ObjectType.h"
 #include "core/label/BarcodeLabelObject.h"
 #include "core/label/TextLabelObject.h"

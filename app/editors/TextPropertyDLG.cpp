@@ -2,14 +2,14 @@
 // each character's own.
 #include "app/editors/TextPropertyDLG.h"
 
+#include "app/base/TukBundle.h"
+#include "app/base/TukComFunc.h"
 #include "app/canvas/TUKTextObjectView.h"
 #include "app/canvas/text/AttributedFont.h"
 #include "app/canvas/text/AttributedTukString.h"
 #include "app/editors/FormatPropertyView.h"
 #include "app/editors/SerialPropertyView.h"
 #include "app/editors/TextPropertyView.h"
-#include "app/shell/TukBundle.h"
-#include "app/shell/TukComFunc.h"
 #include "app/shell/UILabelManager.h"
 #include "core/base/ObjectType.h"
 #include "core/label/TextLabelObject.h"

@@ -1,12 +1,12 @@
 // The Intelligent Mail numbers only mean something for that kind, so they are enabled for it alone.
 #include "app/editors/TextPropertyView.h"
 
-#include "app/shell/MenuTBL.h"
-#include "app/shell/PopupMenuTables.h"
-#include "app/shell/TukBundle.h"
-#include "app/shell/TukComFunc.h"
+#include "app/base/MenuTBL.h"
+#include "app/base/PopupMenuTables.h"
+#include "app/base/TukBundle.h"
+#include "app/base/TukComFunc.h"
+#include "app/base/controls/uIntTextField.h"
 #include "app/shell/UILabelManager.h"
-#include "app/shell/controls/uIntTextField.h"
 #include "core/base/ObjectType.h"
 #include "core/label/TextLabelObject.h"
 #include "core/label/TukProperty.h"

@@ -3,7 +3,7 @@
 // are the document's blocks; a line break is the separator between two blocks.
 #include "app/editors/TukMultiFontTextView.h"
 
-#include "app/canvas/text/TukFontManager.h"
+#include "app/base/TukFontManager.h"
 
 #include <QKeyEvent>
 #include <QMimeData>

@@ -1,8 +1,8 @@
 // Rows are tied to buttons by their list identifier, so a button without a caption never shifts the others.
 #include "app/panes/NaviPaneOptionDLG.h"
 
-#include "app/dialogs/DialogButtons.h"
-#include "app/shell/TukBundle.h"
+#include "app/base/DialogButtons.h"
+#include "app/base/TukBundle.h"
 
 #include <QDialog>
 #include <QHBoxLayout>

@@ -2,7 +2,7 @@
 // moved up or down, or all reset to the defaults. It edits the pane's buttons in place; Cancel puts them back.
 #pragma once
 
-#include "app/dialogs/SubDialogBase.h"
+#include "app/base/SubDialogBase.h"
 #include "app/panes/NavigationPane.h"
 
 #include <QList>

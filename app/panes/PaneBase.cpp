@@ -1,7 +1,7 @@
 // The managers are copied, never owned: they outlive the main window.
 #include "app/panes/PaneBase.h"
 
-#include "app/shell/TukBundle.h"
+#include "app/base/TukBundle.h"
 #include "app/shell/tukAppDelegate.h"
 
 #include <QLabel>

@@ -2,7 +2,7 @@
 // placement buttons and the zoom box. It mirrors the text being edited or the selection, and sends format commands.
 #pragma once
 
-#include "app/canvas/text/TukFont.h"
+#include "app/base/TukFont.h"
 #include "app/panes/PaneBase.h"
 
 #include <QStringList>

@@ -2,10 +2,10 @@
 // The action runs last in a mouse handler: it may rebuild the pane, which retires this column later.
 #include "app/panes/ViewButtonPallete.h"
 
-#include "app/shell/TukBundle.h"
-#include "app/shell/TukComFunc.h"
-#include "app/shell/TukNotificationCenter.h"
-#include "app/shell/TukNotificationNames.h"
+#include "app/base/TukBundle.h"
+#include "app/base/TukComFunc.h"
+#include "app/base/TukNotificationCenter.h"
+#include "app/base/TukNotificationNames.h"
 #include "app/shell/tukAppDelegate.h"
 #include "core/settings/AppSettingManager.h"
 

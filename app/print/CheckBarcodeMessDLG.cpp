@@ -1,8 +1,8 @@
 // Yes is the default button: a user who just presses Return skips the page and goes on.
 #include "app/print/CheckBarcodeMessDLG.h"
 
-#include "app/dialogs/DialogButtons.h"
-#include "app/shell/TukBundle.h"
+#include "app/base/DialogButtons.h"
+#include "app/base/TukBundle.h"
 
 #include <QApplication>
 #include <QCheckBox>

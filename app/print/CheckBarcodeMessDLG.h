@@ -2,7 +2,7 @@
 // again" tick, taken only with Yes, lasts for the rest of that one print.
 #pragma once
 
-#include "app/dialogs/SubDialogBase.h"
+#include "app/base/SubDialogBase.h"
 
 class QCheckBox;
 class QLabel;

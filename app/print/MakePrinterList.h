@@ -2,8 +2,8 @@
 // prefix and whose device is on USB, as menu rows {nickname, device URI, serial, model number, enabled}.
 #pragma once
 
+#include "app/base/KMenu.h"
 #include "app/print/CupsConnection.h"
-#include "app/shell/KMenu.h"
 
 #include <QString>
 #include <QStringList>

@@ -2,8 +2,8 @@
 // copies; OK stores them in the application settings, and the caller starts the print.
 #pragma once
 
-#include "app/dialogs/SubDialogBase.h"
-#include "app/shell/KMenu.h"
+#include "app/base/KMenu.h"
+#include "app/base/SubDialogBase.h"
 #include "kit/usb/UsbEnumerator.h"
 
 #include <QStringList>

@@ -1,7 +1,7 @@
 // The file has the localisation tables' KEY=value format, so it is read with the same reader.
 #include "app/print/PrinterFamily.h"
 
-#include "app/shell/TukBundle.h"
+#include "app/base/TukBundle.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // print runs; the print loop calls idleProgress between pages to keep it responsive.
 #include "app/print/ProgressDLG.h"
 
-#include "app/shell/TukBundle.h"
+#include "app/base/TukBundle.h"
 
 #include <QApplication>
 #include <QDialog>

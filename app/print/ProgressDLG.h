@@ -2,7 +2,7 @@
 // loop keeps control and pumps its events between pages; Cancel only marks the request for the loop to see.
 #pragma once
 
-#include "app/dialogs/SubDialogBase.h"
+#include "app/base/SubDialogBase.h"
 
 class QLabel;
 class QProgressBar;

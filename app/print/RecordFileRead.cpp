@@ -2,7 +2,7 @@
 // and hears a stop through one. A Cancel pressed while the read ends still discards what was read.
 #include "app/print/RecordFileRead.h"
 
-#include "app/shell/TukBundle.h"
+#include "app/base/TukBundle.h"
 #include "core/base/MemoryManager.h"
 #include "core/database/CsvParserWriter.h"
 #include "core/database/DbEncoding.h"

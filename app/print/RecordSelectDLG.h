@@ -2,7 +2,7 @@
 // the ones to print; Print runs the print dialog and starts a print of those records.
 #pragma once
 
-#include "app/dialogs/SubDialogBase.h"
+#include "app/base/SubDialogBase.h"
 
 #include <QStringList>
 

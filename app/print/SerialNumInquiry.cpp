@@ -1,8 +1,8 @@
 // Five digits at most, so no typed number can pass 99999; 0 becomes 1 while typing.
 #include "app/print/SerialNumInquiry.h"
 
-#include "app/dialogs/DialogButtons.h"
-#include "app/shell/TukBundle.h"
+#include "app/base/DialogButtons.h"
+#include "app/base/TukBundle.h"
 
 #include <QDialog>
 #include <QFormLayout>

@@ -1,7 +1,7 @@
 // SerialNumInquiry: asks the start number of one serial-numbered object before a print.
 #pragma once
 
-#include "app/dialogs/SubDialogBase.h"
+#include "app/base/SubDialogBase.h"
 
 class QLabel;
 class QLineEdit;

@@ -2,9 +2,9 @@
 // the serial numbers could not follow both the records and the copies. So is a label with fields and no record.
 #include "app/print/TukCurrentPrint.h"
 
+#include "app/base/TukBundle.h"
+#include "app/base/TukUIAlert.h"
 #include "app/canvas/TUKRootGroupObjectView.h"
-#include "app/dialogs/TukUIAlert.h"
-#include "app/shell/TukBundle.h"
 #include "app/shell/tukAppDelegate.h"
 #include "core/database/Database.h"
 #include "core/database/DatabaseTable.h"

@@ -1,10 +1,10 @@
 // A failed start-up shows its alert and ends with status 1; it never leaves a process without a window.
 #include "app/shell/ApplicationMain.h"
 
-#include "app/dialogs/TukUIAlert.h"
+#include "app/base/TukBundle.h"
+#include "app/base/TukUIAlert.h"
 #include "app/shell/MainUIController.h"
 #include "app/shell/SingleInstance.h"
-#include "app/shell/TukBundle.h"
 #include "app/shell/tukAppDelegate.h"
 #include "core/files/AtomicFile.h"
 #include "core/files/FileManager.h"

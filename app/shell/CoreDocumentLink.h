@@ -1,7 +1,7 @@
 // The document manager's binding to the program's own core singletons.
 #pragma once
 
-#include "app/shell/DocumentLink.h"
+#include "app/base/DocumentLink.h"
 
 class LabelObject;
 class TUKLabelType;

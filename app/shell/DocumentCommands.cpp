@@ -2,14 +2,14 @@
 // or the printing branch never drops the modified state of the label still shown.
 #include "app/shell/DocumentCommands.h"
 
-#include "app/dialogs/TukFilePanel.h"
-#include "app/dialogs/TukUIAlert.h"
-#include "app/shell/FileFailureText.h"
-#include "app/shell/TukBundle.h"
-#include "app/shell/TukComFunc.h"
-#include "app/shell/TukDocumentState.h"
-#include "app/shell/TukNotificationCenter.h"
-#include "app/shell/TukNotificationNames.h"
+#include "app/base/FileFailureText.h"
+#include "app/base/TukBundle.h"
+#include "app/base/TukComFunc.h"
+#include "app/base/TukDocumentState.h"
+#include "app/base/TukFilePanel.h"
+#include "app/base/TukNotificationCenter.h"
+#include "app/base/TukNotificationNames.h"
+#include "app/base/TukUIAlert.h"
 #include "app/shell/UILabelManager.h"
 
 #include <QFileInfo>

@@ -2,8 +2,8 @@
 // Display, Format, Object, Database, Option and Help. The Format heading (104) keeps its own title.
 #include "app/shell/MainMenuLayout.h"
 
-#include "app/shell/TukBundle.h"
-#include "app/shell/TukComFunc.h"
+#include "app/base/TukBundle.h"
+#include "app/base/TukComFunc.h"
 #include "app/shell/tukAppDelegate.h"
 
 #include <QAction>

@@ -5,6 +5,10 @@
 
 #include "app/editors/PropertyDialogRoad.h"
 
+#include "app/base/TukBundle.h"
+#include "app/base/TukComFunc.h"
+#include "app/base/TukNotificationCenter.h"
+#include "app/base/TukNotificationNames.h"
 #include "app/canvas/TUKLabelMainView.h"
 #include "app/canvas/TUKLabelViewController.h"
 #include "app/panes/DatabasePane.h"
@@ -14,10 +18,6 @@
 #include "app/shell/CoreLink.h"
 #include "app/shell/DocumentCommands.h"
 #include "app/shell/MainMenuLayout.h"
-#include "app/shell/TukBundle.h"
-#include "app/shell/TukComFunc.h"
-#include "app/shell/TukNotificationCenter.h"
-#include "app/shell/TukNotificationNames.h"
 #include "app/shell/tukAppDelegate.h"
 
 #include <QCloseEvent>

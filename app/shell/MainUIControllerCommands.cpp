@@ -7,17 +7,17 @@
 
 #include "app/editors/PropertyDialogRoad.h"
 
+#include "app/base/TukBundle.h"
+#include "app/base/TukComFunc.h"
+#include "app/base/TukFilePanel.h"
+#include "app/base/TukNotificationCenter.h"
+#include "app/base/TukNotificationNames.h"
 #include "app/canvas/TUKLabelViewController.h"
-#include "app/dialogs/TukFilePanel.h"
 #include "app/print/RecordSelectDLG.h"
 #include "app/panes/NavigationPane.h"
 #include "app/shell/CoreLink.h"
 #include "app/shell/DocumentCommands.h"
 #include "app/shell/MainMenuLayout.h"
-#include "app/shell/TukBundle.h"
-#include "app/shell/TukComFunc.h"
-#include "app/shell/TukNotificationCenter.h"
-#include "app/shell/TukNotificationNames.h"
 #include "app/shell/ToolbarItemView.h"
 #include "app/shell/tukAppDelegate.h"
 

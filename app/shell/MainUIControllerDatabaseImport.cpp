@@ -2,15 +2,15 @@
 // CSV or text file, adding and deleting the user's database templates, and the search in a folder.
 #include "app/shell/MainUIController.h"
 
+#include "app/base/TukComFunc.h"
+#include "app/base/TukFilePanel.h"
+#include "app/base/TukNotificationCenter.h"
+#include "app/base/TukNotificationNames.h"
 #include "app/dialogs/AddDBTemplateDLG.h"
 #include "app/dialogs/DBConnectDLG.h"
 #include "app/dialogs/DBSearchDLG.h"
 #include "app/dialogs/DelDBTemplateDLG.h"
 #include "app/dialogs/SelDBTemplateDLG.h"
-#include "app/dialogs/TukFilePanel.h"
-#include "app/shell/TukComFunc.h"
-#include "app/shell/TukNotificationCenter.h"
-#include "app/shell/TukNotificationNames.h"
 #include "app/shell/UILabelManager.h"
 #include "app/shell/tukAppDelegate.h"
 

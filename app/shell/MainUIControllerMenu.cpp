@@ -3,12 +3,12 @@
 // shortcuts reach the command, which asks the rule once more before it runs. Nothing is cached.
 #include "app/shell/MainUIController.h"
 
+#include "app/base/TukBundle.h"
+#include "app/base/TukComFunc.h"
 #include "app/canvas/TUKLabelViewController.h"
 #include "app/print/TukPrintEntry.h"
 #include "app/shell/CoreLink.h"
 #include "app/shell/MainMenuLayout.h"
-#include "app/shell/TukBundle.h"
-#include "app/shell/TukComFunc.h"
 #include "app/shell/TukMenubarTable.h"
 #include "app/shell/tukAppDelegate.h"
 

@@ -2,11 +2,11 @@
 // Cut, copy, paste, undo and redo are enabled by a 0.1-second poll; the others are always enabled.
 #include "app/shell/MainUIController.h"
 
+#include "app/base/TukBundle.h"
+#include "app/base/TukComFunc.h"
+#include "app/base/TukNotificationCenter.h"
+#include "app/base/TukNotificationNames.h"
 #include "app/canvas/TUKLabelViewController.h"
-#include "app/shell/TukBundle.h"
-#include "app/shell/TukComFunc.h"
-#include "app/shell/TukNotificationCenter.h"
-#include "app/shell/TukNotificationNames.h"
 #include "app/shell/ToolbarItemView.h"
 
 #include <QAction>

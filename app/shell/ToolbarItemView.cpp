@@ -2,8 +2,8 @@
 // because leaving is not tracked while the button is held.
 #include "app/shell/ToolbarItemView.h"
 
-#include "app/shell/TukBundle.h"
-#include "app/shell/TukComFunc.h"
+#include "app/base/TukBundle.h"
+#include "app/base/TukComFunc.h"
 
 #include <QMenu>
 #include <QMouseEvent>

@@ -1,7 +1,7 @@
 // The rows in menu order of the tags; lookups take the first row whose tag matches.
 #include "app/shell/TukMenubarTable.h"
 
-#include "app/shell/TukBundle.h"
+#include "app/base/TukBundle.h"
 
 #include <iterator>
 

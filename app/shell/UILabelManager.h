@@ -3,7 +3,7 @@
 // recent-label list with thumbnails, and the label's geometry for the canvas. One instance, main thread only.
 #pragma once
 
-#include "app/shell/DocumentLink.h"
+#include "app/base/DocumentLink.h"
 
 #include <QImage>
 #include <QRectF>

@@ -1,12 +1,12 @@
 // Program entry: the Qt application object, the core binding and the run.
-#include "app/dialogs/TukUIAlert.h"
+#include "app/base/TukNotificationCenter.h"
+#include "app/base/TukNotificationNames.h"
+#include "app/base/TukUIAlert.h"
 #include "app/print/PrintDLG.h"
 #include "app/print/TukPrintEntry.h"
 #include "app/shell/ApplicationMain.h"
 #include "app/shell/DefaultCoreLink.h"
 #include "app/shell/MainUIController.h"
-#include "app/shell/TukNotificationCenter.h"
-#include "app/shell/TukNotificationNames.h"
 #include "kit/usb/SysfsUsbEnumerator.h"
 
 #include <QApplication>

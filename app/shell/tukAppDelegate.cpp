@@ -1,15 +1,15 @@
 // Start-up order, launch, open-document request and quit order of the program.
 #include "app/shell/tukAppDelegate.h"
 
+#include "app/base/TukBundle.h"
+#include "app/base/TukComFunc.h"
+#include "app/base/TukUIAlert.h"
 #include "app/canvas/TUKLabelViewController.h"
-#include "app/dialogs/TukUIAlert.h"
 #include "app/print/TukPrintEntry.h"
 #include "app/shell/CoreLink.h"
 #include "app/shell/DocumentCommands.h"
 #include "app/shell/MainUIController.h"
 #include "app/shell/SplashWindow.h"
-#include "app/shell/TukBundle.h"
-#include "app/shell/TukComFunc.h"
 #include "core/settings/BuildFolders.h"
 #include "core/settings/InstalledFolders.h"
 

@@ -10,8 +10,8 @@
 #include "PrintBenchLabel.h"
 
 #include "app/canvas/TUKRootGroupObjectView.h"
-#include "app/dialogs/TukFilePanel.h"
-#include "app/dialogs/TukUIAlert.h"
+#include "app/base/TukFilePanel.h"
+#include "app/base/TukUIAlert.h"
 #include "app/panes/DatabasePane.h"
 #include "app/print/PrintDLG.h"
 #include "app/print/PrinterFamily.h"

@@ -1,10 +1,10 @@
 // AttributedDatabase: the placeholder operations.
 #include "app/canvas/text/AttributedDatabase.h"
 
+#include "app/base/TukComFunc.h"
+#include "app/base/TukFontManager.h"
 #include "app/canvas/text/AttributedFont.h"
 #include "app/canvas/text/AttributedTukString.h"
-#include "app/canvas/text/TukFontManager.h"
-#include "app/shell/TukComFunc.h"
 #include "core/database/DatabaseTable.h"
 
 namespace AttributedDatabase {

@@ -2,8 +2,8 @@
 // coordinates turned by the object's rotation.
 #include "app/canvas/text/AttributedDraw.h"
 
+#include "app/base/TukFontManager.h"
 #include "app/canvas/text/AttributedTukString.h"
-#include "app/canvas/text/TukFontManager.h"
 #include "app/canvas/text/TukTextLayout.h"
 
 #include <QFontMetricsF>

@@ -1,8 +1,8 @@
 // AttributedFont: the font and style operations with their wrappers and the whole-string queries.
 #include "app/canvas/text/AttributedFont.h"
 
+#include "app/base/TukFontManager.h"
 #include "app/canvas/text/AttributedTukString.h"
-#include "app/canvas/text/TukFontManager.h"
 #include "app/canvas/text/TukTextLayout.h"
 
 #include <list>

@@ -2,10 +2,10 @@
 // the format queries over a range.
 #include "app/canvas/text/AttributedTukString.h"
 
+#include "app/base/TukComFunc.h"
+#include "app/base/TukFontManager.h"
 #include "app/canvas/text/AttributedFont.h"
-#include "app/canvas/text/TukFontManager.h"
 #include "app/canvas/text/TukTextLayout.h"
-#include "app/shell/TukComFunc.h"
 #include "core/text/TUKString.h"
 
 #include <algorithm>

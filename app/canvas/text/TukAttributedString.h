@@ -2,7 +2,7 @@
 // operations are built on (runs of equal attributes, changing attributes over a range, replacing text).
 #pragma once
 
-#include "app/canvas/text/TukFont.h"
+#include "app/base/TukFont.h"
 
 #include <QColor>
 #include <QString>

@@ -1,7 +1,7 @@
 // TukTextLayout: paragraphs, character formats and stacked lines on the 72-dpi reference device.
 #include "app/canvas/text/TukTextLayout.h"
 
-#include "app/canvas/text/TukFontManager.h"
+#include "app/base/TukFontManager.h"
 #include "app/canvas/text/TukLongRuns.h"
 
 #include <QFontMetricsF>

@@ -4,10 +4,10 @@
 #include "CanvasFixture.h"
 #include "ObjectRender.h"
 
+#include "app/base/TukNotificationCenter.h"
+#include "app/base/TukNotificationNames.h"
+#include "app/base/TukObjectIDData.h"
 #include "app/canvas/TUKBarcodeObjectView.h"
-#include "app/shell/TukNotificationCenter.h"
-#include "app/shell/TukNotificationNames.h"
-#include "app/shell/TukObjectIDData.h"
 #include "core/label/BarcodeLabelObject.h"
 
 #include <ZXing/ReadBarcode.h>

@@ -2,10 +2,10 @@
 // main window's undo and redo take each back as one step.
 #include "CanvasFixture.h"
 
+#include "app/base/TukNotificationCenter.h"
+#include "app/base/TukNotificationNames.h"
 #include "app/canvas/TUKLabelMainView.h"
 #include "app/shell/RealCoreFixture.h"
-#include "app/shell/TukNotificationCenter.h"
-#include "app/shell/TukNotificationNames.h"
 
 #include <QAction>
 #include <QApplication>

@@ -2,11 +2,11 @@
 // at a zoom and page origin, an undo stack with its manager, and the alerts the views raise (answered, never shown).
 #pragma once
 
+#include "app/base/TukUIAlert.h"
 #include "app/canvas/TUKLabelViewController.h"
 #include "app/canvas/TUKObjectViewFactory.h"
 #include "app/canvas/TUKRootGroupObjectView.h"
 #include "app/canvas/TUKUndoManager.h"
-#include "app/dialogs/TukUIAlert.h"
 #include "core/database/DatabaseManager.h"
 #include "core/label/Label.h"
 #include "core/label/LabelManager.h"

@@ -3,12 +3,12 @@
 // geometry rules the drags obey.
 #include "CanvasFixture.h"
 
+#include "app/base/TukComFunc.h"
+#include "app/base/TukNotificationCenter.h"
+#include "app/base/TukNotificationNames.h"
+#include "app/base/TukObjectIDData.h"
 #include "app/canvas/TUKGroupObjectView.h"
 #include "app/canvas/TUKLabelMainView.h"
-#include "app/shell/TukComFunc.h"
-#include "app/shell/TukNotificationCenter.h"
-#include "app/shell/TukNotificationNames.h"
-#include "app/shell/TukObjectIDData.h"
 #include "core/label/CommonProperty.h"
 
 #include <QAction>

@@ -3,11 +3,11 @@
 //         build/tests/varnetta_app_tests --gtest_filter=CanvasScreenshots.*
 #include "CanvasFixture.h"
 
+#include "app/base/TukNotificationCenter.h"
+#include "app/base/TukNotificationNames.h"
 #include "app/canvas/TUKLabelMainView.h"
 #include "app/canvas/TUKRulerView.h"
 #include "app/shell/RealCoreFixture.h"
-#include "app/shell/TukNotificationCenter.h"
-#include "app/shell/TukNotificationNames.h"
 #include "core/label/IllustProperty.h"
 
 #include <QApplication>

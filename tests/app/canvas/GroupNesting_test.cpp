@@ -3,11 +3,11 @@
 // pastes and groupings through the real main window saves and reopens every label it accepted, unchanged.
 #include "CanvasFixture.h"
 
+#include "app/base/TukNotificationCenter.h"
+#include "app/base/TukNotificationNames.h"
 #include "app/canvas/TukObjectClipboardCodec.h"
 #include "app/shell/DocumentCommands.h"
 #include "app/shell/RealCoreFixture.h"
-#include "app/shell/TukNotificationCenter.h"
-#include "app/shell/TukNotificationNames.h"
 #include "core/label/GroupLabelObject.h"
 
 #include <QApplication>

@@ -2,12 +2,12 @@
 // and Auto, the main view's paper, rulers, rubber band and menu, and the thumbnail the document manager stores.
 #include "CanvasFixture.h"
 
+#include "app/base/TukNotificationCenter.h"
+#include "app/base/TukNotificationNames.h"
+#include "app/base/TukObjectIDData.h"
 #include "app/canvas/TUKLabelMainView.h"
 #include "app/canvas/TUKRulerView.h"
 #include "app/shell/RealCoreFixture.h"
-#include "app/shell/TukNotificationCenter.h"
-#include "app/shell/TukNotificationNames.h"
-#include "app/shell/TukObjectIDData.h"
 #include "core/label/CommonProperty.h"
 #include "core/label/IllustProperty.h"
 #include "core/label/LabelProperty.h"

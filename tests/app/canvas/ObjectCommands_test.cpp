@@ -4,15 +4,15 @@
 // label's limits, the paste offset and damaged bytes.
 #include "CanvasFixture.h"
 
+#include "app/base/TukComFunc.h"
+#include "app/base/TukNotificationCenter.h"
+#include "app/base/TukNotificationNames.h"
 #include "app/canvas/TUKLabelMainView.h"
 #include "app/canvas/TUKTextObjectView.h"
 #include "app/canvas/TukObjectClipboardCodec.h"
 #include "app/canvas/TukTextViewController.h"
 #include "app/canvas/text/AttributedTukString.h"
 #include "app/shell/RealCoreFixture.h"
-#include "app/shell/TukComFunc.h"
-#include "app/shell/TukNotificationCenter.h"
-#include "app/shell/TukNotificationNames.h"
 #include "core/label/CommonProperty.h"
 #include "core/label/ReturnAddress.h"
 #include "core/label/TextLabelObject.h"

@@ -3,9 +3,9 @@
 #include "CanvasFixture.h"
 #include "InkView.h"
 
+#include "app/base/TukNotificationCenter.h"
+#include "app/base/TukNotificationNames.h"
 #include "app/canvas/TUKTextObjectView.h"
-#include "app/shell/TukNotificationCenter.h"
-#include "app/shell/TukNotificationNames.h"
 
 #include <QObject>
 

@@ -1,8 +1,8 @@
 // Every list command, its undo and its redo leave a label that saves and reopens with the same object records
 // in the same order; a label file opened from disk becomes a view tree at the zoom.
 #include "CanvasFixture.h"
-#include "app/shell/TukNotificationCenter.h"
-#include "app/shell/TukObjectIDData.h"
+#include "app/base/TukNotificationCenter.h"
+#include "app/base/TukObjectIDData.h"
 
 #include "app/shell/RealCoreFixture.h"
 

@@ -3,13 +3,13 @@
 //   VARNETTA_SCREENSHOT_DIR=$PWD/docs build/tests/varnetta_app_tests --gtest_filter=TextScreenshots.*
 #include "CanvasFixture.h"
 
+#include "app/base/TukComFunc.h"
+#include "app/base/TukUIAlert.h"
+#include "app/base/TukUIFitStringAlert.h"
 #include "app/canvas/TUKTextObjectView.h"
 #include "app/canvas/text/AttributedDatabase.h"
 #include "app/canvas/text/AttributedFont.h"
 #include "app/canvas/text/AttributedTukString.h"
-#include "app/dialogs/TukUIAlert.h"
-#include "app/dialogs/TukUIFitStringAlert.h"
-#include "app/shell/TukComFunc.h"
 #include "core/database/Database.h"
 #include "core/database/DatabaseManager.h"
 #include "core/label/AddressLabelObject.h"

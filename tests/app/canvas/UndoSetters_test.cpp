@@ -2,6 +2,7 @@
 // (one table over all of them), and the setters that do more than the pattern.
 #include "CanvasFixture.h"
 
+#include "app/base/TukComFunc.h"
 #include "app/canvas/TUKAddressObjectView.h"
 #include "app/canvas/TUKBarcodeObjectView.h"
 #include "app/canvas/TUKDateTimeObjectView.h"
@@ -9,7 +10,6 @@
 #include "app/canvas/TUKIllustObjectView.h"
 #include "app/canvas/TUKPictureObjectView.h"
 #include "app/canvas/TUKTextObjectView.h"
-#include "app/shell/TukComFunc.h"
 #include "core/label/PictureLabelObject.h"
 #include "core/label/TextLabelObject.h"
 #include "core/label/TukProperty.h"

@@ -3,10 +3,10 @@
 #include "app/dialogs/DialogDriver.h"
 #include "app/shell/RealCoreFixture.h"
 
+#include "app/base/TukNotificationCenter.h"
+#include "app/base/TukNotificationNames.h"
+#include "app/base/controls/charTextField.h"
 #include "app/dialogs/DBSearchDLG.h"
-#include "app/shell/TukNotificationCenter.h"
-#include "app/shell/TukNotificationNames.h"
-#include "app/shell/controls/charTextField.h"
 #include "core/database/DatabaseManager.h"
 #include "core/database/DatabaseSearch.h"
 

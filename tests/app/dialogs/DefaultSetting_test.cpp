@@ -4,6 +4,7 @@
 #include "app/dialogs/DialogDriver.h"
 #include "app/shell/RealCoreFixture.h"
 
+#include "app/base/controls/uIntTextField.h"
 #include "app/dialogs/DefaultSettingDLG.h"
 #include "app/editors/DateTimePropertyView.h"
 #include "app/editors/DecoFramePropertyView.h"
@@ -11,7 +12,6 @@
 #include "app/editors/PicturePropertyView.h"
 #include "app/editors/PictureSettingView.h"
 #include "app/editors/TukFrameMatrix.h"
-#include "app/shell/controls/uIntTextField.h"
 #include "core/label/DateTimeProperty.h"
 #include "core/label/DecoProperty.h"
 #include "core/label/FrameLabelObject.h"

@@ -4,6 +4,8 @@
 #include "DialogDriver.h"
 #include "app/shell/RealCoreFixture.h"
 
+#include "app/base/controls/TukComboBox.h"
+#include "app/base/controls/charTextField.h"
 #include "app/dialogs/AddDBTemplateDLG.h"
 #include "app/dialogs/ApplyTemlpateLabelDLG.h"
 #include "app/dialogs/DBConnectDLG.h"
@@ -20,8 +22,6 @@
 #include "app/dialogs/SelDBTemplateDLG.h"
 #include "app/dialogs/SettingDLG.h"
 #include "app/dialogs/VersionDLG.h"
-#include "app/shell/controls/TukComboBox.h"
-#include "app/shell/controls/charTextField.h"
 #include "core/database/DatabaseManager.h"
 
 #include <QAction>

@@ -3,9 +3,9 @@
 #include "DialogDriver.h"
 #include "app/shell/RealCoreFixture.h"
 
+#include "app/base/TukNotificationCenter.h"
+#include "app/base/TukNotificationNames.h"
 #include "app/dialogs/LabelPropertyDLG.h"
-#include "app/shell/TukNotificationCenter.h"
-#include "app/shell/TukNotificationNames.h"
 #include "core/label/Label.h"
 #include "core/label/LabelManager.h"
 #include "core/label/LabelProperty.h"

@@ -3,12 +3,12 @@
 #include "DialogDriver.h"
 #include "app/shell/RealCoreFixture.h"
 
+#include "app/base/TukBundle.h"
+#include "app/base/TukUIAlert.h"
 #include "app/dialogs/NUZWebsiteMessDLG.h"
 #include "app/dialogs/RestoreBackupDLG.h"
 #include "app/dialogs/SettingDLG.h"
-#include "app/dialogs/TukUIAlert.h"
 #include "app/dialogs/VersionDLG.h"
-#include "app/shell/TukBundle.h"
 #include "app/shell/TukWorkspace.h"
 #include "core/backup/BackupRestore.h"
 

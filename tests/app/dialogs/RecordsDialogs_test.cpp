@@ -2,14 +2,14 @@
 // and the main window's commands that open them.
 #include "app/panes/DatabaseFixture.h"
 
+#include "app/base/TukFilePanel.h"
+#include "app/base/controls/nonContextTextField.h"
+#include "app/base/controls/uIntTextField.h"
 #include "app/dialogs/EditFieldNameDLG.h"
 #include "app/dialogs/ExportFormatDLG.h"
 #include "app/dialogs/RecordsManagersDLG.h"
-#include "app/dialogs/TukFilePanel.h"
 #include "app/shell/AppTestSupport.h"
 #include "app/shell/MainUIController.h"
-#include "app/shell/controls/nonContextTextField.h"
-#include "app/shell/controls/uIntTextField.h"
 
 #include <QCheckBox>
 #include <QClipboard>

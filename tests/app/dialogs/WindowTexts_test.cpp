@@ -4,6 +4,8 @@
 #include "app/dialogs/DialogDriver.h"
 #include "app/shell/RealCoreFixture.h"
 
+#include "app/base/TukBundle.h"
+#include "app/base/TukObjectIDData.h"
 #include "app/canvas/TUKLabelViewController.h"
 #include "app/dialogs/AddDBTemplateDLG.h"
 #include "app/dialogs/ApplyTemlpateLabelDLG.h"
@@ -44,8 +46,6 @@
 #include "app/print/ProgressDLG.h"
 #include "app/print/RecordSelectDLG.h"
 #include "app/print/SerialNumInquiry.h"
-#include "app/shell/TukBundle.h"
-#include "app/shell/TukObjectIDData.h"
 #include "core/label/BarcodeLabelObject.h"
 #include "core/label/FrameLabelObject.h"
 

@@ -4,8 +4,8 @@
 #include "app/editors/PropertyDialogFixture.h"
 #include "app/canvas/ObjectRender.h"
 
+#include "app/base/TukUIAlert.h"
 #include "app/canvas/TUKBarcodeObjectView.h"
-#include "app/dialogs/TukUIAlert.h"
 #include "app/editors/BarcodePropertyView.h"
 #include "app/editors/EditBarcodeTextDLG.h"
 #include "core/label/BarcodeLabelObject.h"

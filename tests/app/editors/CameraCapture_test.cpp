@@ -1,8 +1,8 @@
 // The camera capture dialog over fake devices: the no-camera and failed-open alerts with no window, a device that
 // sends nothing (only Cancel works), frames from another thread (OK from the first, the newest kept, flattened on
 // white), and switching devices without a stale frame enabling OK.
+#include "app/base/TukUIAlert.h"
 #include "app/dialogs/DialogDriver.h"
-#include "app/dialogs/TukUIAlert.h"
 #include "app/editors/CameraCaptureDLG.h"
 #include "app/editors/FakeCaptureDevice.h"
 

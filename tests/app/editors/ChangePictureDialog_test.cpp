@@ -4,14 +4,14 @@
 // label is saved and opened again.
 #include "app/editors/PropertyDialogFixture.h"
 
+#include "app/base/TukComFunc.h"
+#include "app/base/TukFilePanel.h"
 #include "app/canvas/CanvasFixture.h"
 #include "app/canvas/ObjectRender.h"
 #include "app/canvas/TUKPictureObjectView.h"
-#include "app/dialogs/TukFilePanel.h"
 #include "app/editors/ChangePictureDLG.h"
 #include "app/editors/FakeCaptureDevice.h"
 #include "app/shell/RealCoreFixture.h"
-#include "app/shell/TukComFunc.h"
 #include "core/database/Database.h"
 #include "core/label/PictureLabelObject.h"
 #include "core/settings/AppSettingManager.h"

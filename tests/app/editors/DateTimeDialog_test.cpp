@@ -3,12 +3,12 @@
 // several objects keeping their dates and their own styles.
 #include "app/editors/PropertyDialogFixture.h"
 
+#include "app/base/TukFontManager.h"
+#include "app/base/controls/uIntTextField.h"
 #include "app/editors/DateTimePropertyDLG.h"
 #include "app/editors/DateTimePropertyView.h"
 #include "app/editors/DateTimeView.h"
-#include "app/canvas/text/TukFontManager.h"
 #include "app/editors/FormatPropertyView.h"
-#include "app/shell/controls/uIntTextField.h"
 #include "core/label/DateTimeLabelObject.h"
 #include "core/label/TukProperty.h"
 

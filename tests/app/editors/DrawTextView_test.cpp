@@ -2,7 +2,7 @@
 // and line kind puts it, and a style the family lacks drawn without the missing trait. With
 // VARNETTA_SCREENSHOT_DIR set it also saves one picture per decoration and line kind:
 //   VARNETTA_SCREENSHOT_DIR=$PWD/docs build/tests/varnetta_app_tests --gtest_filter=DrawTextView.*
-#include "app/canvas/text/TukFontManager.h"
+#include "app/base/TukFontManager.h"
 #include "app/editors/DrawTextView.h"
 
 #include <gtest/gtest.h>

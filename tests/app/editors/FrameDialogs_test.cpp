@@ -3,13 +3,13 @@
 // what the frames have.
 #include "PropertyDialogFixture.h"
 
+#include "app/base/TukBundle.h"
 #include "app/canvas/ObjectRender.h"
 #include "app/canvas/TUKFrameObjectView.h"
 #include "app/editors/DecoFrameDLG.h"
 #include "app/editors/DecoFramePropertyDLG.h"
 #include "app/editors/DecoFramePropertyView.h"
 #include "app/editors/TukFrameMatrix.h"
-#include "app/shell/TukBundle.h"
 #include "core/label/DecoProperty.h"
 #include "core/label/FrameLabelObject.h"
 #include "core/settings/AppSettingManager.h"

@@ -1,7 +1,7 @@
 // The return-address text entry driven with keys and the clipboard: the five-line limit before and after a
 // change, the format at the caret, placement by paragraph, and the text it hands back.
+#include "app/base/TukFontManager.h"
 #include "app/canvas/text/AttributedTukString.h"
-#include "app/canvas/text/TukFontManager.h"
 #include "app/editors/TukMultiFontTextView.h"
 #include "core/text/TUKString.h"
 

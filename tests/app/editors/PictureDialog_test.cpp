@@ -4,8 +4,8 @@
 #include "TestPaths.h"
 #include "app/editors/PropertyDialogFixture.h"
 
+#include "app/base/TukFilePanel.h"
 #include "app/canvas/TUKPictureObjectView.h"
-#include "app/dialogs/TukFilePanel.h"
 #include "app/canvas/ObjectRender.h"
 #include "app/editors/ClipArtDLG.h"
 #include "app/editors/FakeCaptureDevice.h"

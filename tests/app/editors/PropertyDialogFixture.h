@@ -4,8 +4,8 @@
 
 #include "app/canvas/CanvasFixture.h"
 
+#include "app/base/TukObjectIDData.h"
 #include "app/editors/PropertyDialogBase.h"
-#include "app/shell/TukObjectIDData.h"
 #include "core/label/TextLabelObject.h"
 #include "core/label/TukProperty.h"
 #include "core/text/TUKString.h"

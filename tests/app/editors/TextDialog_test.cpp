@@ -4,13 +4,13 @@
 // With VARNETTA_SCREENSHOT_DIR set it saves a picture of each tab of the text and date-and-time dialogs.
 #include "app/editors/PropertyDialogFixture.h"
 
-#include "app/canvas/text/TukFontManager.h"
+#include "app/base/TukBundle.h"
+#include "app/base/TukFontManager.h"
+#include "app/base/controls/uIntTextField.h"
 #include "app/editors/DateTimePropertyDLG.h"
 #include "app/editors/FormatPropertyView.h"
 #include "app/editors/TextPropertyDLG.h"
 #include "app/editors/TextPropertyView.h"
-#include "app/shell/TukBundle.h"
-#include "app/shell/controls/uIntTextField.h"
 #include "core/label/TextLabelObject.h"
 #include "core/label/TukProperty.h"
 #include "core/text/TUKString.h"

@@ -5,12 +5,12 @@
 #include "app/shell/AlertPicture.h"
 #include "core/files/FilesTestSupport.h"
 
+#include "app/base/TukBundle.h"
 #include "core/database/Database.h"
 #include "core/database/DatabaseManager.h"
 #include "core/database/DatabaseTable.h"
 #include "core/database/TableRecord.h"
 #include "core/files/FaultInjection.h"
-#include "app/shell/TukBundle.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,8 +2,8 @@
 // pane's recent label types show and change what the canvas holds, in step with it.
 #include "ObjectJourney.h"
 
+#include "app/base/TukObjectIDData.h"
 #include "app/panes/NavigationPane.h"
-#include "app/shell/TukObjectIDData.h"
 #include "app/panes/ViewButtonPallete.h"
 #include "core/settings/AppSettingManager.h"
 #include "core/label/LabelProperty.h"

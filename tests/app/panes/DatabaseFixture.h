@@ -5,9 +5,9 @@
 #include "app/shell/FakeCoreLink.h"
 #include "app/shell/FakeDocumentLink.h"
 
-#include "app/dialogs/TukUIAlert.h"
-#include "app/shell/TukNotificationCenter.h"
-#include "app/shell/TukNotificationNames.h"
+#include "app/base/TukNotificationCenter.h"
+#include "app/base/TukNotificationNames.h"
+#include "app/base/TukUIAlert.h"
 #include "app/shell/UILabelManager.h"
 #include "app/shell/tukAppDelegate.h"
 #include "core/database/DatabaseManager.h"

@@ -2,10 +2,10 @@
 // after a delete, an undoable default-text choice, and re-stacking by a dropped row.
 #include "app/shell/RealCoreFixture.h"
 
+#include "app/base/TukBundle.h"
+#include "app/base/TukNotificationCenter.h"
+#include "app/base/TukNotificationNames.h"
 #include "app/panes/SidePane.h"
-#include "app/shell/TukBundle.h"
-#include "app/shell/TukNotificationCenter.h"
-#include "app/shell/TukNotificationNames.h"
 #include "core/label/Label.h"
 #include "core/label/LabelManager.h"
 #include "core/label/LabelObject.h"

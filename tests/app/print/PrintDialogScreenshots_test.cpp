@@ -6,8 +6,8 @@
 #include "app/dialogs/DialogDriver.h"
 #include "app/shell/RealCoreFixture.h"
 
+#include "app/base/TukComFunc.h"
 #include "app/print/PrintDLG.h"
-#include "app/shell/TukComFunc.h"
 #include "core/settings/AppSettingManager.h"
 #include "kit/usb/FakeUsbEnumerator.h"
 

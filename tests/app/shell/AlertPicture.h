@@ -3,7 +3,7 @@
 // to be called from inside a responder. Without the variable nothing is shown.
 #pragma once
 
-#include "app/dialogs/TukUIAlert.h"
+#include "app/base/TukUIAlert.h"
 
 #include <QApplication>
 #include <QMessageBox>

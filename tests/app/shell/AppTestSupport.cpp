@@ -1,7 +1,7 @@
 // Sets HOME and the XDG folders to a fresh mkdtemp folder before any Qt object reads them.
 #include "AppTestSupport.h"
 
-#include "app/shell/TukComFunc.h"
+#include "app/base/TukComFunc.h"
 #include "core/database/DatabaseManager.h"
 #include "core/label/LabelManager.h"
 #include "core/settings/AppSettingManager.h"

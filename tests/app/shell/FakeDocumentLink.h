@@ -2,7 +2,7 @@
 // ("FAKEVQ", base resolution, linked flag, content lines), a database with its flag, and the recent list.
 #pragma once
 
-#include "app/shell/DocumentLink.h"
+#include "app/base/DocumentLink.h"
 #include "core/settings/TukRecentInfo.h"
 
 #include <QFile>

@@ -4,15 +4,15 @@
 #include "FakeCoreLink.h"
 #include "FakeLabelViewController.h"
 
+#include "app/base/TukBundle.h"
+#include "app/base/TukComFunc.h"
+#include "app/base/TukNotificationCenter.h"
+#include "app/base/TukNotificationNames.h"
 #include "app/panes/DatabasePane.h"
 #include "app/shell/MainMenuLayout.h"
 #include "app/shell/MainUIController.h"
 #include "app/shell/ToolbarItemView.h"
-#include "app/shell/TukBundle.h"
-#include "app/shell/TukComFunc.h"
 #include "app/shell/TukMenubarTable.h"
-#include "app/shell/TukNotificationCenter.h"
-#include "app/shell/TukNotificationNames.h"
 #include "app/shell/tukAppDelegate.h"
 
 #include <gtest/gtest.h>

@@ -6,8 +6,8 @@
 #include "TestPaths.h"
 #include "AppTestSupport.h"
 
-#include "app/dialogs/TukFilePanel.h"
-#include "app/dialogs/TukUIAlert.h"
+#include "app/base/TukFilePanel.h"
+#include "app/base/TukUIAlert.h"
 #include "app/shell/DefaultCoreLink.h"
 #include "app/shell/MainUIController.h"
 #include "app/shell/UILabelManager.h"

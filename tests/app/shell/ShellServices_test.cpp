@@ -4,8 +4,8 @@
 
 #include "core/label/LabelDocSupport.h"
 
-#include "app/shell/TukNotificationCenter.h"
-#include "app/shell/TukNotificationNames.h"
+#include "app/base/TukNotificationCenter.h"
+#include "app/base/TukNotificationNames.h"
 #include "app/shell/TukHelpWindow.h"
 #include "app/shell/TukWorkspace.h"
 #include "core/database/DatabaseManager.h"

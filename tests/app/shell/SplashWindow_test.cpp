@@ -2,8 +2,8 @@
 // a picture of the window is saved when VARNETTA_SPLASH_SCREENSHOT names a PNG file.
 #include "AppTestSupport.h"
 
+#include "app/base/TukBundle.h"
 #include "app/shell/SplashWindow.h"
-#include "app/shell/TukBundle.h"
 
 #include <gtest/gtest.h>
 

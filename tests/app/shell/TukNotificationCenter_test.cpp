@@ -1,8 +1,8 @@
 // The bus: order of delivery, payloads, and observers that change the observer list while a post is delivered.
+#include "app/base/TukNotificationCenter.h"
+#include "app/base/TukNotificationNames.h"
+#include "app/base/TukObjectIDData.h"
 #include "app/shell/MainUIController.h"
-#include "app/shell/TukNotificationCenter.h"
-#include "app/shell/TukNotificationNames.h"
-#include "app/shell/TukObjectIDData.h"
 
 #include <gtest/gtest.h>
 

@@ -9,6 +9,9 @@
 #include "app/shell/RealCoreFixture.h"
 
 
+#include "app/base/TukComFunc.h"
+#include "app/base/TukNotificationCenter.h"
+#include "app/base/TukNotificationNames.h"
 #include "app/canvas/TUKBarcodeObjectView.h"
 #include "app/canvas/TUKLabelMainView.h"
 #include "app/canvas/TUKLabelViewController.h"
@@ -19,9 +22,6 @@
 #include "app/canvas/text/AttributedTukString.h"
 #include "app/print/PrintDLG.h"
 #include "app/print/TukPrint.h"
-#include "app/shell/TukComFunc.h"
-#include "app/shell/TukNotificationCenter.h"
-#include "app/shell/TukNotificationNames.h"
 #include "core/label/BarcodeLabelObject.h"
 #include "core/label/BarcodeProperty.h"
 #include "core/label/Label.h"

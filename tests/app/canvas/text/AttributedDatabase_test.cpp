@@ -1,9 +1,9 @@
 // Merge-field placeholders: adding, inserting, the editor look, substitution by a record and removal.
+#include "app/base/TukComFunc.h"
+#include "app/base/TukFontManager.h"
 #include "app/canvas/text/AttributedDatabase.h"
 #include "app/canvas/text/AttributedFont.h"
 #include "app/canvas/text/AttributedTukString.h"
-#include "app/canvas/text/TukFontManager.h"
-#include "app/shell/TukComFunc.h"
 #include "core/database/DatabaseTable.h"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
 // Decorated drawing, measuring and fitting: rotations land in the right quadrant, fitting keeps the stored
 // size, PNG renders match the committed references and PDF output keeps text and point sizes.
 #include "TestPaths.h"
+#include "app/base/TukFontManager.h"
 #include "app/canvas/text/AttributedDraw.h"
 #include "app/canvas/text/AttributedFont.h"
 #include "app/canvas/text/AttributedTukString.h"
-#include "app/canvas/text/TukFontManager.h"
 #include "core/text/TUKString.h"
 #include "support/TestEnvironment.h"
 

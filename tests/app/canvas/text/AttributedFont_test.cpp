@@ -1,7 +1,7 @@
 // Font and style operations (modes 0 to 6) and the format queries over a range and over the whole text.
+#include "app/base/TukFontManager.h"
 #include "app/canvas/text/AttributedFont.h"
 #include "app/canvas/text/AttributedTukString.h"
-#include "app/canvas/text/TukFontManager.h"
 
 #include <gtest/gtest.h>
 

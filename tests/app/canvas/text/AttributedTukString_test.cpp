@@ -1,7 +1,7 @@
 // Attributed text and the core string: conversion both ways, placeholder counting and decoration ranges.
+#include "app/base/TukFontManager.h"
 #include "app/canvas/text/AttributedFont.h"
 #include "app/canvas/text/AttributedTukString.h"
-#include "app/canvas/text/TukFontManager.h"
 #include "core/text/TUKString.h"
 
 #include <gtest/gtest.h>

@@ -1,0 +1,95 @@
+// Reasons in plain words for the errors a user can act on; any other is given as the system words it.
+#include "app/base/FileFailureText.h"
+
+#include "app/base/TukBundle.h"
+
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+QString systemWords(int error)
+{
+    return TukLocalizedString(TUK_KEY("MESS_WHY_SYSTEM")).arg(QString::fromLocal8Bit(std::strerror(error)));
+}
+
+} // namespace
+
+QString FileFailureText::forWrite(int error)
+{
+    switch (error) {
+    case 0:
+        return QString();
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+        return TukLocalizedString(TUK_KEY("MESS_WHY_DISKFULL"));
+    case EACCES:
+    case EPERM:
+        return TukLocalizedString(TUK_KEY("MESS_WHY_NOWRITE"));
+    case EROFS:
+        return TukLocalizedString(TUK_KEY("MESS_WHY_READONLY"));
+    case ENOENT:
+    case ENOTDIR:
+        return TukLocalizedString(TUK_KEY("MESS_WHY_NOFOLDER"));
+    default:
+        return systemWords(error);
+    }
+}
+
+QString FileFailureText::forRead(int error)
+{
+    switch (error) {
+    case 0:
+        return QString();
+    case EACCES:
+    case EPERM:
+        return TukLocalizedString(TUK_KEY("MESS_WHY_NOREAD"));
+    case ENOENT:
+    case ENOTDIR:
+        return TukLocalizedString(TUK_KEY("MESS_WHY_NOTTHERE"));
+    default:
+        return systemWords(error);
+    }
+}
+
+QString FileFailureText::forLabel(LabelOpenFailure failure, int error)
+{
+    switch (failure) {
+    case LabelOpenFailure::None:
+        return QString();
+    case LabelOpenFailure::NotThere:
+        return TukLocalizedString(TUK_KEY("MESS_WHY_NOTTHERE"));
+    case LabelOpenFailure::Unreadable:
+        return forRead(error);
+    case LabelOpenFailure::NotALabel:
+        return TukLocalizedString(TUK_KEY("MESS_WHY_NOTLABEL"));
+    case LabelOpenFailure::Damaged:
+        return TukLocalizedString(TUK_KEY("MESS_WHY_DAMAGED"));
+    case LabelOpenFailure::NewerVersion:
+        return TukLocalizedString(TUK_KEY("MESS_WHY_NEWER"));
+    }
+    return QString();
+}
+
+const char* FileFailureText::pictureMessageKey(TukFileRead::PictureRefusal refusal)
+{
+    using R = TukFileRead::PictureRefusal;
+    return refusal == R::TooManyBytes || refusal == R::TooManyPixels ? TUK_KEY("MESS_ERR_IMAGESIZE")
+                                                                    : TUK_KEY("MESS_ERR_NONEIMAGEFILE");
+}
+
+QString FileFailureText::forPicture(TukFileRead::PictureRefusal refusal, QSize size)
+{
+    switch (refusal) {
+    case TukFileRead::PictureRefusal::NotPicture:
+        return TukLocalizedString(TUK_KEY("MESS_WHY_NOTPICTURE"));
+    case TukFileRead::PictureRefusal::TooManyBytes:
+        return TukLocalizedString(TUK_KEY("MESS_WHY_IMAGEBYTES"))
+            .arg(TukFileRead::kMaxPictureBytes / (1024 * 1024));
+    case TukFileRead::PictureRefusal::TooManyPixels:
+        return TukLocalizedString(TUK_KEY("MESS_WHY_IMAGEPIXELS")).arg(size.width()).arg(size.height());
+    default:
+        return QString();
+    }
+}

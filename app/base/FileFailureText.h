@@ -1,0 +1,23 @@
+// The lines of a file message that say why the system refused and what the user can do, from the system's
+// error number or from what the label reader found. Empty when there is nothing more to say than the message.
+#pragma once
+
+#include "app/base/TukFileRead.h"
+#include "core/label/LabelOpenFailure.h"
+
+#include <QSize>
+#include <QString>
+
+class FileFailureText {
+public:
+    // A file that could not be written (saved, exported, backed up); error is an errno value, 0 for none known.
+    static QString forWrite(int error);
+    // A file that could not be read; error is an errno value, 0 for none known.
+    static QString forRead(int error);
+    // A label file that did not open; error is the system's reason for an unreadable one.
+    static QString forLabel(LabelOpenFailure failure, int error);
+    // A picture file that gave no picture: the message key (a refusal for its size is not "could not be found")
+    // and the lines after its path; size is what the file's header says.
+    static const char* pictureMessageKey(TukFileRead::PictureRefusal refusal);
+    static QString forPicture(TukFileRead::PictureRefusal refusal, QSize size);
+};

@@ -1,0 +1,37 @@
+// The flag joins the undo history's clean state; "something can be undone" is not the same question.
+#include "app/base/TukDocumentState.h"
+
+#include "app/base/TukComFunc.h"
+#include "app/shell/MainUIController.h"
+#include "app/shell/tukAppDelegate.h"
+
+#include <QUndoStack>
+
+namespace {
+
+bool gChangedWithoutUndo = false;
+
+const QUndoStack* undoStack()
+{
+    const tukAppDelegate* app = tukAppDelegate::instance();
+    return app != nullptr && app->mainUI() != nullptr ? app->mainUI()->undoStack() : nullptr;
+}
+
+} // namespace
+
+bool TukDocumentState::isModified()
+{
+    const QUndoStack* stack = undoStack();
+    return gChangedWithoutUndo || (stack != nullptr && !stack->isClean());
+}
+
+void TukDocumentState::markChangedWithoutUndo()
+{
+    gChangedWithoutUndo = true;
+}
+
+void TukDocumentState::clearUndo()
+{
+    TukComFunc::allRemoveUndo();
+    gChangedWithoutUndo = false;
+}

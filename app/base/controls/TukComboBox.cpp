@@ -1,0 +1,98 @@
+// The editor is a filtering field that hands its rule and its Tab to the combo box that owns it.
+#include "app/base/controls/TukComboBox.h"
+
+#include "app/base/TukComFunc.h"
+#include "app/base/controls/TukFilterTextField.h"
+
+
+namespace {
+
+class ComboEditor : public TukFilterTextField {
+public:
+    explicit ComboEditor(TukFilterComboBox* owner)
+        : TukFilterTextField(owner)
+        , mOwner(owner)
+    {
+        setShowsContextMenu(false);
+    }
+
+protected:
+    bool acceptChange(qsizetype start, qsizetype length, const QString& replacement) override
+    {
+        return mOwner->acceptChange(start, length, replacement);
+    }
+    void tabPressed() override { mOwner->tabPressed(); }
+
+private:
+    TukFilterComboBox* mOwner;
+};
+
+} // namespace
+
+TukFilterComboBox::TukFilterComboBox(QWidget* parent)
+    : QComboBox(parent)
+{
+    setEditable(true);
+    setInsertPolicy(QComboBox::NoInsert);
+    mEditor = new ComboEditor(this);
+    setLineEdit(mEditor);
+}
+
+bool TukFilterComboBox::acceptChange(qsizetype, qsizetype, const QString&)
+{
+    return true;
+}
+
+TukComboBox::TukComboBox(QWidget* parent)
+    : TukFilterComboBox(parent)
+{
+    connect(this, &QComboBox::activated, this, [this] { sendAction(); });
+    connect(editor(), &QLineEdit::returnPressed, this, [this] { sendAction(); });
+}
+
+void TukComboBox::setAction(QObject* target, const char* action)
+{
+    mAction.set(target, action);
+}
+
+void TukComboBox::sendAction()
+{
+    mAction.send(this);
+    emit actionSent();
+}
+
+int TukComboBox::intValue() const
+{
+    return TukComFunc::intValueOfString(currentText());
+}
+
+bool TukComboBox::acceptChange(qsizetype, qsizetype length, const QString& replacement)
+{
+    if (replacement.isEmpty())
+        return true;
+    return tukAllDigits(replacement) && editor()->fitsLength(length, replacement, 9);
+}
+
+void TukComboBox::tabPressed()
+{
+    const int value = intValue();
+    int shown = value;
+    if (currentText().isEmpty() || value < mMinValue)
+        shown = mMinValue;
+    else if (value > mMaxValue)
+        shown = mMaxValue;
+    if (shown != value || currentText().isEmpty())
+        setEditText(QString::number(shown));
+    sendAction();
+}
+
+bool TukAddressComboBox::acceptChange(qsizetype, qsizetype length, const QString& replacement)
+{
+    return replacement.isEmpty() || editor()->fitsLength(length, replacement, kMaxLength);
+}
+
+bool TukTemplateNameComboBox::acceptChange(qsizetype, qsizetype length, const QString& replacement)
+{
+    // A name may use all 64 units, whether or not the last one replaces a selection.
+    return replacement.isEmpty() || editor()->fitsLength(length, replacement, kMaxLength);
+}

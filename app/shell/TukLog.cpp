@@ -1,4 +1,0 @@
-// Categories are defined once here; warnings stay on, the chatter below them is off by default.
-#include "app/shell/TukLog.h"
-
-Q_LOGGING_CATEGORY(lcShell, "varnetta.shell", QtWarningMsg)
