@@ -1,10 +1,10 @@
 // The window is kept transparent until it is placed inside the modal loop, so it never shows elsewhere first.
 #include "app/base/SubDialogBase.h"
 
+#include "app/base/TukAppServices.h"
 #include "app/base/TukBundle.h"
 #include "app/base/TukComFunc.h"
 #include "app/base/controls/TukFilterTextField.h"
-#include "app/shell/tukAppDelegate.h"
 
 #include <QDialog>
 #include <QPushButton>
@@ -41,7 +41,7 @@ SubDialogBase::~SubDialogBase()
 void SubDialogBase::awakeFromNib()
 {
     mNSBundle = &TukBundle::mainBundle();
-    if (tukAppDelegate* app = tukAppDelegate::instance()) {
+    if (const TukAppServices* app = TukAppServices::instance()) {
         mDBManage = app->mDBManage();
         mLabelManage = app->mLabelManage();
         mSettingManage = app->mSettingManage();

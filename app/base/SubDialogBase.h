@@ -10,7 +10,7 @@ class LabelManager;
 class QDialog;
 class QPushButton;
 class TukBundle;
-class UILabelManager;
+class TukLabelDocument;
 
 class SubDialogBase : public QObject {
     Q_OBJECT
@@ -51,6 +51,6 @@ protected:
     DatabaseManager* mDBManage = nullptr;
     LabelManager* mLabelManage = nullptr;
     AppSettingManager* mSettingManage = nullptr;
-    UILabelManager* mUILabelManage = nullptr;
+    TukLabelDocument* mUILabelManage = nullptr;
     bool mSelOK = false;
 };

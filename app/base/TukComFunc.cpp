@@ -1,9 +1,8 @@
 // Helpers shared by every interface class; none shows an alert, failures come back as empty results.
 #include "app/base/TukComFunc.h"
 
+#include "app/base/TukAppServices.h"
 #include "app/base/TukBundle.h"
-#include "app/shell/MainUIController.h"
-#include "app/shell/tukAppDelegate.h"
 #include "core/files/FileManager.h"
 
 #include <QApplication>
@@ -93,8 +92,8 @@ const std::array<const char*, 22> kAddressFieldNames = {"称号", "名", "ミド
 
 QUndoStack* mainUndoStack()
 {
-    tukAppDelegate* app = tukAppDelegate::instance();
-    return app != nullptr && app->mainUI() != nullptr ? app->mainUI()->undoStack() : nullptr;
+    const TukAppServices* app = TukAppServices::instance();
+    return app != nullptr ? app->undoStack() : nullptr;
 }
 
 } // namespace
@@ -339,8 +338,8 @@ bool TukComFunc::sendAction(const char* action, QObject* sender)
     for (QWidget* w = QApplication::focusWidget(); w != nullptr; w = w->parentWidget())
         if (performAction(w, action, sender))
             return true;
-    tukAppDelegate* app = tukAppDelegate::instance();
-    return app != nullptr && app->mainUI() != nullptr && performAction(app->mainUI(), action, sender);
+    TukAppServices* app = TukAppServices::instance();
+    return app != nullptr && app->performMainAction(action, sender);
 }
 
 std::size_t unistrlen(const unsigned short* text)

@@ -1,9 +1,8 @@
 // The flag joins the undo history's clean state; "something can be undone" is not the same question.
 #include "app/base/TukDocumentState.h"
 
+#include "app/base/TukAppServices.h"
 #include "app/base/TukComFunc.h"
-#include "app/shell/MainUIController.h"
-#include "app/shell/tukAppDelegate.h"
 
 #include <QUndoStack>
 
@@ -13,8 +12,8 @@ bool gChangedWithoutUndo = false;
 
 const QUndoStack* undoStack()
 {
-    const tukAppDelegate* app = tukAppDelegate::instance();
-    return app != nullptr && app->mainUI() != nullptr ? app->mainUI()->undoStack() : nullptr;
+    const TukAppServices* app = TukAppServices::instance();
+    return app != nullptr ? app->undoStack() : nullptr;
 }
 
 } // namespace

@@ -16,7 +16,6 @@
 #include "core/database/DatabaseManager.h"
 #include "core/database/DatabaseTable.h"
 #include "core/files/FileFailure.h"
-#include "core/image/TukImageProcessor.h"
 #include "core/label/Label.h"
 #include "core/label/LabelObject.h"
 #include "core/label/LabelProperty.h"
@@ -41,8 +40,6 @@ namespace {
 std::mutex gClassLock;
 UILabelManager* gInstance = nullptr;
 
-constexpr int kOrientPortrait = 1101;
-constexpr int kFolded = 1202;
 constexpr int kKindText = 1;
 constexpr int kKindBarcode = 3;
 
@@ -77,33 +74,6 @@ long long freshStamp(const std::vector<Entry>& list, std::size_t index)
     return stamp;
 }
 
-tagTUKSize orientedSize(const tagTUKSize& s, int orientation)
-{
-    return orientation == kOrientPortrait ? tagTUKSize{s.height, s.width} : s;
-}
-
-// Margins turned to the orientation; a folded label's printable half gets the gap in the middle as margin.
-tagTUKMargin orientedMargin(const tagTUKSize& s, const tagTUKMargin& m, int orientation, bool folded)
-{
-    tagTUKMargin r = m;
-    if (orientation == kOrientPortrait) {
-        r.top = m.left;
-        r.bottom = m.right;
-        r.right = m.bottom;
-        r.left = m.top;
-        if (folded) {
-            const float g = (s.width - m.left - m.right) / 2;
-            r.top += g;
-            r.bottom += g;
-        }
-    } else if (folded) {
-        const float g = (s.height - m.top - m.bottom) / 2;
-        r.top += g;
-        r.bottom += g;
-    }
-    return r;
-}
-
 void errorAlert(const char* key)
 {
     TukUIAlert::showCriticalAlertFromKey(&TukBundle::mainBundle(), "MESS_CHECK", key, 0);
@@ -135,6 +105,7 @@ UILabelManager* UILabelManager::sharedManager()
     if (gInstance == nullptr) {
         gInstance = new UILabelManager();
         gInstance->initManager();
+        TukLabelDocument::install(gInstance);
     }
     return gInstance;
 }
@@ -449,11 +420,6 @@ int UILabelManager::saveAsDatabaseProcess()
     return 1;
 }
 
-bool UILabelManager::checkDatabaseConnect() const
-{
-    return mLink->hasLabel() && mLink->isDBConnected();
-}
-
 void UILabelManager::selectStoredRecord()
 {
     const Label* label = mLink->currentLabel();
@@ -612,210 +578,4 @@ bool UILabelManager::recordRecentLabel(const QString& name, const QString& path)
         static_cast<unsigned int>(thumbnail.height()), 0);
     qCDebug(lcShell, "recent label recorded with a %dx%d thumbnail", thumbnail.width(), thumbnail.height());
     return true;
-}
-
-// ---- Geometry ----
-
-tagTUKSize UILabelManager::getLabelSizeDidOrient(float zoom) const
-{
-    return orientedSize(mLink->paperSize(zoom * 72.0f / 300.0f), mLink->orientation());
-}
-
-tagTUKMargin UILabelManager::getLabelMarginSizeDidOrient(float scale) const
-{
-    return orientedMargin(mLink->paperSize(scale), mLink->margin(scale), mLink->orientation(),
-        mLink->folding() == kFolded);
-}
-
-QRectF UILabelManager::getLabelAreaSizeDidOrient(float zoom, int fold) const
-{
-    const float scale = zoom * 72.0f / 300.0f;
-    return labelArea(mLink->paperSize(scale), mLink->margin(scale), mLink->orientation(), fold);
-}
-
-QRectF UILabelManager::labelArea(const tagTUKSize& paper, const tagTUKMargin& margin, int orientation, int fold)
-{
-    tagTUKMargin m = margin;
-    const bool folded = fold == kFolded;
-    QRectF area;
-    if (orientation == kOrientPortrait) {
-        if (folded)
-            m.left = m.right = std::max(m.left, m.right);
-        area = QRectF(m.top, m.left, paper.height - m.top - m.bottom, paper.width - m.left - m.right);
-    } else {
-        if (folded)
-            m.top = m.bottom = std::max(m.top, m.bottom);
-        area = QRectF(m.left, m.top, paper.width - m.left - m.right, paper.height - m.top - m.bottom);
-    }
-    if (folded) {
-        area.moveTop(area.top() + area.height() / 2);
-        area.setHeight(area.height() / 2);
-    }
-    return area;
-}
-
-tagTUKSize UILabelManager::getLabelSizeDidOrient(float zoom, Label* label)
-{
-    if (label == nullptr)
-        return {};
-    return orientedSize(label->getSize(zoom * 72.0f / 300.0f), getLabelRotate(label));
-}
-
-tagTUKMargin UILabelManager::getLabelMarginSizeDidOrient(float scale, Label* label)
-{
-    if (label == nullptr)
-        return {};
-    return orientedMargin(label->getSize(scale), label->getMargin(scale), getLabelRotate(label),
-        getLabelFold(label) == kFolded);
-}
-
-QRectF UILabelManager::getLabelAreaSizeDidOrient(float zoom, int fold, Label* label)
-{
-    if (label == nullptr)
-        return {};
-    const float scale = zoom * 72.0f / 300.0f;
-    return labelArea(label->getSize(scale), label->getMargin(scale), getLabelRotate(label), fold);
-}
-
-int UILabelManager::getLabelFold() const
-{
-    return mLink->folding();
-}
-
-int UILabelManager::getLabelFold(Label* label)
-{
-    return label != nullptr ? static_cast<int>(label->getLabelPropertyRef()->getFolding()) : 0;
-}
-
-int UILabelManager::getLabelRotate() const
-{
-    return mLink->orientation();
-}
-
-int UILabelManager::getLabelRotate(Label* label)
-{
-    return label != nullptr ? static_cast<int>(label->getLabelPropertyRef()->getOrientation()) : 0;
-}
-
-unsigned char UILabelManager::getLabelRotation() const
-{
-    if (!mLink->hasLabel())
-        return 0;
-    const std::optional<DocLabelType> type = mLink->labelType(mLink->labelTypeID());
-    return type ? type->rotation : 0;
-}
-
-unsigned char UILabelManager::getLabelRotation(Label* label)
-{
-    if (label == nullptr)
-        return 0;
-    const std::shared_ptr<TUKLabelType> type = TUKLabelType::getLabelTypeAtLabelTypeID(label->getLabelTypeID());
-    return type != nullptr ? type->getLabelRotation() : 0;
-}
-
-std::vector<LabelObject*>* UILabelManager::getLabelObjects() const
-{
-    return getLabelObjects(mLink->currentLabel());
-}
-
-std::vector<LabelObject*>* UILabelManager::getLabelObjects(Label* label)
-{
-    RootLabelObject* root = label != nullptr ? label->getRootLabelObjectRef() : nullptr;
-    return root != nullptr ? root->getObjectsRef() : nullptr;
-}
-
-std::size_t UILabelManager::getLabelObjectCount() const
-{
-    return getLabelObjectCount(mLink->currentLabel());
-}
-
-std::size_t UILabelManager::getLabelObjectCount(Label* label)
-{
-    const std::vector<LabelObject*>* objects = getLabelObjects(label);
-    return objects != nullptr ? objects->size() : 0;
-}
-
-LabelObject* UILabelManager::getObjectFromUUID(const tagTUKObjectID& id) const
-{
-    if (const std::vector<LabelObject*>* objects = getLabelObjects())
-        for (LabelObject* object : *objects)
-            if (object != nullptr && object->getObjectID() == id)
-                return object;
-    return nullptr;
-}
-
-LabelObject* UILabelManager::getObjectFromUUID(const QByteArray& id) const
-{
-    tagTUKObjectID bytes;
-    if (id.size() != static_cast<qsizetype>(sizeof bytes.bytes))
-        return nullptr;
-    std::memcpy(bytes.bytes, id.constData(), sizeof bytes.bytes);
-    return getObjectFromUUID(bytes);
-}
-
-bool UILabelManager::changeLabelObjectOrderSingle(short from, short to)
-{
-    Label* label = mLink->currentLabel();
-    RootLabelObject* root = label != nullptr ? label->getRootLabelObjectRef() : nullptr;
-    const std::vector<LabelObject*>* objects = getLabelObjects(label);
-    if (root == nullptr || from < 0 || static_cast<std::size_t>(from) >= objects->size())
-        return false;
-    const std::vector<tagTUKObjectID> moved{(*objects)[static_cast<std::size_t>(from)]->getObjectID()};
-    return root->changeLabelObjectOrderAtIndex(moved, to) == TUK_OK;
-}
-
-tagTUKObjectID UILabelManager::getDefaultTextID() const
-{
-    const Label* label = mLink->currentLabel();
-    return label != nullptr ? label->getDefaultTextID() : tagTUKObjectID{};
-}
-
-void UILabelManager::setDefaultTextID(const tagTUKObjectID& id)
-{
-    if (Label* label = mLink->currentLabel())
-        label->setDefaultTextID(id);
-}
-
-// ---- Pictures ----
-
-void UILabelManager::setImage(PictureLabelObject* object, const QImage& image, int sourceType)
-{
-    if (object == nullptr || image.isNull())
-        return;
-    const qsizetype w = image.width();
-    const qsizetype h = image.height();
-    if (w > std::numeric_limits<int>::max() / 3 / h)
-        return;
-    QByteArray grey(w * h, '\xff');
-    if (image.format() == QImage::Format_Grayscale8) {
-        for (qsizetype y = 0; y < h; ++y)
-            std::memcpy(grey.data() + y * w, image.constScanLine(static_cast<int>(y)), static_cast<size_t>(w));
-    } else {
-        // Every other layout (palettes and one-bit pictures included) goes through RGB, so none turns blank.
-        const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
-        QByteArray packed(w * h * 3, '\0');
-        for (qsizetype y = 0; y < h; ++y)
-            std::memcpy(packed.data() + y * w * 3, rgb.constScanLine(static_cast<int>(y)), static_cast<size_t>(w * 3));
-        TukImageProcessor::convertTo8BitGray(reinterpret_cast<unsigned char*>(grey.data()),
-            reinterpret_cast<const unsigned char*>(packed.constData()), static_cast<unsigned>(w),
-            static_cast<unsigned>(h), PICTURECOLOR_RGB);
-    }
-    if (PictureProperty* property = object->getProperty())
-        property->setSourceType(static_cast<SOURCETYPE>(sourceType));
-    object->setImageData(reinterpret_cast<const unsigned char*>(grey.constData()), static_cast<unsigned>(grey.size()),
-        static_cast<unsigned>(w), static_cast<unsigned>(h), PICTURECOLOR_GRAY);
-}
-
-QImage UILabelManager::alphaRemoveGrayImage(const QImage& image)
-{
-    if (image.isNull())
-        return {};
-    return TukComFunc::resizeImageFit(image, image.width(), image.height(), false, true, Qt::SmoothTransformation);
-}
-
-QImage UILabelManager::getFlipImage(const QImage& image)
-{
-    if (image.isNull())
-        return {};
-    return alphaRemoveGrayImage(image).mirrored(false, true);
 }

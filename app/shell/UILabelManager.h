@@ -1,9 +1,10 @@
 // The interface's document manager: new, open, save and save as of the current label through the core, the save
 // prompts for the label and the current database, the conversion of labels stored at base resolution 96, the
-// recent-label list with thumbnails, and the label's geometry for the canvas. One instance, main thread only.
+// recent-label list with thumbnails; the label's geometry for the canvas comes with its base. One instance, main
+// thread only; it is the current document (TukLabelDocument::current()) from its creation to its end.
 #pragma once
 
-#include "app/base/DocumentLink.h"
+#include "app/base/TukLabelDocument.h"
 
 #include <QImage>
 #include <QRectF>
@@ -21,7 +22,7 @@ class Label;
 class LabelObject;
 class PictureLabelObject;
 
-class UILabelManager {
+class UILabelManager : public TukLabelDocument {
 public:
     // Created on first use under a lock on the class; bound to the program's core.
     static UILabelManager* sharedManager();
@@ -33,93 +34,52 @@ public:
 
     // The core the manager works on (not owned); null restores the program's own core.
     void setDocumentLink(DocumentLink* link);
-    DocumentLink& link() const { return *mLink; }
+    DocumentLink& link() const override { return *mLink; }
     // The canvas's thumbnail of the current label (48 x 24 pixels); empty while there is no canvas.
-    void setThumbnailSource(std::function<QImage()> source);
+    void setThumbnailSource(std::function<QImage()> source) override;
 
     // Document commands.
     void makeNewLabel(int category, unsigned int labelID, const QString& name,
-        const std::optional<DocLabelType>& labelType, int rotate, int fold);
+        const std::optional<DocLabelType>& labelType, int rotate, int fold) override;
     // Opens a label file as the current label; false (after the alert) leaves the current label as it was.
     bool openLabelWithPath(const QString& path, bool isTemplate);
     // With isUnderManager the opened label is the current one; otherwise a separate label that the caller
     // closes with LabelManager::closeLabel. Null after the alert.
     // linked, when given for a separate label, receives the file's own linked database (none when it has none).
     Label* openLabelWithPath(const QString& path, bool isUnderManager, bool isTemplate,
-        std::unique_ptr<Database>* linked = nullptr);
+        std::unique_ptr<Database>* linked = nullptr) override;
     // 1 saved, 0 not.
     int saveLabel();
     // The panel's answer: 1 saved; 0 cancelled or failed.
     int saveAsLabel();
     // The label prompt; true when the caller may go on.
-    bool checkAndSaveLabel();
+    bool checkAndSaveLabel() override;
     // The database prompt: 0 saved or nothing to save, 1 cancelled, 2 declined, 3 saving failed or refused.
     int checkAndSaveDB(bool linked);
     bool checkAndSaveLabelAndDB();
     // Before opening a linked label file: 0 go on, 1 cancelled, 3 saving failed.
-    int checkAndSaveDBForLabelOpen(const QString& path);
+    int checkAndSaveDBForLabelOpen(const QString& path) override;
     int saveDatabaseProcess();
     int saveAsDatabaseProcess();
-    bool checkDatabaseConnect() const;
     // After a label linked to a database opened: the record it was saved with becomes the selected record, so
     // its fields show values; the first record when that one is not in the table (the label's own copy of the
     // database holds that record alone). The database pane selects it.
-    void selectStoredRecord();
+    void selectStoredRecord() override;
 
     // Puts the current label at the head of the recent-label list with an RGB thumbnail.
     void setRecentLabel(const QString& name, const QString& path, const unsigned char* image, unsigned int imageSize,
         unsigned int imageWidth, unsigned int imageHeight, unsigned char bookMark);
     // Puts the label type at the head of the recent label-type list with its thumbnail picture; nothing when the
     // type has no thumbnail or the picture is 8-bit.
-    void setRecentType(const DocLabelType& type);
+    void setRecentType(const DocLabelType& type) override;
     // The canvas thumbnail into the recent-label list; false when there is no thumbnail.
     bool recordRecentLabel(const QString& name, const QString& path);
     // Red, green, blue bytes of an image, row after row, read with the image's own row stride.
     static QByteArray thumbnailRGB(const QImage& image);
 
-    // Geometry of the current label (stored dots to points: zoom x 72 / 300).
-    tagTUKSize getLabelSizeDidOrient(float zoom) const;
-    tagTUKMargin getLabelMarginSizeDidOrient(float scale) const;
-    QRectF getLabelAreaSizeDidOrient(float zoom, int fold) const;
-    // The same for a given label (its own orientation and folding).
-    static tagTUKSize getLabelSizeDidOrient(float zoom, Label* label);
-    static tagTUKMargin getLabelMarginSizeDidOrient(float scale, Label* label);
-    static QRectF getLabelAreaSizeDidOrient(float zoom, int fold, Label* label);
-    // Folding (1201, 1202), orientation (1101, 1102) and the label type's rotation flag (0 when the type is not
-    // installed), of the current label and of a given one.
-    int getLabelFold() const;
-    static int getLabelFold(Label* label);
-    int getLabelRotate() const;
-    static int getLabelRotate(Label* label);
-    unsigned char getLabelRotation() const;
-    static unsigned char getLabelRotation(Label* label);
-
-    // Top-level objects of the current label's root (owned by the root), and of a given label.
-    std::vector<LabelObject*>* getLabelObjects() const;
-    static std::vector<LabelObject*>* getLabelObjects(Label* label);
-    std::size_t getLabelObjectCount() const;
-    static std::size_t getLabelObjectCount(Label* label);
-    // The first top-level object with those 16 identifier bytes; members of groups are not searched.
-    LabelObject* getObjectFromUUID(const tagTUKObjectID& id) const;
-    LabelObject* getObjectFromUUID(const QByteArray& id) const;
-    // Moves the top-level object at index from to index to; false when from names none.
-    bool changeLabelObjectOrderSingle(short from, short to);
-    tagTUKObjectID getDefaultTextID() const;
-    void setDefaultTextID(const tagTUKObjectID& id);
-
-    // Stores a picture in a picture object as 8-bit grey, with its source (SOURCETYPE).
-    static void setImage(PictureLabelObject* object, const QImage& image, int sourceType);
-    // A grey copy on white: transparent parts become white.
-    static QImage alphaRemoveGrayImage(const QImage& image);
-    // The grey copy upside down; null for no image.
-    static QImage getFlipImage(const QImage& image);
-
-    // The printable area of a label of that size and margins (both already scaled).
-    static QRectF labelArea(const tagTUKSize& paper, const tagTUKMargin& margin, int orientation, int fold);
-
 private:
     UILabelManager();
-    ~UILabelManager();
+    ~UILabelManager() override;
     void initManager();
     void convertFrom96();
     static void convertFrom96(Label* label);

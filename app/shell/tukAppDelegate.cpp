@@ -45,6 +45,9 @@ tukAppDelegate::tukAppDelegate(CoreLink& core, QObject* parent)
     , mCore(core)
 {
     gDelegate = this;
+    TukAppServices::install(this);
+    // The document manager the rooms below reach, made now rather than on their first use.
+    UILabelManager::sharedManager();
     // Nothing signals the end of every modal loop and print, so held requests look again at this pace.
     mHeldCheck.setInterval(200);
     connect(&mHeldCheck, &QTimer::timeout, this, &tukAppDelegate::handlePendingRequests);
@@ -55,6 +58,8 @@ tukAppDelegate::~tukAppDelegate()
 {
     if (gDelegate == this)
         gDelegate = nullptr;
+    if (TukAppServices::instance() == this)
+        TukAppServices::install(nullptr);
 }
 
 tukAppDelegate* tukAppDelegate::instance()
@@ -277,6 +282,32 @@ bool tukAppDelegate::applicationShouldTerminateAfterLastWindowClosed()
 void tukAppDelegate::applicationWillTerminate()
 {
     terminate();
+}
+
+QUndoStack* tukAppDelegate::undoStack() const
+{
+    return mainUI_ != nullptr ? mainUI_->undoStack() : nullptr;
+}
+
+void tukAppDelegate::setMenubarState()
+{
+    if (mainUI_ != nullptr)
+        mainUI_->setMenubarState();
+}
+
+bool tukAppDelegate::performMainAction(const char* action, QObject* sender)
+{
+    return mainUI_ != nullptr && TukComFunc::performAction(mainUI_, action, sender);
+}
+
+void tukAppDelegate::endEditing()
+{
+    DocumentCommands::shared().endEditing();
+}
+
+void tukAppDelegate::setEndCellEditing(std::function<void()> commit)
+{
+    DocumentCommands::shared().endCellEditing = std::move(commit);
 }
 
 AppSettingManager* tukAppDelegate::mSettingManage() const

@@ -1,6 +1,10 @@
 // The application delegate: start-up, launch of the main window, the open-document request and quit;
-// the hub through which interface classes reach the core singletons and the view state.
+// the hub through which interface classes reach the core singletons and the view state (the services it
+// installs for the rooms below the shell).
 #pragma once
+
+#include "app/base/TukAppServices.h"
+#include "app/shell/UILabelManager.h"
 
 #include <QObject>
 #include <QString>
@@ -15,13 +19,12 @@ class DatabaseManager;
 class LabelManager;
 class MainUIController;
 class TUKLabelViewController;
-class UILabelManager;
 
-class tukAppDelegate : public QObject {
+class tukAppDelegate : public QObject, public TukAppServices {
     Q_OBJECT
 
 public:
-    // Runs the start-up; mLoadSuccess() tells whether it completed.
+    // Installs itself as the services and runs the start-up; mLoadSuccess() tells whether it completed.
     explicit tukAppDelegate(CoreLink& core, QObject* parent = nullptr);
     ~tukAppDelegate() override;
 
@@ -54,32 +57,32 @@ public:
     bool mLoadSuccess() const { return mLoadSuccess_; }
     bool mAppLaunched() const { return mAppLaunched_; }
 
-    DatabaseManager* mDBManage() const { return mDBManage_; }
+    DatabaseManager* mDBManage() const override { return mDBManage_; }
     void setMDBManage(DatabaseManager* v) { mDBManage_ = v; }
-    LabelManager* mLabelManage() const { return mLabelManage_; }
+    LabelManager* mLabelManage() const override { return mLabelManage_; }
     void setMLabelManage(LabelManager* v) { mLabelManage_ = v; }
     // The settings manager alive now: none before the start-up made it or after the quit steps ended it.
-    AppSettingManager* mSettingManage() const;
+    AppSettingManager* mSettingManage() const override;
     void setMSettingManage(AppSettingManager* v) { mSettingManage_ = v; }
-    UILabelManager* mUILabelManage() const { return mUILabelManage_; }
+    UILabelManager* mUILabelManage() const override { return mUILabelManage_; }
     void setMUILabelManage(UILabelManager* v) { mUILabelManage_ = v; }
     MainUIController* mainUI() const { return mainUI_; }
     void setMainUI(MainUIController* v) { mainUI_ = v; }
-    TUKLabelViewController* mLabelViewController() const { return mLabelViewController_; }
+    TUKLabelViewController* mLabelViewController() const override { return mLabelViewController_; }
     void setMLabelViewController(TUKLabelViewController* v) { mLabelViewController_ = v; }
-    QString mZoom() const { return mZoom_; }
-    void setMZoom(const QString& v) { mZoom_ = v; }
-    std::int32_t mUnit() const { return mUnit_; }
+    QString mZoom() const override { return mZoom_; }
+    void setMZoom(const QString& v) override { mZoom_ = v; }
+    std::int32_t mUnit() const override { return mUnit_; }
     void setMUnit(std::int32_t v) { mUnit_ = v; }
-    std::int64_t mSelectRecordIndex() const { return mSelectRecordIndex_; }
-    void setMSelectRecordIndex(std::int64_t v) { mSelectRecordIndex_ = v; }
-    double mDeviceScale() const { return mDeviceScale_; }
+    std::int64_t mSelectRecordIndex() const override { return mSelectRecordIndex_; }
+    void setMSelectRecordIndex(std::int64_t v) override { mSelectRecordIndex_ = v; }
+    double mDeviceScale() const override { return mDeviceScale_; }
     void setMDeviceScale(double v) { mDeviceScale_ = v; }
     bool mDoSaveCheck() const { return mDoSaveCheck_; }
     void setMDoSaveCheck(bool v) { mDoSaveCheck_ = v; }
-    bool mShowOutline() const { return mShowOutline_; }
+    bool mShowOutline() const override { return mShowOutline_; }
     void setMShowOutline(bool v) { mShowOutline_ = v; }
-    bool mShowRuler() const { return mShowRuler_; }
+    bool mShowRuler() const override { return mShowRuler_; }
     void setMShowRuler(bool v) { mShowRuler_ = v; }
     bool mShowDatabasePane() const { return mShowDatabasePane_; }
     void setMShowDatabasePane(bool v) { mShowDatabasePane_ = v; }
@@ -91,6 +94,13 @@ public:
     void setMShowFormatToolBar(bool v) { mShowFormatToolBar_ = v; }
     bool mShowLabelToolBar() const { return mShowLabelToolBar_; }
     void setMShowLabelToolBar(bool v) { mShowLabelToolBar_ = v; }
+
+    // The main window's parts the rooms below reach through the services.
+    QUndoStack* undoStack() const override;
+    void setMenubarState() override;
+    bool performMainAction(const char* action, QObject* sender) override;
+    void endEditing() override;
+    void setEndCellEditing(std::function<void()> commit) override;
 
     // Display unit from the stored unit and the interface language: 2 inches, 1 millimetres.
     static std::int32_t unitRule(int storedUnit, int langID);
