@@ -3,6 +3,7 @@
 // undoable setters are in TUKUndoSetter.cpp.
 #include "app/canvas/TUKBarcodeObjectView.h"
 
+#include "app/base/TukAppServices.h"
 #include "app/base/TukBundle.h"
 #include "app/base/TukComFunc.h"
 #include "app/base/TukFontManager.h"
@@ -13,7 +14,6 @@
 #include "app/canvas/text/AttributedDraw.h"
 #include "app/canvas/text/AttributedFont.h"
 #include "app/canvas/text/TukTextLayout.h"
-#include "app/shell/tukAppDelegate.h"
 #include "core/database/Database.h"
 #include "core/database/DatabaseManager.h"
 #include "core/database/DatabaseTable.h"
@@ -141,7 +141,7 @@ bool TUKBarcodeObjectView::performDragOperation(const QMimeData* data)
     const QString text = data != nullptr ? data->text() : QString();
     if (text.size() != 1)
         return true;
-    if (const tukAppDelegate* app = tukAppDelegate::instance())
+    if (const TukAppServices* app = TukAppServices::instance())
         setSelectDBRecord(app->mSelectRecordIndex());
     QVariantMap info;
     info.insert(QString::fromLatin1(TukNoteKey::fieldID), static_cast<int>(text.at(0).unicode()));

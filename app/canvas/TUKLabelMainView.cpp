@@ -2,15 +2,14 @@
 // centred when it is smaller than the visible area. The rulers are as long as this view and scroll with it.
 #include "app/canvas/TUKLabelMainView.h"
 
+#include "app/base/TukAppServices.h"
 #include "app/base/TukBundle.h"
 #include "app/base/TukComFunc.h"
+#include "app/base/TukLabelDocument.h"
 #include "app/base/TukNotificationCenter.h"
 #include "app/base/TukNotificationNames.h"
 #include "app/canvas/TUKRootGroupObjectView.h"
 #include "app/canvas/TUKRulerView.h"
-#include "app/shell/MainUIController.h"
-#include "app/shell/UILabelManager.h"
-#include "app/shell/tukAppDelegate.h"
 #include "core/label/Label.h"
 #include "core/label/LabelManager.h"
 #include "core/labeltype/TUKLabelType.h"
@@ -44,14 +43,15 @@ Label* currentLabel()
 
 bool outlinesShown()
 {
-    const tukAppDelegate* app = tukAppDelegate::instance();
+    const TukAppServices* app = TukAppServices::instance();
     return app == nullptr || app->mShowOutline();
 }
 
-MainUIController* mainController()
+// The main window's command of that name; nothing without a main window.
+void mainCommand(const char* action)
 {
-    const tukAppDelegate* app = tukAppDelegate::instance();
-    return app != nullptr ? app->mainUI() : nullptr;
+    if (TukAppServices* app = TukAppServices::instance())
+        app->performMainAction(action, nullptr);
 }
 
 } // namespace
@@ -217,7 +217,7 @@ void TUKLabelMainView::setZoomScale(double zoom)
         mRulerH->setZoomScale(zoom);
     if (mRulerV != nullptr)
         mRulerV->setZoomScale(zoom);
-    const tagTUKSize size = UILabelManager::sharedManager()->getLabelSizeDidOrient(static_cast<float>(zoom));
+    const tagTUKSize size = TukLabelDocument::current()->getLabelSizeDidOrient(static_cast<float>(zoom));
     changePaper(QSizeF(size.width, size.height));
 }
 
@@ -248,7 +248,7 @@ void TUKLabelMainView::showRuler(bool show)
 
 void TUKLabelMainView::updateUnitMMInch()
 {
-    const tukAppDelegate* app = tukAppDelegate::instance();
+    const TukAppServices* app = TukAppServices::instance();
     const int unit = app != nullptr && app->mUnit() == 2 ? 1 : 0;
     if (mRulerH != nullptr)
         mRulerH->setRulerUnit(unit);
@@ -286,7 +286,7 @@ QString TUKLabelMainView::paperSizeString() const
     const std::shared_ptr<TUKLabelType> type = TUKLabelType::getLabelTypeAtLabelTypeID(label->getLabelTypeID());
     if (type == nullptr)
         return {};
-    const tukAppDelegate* app = tukAppDelegate::instance();
+    const TukAppServices* app = TukAppServices::instance();
     const char* name = app != nullptr && app->mUnit() == 2 ? type->getSizeNameInch() : type->getSizeName();
     return name != nullptr ? QString::fromUtf8(name) : QString();
 }
@@ -337,7 +337,7 @@ void TUKLabelMainView::drawAreaFrame(QPainter& painter)
 {
     if (currentLabel() == nullptr)
         return;
-    UILabelManager* manager = UILabelManager::sharedManager();
+    TukLabelDocument* manager = TukLabelDocument::current();
     const QRectF a = manager->getLabelAreaSizeDidOrient(static_cast<float>(mZoomScale), manager->getLabelFold());
     const QRectF outline(mPaperRect.x() + a.x() - 1, mPaperRect.y() + a.y() - 1, a.width() + 2, a.height() + 2);
     painter.save();
@@ -374,14 +374,8 @@ void TUKLabelMainView::makeMenu()
     mMenu = new QMenu(this);
     mMenu->setObjectName(QStringLiteral("popupMenu"));
     mMenu->setTitle(QStringLiteral("popupMenu"));
-    mMenu->addAction(TukLocalizedString("MENU_NEW_TITLE"), this, [] {
-        if (MainUIController* ui = mainController())
-            ui->requestNewLabel();
-    });
-    mMenu->addAction(TukLocalizedString("MENU_PRINT_TITLE"), this, [] {
-        if (MainUIController* ui = mainController())
-            ui->requestPrint();
-    });
+    mMenu->addAction(TukLocalizedString("MENU_NEW_TITLE"), this, [] { mainCommand("requestNewLabel"); });
+    mMenu->addAction(TukLocalizedString("MENU_PRINT_TITLE"), this, [] { mainCommand("requestPrint"); });
     mMenu->addSeparator();
     mPasteAction = mMenu->addAction(TukLocalizedString("MENU_PASTE_TITLE"), this, [] {
         QVariantMap info;
@@ -390,10 +384,7 @@ void TUKLabelMainView::makeMenu()
             QVariant(), info);
     });
     mMenu->addSeparator();
-    mMenu->addAction(TukLocalizedString("MENU_PROPERTY_TITLE"), this, [] {
-        if (MainUIController* ui = mainController())
-            ui->requestPropertyLabel();
-    });
+    mMenu->addAction(TukLocalizedString("MENU_PROPERTY_TITLE"), this, [] { mainCommand("requestPropertyLabel"); });
 }
 
 QMenu* TUKLabelMainView::menuForPoint(const QPointF& point)

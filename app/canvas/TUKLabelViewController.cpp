@@ -2,7 +2,9 @@
 // canvas and the canvas state the main window reads.
 #include "app/canvas/TUKLabelViewController.h"
 
+#include "app/base/TukAppServices.h"
 #include "app/base/TukBundle.h"
+#include "app/base/TukLabelDocument.h"
 #include "app/base/TukNotificationCenter.h"
 #include "app/base/TukNotificationNames.h"
 #include "app/base/TukObjectIDData.h"
@@ -12,10 +14,6 @@
 #include "app/canvas/TUKTextObjectView.h"
 #include "app/canvas/TukTextViewController.h"
 #include "app/canvas/TUKUndoManager.h"
-#include "app/print/TukPrintEntry.h"
-#include "app/shell/MainUIController.h"
-#include "app/shell/UILabelManager.h"
-#include "app/shell/tukAppDelegate.h"
 #include "core/label/GroupLabelObject.h"
 #include "core/label/Label.h"
 #include "core/label/LabelManager.h"
@@ -38,12 +36,12 @@ Label* currentLabel()
 int currentFolding()
 {
     Label* label = currentLabel();
-    return label != nullptr ? UILabelManager::getLabelFold(label) : 1201;
+    return label != nullptr ? TukLabelDocument::getLabelFold(label) : 1201;
 }
 
 std::int64_t selectedRecord()
 {
-    const tukAppDelegate* app = tukAppDelegate::instance();
+    const TukAppServices* app = TukAppServices::instance();
     return app != nullptr ? app->mSelectRecordIndex() : -1;
 }
 
@@ -118,7 +116,7 @@ void TUKLabelViewController::observe()
         if (mLabelMainView == nullptr)
             return;
         mLabelMainView->updateUnitMMInch();
-        const tukAppDelegate* app = tukAppDelegate::instance();
+        const TukAppServices* app = TukAppServices::instance();
         mLabelMainView->showRuler(app == nullptr || app->mShowRuler());
     });
     on(kShowOutLineNotification, [this](const TukNotification&) {
@@ -131,9 +129,6 @@ void TUKLabelViewController::observe()
     });
     on(kHuxChangeDBRecodeNotification, [this](const TukNotification& note) { changeDBRecodeNotification(note); });
     on(kHuxDidShowNotification, [this](const TukNotification&) { mainUIDidShowNotification(); });
-    on(kLabelPrintNotification, [this](const TukNotification& note) {
-        TukPrintEntry::labelPrintNotification(note.userInfo, mRootGroupView.get());
-    });
     observeFontAttributes();
     observeObjectCommands();
 }
@@ -165,7 +160,7 @@ void TUKLabelViewController::loadLabel()
     mZoomScale = zoomFromSettings();
     loadCurrentLabel(true);
     // The document manager records recent labels with this thumbnail.
-    UILabelManager::sharedManager()->setThumbnailSource([self = QPointer<TUKLabelViewController>(this)] {
+    TukLabelDocument::current()->setThumbnailSource([self = QPointer<TUKLabelViewController>(this)] {
         return self != nullptr ? self->imageOfThumbnail() : QImage();
     });
 }
@@ -199,7 +194,7 @@ TUKObjectViewPtr TUKLabelViewController::loadWithLabelObject(LabelObject* object
         : TUKObjectViewFactory::createProductWithObject(object);
     if (view == nullptr)
         return nullptr;
-    if (tukAppDelegate::instance() != nullptr)
+    if (TukAppServices::instance() != nullptr)
         view->setSelectDBRecord(selectedRecord());
     view->setOrigin(area.topLeft(), true);
     view->setZoomScale(scale);
@@ -238,7 +233,7 @@ std::shared_ptr<TUKRootGroupObjectView> TUKLabelViewController::loadWithRootGrou
     if (mLabelMainView != nullptr) {
         bounds = QSizeF(mLabelMainView->size());
     } else {
-        const tagTUKSize paper = UILabelManager::getLabelSizeDidOrient(static_cast<float>(scale), label);
+        const tagTUKSize paper = TukLabelDocument::getLabelSizeDidOrient(static_cast<float>(scale), label);
         bounds = QSizeF(paper.width, paper.height);
     }
     root->setFrame(QRectF(QPointF(0, 0), bounds));
@@ -271,7 +266,7 @@ void TUKLabelViewController::loadCurrentLabel(bool isNewLabel)
     if (label == nullptr)
         return;
     if (mLabelMainView != nullptr) {
-        const tagTUKSize paper = UILabelManager::sharedManager()->getLabelSizeDidOrient(static_cast<float>(mZoomScale));
+        const tagTUKSize paper = TukLabelDocument::current()->getLabelSizeDidOrient(static_cast<float>(mZoomScale));
         mLabelMainView->changePaper(QSizeF(paper.width, paper.height));
     }
     if (isZoomScaleAuto())
@@ -300,7 +295,7 @@ void TUKLabelViewController::loadCurrentLabel(bool isNewLabel)
 void TUKLabelViewController::updateCurrentLabel(bool all)
 {
     if (mLabelMainView != nullptr) {
-        const tagTUKSize paper = UILabelManager::sharedManager()->getLabelSizeDidOrient(static_cast<float>(mZoomScale));
+        const tagTUKSize paper = TukLabelDocument::current()->getLabelSizeDidOrient(static_cast<float>(mZoomScale));
         mLabelMainView->changePaper(QSizeF(paper.width, paper.height));
     }
     if (isZoomScaleAuto())
@@ -325,7 +320,7 @@ QRectF TUKLabelViewController::pageAreaBound(double zoom) const
     Label* label = currentLabel();
     if (label == nullptr)
         return {};
-    const QRectF area = UILabelManager::sharedManager()->getLabelAreaSizeDidOrient(static_cast<float>(zoom),
+    const QRectF area = TukLabelDocument::current()->getLabelAreaSizeDidOrient(static_cast<float>(zoom),
         currentFolding());
     const QPointF paper = mLabelMainView != nullptr ? mLabelMainView->paperRect().topLeft() : QPointF();
     return area.translated(paper);
@@ -346,17 +341,17 @@ void TUKLabelViewController::setZoomScale(double zoom)
 
 bool TUKLabelViewController::isZoomScaleAuto() const
 {
-    const tukAppDelegate* app = tukAppDelegate::instance();
+    const TukAppServices* app = TukAppServices::instance();
     return app != nullptr && app->mZoom() == QLatin1String("Auto");
 }
 
 double TUKLabelViewController::autoZoomFor(const QSizeF& visible)
 {
-    const tukAppDelegate* app = tukAppDelegate::instance();
+    const TukAppServices* app = TukAppServices::instance();
     const double device = app != nullptr ? app->mDeviceScale() : 1.0;
     for (int percent : {100, 75, 50, 25}) {
         const double zoom = device * percent / 100;
-        const tagTUKSize size = UILabelManager::sharedManager()->getLabelSizeDidOrient(static_cast<float>(zoom));
+        const tagTUKSize size = TukLabelDocument::current()->getLabelSizeDidOrient(static_cast<float>(zoom));
         if (size.width < visible.width() && size.height < visible.height())
             return zoom;
     }
@@ -373,7 +368,7 @@ double TUKLabelViewController::zoomScaleAtAuto() const
 
 double TUKLabelViewController::zoomFromSettings() const
 {
-    const tukAppDelegate* app = tukAppDelegate::instance();
+    const TukAppServices* app = TukAppServices::instance();
     if (app == nullptr)
         return 1.0;
     bool ok = false;
@@ -391,7 +386,7 @@ void TUKLabelViewController::objextZoomNotification(const TukNotification& note)
         return;
     }
     const int percent = note.userInfo.value(QString::fromLatin1(TukNoteKey::zoom)).toString().toInt();
-    const tukAppDelegate* app = tukAppDelegate::instance();
+    const TukAppServices* app = TukAppServices::instance();
     const double device = app != nullptr ? app->mDeviceScale() : 1.0;
     setZoomScale(device * static_cast<double>(static_cast<float>(percent) / 100.0f));
 }
@@ -506,7 +501,7 @@ void TUKLabelViewController::objectSelectionNotification(const TukNotification& 
     if (mRootGroupView == nullptr)
         return;
     const QList<tagTUKObjectID> ids = idsOf(note.object);
-    if (ids.isEmpty() || UILabelManager::sharedManager()->getObjectFromUUID(ids.first()) == nullptr)
+    if (ids.isEmpty() || TukLabelDocument::current()->getObjectFromUUID(ids.first()) == nullptr)
         return;
     mRootGroupView->allObjectViewsDeSelect();
     for (const TUKObjectViewPtr& view : mRootGroupView->objectViews())
@@ -632,8 +627,8 @@ TUKUndoManager* TUKLabelViewController::undoManager() const
 {
     if (mUndoStack != nullptr)
         return TUKUndoManager::forStack(mUndoStack);
-    const tukAppDelegate* app = tukAppDelegate::instance();
-    return app != nullptr && app->mainUI() != nullptr ? TUKUndoManager::forStack(app->mainUI()->undoStack()) : nullptr;
+    const TukAppServices* app = TukAppServices::instance();
+    return app != nullptr && app->undoStack() != nullptr ? TUKUndoManager::forStack(app->undoStack()) : nullptr;
 }
 
 QWidget* TUKLabelViewController::rootGroup() const

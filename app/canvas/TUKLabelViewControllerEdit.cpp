@@ -2,18 +2,15 @@
 // selection, and placing or aligning the selected objects.
 #include "app/canvas/TUKLabelViewController.h"
 
+#include "app/base/TukAppServices.h"
 #include "app/base/TukBundle.h"
 #include "app/base/TukNotificationCenter.h"
 #include "app/base/TukNotificationNames.h"
 #include "app/base/TukUIAlert.h"
 #include "app/canvas/TUKBarcodeObjectView.h"
+#include "app/canvas/TUKObjectDialogs.h"
 #include "app/canvas/TUKTextObjectView.h"
 #include "app/canvas/TukTextViewController.h"
-#include "app/editors/ChangeAddressDLG.h"
-#include "app/editors/ChangePictureDLG.h"
-#include "app/editors/DecoFrameDLG.h"
-#include "app/editors/EditBarcodeTextDLG.h"
-#include "app/shell/tukAppDelegate.h"
 #include "core/label/BarcodeLabelObject.h"
 #include "core/label/FrameLabelObject.h"
 #include "core/label/Label.h"
@@ -41,7 +38,7 @@ Label* currentLabel()
 
 std::int64_t selectedRecord()
 {
-    const tukAppDelegate* app = tukAppDelegate::instance();
+    const TukAppServices* app = TukAppServices::instance();
     return app != nullptr ? app->mSelectRecordIndex() : -1;
 }
 
@@ -168,23 +165,16 @@ bool TUKLabelViewController::showCreatePropertyDialog(LabelObject* object)
 {
     if (object == nullptr)
         return false;
+    TUKObjectDialogs* dialogs = TUKObjectDialogs::installed();
     switch (object->getType()) {
-    case OBJECTTYPE_BARCODE: {
-        EditBarcodeTextDLG dialog;
-        return dialog.show(static_cast<BarcodeLabelObject*>(object), nullptr);
-    }
-    case OBJECTTYPE_FRAME: {
-        DecoFrameDLG dialog;
-        return dialog.show(static_cast<FrameLabelObject*>(object), nullptr);
-    }
-    case OBJECTTYPE_PICTURE: {
-        ChangePictureDLG dialog;
-        return dialog.show(static_cast<PictureLabelObject*>(object), nullptr);
-    }
-    case OBJECTTYPE_ADDRESS: {
-        ChangeAddressDLG dialog;
-        return dialog.show(1, object, nullptr);
-    }
+    case OBJECTTYPE_BARCODE:
+        return dialogs != nullptr && dialogs->changeBarcode(static_cast<BarcodeLabelObject*>(object), nullptr);
+    case OBJECTTYPE_FRAME:
+        return dialogs != nullptr && dialogs->changeFrame(static_cast<FrameLabelObject*>(object), nullptr);
+    case OBJECTTYPE_PICTURE:
+        return dialogs != nullptr && dialogs->changePicture(static_cast<PictureLabelObject*>(object), nullptr);
+    case OBJECTTYPE_ADDRESS:
+        return dialogs != nullptr && dialogs->changeAddress(1, object, nullptr);
     default:
         // Texts, shapes and dates start with their kind's defaults.
         return true;

@@ -1,11 +1,11 @@
 // The canvas controller's merge-field insertion, from the Insert menu or a field dropped on an object.
 #include "app/canvas/TUKLabelViewController.h"
 
+#include "app/base/TukAppServices.h"
 #include "app/base/TukBundle.h"
 #include "app/base/TukNotificationNames.h"
 #include "app/base/TukObjectIDData.h"
 #include "app/base/TukUIAlert.h"
-#include "app/shell/tukAppDelegate.h"
 
 void TUKLabelViewController::objextFieldIDNotification(const QVariantMap& userInfo)
 {
@@ -19,7 +19,7 @@ void TUKLabelViewController::objextFieldIDNotification(const QVariantMap& userIn
     }
     if (userInfo.isEmpty())
         return;
-    const tukAppDelegate* app = tukAppDelegate::instance();
+    const TukAppServices* app = TukAppServices::instance();
     const std::int64_t record = app != nullptr ? app->mSelectRecordIndex() : -1;
     const std::int64_t fieldID = userInfo.value(QString::fromLatin1(TukNoteKey::fieldID)).toLongLong();
     const QString objectKey = QString::fromLatin1(TukNoteKey::objectID);

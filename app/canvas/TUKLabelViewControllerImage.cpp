@@ -2,7 +2,7 @@
 // document manager stores with recent labels.
 #include "app/canvas/TUKLabelViewController.h"
 
-#include "app/shell/UILabelManager.h"
+#include "app/base/TukLabelDocument.h"
 #include "core/database/DatabaseManager.h"
 #include "core/label/Label.h"
 #include "core/label/LabelManager.h"
@@ -48,8 +48,8 @@ QImage TUKLabelViewController::imageOfThumbnail()
     Label* label = manager != nullptr ? manager->getLabelRef() : nullptr;
     if (label == nullptr || mRootGroupView == nullptr)
         return {};
-    UILabelManager* ui = UILabelManager::sharedManager();
-    const QSizeF folded = ui->getLabelAreaSizeDidOrient(1.0f, UILabelManager::getLabelFold(label)).size();
+    TukLabelDocument* ui = TukLabelDocument::current();
+    const QSizeF folded = ui->getLabelAreaSizeDidOrient(1.0f, TukLabelDocument::getLabelFold(label)).size();
     const QSizeF unfolded = ui->getLabelAreaSizeDidOrient(1.0f, 1201).size();
     const QRectF area = mRootGroupView->pageAreaBounds();
     const QImage picture = imageWithRootGroup(mRootGroupView.get(), folded, 1.0);

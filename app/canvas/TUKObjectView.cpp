@@ -1,11 +1,11 @@
 // The object view base: binding to the core object, the frame-to-core rule, zoom, origin and rotation.
 #include "app/canvas/TUKObjectView.h"
 
+#include "app/base/TukAppServices.h"
 #include "app/base/TukComFunc.h"
 #include "app/canvas/TUKRootGroupObjectView.h"
 #include "app/canvas/TUKSelectGridFrameView.h"
 #include "app/canvas/TUKUndoManager.h"
-#include "app/shell/tukAppDelegate.h"
 #include "core/label/CommonProperty.h"
 #include "core/label/Label.h"
 #include "core/label/LabelManager.h"
@@ -243,7 +243,7 @@ namespace {
 // Outlines follow the View menu; without a running program they are shown, as the menu starts.
 bool outlinesShown()
 {
-    const tukAppDelegate* app = tukAppDelegate::instance();
+    const TukAppServices* app = TukAppServices::instance();
     return app == nullptr || app->mShowOutline();
 }
 

@@ -9,14 +9,11 @@
 #include "app/canvas/TUKAddressObjectView.h"
 #include "app/canvas/TUKBarcodeObjectView.h"
 #include "app/canvas/TUKFrameObjectView.h"
+#include "app/canvas/TUKObjectDialogs.h"
 #include "app/canvas/TUKObjectView.h"
 #include "app/canvas/TUKPictureObjectView.h"
 #include "app/canvas/TUKRootGroupObjectView.h"
 #include "app/canvas/TUKTextObjectView.h"
-#include "app/editors/ChangeAddressDLG.h"
-#include "app/editors/ChangePictureDLG.h"
-#include "app/editors/DecoFrameDLG.h"
-#include "app/editors/EditBarcodeTextDLG.h"
 #include "core/base/ObjectType.h"
 #include "core/label/PictureProperty.h"
 
@@ -266,8 +263,8 @@ void TUKAddressObjectView::disableObjectMenuItem(bool severalSelected, bool)
 
 void TUKAddressObjectView::menuChangeDialog()
 {
-    ChangeAddressDLG dialog;
-    if (dialog.show(0, object(), this))
+    TUKObjectDialogs* dialogs = TUKObjectDialogs::installed();
+    if (dialogs != nullptr && dialogs->changeAddress(0, object(), this))
         doUpdate();
 }
 
@@ -288,8 +285,8 @@ void TUKBarcodeObjectView::disableObjectMenuItem(bool, bool isDiffObject)
 
 void TUKBarcodeObjectView::menuChangeDialog()
 {
-    EditBarcodeTextDLG dialog;
-    if (dialog.show(typedObject(), this))
+    TUKObjectDialogs* dialogs = TUKObjectDialogs::installed();
+    if (dialogs != nullptr && dialogs->changeBarcode(typedObject(), this))
         doUpdate();
 }
 
@@ -310,8 +307,8 @@ void TUKFrameObjectView::disableObjectMenuItem(bool severalSelected, bool)
 
 void TUKFrameObjectView::menuChangeDialog()
 {
-    DecoFrameDLG dialog;
-    if (dialog.show(typedObject(), this))
+    TUKObjectDialogs* dialogs = TUKObjectDialogs::installed();
+    if (dialogs != nullptr && dialogs->changeFrame(typedObject(), this))
         doUpdate();
 }
 
@@ -332,8 +329,8 @@ void TUKPictureObjectView::disableObjectMenuItem(bool severalSelected, bool)
 
 void TUKPictureObjectView::menuChangeDialog()
 {
-    ChangePictureDLG dialog;
-    if (!dialog.show(typedObject(), this))
+    TUKObjectDialogs* dialogs = TUKObjectDialogs::installed();
+    if (dialogs == nullptr || !dialogs->changePicture(typedObject(), this))
         return;
     // The source may have changed: a picture that cannot be made now says so once.
     const PictureProperty* property = typedProperty();

@@ -2,6 +2,7 @@
 // warning, the postal barcode band and the swaps of old labels; the undoable setters are in TUKUndoSetter.cpp.
 #include "app/canvas/TUKTextObjectView.h"
 
+#include "app/base/TukAppServices.h"
 #include "app/base/TukBundle.h"
 #include "app/base/TukComFunc.h"
 #include "app/base/TukFontManager.h"
@@ -19,7 +20,6 @@
 #include "app/canvas/text/AttributedDraw.h"
 #include "app/canvas/text/AttributedFont.h"
 #include "app/canvas/text/AttributedTukString.h"
-#include "app/shell/tukAppDelegate.h"
 #include "core/database/Database.h"
 #include "core/database/DatabaseManager.h"
 #include "core/label/Label.h"
@@ -153,7 +153,7 @@ void TUKTextObjectView::showText()
         showText(root->canvasWidget());
         return;
     }
-    const tukAppDelegate* app = tukAppDelegate::instance();
+    const TukAppServices* app = TukAppServices::instance();
     TUKLabelViewController* canvas = app != nullptr ? app->mLabelViewController() : nullptr;
     if (canvas != nullptr && canvas->labelMainView() != nullptr)
         showText(canvas->labelMainView());
@@ -188,7 +188,7 @@ void TUKTextObjectView::hideText()
     mIsDidFitAlertMessage = mTextViewController->isDidFitAlertMessage();
     mIsDidFitAlertSound = mTextViewController->isDidFitAlertSound();
     setDrawFrameStyle(0);
-    const tukAppDelegate* app = tukAppDelegate::instance();
+    const TukAppServices* app = TukAppServices::instance();
     if (app != nullptr)
         setSelectDBRecord(app->mSelectRecordIndex());
     mTextViewController.reset();

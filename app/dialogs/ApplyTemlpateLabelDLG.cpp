@@ -3,8 +3,8 @@
 #include "app/dialogs/ApplyTemlpateLabelDLG.h"
 
 #include "app/base/TukBundle.h"
+#include "app/base/TukLabelDocument.h"
 #include "app/dialogs/TemplateLabelIcons.h"
-#include "app/shell/UILabelManager.h"
 
 ApplyTemlpateLabelDLG::ApplyTemlpateLabelDLG()
     : TemplateLabelListDLG("ApplyTemlpateLabelDLG", new IconedCell)

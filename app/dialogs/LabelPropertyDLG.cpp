@@ -3,12 +3,12 @@
 #include "app/dialogs/LabelPropertyDLG.h"
 
 #include "app/base/DialogButtons.h"
+#include "app/base/TukAppServices.h"
 #include "app/base/TukBundle.h"
+#include "app/base/TukLabelDocument.h"
 #include "app/canvas/TUKLabelViewController.h"
 #include "app/canvas/TUKRootGroupObjectView.h"
 #include "app/canvas/TUKUndoManager.h"
-#include "app/shell/UILabelManager.h"
-#include "app/shell/tukAppDelegate.h"
 #include "core/label/Label.h"
 #include "core/label/LabelManager.h"
 #include "core/label/LabelProperty.h"
@@ -125,7 +125,7 @@ bool LabelPropertyDLG::isTypeNotInstalledShown() const
 
 void LabelPropertyDLG::ok()
 {
-    tukAppDelegate* app = tukAppDelegate::instance();
+    TukAppServices* app = TukAppServices::instance();
     TUKLabelViewController* controller = app != nullptr ? app->mLabelViewController() : nullptr;
     if (controller == nullptr || currentProperty() == nullptr) {
         SubDialogBase::ok();
@@ -162,7 +162,7 @@ void LabelPropertyDLG::ok()
         }
     }
     if (type != nullptr) {
-        UILabelManager* manager = UILabelManager::sharedManager();
+        TukLabelDocument* manager = TukLabelDocument::current();
         if (const std::optional<DocLabelType> described = manager->link().labelType(type->getLabelTypeID()))
             manager->setRecentType(*described);
     }

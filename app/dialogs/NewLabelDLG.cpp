@@ -3,9 +3,9 @@
 
 #include "app/base/DialogButtons.h"
 #include "app/base/MenuTBL.h"
+#include "app/base/TukAppServices.h"
 #include "app/base/TukBundle.h"
-#include "app/shell/UILabelManager.h"
-#include "app/shell/tukAppDelegate.h"
+#include "app/base/TukLabelDocument.h"
 #include "core/label/LabelProperty.h"
 #include "core/labeltype/TUKLabelType.h"
 #include "core/settings/AppSettingManager.h"
@@ -176,7 +176,7 @@ void NewLabelDLG::makeLabelTypeMenu(int category)
     mLabelTypePopup->clear();
     std::vector<std::shared_ptr<TUKLabelType>> types;
     TUKLabelType::selectLabelTypeAtCategory(types, static_cast<LABELCATEGORY>(category));
-    const tukAppDelegate* app = tukAppDelegate::instance();
+    const TukAppServices* app = TukAppServices::instance();
     const bool millimetres = app == nullptr || app->mUnit() == 1;
     for (const std::shared_ptr<TUKLabelType>& type : types) {
         const char* size = millimetres ? type->getSizeString() : type->getSizeStringInch();
@@ -243,7 +243,7 @@ int NewLabelDLG::folding() const
 
 void NewLabelDLG::ok()
 {
-    UILabelManager* manager = UILabelManager::sharedManager();
+    TukLabelDocument* manager = TukLabelDocument::current();
     const std::optional<DocLabelType> type = manager->link().labelType(labelTypeID());
     manager->makeNewLabel(category(), labelTypeID(), TukLocalizedString("STR_LABEL_UNTITLE"), type, orientation(),
         folding());

@@ -3,12 +3,12 @@
 #include "app/dialogs/RecordsManagersDLG.h"
 
 #include "app/base/DialogButtons.h"
+#include "app/base/TukAppServices.h"
 #include "app/base/TukBundle.h"
 #include "app/base/TukUIAlert.h"
 #include "app/base/controls/nonContextTextField.h"
 #include "app/base/controls/uIntTextField.h"
 #include "app/dialogs/RecordTextGuard.h"
-#include "app/shell/tukAppDelegate.h"
 #include "core/database/DatabaseManager.h"
 
 #include <QDialog>
@@ -196,7 +196,7 @@ void RecordsManagersDLG::setControlValues()
     if (mIsLastRecordAdd && count > 0) {
         mSelectRecord = count;
     } else {
-        const tukAppDelegate* app = tukAppDelegate::instance();
+        const TukAppServices* app = TukAppServices::instance();
         const std::int64_t current = app != nullptr ? app->mSelectRecordIndex() : -1;
         mSelectRecord = current + 1 > 0 ? static_cast<std::uint32_t>(current + 1) : 1;
         // A current record the copy does not have comes down to the last one.
@@ -383,7 +383,7 @@ void RecordsManagersDLG::ok()
     database->deleteTableAtIndex(0);
     database->insertTableAtIndex(std::move(*newTable), 0);
     newTable.reset();
-    if (tukAppDelegate* app = tukAppDelegate::instance())
+    if (TukAppServices* app = TukAppServices::instance())
         app->setMSelectRecordIndex(static_cast<std::int64_t>(mSelectRecord) - 1);
     SubDialogBase::ok();
 }

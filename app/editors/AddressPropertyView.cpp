@@ -5,16 +5,16 @@
 
 #include "app/base/MenuTBL.h"
 #include "app/base/PopupMenuTables.h"
+#include "app/base/TukAppServices.h"
 #include "app/base/TukBundle.h"
 #include "app/base/TukComFunc.h"
 #include "app/base/TukFontManager.h"
+#include "app/base/TukLabelDocument.h"
 #include "app/base/TukUIAlert.h"
 #include "app/base/controls/TukComboBox.h"
 #include "app/base/controls/TukFilterTextField.h"
 #include "app/canvas/text/AttributedFont.h"
 #include "app/canvas/text/AttributedTukString.h"
-#include "app/shell/UILabelManager.h"
-#include "app/shell/tukAppDelegate.h"
 #include "core/label/AddressLabelObject.h"
 #include "core/label/AddressProperty.h"
 #include "core/label/ReturnAddress.h"
@@ -124,7 +124,7 @@ AddressPropertyView::AddressPropertyView(QWidget* parent)
 
 AppSettingManager* AddressPropertyView::settings() const
 {
-    tukAppDelegate* app = tukAppDelegate::instance();
+    TukAppServices* app = TukAppServices::instance();
     if (app != nullptr && app->mSettingManage() != nullptr)
         return app->mSettingManage();
     return AppSettingManager::PeekInstance();
@@ -660,7 +660,7 @@ void AddressPropertyView::setControlValues(const QList<QByteArray>& uuids)
     mMultipleObjectsValue = uuids.size() > 1;
     mAddressChosen = false;
     mTextTouched = false;
-    UILabelManager* manager = UILabelManager::sharedManager();
+    TukLabelDocument* manager = TukLabelDocument::current();
     if (manager == nullptr)
         return;
     bool first = true;

@@ -6,6 +6,7 @@
 #include "app/base/TukBundle.h"
 #include "app/base/TukComFunc.h"
 #include "app/base/TukFontManager.h"
+#include "app/base/TukLabelDocument.h"
 #include "app/base/TukObjectIDData.h"
 #include "app/base/TukUIAlert.h"
 #include "app/base/controls/barcodeTextField.h"
@@ -14,7 +15,6 @@
 #include "app/canvas/TUKLabelViewController.h"
 #include "app/canvas/TUKRootGroupObjectView.h"
 #include "app/editors/PropertyDialogBase.h"
-#include "app/shell/UILabelManager.h"
 #include "core/base/ObjectType.h"
 #include "core/label/BarcodeLabelObject.h"
 #include "core/label/BarcodeProperty.h"
@@ -465,7 +465,7 @@ void BarcodePropertyView::setControlValues(const QList<QByteArray>& uuids)
         return;
     }
     mReadOnly = uuids.size() > 1;
-    UILabelManager* manager = UILabelManager::sharedManager();
+    TukLabelDocument* manager = TukLabelDocument::current();
     bool first = true;
     for (const QByteArray& id : uuids) {
         LabelObject* object = manager != nullptr ? manager->getObjectFromUUID(id) : nullptr;

@@ -5,10 +5,10 @@
 #include "app/base/DialogButtons.h"
 #include "app/base/TukBundle.h"
 #include "app/base/TukComFunc.h"
+#include "app/base/TukLabelDocument.h"
 #include "app/canvas/TUKPictureObjectView.h"
 #include "app/canvas/TUKUndoManager.h"
 #include "app/editors/PictureSourcePicker.h"
-#include "app/shell/UILabelManager.h"
 #include "core/label/PictureLabelObject.h"
 #include "core/label/PictureProperty.h"
 
@@ -77,7 +77,7 @@ void ChangePictureDLG::ok()
         if (kind == SOURCETYPE_FILEREF || kind == SOURCETYPE_CLIPART)
             storePath(pick.path, kind);
         else
-            storeImage(UILabelManager::getFlipImage(pick.image), kind);
+            storeImage(TukLabelDocument::getFlipImage(pick.image), kind);
     }
     sWindow->done(mSelOK ? QDialog::Accepted : QDialog::Rejected);
 }
@@ -88,7 +88,7 @@ void ChangePictureDLG::storeImage(const QImage& image, int kind)
         TukUndoGroup step(mPictureObjectView->undoManager());
         mPictureObjectView->setUndoSourceType(kind, image, QString());
     } else {
-        UILabelManager::setImage(mObjectPicture, image, kind);
+        TukLabelDocument::setImage(mObjectPicture, image, kind);
     }
 }
 

@@ -2,12 +2,12 @@
 // a switch of unit unchanged.
 #include "app/editors/CommonPropertyView.h"
 
+#include "app/base/TukAppServices.h"
 #include "app/base/TukBundle.h"
+#include "app/base/TukLabelDocument.h"
 #include "app/base/UnitConvert.h"
 #include "app/base/controls/positionTextField.h"
 #include "app/editors/PlacementGeometry.h"
-#include "app/shell/UILabelManager.h"
-#include "app/shell/tukAppDelegate.h"
 #include "core/label/CommonProperty.h"
 #include "core/label/LabelObject.h"
 
@@ -79,13 +79,13 @@ QPushButton* alignmentButton(QWidget* parent, const char* name, Qt::Edge edge, b
 
 LabelObject* objectOf(const QByteArray& id)
 {
-    UILabelManager* manager = UILabelManager::sharedManager();
+    TukLabelDocument* manager = TukLabelDocument::current();
     return manager != nullptr ? manager->getObjectFromUUID(id) : nullptr;
 }
 
 tagTUKMargin labelMargins()
 {
-    UILabelManager* manager = UILabelManager::sharedManager();
+    TukLabelDocument* manager = TukLabelDocument::current();
     return manager != nullptr ? manager->getLabelMarginSizeDidOrient(0.24f) : tagTUKMargin{};
 }
 
@@ -157,7 +157,7 @@ CommonPropertyView::CommonPropertyView(QWidget* parent)
     connect(positionRight, &QPushButton::clicked, this, &CommonPropertyView::requestPositionRight);
     connect(rotateRadioButton, &QButtonGroup::idClicked, this, &CommonPropertyView::requestRotateRadio);
 
-    if (tukAppDelegate* app = tukAppDelegate::instance())
+    if (TukAppServices* app = TukAppServices::instance())
         mUnit = app->mUnit();
     setControlString();
 }
@@ -181,7 +181,7 @@ void CommonPropertyView::setControlString()
 
 void CommonPropertyView::initControls()
 {
-    if (tukAppDelegate* app = tukAppDelegate::instance())
+    if (TukAppServices* app = TukAppServices::instance())
         mUnit = app->mUnit();
     hEText->setInchUnit(mUnit != kUnitMM, mNSBundle);
     vEText->setInchUnit(mUnit != kUnitMM, mNSBundle);
@@ -245,7 +245,7 @@ void CommonPropertyView::setControlValues(const QList<QByteArray>& uuids)
 
 void CommonPropertyView::setControlValue()
 {
-    if (UILabelManager* manager = UILabelManager::sharedManager())
+    if (TukLabelDocument* manager = TukLabelDocument::current())
         mLabelFrame_ = manager->getLabelAreaSizeDidOrient(1.0f, manager->getLabelFold());
     setHorizonValue();
     setVerticalValue();

@@ -6,9 +6,9 @@
 #include "app/base/PopupMenuTables.h"
 #include "app/base/TukBundle.h"
 #include "app/base/TukComFunc.h"
+#include "app/base/TukLabelDocument.h"
 #include "app/base/controls/uIntTextField.h"
 #include "app/editors/DateTimeView.h"
-#include "app/shell/UILabelManager.h"
 #include "core/base/ObjectType.h"
 #include "core/label/DateTimeLabelObject.h"
 #include "core/label/TukProperty.h"
@@ -190,7 +190,7 @@ void DateTimePropertyView::loadFrom(DateTimeProperty* property)
 
 void DateTimePropertyView::setControlValues(const QList<QByteArray>& uuids)
 {
-    UILabelManager* manager = UILabelManager::sharedManager();
+    TukLabelDocument* manager = TukLabelDocument::current();
     bool first = true;
     for (const QByteArray& id : uuids) {
         LabelObject* object = manager != nullptr ? manager->getObjectFromUUID(id) : nullptr;

@@ -4,9 +4,9 @@
 
 #include "app/base/DialogButtons.h"
 #include "app/base/TukBundle.h"
+#include "app/base/TukLabelDocument.h"
 #include "app/canvas/TUKFrameObjectView.h"
 #include "app/editors/TukFrameMatrix.h"
-#include "app/shell/UILabelManager.h"
 #include "core/label/DecoProperty.h"
 #include "core/label/FrameLabelObject.h"
 #include "core/settings/AppSettingManager.h"
@@ -66,7 +66,7 @@ void DecoFrameDLG::setControlValues()
 {
     // A frame already on the label shows its own file; a new one the user's default.
     const DecoProperty* property = nullptr;
-    UILabelManager* manager = UILabelManager::sharedManager();
+    TukLabelDocument* manager = TukLabelDocument::current();
     const bool onLabel = mObjectFrame != nullptr && manager != nullptr
         && manager->getObjectFromUUID(mObjectFrame->getObjectID()) == mObjectFrame;
     if (onLabel)

@@ -2,8 +2,8 @@
 #include "app/editors/DecoFramePropertyView.h"
 
 #include "app/base/TukBundle.h"
+#include "app/base/TukLabelDocument.h"
 #include "app/editors/TukFrameMatrix.h"
-#include "app/shell/UILabelManager.h"
 #include "core/label/DecoProperty.h"
 #include "core/label/FrameLabelObject.h"
 #include "core/settings/AppSettingManager.h"
@@ -48,7 +48,7 @@ void DecoFramePropertyView::initControls()
 
 void DecoFramePropertyView::setControlValues(const QList<QByteArray>& uuids)
 {
-    UILabelManager* manager = UILabelManager::sharedManager();
+    TukLabelDocument* manager = TukLabelDocument::current();
     if (manager == nullptr)
         return;
     bool first = true;

@@ -5,12 +5,12 @@
 #include "app/base/TukBundle.h"
 #include "app/base/TukComFunc.h"
 #include "app/base/TukDocumentState.h"
+#include "app/base/TukLabelDocument.h"
 #include "app/base/TukObjectIDData.h"
 #include "app/canvas/TUKBarcodeObjectView.h"
 #include "app/canvas/TUKUndoManager.h"
 #include "app/editors/BarcodePropertyDLG.h"
 #include "app/editors/BarcodePropertyView.h"
-#include "app/shell/UILabelManager.h"
 #include "core/base/ObjectType.h"
 #include "core/label/BarcodeLabelObject.h"
 #include "core/label/BarcodeProperty.h"
@@ -57,7 +57,7 @@ void EditBarcodeTextDLG::initControls()
 
 void EditBarcodeTextDLG::setControlValues()
 {
-    UILabelManager* manager = UILabelManager::sharedManager();
+    TukLabelDocument* manager = TukLabelDocument::current();
     const QByteArray id = mObjectBarcode != nullptr ? objectIDToData(mObjectBarcode->getObjectID()) : QByteArray();
     if (!id.isEmpty() && manager != nullptr && manager->getObjectFromUUID(id) != nullptr)
         mBarcodeView->setControlValues({id});
@@ -76,7 +76,7 @@ void EditBarcodeTextDLG::ok()
         } else {
             writeRecord();
             // An object of the label changed without an undo step still makes the label unsaved.
-            UILabelManager* manager = UILabelManager::sharedManager();
+            TukLabelDocument* manager = TukLabelDocument::current();
             if (manager != nullptr && manager->getObjectFromUUID(objectIDToData(mObjectBarcode->getObjectID())))
                 TukDocumentState::markChangedWithoutUndo();
         }

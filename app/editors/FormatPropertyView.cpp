@@ -7,11 +7,11 @@
 #include "app/base/TukBundle.h"
 #include "app/base/TukComFunc.h"
 #include "app/base/TukFontManager.h"
+#include "app/base/TukLabelDocument.h"
 #include "app/base/controls/fontSizeTextField.h"
 #include "app/canvas/text/AttributedFont.h"
 #include "app/canvas/text/AttributedTukString.h"
 #include "app/editors/DrawTextView.h"
-#include "app/shell/UILabelManager.h"
 #include "core/base/ObjectType.h"
 #include "core/label/BarcodeLabelObject.h"
 #include "core/label/DateTimeLabelObject.h"
@@ -332,7 +332,7 @@ void FormatPropertyView::showHideControls()
 
 bool FormatPropertyView::valuesOf(const QByteArray& id, Values& v)
 {
-    UILabelManager* manager = UILabelManager::sharedManager();
+    TukLabelDocument* manager = TukLabelDocument::current();
     LabelObject* object = manager != nullptr ? manager->getObjectFromUUID(id) : nullptr;
     if (object == nullptr)
         return false;

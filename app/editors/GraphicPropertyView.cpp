@@ -4,7 +4,7 @@
 #include "app/base/MenuTBL.h"
 #include "app/base/PopupMenuTables.h"
 #include "app/base/TukBundle.h"
-#include "app/shell/UILabelManager.h"
+#include "app/base/TukLabelDocument.h"
 #include "core/label/IllustLabelObject.h"
 #include "core/label/IllustProperty.h"
 #include "core/settings/AppSettingManager.h"
@@ -103,7 +103,7 @@ void GraphicPropertyView::initControls()
 
 void GraphicPropertyView::setControlValues(const QList<QByteArray>& uuids)
 {
-    UILabelManager* manager = UILabelManager::sharedManager();
+    TukLabelDocument* manager = TukLabelDocument::current();
     if (manager == nullptr)
         return;
     bool first = true;

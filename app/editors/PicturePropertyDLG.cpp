@@ -3,10 +3,10 @@
 #include "app/editors/PicturePropertyDLG.h"
 
 #include "app/base/TukBundle.h"
+#include "app/base/TukLabelDocument.h"
 #include "app/canvas/TUKPictureObjectView.h"
 #include "app/editors/PicturePropertyView.h"
 #include "app/editors/PictureSettingView.h"
-#include "app/shell/UILabelManager.h"
 #include "core/base/ObjectType.h"
 #include "core/label/PropertyTypes.h"
 
@@ -41,7 +41,7 @@ void PicturePropertyDLG::applyToView(TUKObjectView& view, LabelObject&)
         if (kind == SOURCETYPE_FILEREF || kind == SOURCETYPE_CLIPART)
             picture.setUndoSourceType(kind, QImage(), page.sourcePath());
         else
-            picture.setUndoSourceType(kind, UILabelManager::getFlipImage(page.sourceImage()), QString());
+            picture.setUndoSourceType(kind, TukLabelDocument::getFlipImage(page.sourceImage()), QString());
     }
     const PictureSettingView& adjust = *mSettingView;
     if (adjust.originBrightness() != -1)

@@ -4,8 +4,8 @@
 #include "app/base/MenuTBL.h"
 #include "app/base/PopupMenuTables.h"
 #include "app/base/TukBundle.h"
+#include "app/base/TukLabelDocument.h"
 #include "app/editors/PictureSourcePicker.h"
-#include "app/shell/UILabelManager.h"
 #include "core/label/PictureLabelObject.h"
 #include "core/label/PictureProperty.h"
 #include "core/settings/AppSettingManager.h"
@@ -113,7 +113,7 @@ void PicturePropertyView::loadFrom(const PictureProperty& p, bool withSource)
 
 void PicturePropertyView::setControlValues(const QList<QByteArray>& uuids)
 {
-    UILabelManager* manager = UILabelManager::sharedManager();
+    TukLabelDocument* manager = TukLabelDocument::current();
     bool first = true;
     for (const QByteArray& id : uuids) {
         auto* object = manager != nullptr ? dynamic_cast<PictureLabelObject*>(manager->getObjectFromUUID(id)) : nullptr;

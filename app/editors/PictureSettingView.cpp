@@ -2,7 +2,7 @@
 #include "app/editors/PictureSettingView.h"
 
 #include "app/base/TukBundle.h"
-#include "app/shell/UILabelManager.h"
+#include "app/base/TukLabelDocument.h"
 #include "core/label/PictureLabelObject.h"
 #include "core/label/PictureProperty.h"
 #include "core/settings/AppSettingManager.h"
@@ -139,7 +139,7 @@ void PictureSettingView::loadFrom(const PictureProperty& p)
 
 void PictureSettingView::setControlValues(const QList<QByteArray>& uuids)
 {
-    UILabelManager* manager = UILabelManager::sharedManager();
+    TukLabelDocument* manager = TukLabelDocument::current();
     bool first = true;
     for (const QByteArray& id : uuids) {
         auto* object = manager != nullptr ? dynamic_cast<PictureLabelObject*>(manager->getObjectFromUUID(id)) : nullptr;

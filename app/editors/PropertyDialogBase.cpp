@@ -2,13 +2,13 @@
 #include "app/editors/PropertyDialogBase.h"
 
 #include "app/base/DialogButtons.h"
+#include "app/base/TukAppServices.h"
 #include "app/base/TukBundle.h"
+#include "app/base/TukLabelDocument.h"
 #include "app/canvas/TUKLabelViewController.h"
 #include "app/canvas/TUKUndoManager.h"
 #include "app/editors/CommonPropertyView.h"
 #include "app/editors/PropertyPage.h"
-#include "app/shell/UILabelManager.h"
-#include "app/shell/tukAppDelegate.h"
 #include "core/base/Serializer.h"
 #include "core/label/LabelObject.h"
 
@@ -44,7 +44,7 @@ TUKLabelViewController* propertyDialogController()
 {
     if (gController != nullptr)
         return gController;
-    tukAppDelegate* app = tukAppDelegate::instance();
+    TukAppServices* app = TukAppServices::instance();
     return app != nullptr ? app->mLabelViewController() : nullptr;
 }
 
@@ -144,7 +144,7 @@ void PropertyDialogBase::ok()
         mCommonView->getVerticalFromEText();
     }
     TUKLabelViewController* controller = propertyDialogController();
-    UILabelManager* manager = UILabelManager::sharedManager();
+    TukLabelDocument* manager = TukLabelDocument::current();
     if (controller != nullptr && manager != nullptr) {
         QList<QByteArray> before;
         QList<QByteArray> after;

@@ -1,6 +1,7 @@
 // One table picks the dialog by object kind, so a kind gains its dialog in one place.
 #include "app/editors/PropertyDialogRoad.h"
 
+#include "app/base/TukLabelDocument.h"
 #include "app/base/TukNotificationCenter.h"
 #include "app/base/TukNotificationNames.h"
 #include "app/canvas/TUKBarcodeObjectView.h"
@@ -14,7 +15,6 @@
 #include "app/editors/GroupPropertyDLG.h"
 #include "app/editors/PicturePropertyDLG.h"
 #include "app/editors/TextPropertyDLG.h"
-#include "app/shell/UILabelManager.h"
 #include "core/base/ObjectType.h"
 #include "core/label/BarcodeLabelObject.h"
 #include "core/label/LabelObject.h"
@@ -53,7 +53,7 @@ const Road kRoads[] = {
 
 int kindOf(const QByteArray& id)
 {
-    UILabelManager* manager = UILabelManager::sharedManager();
+    TukLabelDocument* manager = TukLabelDocument::current();
     LabelObject* object = manager != nullptr ? manager->getObjectFromUUID(id) : nullptr;
     return object != nullptr ? object->getType() : 0;
 }
@@ -96,7 +96,7 @@ bool showObjectProperty(const QList<QByteArray>& selected)
 
 bool showCreateChangeDialog(const QList<QByteArray>& uuids)
 {
-    UILabelManager* manager = UILabelManager::sharedManager();
+    TukLabelDocument* manager = TukLabelDocument::current();
     LabelObject* object = manager != nullptr && !uuids.isEmpty() ? manager->getObjectFromUUID(uuids.first()) : nullptr;
     if (object == nullptr || object->getType() != OBJECTTYPE_BARCODE)
         return false;

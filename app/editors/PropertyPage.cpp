@@ -1,9 +1,9 @@
 // Pages share the program's one bundle for their texts.
 #include "app/editors/PropertyPage.h"
 
+#include "app/base/TukAppServices.h"
 #include "app/base/TukBundle.h"
 #include "app/base/controls/TukFilterTextField.h"
-#include "app/shell/tukAppDelegate.h"
 
 #include <algorithm>
 
@@ -16,7 +16,7 @@ PropertyPage::PropertyPage(QWidget* parent)
 
 AppSettingManager* PropertyPage::appSettings()
 {
-    tukAppDelegate* app = tukAppDelegate::instance();
+    TukAppServices* app = TukAppServices::instance();
     return app != nullptr ? app->mSettingManage() : nullptr;
 }
 

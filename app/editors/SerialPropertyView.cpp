@@ -3,10 +3,10 @@
 
 #include "app/base/TukBundle.h"
 #include "app/base/TukComFunc.h"
+#include "app/base/TukLabelDocument.h"
 #include "app/base/TukUIAlert.h"
 #include "app/base/controls/charTextField.h"
 #include "app/base/controls/uIntTextField.h"
-#include "app/shell/UILabelManager.h"
 #include "core/base/ObjectType.h"
 #include "core/label/BarcodeLabelObject.h"
 #include "core/label/TextLabelObject.h"
@@ -151,7 +151,7 @@ template <class Record> void SerialPropertyView::loadFrom(const Record* record)
 
 void SerialPropertyView::setControlValues(const QList<QByteArray>& uuids)
 {
-    UILabelManager* manager = UILabelManager::sharedManager();
+    TukLabelDocument* manager = TukLabelDocument::current();
     bool first = true;
     for (const QByteArray& id : uuids) {
         const SerialGroup* record = serialOf(manager != nullptr ? manager->getObjectFromUUID(id) : nullptr);

@@ -4,13 +4,13 @@
 
 #include "app/base/TukBundle.h"
 #include "app/base/TukComFunc.h"
+#include "app/base/TukLabelDocument.h"
 #include "app/canvas/TUKTextObjectView.h"
 #include "app/canvas/text/AttributedFont.h"
 #include "app/canvas/text/AttributedTukString.h"
 #include "app/editors/FormatPropertyView.h"
 #include "app/editors/SerialPropertyView.h"
 #include "app/editors/TextPropertyView.h"
-#include "app/shell/UILabelManager.h"
 #include "core/base/ObjectType.h"
 #include "core/label/TextLabelObject.h"
 #include "core/label/TukProperty.h"
@@ -35,7 +35,7 @@ void TextPropertyDLG::ok()
 {
     if (mUUIDArray.size() == 1) {
         QString text;
-        LabelObject* chosen = UILabelManager::sharedManager()->getObjectFromUUID(mUUIDArray.first());
+        LabelObject* chosen = TukLabelDocument::current()->getObjectFromUUID(mUUIDArray.first());
         auto* object = dynamic_cast<TextLabelObject*>(chosen);
         if (const TUKString* core = object != nullptr ? object->getAttributeTextRef() : nullptr)
             if (const std::optional<TukAttributedString> s = AttributedTukString::stringWithTukString(*core))

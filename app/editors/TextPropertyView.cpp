@@ -5,8 +5,8 @@
 #include "app/base/PopupMenuTables.h"
 #include "app/base/TukBundle.h"
 #include "app/base/TukComFunc.h"
+#include "app/base/TukLabelDocument.h"
 #include "app/base/controls/uIntTextField.h"
-#include "app/shell/UILabelManager.h"
 #include "core/base/ObjectType.h"
 #include "core/label/TextLabelObject.h"
 #include "core/label/TukProperty.h"
@@ -150,7 +150,7 @@ void TextPropertyView::loadFrom(const TextProperty* property)
 
 void TextPropertyView::setControlValues(const QList<QByteArray>& uuids)
 {
-    UILabelManager* manager = UILabelManager::sharedManager();
+    TukLabelDocument* manager = TukLabelDocument::current();
     bool first = true;
     for (const QByteArray& id : uuids) {
         LabelObject* object = manager != nullptr ? manager->getObjectFromUUID(id) : nullptr;

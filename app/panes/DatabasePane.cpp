@@ -2,8 +2,10 @@
 // marks the database modified; editing, inserting and deleting do. Record numbers stay 1..n in table order.
 #include "app/panes/DatabasePane.h"
 
+#include "app/base/TukAppServices.h"
 #include "app/base/TukBundle.h"
 #include "app/base/TukComFunc.h"
+#include "app/base/TukLabelDocument.h"
 #include "app/base/TukNotificationCenter.h"
 #include "app/base/TukNotificationNames.h"
 #include "app/base/TukUIAlert.h"
@@ -12,9 +14,6 @@
 #include "app/dialogs/RecordsManagersDLG.h"
 #include "app/panes/DBcustomScroll.h"
 #include "app/panes/DragTableHeaderView.h"
-#include "app/shell/DocumentCommands.h"
-#include "app/shell/UILabelManager.h"
-#include "app/shell/tukAppDelegate.h"
 #include "core/database/DatabaseManager.h"
 
 #include <QCheckBox>
@@ -317,10 +316,11 @@ void DatabasePane::initControls()
     center.addObserver(this, kHuxUpdateDatabaseNotification,
         [this](const TukNotification& n) { updateDatabasePane(n); });
     // Guarded: a pane destroyed without the quit steps must not leave the document commands calling into it.
-    DocumentCommands::shared().endCellEditing = [pane = QPointer<DatabasePane>(this)] {
-        if (pane != nullptr)
-            pane->recordCellEndEditing();
-    };
+    if (TukAppServices* app = TukAppServices::instance())
+        app->setEndCellEditing([pane = QPointer<DatabasePane>(this)] {
+            if (pane != nullptr)
+                pane->recordCellEndEditing();
+        });
     setHeaderLabel();
     makeDatabaseList();
     setEnabledDeleteButtonAndSerch();
@@ -332,8 +332,9 @@ void DatabasePane::initControls()
 void DatabasePane::terminate()
 {
     TukNotificationCenter::defaultCenter().removeObserver(this);
-    if (mInitialized)
-        DocumentCommands::shared().endCellEditing = nullptr;
+    TukAppServices* app = TukAppServices::instance();
+    if (mInitialized && app != nullptr)
+        app->setEndCellEditing(nullptr);
     mInitialized = false;
     for (QWidget* w : std::initializer_list<QWidget*>{this, mManageRecordButton, mInsertRecordButton,
              mDeleteRecordButton})
@@ -525,7 +526,7 @@ void DatabasePane::selectionDidChange()
 {
     const int row = selectedRow();
     const std::int64_t index = row >= 0 ? mDatabaseArray[static_cast<std::size_t>(row)].no - 1 : -1;
-    if (tukAppDelegate* app = tukAppDelegate::instance())
+    if (TukAppServices* app = TukAppServices::instance())
         app->setMSelectRecordIndex(index);
     if (mUILabelManage != nullptr && mUILabelManage->checkDatabaseConnect())
         postDidSelectRecordNotification(index);
@@ -539,7 +540,7 @@ void DatabasePane::postDidSelectRecordNotification(std::int64_t index)
 
 void DatabasePane::selectedRecode()
 {
-    const tukAppDelegate* app = tukAppDelegate::instance();
+    const TukAppServices* app = TukAppServices::instance();
     if (app == nullptr)
         return;
     const int row = rowOfRecordNumber(static_cast<int>(app->mSelectRecordIndex() + 1));
@@ -580,7 +581,7 @@ void DatabasePane::commitCell(int row, int column, const QString& text)
         table->setCellAtFieldIndex(bytes.constData(), r.no - 1, static_cast<unsigned>(column + 1));
     r.cells[static_cast<std::size_t>(column)] = text;
     mDBManage->setSaved(1);
-    if (const tukAppDelegate* app = tukAppDelegate::instance())
+    if (const TukAppServices* app = TukAppServices::instance())
         postDidSelectRecordNotification(app->mSelectRecordIndex());
 }
 
@@ -637,7 +638,7 @@ void DatabasePane::requestInsertRecordButton()
         row.no = k;
         const int at = selected < 0 ? static_cast<int>(mDatabaseArray.size()) : selected;
         mDatabaseArray.insert(mDatabaseArray.begin() + at, row);
-        if (tukAppDelegate* app = tukAppDelegate::instance())
+        if (TukAppServices* app = TukAppServices::instance())
             app->setMSelectRecordIndex(k - 1);
         mDBManage->setSaved(1);
         reloadTables();

@@ -5,8 +5,10 @@
 
 #include "app/base/MenuTBL.h"
 #include "app/base/PopupMenuTables.h"
+#include "app/base/TukAppServices.h"
 #include "app/base/TukBundle.h"
 #include "app/base/TukComFunc.h"
+#include "app/base/TukLabelDocument.h"
 #include "app/base/TukLog.h"
 #include "app/base/TukNotificationCenter.h"
 #include "app/base/TukNotificationNames.h"
@@ -15,9 +17,6 @@
 #include "app/canvas/TUKUndoManager.h"
 #include "app/panes/NaviPaneOptionDLG.h"
 #include "app/panes/ViewButtonPallete.h"
-#include "app/shell/DocumentCommands.h"
-#include "app/shell/UILabelManager.h"
-#include "app/shell/tukAppDelegate.h"
 #include "core/labeltype/TUKLabelType.h"
 #include "core/settings/AppSettingManager.h"
 
@@ -680,7 +679,7 @@ void NavigationPane::makeNavigationView()
     mPallete = std::make_unique<ViewButtonPallete>();
     mPallete->setAction([this](int row) { clickAtRow(row); });
     mPallete->setCellSize(QSize(std::max(40, navigationScroll->viewport()->width() - 8), 45));
-    const bool millimetres = tukAppDelegate::instance() == nullptr || tukAppDelegate::instance()->mUnit() == 1;
+    const bool millimetres = TukAppServices::instance() == nullptr || TukAppServices::instance()->mUnit() == 1;
     const auto sizeText = [millimetres](const TUKRecentInfo& e) {
         return text(millimetres ? e.getSizeString() : e.getSizeStringInch());
     };
@@ -787,7 +786,7 @@ void NavigationPane::clickAtRow(int row)
 
 void NavigationPane::openRecentLabel(int row, bool isFormat)
 {
-    UILabelManager* manager = UILabelManager::sharedManager();
+    TukLabelDocument* manager = TukLabelDocument::current();
     if (mSettingManage == nullptr || manager == nullptr || row < 0)
         return;
     QString path;
@@ -802,7 +801,8 @@ void NavigationPane::openRecentLabel(int row, bool isFormat)
             return;
         path = text(list[static_cast<std::size_t>(row)].getLabelFullPath());
     }
-    DocumentCommands::shared().endEditing();
+    if (TukAppServices* app = TukAppServices::instance())
+        app->endEditing();
     // The list stays as it is while the checks save files and post their notifications.
     mNotUpdate = true;
     if (!manager->checkAndSaveLabel()) {
@@ -857,12 +857,13 @@ void NavigationPane::applyRecentType(int row)
     if (static_cast<std::size_t>(row) >= list.size())
         return;
     // The paper changes under the canvas: the text being typed is taken first, as its own undo step.
-    DocumentCommands::shared().endEditing();
+    if (TukAppServices* app = TukAppServices::instance())
+        app->endEditing();
     const RecentType chosen = list[static_cast<std::size_t>(row)];
     RecentType::updateTimeStamp(list, static_cast<short>(row), now());
     RecentType::sortRecentType(list);
     makeNavigationView();
-    tukAppDelegate* app = tukAppDelegate::instance();
+    TukAppServices* app = TukAppServices::instance();
     TUKLabelViewController* controller = app != nullptr ? app->mLabelViewController() : nullptr;
     if (controller != nullptr) {
         for (const std::shared_ptr<TUKLabelType>& type : *mSettingManage->getTUKLabelTypeRef()) {

@@ -1,8 +1,8 @@
 // The managers are copied, never owned: they outlive the main window.
 #include "app/panes/PaneBase.h"
 
+#include "app/base/TukAppServices.h"
 #include "app/base/TukBundle.h"
-#include "app/shell/tukAppDelegate.h"
 
 #include <QLabel>
 
@@ -21,7 +21,7 @@ void PaneBase::awakeFromNib()
 
 void PaneBase::initControls()
 {
-    if (tukAppDelegate* app = tukAppDelegate::instance()) {
+    if (TukAppServices* app = TukAppServices::instance()) {
         mDBManage = app->mDBManage();
         mLabelManage = app->mLabelManage();
         mSettingManage = app->mSettingManage();

@@ -9,7 +9,7 @@ class DatabaseManager;
 class LabelManager;
 class QLabel;
 class TukBundle;
-class UILabelManager;
+class TukLabelDocument;
 
 class PaneBase : public QWidget {
     Q_OBJECT
@@ -34,6 +34,6 @@ protected:
     DatabaseManager* mDBManage = nullptr;
     LabelManager* mLabelManage = nullptr;
     AppSettingManager* mSettingManage = nullptr;
-    UILabelManager* mUILabelManage = nullptr;
+    TukLabelDocument* mUILabelManage = nullptr;
     const TukBundle* mNSBundle = nullptr;
 };

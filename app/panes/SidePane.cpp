@@ -2,17 +2,15 @@
 // stacking order after a drag. Everything else goes to the canvas and the shell as notifications.
 #include "app/panes/SidePane.h"
 
+#include "app/base/TukAppServices.h"
 #include "app/base/TukBundle.h"
 #include "app/base/TukComFunc.h"
+#include "app/base/TukLabelDocument.h"
 #include "app/base/TukNotificationCenter.h"
 #include "app/base/TukNotificationNames.h"
 #include "app/base/UnitConvert.h"
 #include "app/canvas/TUKLabelViewController.h"
 #include "app/canvas/TUKUndoManager.h"
-#include "app/shell/DocumentCommands.h"
-#include "app/shell/MainUIController.h"
-#include "app/shell/UILabelManager.h"
-#include "app/shell/tukAppDelegate.h"
 #include "core/base/ObjectType.h"
 #include "core/label/CommonProperty.h"
 #include "core/label/IllustLabelObject.h"
@@ -113,12 +111,12 @@ QPixmap drawKindIcon(const char* name, bool mark)
 QString positionText(LabelObject* object)
 {
     const CommonProperty* p = object->getProperty();
-    const tagTUKMargin margin = UILabelManager::sharedManager()->getLabelMarginSizeDidOrient(0.24f);
+    const tagTUKMargin margin = TukLabelDocument::current()->getLabelMarginSizeDidOrient(0.24f);
     const float x = p != nullptr ? p->getPositionX(1.0f) : 0.0f;
     const float y = p != nullptr ? p->getPositionY(1.0f) : 0.0f;
     const int x10 = static_cast<int>(x * 10 + static_cast<int>(margin.left * 10));
     const int y10 = static_cast<int>(y * 10 + static_cast<int>(margin.top * 10));
-    const tukAppDelegate* app = tukAppDelegate::instance();
+    const TukAppServices* app = TukAppServices::instance();
     const auto value = [](double v, int decimals) {
         const double scale = decimals == 1 ? 10.0 : 100.0;
         QString text = QString::number(std::trunc(v * scale) / scale, 'f', decimals);
@@ -252,7 +250,7 @@ void SidePaneView::keyReleaseEvent(QKeyEvent* event)
 
 void SidePaneView::postEdit(int edit, bool needsSelection)
 {
-    const tukAppDelegate* app = tukAppDelegate::instance();
+    const TukAppServices* app = TukAppServices::instance();
     const TUKLabelViewController* canvas = app != nullptr ? app->mLabelViewController() : nullptr;
     if (canvas != nullptr && canvas->isEditTextActived())
         return;
@@ -304,9 +302,9 @@ SidePane::SidePane(QWidget* parent)
 SidePane::~SidePane()
 {
     TukNotificationCenter::defaultCenter().removeObserver(this);
-    if (tukAppDelegate* app = tukAppDelegate::instance())
-        if (app->mainUI() != nullptr)
-            TUKUndoManager::forStack(app->mainUI()->undoStack())->removeAllActionsWithTarget(this);
+    if (TukAppServices* app = TukAppServices::instance())
+        if (app->undoStack() != nullptr)
+            TUKUndoManager::forStack(app->undoStack())->removeAllActionsWithTarget(this);
 }
 
 void SidePane::observe()
@@ -467,8 +465,8 @@ void SidePane::changeDefautText(const QByteArray& id)
     if (label == nullptr || id.size() != static_cast<qsizetype>(sizeof(tagTUKObjectID)))
         return;
     const QByteArray old = defaultTextID();
-    tukAppDelegate* app = tukAppDelegate::instance();
-    TUKUndoManager* undo = app != nullptr && app->mainUI() != nullptr ? TUKUndoManager::forStack(app->mainUI()->undoStack()) : nullptr;
+    TukAppServices* app = TukAppServices::instance();
+    TUKUndoManager* undo = app != nullptr && app->undoStack() != nullptr ? TUKUndoManager::forStack(app->undoStack()) : nullptr;
     {
         TukUndoGroup step(undo);
         if (undo != nullptr)
@@ -535,7 +533,8 @@ void SidePane::doubleAction(int row)
     if (id.isEmpty() || mSideView->item(row)->data(kKindRole).toInt() != OBJECTTYPE_TEXT)
         return;
     // The typed words are a step of their own, taken before the default text changes.
-    DocumentCommands::shared().endEditing();
+    if (TukAppServices* app = TukAppServices::instance())
+        app->endEditing();
     if (id != defaultTextID())
         changeDefautText(id);
 }

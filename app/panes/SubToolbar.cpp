@@ -4,9 +4,11 @@
 
 #include "app/base/MenuTBL.h"
 #include "app/base/PopupMenuTables.h"
+#include "app/base/TukAppServices.h"
 #include "app/base/TukBundle.h"
 #include "app/base/TukComFunc.h"
 #include "app/base/TukFontManager.h"
+#include "app/base/TukLabelDocument.h"
 #include "app/base/TukNotificationCenter.h"
 #include "app/base/TukNotificationNames.h"
 #include "app/base/controls/TukComboBox.h"
@@ -15,9 +17,6 @@
 #include "app/canvas/text/AttributedFont.h"
 #include "app/canvas/text/AttributedTukString.h"
 #include "app/editors/FormatPropertyView.h"
-#include "app/shell/MainUIController.h"
-#include "app/shell/UILabelManager.h"
-#include "app/shell/tukAppDelegate.h"
 #include "core/label/AddressLabelObject.h"
 #include "core/label/AddressProperty.h"
 #include "core/label/LabelObject.h"
@@ -943,13 +942,13 @@ void SubToolbar::requestZoom()
             value = QString::fromLatin1(z.value);
             break;
         }
-    tukAppDelegate* app = tukAppDelegate::instance();
+    TukAppServices* app = TukAppServices::instance();
     if (app != nullptr)
         app->setMZoom(value);
     TukNotificationCenter::defaultCenter().postNotification(QString::fromLatin1(kObjectZoomNotification), QVariant(),
         QVariantMap{{QString::fromLatin1(TukNoteKey::zoom), value}});
-    if (app != nullptr && app->mainUI() != nullptr)
-        app->mainUI()->setMenubarState();
+    if (app != nullptr)
+        app->setMenubarState();
 }
 
 void SubToolbar::zoomNotification(const QVariantMap& userInfo)

@@ -2,11 +2,11 @@
 // The action runs last in a mouse handler: it may rebuild the pane, which retires this column later.
 #include "app/panes/ViewButtonPallete.h"
 
+#include "app/base/TukAppServices.h"
 #include "app/base/TukBundle.h"
 #include "app/base/TukComFunc.h"
 #include "app/base/TukNotificationCenter.h"
 #include "app/base/TukNotificationNames.h"
-#include "app/shell/tukAppDelegate.h"
 #include "core/settings/AppSettingManager.h"
 
 #include <QApplication>
@@ -51,7 +51,7 @@ QImage bundleImage(const QString& name, QSize size = {})
 
 int bookmarkedCount()
 {
-    tukAppDelegate* app = tukAppDelegate::instance();
+    TukAppServices* app = TukAppServices::instance();
     AppSettingManager* settings = app != nullptr ? app->mSettingManage() : AppSettingManager::PeekInstance();
     if (settings == nullptr)
         return 0;

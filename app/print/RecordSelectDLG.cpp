@@ -6,13 +6,13 @@
 #include "app/base/MenuTBL.h"
 #include "app/base/PopupMenuTables.h"
 #include "app/base/TukBundle.h"
+#include "app/base/TukLabelDocument.h"
 #include "app/base/TukNotificationCenter.h"
 #include "app/base/TukNotificationNames.h"
 #include "app/base/TukUIAlert.h"
 #include "app/dialogs/DBConnectDLG.h"
 #include "app/print/PrintDLG.h"
 #include "app/print/RecordFileRead.h"
-#include "app/shell/UILabelManager.h"
 #include "core/base/MemoryManager.h"
 #include "core/database/CsvParserWriter.h"
 
@@ -242,7 +242,7 @@ void RecordSelectDLG::ok()
         if (!print.show(QStringList()))
             return; // the record dialog stays open with its selection
     }
-    const DocPrintSettings settings = UILabelManager::sharedManager()->link().printSettings();
+    const DocPrintSettings settings = TukLabelDocument::current()->link().printSettings();
     const QVariantMap userInfo{{TukNoteKey::PrinterURI, settings.printer}, {TukNoteKey::LabelMadeType, settings.labelMade},
         {TukNoteKey::PrintCopies, settings.copies}, {TukNoteKey::PrintMargin, settings.margin},
         {TukNoteKey::PrintDensity, settings.density}, {TukNoteKey::PrintMode, 3},

@@ -2,10 +2,10 @@
 // the serial numbers could not follow both the records and the copies. So is a label with fields and no record.
 #include "app/print/TukCurrentPrint.h"
 
+#include "app/base/TukAppServices.h"
 #include "app/base/TukBundle.h"
 #include "app/base/TukUIAlert.h"
 #include "app/canvas/TUKRootGroupObjectView.h"
-#include "app/shell/tukAppDelegate.h"
 #include "core/database/Database.h"
 #include "core/database/DatabaseTable.h"
 #include "core/database/TableRecord.h"
@@ -36,7 +36,7 @@ TukCurrentPrint::TukCurrentPrint(const QString& printer, std::shared_ptr<TUKRoot
 
 std::int64_t TukCurrentPrint::selectedRecordIndex()
 {
-    tukAppDelegate* app = tukAppDelegate::instance();
+    TukAppServices* app = TukAppServices::instance();
     return app != nullptr ? app->mSelectRecordIndex() : -1;
 }
 

@@ -2,8 +2,10 @@
 // current label's path and the per-kind counters stay as they were whatever happens.
 #include "app/print/TukPrintEntry.h"
 
+#include "app/base/TukAppServices.h"
 #include "app/base/TukBundle.h"
 #include "app/base/TukComFunc.h"
+#include "app/base/TukLabelDocument.h"
 #include "app/base/TukNotificationNames.h"
 #include "app/base/TukUIAlert.h"
 #include "app/base/TukUIFitStringAlert.h"
@@ -17,8 +19,6 @@
 #include "app/print/TukCurrentPrint.h"
 #include "app/print/TukFilePrint.h"
 #include "app/print/TukSelectPrint.h"
-#include "app/shell/UILabelManager.h"
-#include "app/shell/tukAppDelegate.h"
 #include "core/base/Serializer.h"
 #include "core/database/Database.h"
 #include "core/database/DatabaseManager.h"
@@ -116,7 +116,7 @@ std::int64_t runJob(TukPrint& job, Label* label, const TukPrintEntry::Settings& 
     job.setLabelTypeID(label->getLabelTypeID());
     job.setDensity(settings.density);
     job.setMargin(settings.margin);
-    job.setFold(UILabelManager::getLabelFold(label));
+    job.setFold(TukLabelDocument::getLabelFold(label));
     job.setRotate(rotate);
     if (!job.isValid()) {
         showPrinterGone();
@@ -232,7 +232,7 @@ TUKSTATUS TukPrintEntry::openCopiedCurrentLabel(Label** label, Database** dataBa
     DatabaseManager* databases = DatabaseManager::GetInstance();
     Database* database = databases != nullptr ? databases->getDatabase() : nullptr;
     current->setConnectDBPath(database != nullptr ? database->getDatabasePath() : nullptr);
-    tukAppDelegate* app = tukAppDelegate::instance();
+    TukAppServices* app = TukAppServices::instance();
     const std::int64_t selected = app != nullptr ? app->mSelectRecordIndex() : -1;
     current->setSelectedRecordIndex(static_cast<short>(std::clamp<std::int64_t>(selected, -1, 0x7FFF)));
 
@@ -275,8 +275,8 @@ std::shared_ptr<TUKRootGroupObjectView> TukPrintEntry::loadWithRootGrouphLabelOb
 {
     if (label == nullptr || label->getRootLabelObjectRef() == nullptr)
         return nullptr;
-    const QRectF area = UILabelManager::getLabelAreaSizeDidOrient(static_cast<float>(scale),
-        UILabelManager::getLabelFold(label), label);
+    const QRectF area = TukLabelDocument::getLabelAreaSizeDidOrient(static_cast<float>(scale),
+        TukLabelDocument::getLabelFold(label), label);
     TukUIFitStringAlert* fit = TukUIFitStringAlert::sharedInstance();
     if (fit != nullptr)
         fit->setEnabled(false);
@@ -297,7 +297,7 @@ TUKObjectViewPtr TukPrintEntry::newDefaultTextView(double scale, Label* label)
     RootLabelObject* root = label != nullptr ? label->getRootLabelObjectRef() : nullptr;
     if (root == nullptr)
         return nullptr;
-    const QRectF area = UILabelManager::getLabelAreaSizeDidOrient(1.0f, UILabelManager::getLabelFold(label), label);
+    const QRectF area = TukLabelDocument::getLabelAreaSizeDidOrient(1.0f, TukLabelDocument::getLabelFold(label), label);
     // Positions are page-area relative: the text spans the whole area.
     char name[] = "Object";
     int itemKind = 0;
@@ -320,8 +320,8 @@ QSizeF TukPrintEntry::pageSize(Label* label, int* jobRotate)
     const tagTUKSize paper = label->getSize(0.24f);
     const tagTUKMargin margin = label->getMargin(0.24f);
     return pageSize(paper.width, paper.height, margin.top, margin.bottom, margin.left, margin.right,
-        UILabelManager::getLabelFold(label), UILabelManager::getLabelRotate(label),
-        UILabelManager::getLabelRotation(label) != 0, jobRotate);
+        TukLabelDocument::getLabelFold(label), TukLabelDocument::getLabelRotate(label),
+        TukLabelDocument::getLabelRotation(label) != 0, jobRotate);
 }
 
 QSizeF TukPrintEntry::pageSize(float paperWidth, float paperHeight, float top, float bottom, float left, float right,
@@ -369,7 +369,7 @@ std::int64_t TukPrintEntry::printCurrentLable(const QString& printer, const Sett
 
 std::int64_t TukPrintEntry::printSelectLable(const QString& path, const QString& printer, const Settings& settings)
 {
-    UILabelManager* manager = UILabelManager::sharedManager();
+    TukLabelDocument* manager = TukLabelDocument::current();
     if (manager == nullptr || path.isEmpty())
         return 0;
     // The file merges from its own linked database; the current one stands in only when it has none.

@@ -15,6 +15,7 @@
 #include "app/panes/NavigationPane.h"
 #include "app/panes/SidePane.h"
 #include "app/panes/SubToolbar.h"
+#include "app/print/TukPrintEntry.h"
 #include "app/shell/CoreLink.h"
 #include "app/shell/DocumentCommands.h"
 #include "app/shell/MainMenuLayout.h"
@@ -245,6 +246,10 @@ void MainUIController::observe()
 {
     TukNotificationCenter& center = TukNotificationCenter::defaultCenter();
     center.addObserver(this, kHuxWindowTitleNotification, [this](const TukNotification&) { changeWindowTitle(); });
+    // A print of the current label counts the window's canvas up after it.
+    center.addObserver(this, kLabelPrintNotification, [this](const TukNotification& note) {
+        TukPrintEntry::labelPrintNotification(note.userInfo, mOwnLabelViewController->rootGroupView());
+    });
     center.addObserver(this, kHuxShowPropertyNotification, [this](const TukNotification& note) {
         QList<QByteArray> ids;
         for (const QVariant& id : note.object.toList())

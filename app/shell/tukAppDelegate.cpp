@@ -5,6 +5,7 @@
 #include "app/base/TukComFunc.h"
 #include "app/base/TukUIAlert.h"
 #include "app/canvas/TUKLabelViewController.h"
+#include "app/editors/ObjectChangeDialogs.h"
 #include "app/print/TukPrintEntry.h"
 #include "app/shell/CoreLink.h"
 #include "app/shell/DocumentCommands.h"
@@ -24,6 +25,13 @@
 
 namespace {
 tukAppDelegate* gDelegate = nullptr;
+
+// The canvas's object dialogs, installed while a delegate lives; they hold no state, so one set serves all.
+ObjectChangeDialogs& objectChangeDialogs()
+{
+    static ObjectChangeDialogs dialogs;
+    return dialogs;
+}
 
 bool holdsLabelTypes(const QString& folder)
 {
@@ -46,6 +54,7 @@ tukAppDelegate::tukAppDelegate(CoreLink& core, QObject* parent)
 {
     gDelegate = this;
     TukAppServices::install(this);
+    TUKObjectDialogs::install(&objectChangeDialogs());
     // The document manager the rooms below reach, made now rather than on their first use.
     UILabelManager::sharedManager();
     // Nothing signals the end of every modal loop and print, so held requests look again at this pace.
@@ -60,6 +69,8 @@ tukAppDelegate::~tukAppDelegate()
         gDelegate = nullptr;
     if (TukAppServices::instance() == this)
         TukAppServices::install(nullptr);
+    if (TUKObjectDialogs::installed() == &objectChangeDialogs())
+        TUKObjectDialogs::install(nullptr);
 }
 
 tukAppDelegate* tukAppDelegate::instance()
