@@ -2,6 +2,7 @@
 // name); these add the questions the dialogs and panes ask of them.
 #include "app/base/TukComFunc.h"
 
+#include "app/base/TukBundle.h"
 #include "app/base/TukFontManager.h"
 
 std::optional<TukFont> TukComFunc::fontWithFontName(const QString& name, double size, bool isBold, bool isItalic)
@@ -57,4 +58,14 @@ bool TukComFunc::supportStyleFromCT(const TukFont* font, int checkStyle)
     const std::optional<TukFont> styled
         = TukFontManager::fontWithFontName(font->family, font->pointSize, wantBold, wantItalic);
     return styled && styled->bold == wantBold && styled->italic == wantItalic;
+}
+
+QString TukComFunc::getFontStyle(const TukBundle* bundle, int index)
+{
+    static const char* const keys[] = {TUK_KEY("LIST_STYLE_REGULER"), TUK_KEY("LIST_STYLE_ITALIC"),
+        TUK_KEY("LIST_STYLE_BOLD"), TUK_KEY("LIST_STYLE_BOLDITALIC")};
+    if (index < 0 || index > 3)
+        return QString();
+    const TukBundle& b = bundle != nullptr ? *bundle : TukBundle::mainBundle();
+    return b.localizedString(QString::fromLatin1(keys[index]));
 }

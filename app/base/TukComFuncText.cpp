@@ -1,22 +1,15 @@
-// Helpers on texts, dates, file-system facts and plane geometry; none shows an alert, failures come back as
-// empty results.
+// Texts for display and import: the localised decimal separator, position values, the encoding of file data
+// and literal searches.
 #include "app/base/TukComFunc.h"
 
 #include "app/base/TukBundle.h"
 #include "core/base/LanguageID.h"
 #include "core/settings/InterfaceLanguage.h"
 
-#include <QDir>
 #include <QRegularExpression>
-#include <QStandardPaths>
-#include <QTimeZone>
 
-#include <sys/statvfs.h>
-
-#include <algorithm>
 #include <cerrno>
 #include <cmath>
-#include <ctime>
 #include <iconv.h>
 
 namespace {
@@ -92,32 +85,7 @@ std::optional<int> decimalsOf(const QString& format)
     return m.captured(1).toInt();
 }
 
-QString twoDigits(int v)
-{
-    return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0'));
-}
-
 } // namespace
-
-std::optional<std::uint64_t> TukComFunc::freeSpaceBytes(const QString& path)
-{
-    if (path.isEmpty())
-        return std::nullopt;
-    struct statvfs info {};
-    const QByteArray bytes = QFile::encodeName(path);
-    if (statvfs(bytes.constData(), &info) != 0)
-        return std::nullopt;
-    return static_cast<std::uint64_t>(info.f_bavail) * static_cast<std::uint64_t>(info.f_frsize);
-}
-
-QString TukComFunc::getUserPictureDirectoryPath()
-{
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
-    if (!folder.isEmpty())
-        return folder;
-    const QString home = QDir::homePath();
-    return home.isEmpty() ? QString() : QDir(home).filePath(QStringLiteral("Pictures"));
-}
 
 QString TukComFunc::changePriodForString(const QString& text, const TukBundle* bundle)
 {
@@ -169,106 +137,4 @@ QList<qsizetype> TukComFunc::occurrences(const QString& text, const QString& tar
     for (qsizetype at = text.indexOf(target); at >= 0; at = text.indexOf(target, at + target.size()))
         found << at;
     return found;
-}
-
-void TukComFunc::getNowDate(TukDateRecord* date)
-{
-    if (date == nullptr)
-        return;
-    const QDateTime now = QDateTime::currentDateTime();
-    date->year = now.date().year();
-    date->month = now.date().month();
-    date->day = now.date().day();
-    date->hour = now.time().hour();
-    date->minute = now.time().minute();
-}
-
-QDateTime TukComFunc::dateWithYear(int year, int month, int day, int hour, int minute, int second,
-    const QTimeZone* timeZone)
-{
-    const QDate d(year, month, day);
-    const QTime t(hour, minute, second);
-    if (timeZone != nullptr && timeZone->isValid())
-        return QDateTime(d, t, *timeZone);
-    return QDateTime(d, t);
-}
-
-QString TukComFunc::getDateTimeString(int kind, int dateFormType, int year, int month, int day, int hour,
-    int minute)
-{
-    // Built from the numbers themselves: no time zone can move a stored date.
-    const QString y = QStringLiteral("%1").arg(year, 4, 10, QLatin1Char('0'));
-    QString date;
-    if (dateFormType == 2)
-        date = twoDigits(month) + u'/' + twoDigits(day) + u'/' + y;
-    else if (dateFormType == 3)
-        date = twoDigits(day) + u'/' + twoDigits(month) + u'/' + y;
-    else
-        date = y + u'/' + twoDigits(month) + u'/' + twoDigits(day);
-    const QString time = twoDigits(hour) + u':' + twoDigits(minute);
-    switch (kind) {
-    case 1: return date;
-    case 2: return time;
-    case 3: return date + u' ' + time;
-    default: return QStringLiteral("");
-    }
-}
-
-QString TukComFunc::getFontStyle(const TukBundle* bundle, int index)
-{
-    static const char* const keys[] = {TUK_KEY("LIST_STYLE_REGULER"), TUK_KEY("LIST_STYLE_ITALIC"),
-        TUK_KEY("LIST_STYLE_BOLD"), TUK_KEY("LIST_STYLE_BOLDITALIC")};
-    if (index < 0 || index > 3)
-        return QString();
-    const TukBundle& b = bundle != nullptr ? *bundle : TukBundle::mainBundle();
-    return b.localizedString(QString::fromLatin1(keys[index]));
-}
-
-QPointF TukComFunc::rectAlignmentLeft(const QRectF&, const QRectF& frame, QPointF point)
-{
-    return {frame.x(), point.y()};
-}
-
-QPointF TukComFunc::rectAlignmentRight(const QRectF& rect, const QRectF& frame, QPointF point)
-{
-    return {frame.x() + frame.width() - rect.width(), point.y()};
-}
-
-QPointF TukComFunc::rectAlignmentTop(const QRectF&, const QRectF& frame, QPointF point)
-{
-    return {point.x(), frame.y()};
-}
-
-QPointF TukComFunc::rectAlignmentBottom(const QRectF& rect, const QRectF& frame, QPointF point)
-{
-    return {point.x(), frame.y() + frame.height() - rect.height()};
-}
-
-QPointF TukComFunc::rectAlignmentWidthCenter(const QRectF& rect, const QRectF& frame, QPointF point)
-{
-    return {(frame.width() - rect.width()) * 0.5 + frame.x(), point.y()};
-}
-
-QPointF TukComFunc::rectAlignmentHeightCenter(const QRectF& rect, const QRectF& frame, QPointF point)
-{
-    return {point.x(), (frame.height() - rect.height()) * 0.5 + frame.y()};
-}
-
-QRectF TukComFunc::makeRectPointToPoint(QPointF a, QPointF b)
-{
-    const float w = std::fabs(static_cast<float>(a.x() - b.x()));
-    const float h = std::fabs(static_cast<float>(a.y() - b.y()));
-    return {std::min(a.x(), b.x()), std::min(a.y(), b.y()), static_cast<double>(w), static_cast<double>(h)};
-}
-
-double TukComFunc::dist_line_pointA(QPointF a, QPointF b, QPointF p)
-{
-    const QPointF d = b - a;
-    const double len2 = QPointF::dotProduct(d, d);
-    const QPointF ap = a - p;
-    if (len2 == 0.0)
-        return std::hypot(ap.x(), ap.y());
-    const double t = std::clamp(-QPointF::dotProduct(ap, d) / len2, 0.0, 1.0);
-    const QPointF q = a + t * d - p;
-    return std::hypot(q.x(), q.y());
 }
