@@ -19,6 +19,7 @@
 #include "app/shell/CoreLink.h"
 #include "app/shell/DocumentCommands.h"
 #include "app/shell/MainMenuLayout.h"
+#include "app/shell/UILabelManager.h"
 #include "app/shell/tukAppDelegate.h"
 
 #include <QCloseEvent>
@@ -118,6 +119,8 @@ MainUIController::MainUIController(QObject* parent)
     , mWindow(new MainWindow(this))
     , mUndoStack(new QUndoStack(this))
 {
+    // The canvas made here reads the current label through the document manager.
+    UILabelManager::sharedManager();
     buildUi();
     awakeFromNib();
 }
