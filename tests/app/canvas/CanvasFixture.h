@@ -1,12 +1,16 @@
 // Shared by the canvas tests: the current core label emptied, objects placed in it, a view tree built over it
-// at a zoom and page origin, an undo stack with its manager, and the alerts the views raise (answered, never shown).
+// at a zoom and page origin, an undo stack with its manager, the alerts the views raise (answered, never shown),
+// and the document and object dialogs the shell installs at start-up.
 #pragma once
 
+#include "app/base/TukLabelDocument.h"
 #include "app/base/TukUIAlert.h"
 #include "app/canvas/TUKLabelViewController.h"
 #include "app/canvas/TUKObjectViewFactory.h"
 #include "app/canvas/TUKRootGroupObjectView.h"
 #include "app/canvas/TUKUndoManager.h"
+#include "app/editors/ObjectChangeDialogs.h"
+#include "app/shell/UILabelManager.h"
 #include "core/database/DatabaseManager.h"
 #include "core/label/Label.h"
 #include "core/label/LabelManager.h"
@@ -38,6 +42,8 @@ public:
         for (int k = 0; k < OBJECTTYPE_COUNT; ++k)
             Label::setPerObjectTypeSequence(static_cast<OBJECTTYPE>(k), 0);
         manager_ = TUKUndoManager::forStack(&stack);
+        TukLabelDocument::install(UILabelManager::sharedManager());
+        TUKObjectDialogs::install(&objectDialogs);
         alerts.clear();
         TukUIAlert::setResponder([this](const TukAlertRequest& request) {
             alerts.push_back(request);
@@ -48,6 +54,8 @@ public:
     void tearDownCanvas()
     {
         root.reset();
+        if (TUKObjectDialogs::installed() == &objectDialogs)
+            TUKObjectDialogs::install(nullptr);
         TukUIAlert::setResponder({});
         stack.clear();
         // A test may have opened another label, which deletes the one set up: empty the current one.
@@ -119,6 +127,7 @@ public:
     TUKUndoManager* manager_ = nullptr;
     std::shared_ptr<TUKRootGroupObjectView> root;
     std::vector<TukAlertRequest> alerts;
+    ObjectChangeDialogs objectDialogs;
 };
 
 class CanvasTest : public ::testing::Test, public CanvasModel {

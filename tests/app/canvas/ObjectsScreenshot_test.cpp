@@ -4,10 +4,10 @@
 #include "CanvasFixture.h"
 #include "ObjectRender.h"
 
+#include "app/base/TukLabelDocument.h"
 #include "app/canvas/TUKBarcodeObjectView.h"
 #include "app/canvas/TUKFrameObjectView.h"
 #include "app/canvas/TUKPictureObjectView.h"
-#include "app/shell/UILabelManager.h"
 #include "core/files/FileManager.h"
 #include "core/label/BarcodeLabelObject.h"
 #include "core/label/FrameLabelObject.h"
@@ -124,16 +124,16 @@ TEST_F(ObjectsScreenshot, Pictures)
 {
     const QImage source = photo();
     PictureLabelObject* plain = picture(10, 10, 120, 90, IMAGESCALE_FIT, DITHERTYPE_NONE);
-    TUKPictureObjectView::setImage(plain, UILabelManager::getFlipImage(source), SOURCETYPE_CLIPBOARD);
+    TUKPictureObjectView::setImage(plain, TukLabelDocument::getFlipImage(source), SOURCETYPE_CLIPBOARD);
     PictureLabelObject* adjusted = picture(140, 10, 120, 90, IMAGESCALE_FIT, DITHERTYPE_FLOYD_STEINBERG);
-    TUKPictureObjectView::setImage(adjusted, UILabelManager::getFlipImage(source), SOURCETYPE_CLIPBOARD);
+    TUKPictureObjectView::setImage(adjusted, TukLabelDocument::getFlipImage(source), SOURCETYPE_CLIPBOARD);
     adjusted->getProperty()->setOriginalBrightness(0);
     adjusted->getProperty()->setBrightness(-2);
     adjusted->getProperty()->setOriginalContrast(0);
     adjusted->getProperty()->setContrast(2);
     adjusted->getProperty()->setPictureFrame(PICTUREFRAME_THIN);
     PictureLabelObject* bayer = picture(270, 10, 120, 90, IMAGESCALE_FREE, DITHERTYPE_BAYER);
-    TUKPictureObjectView::setImage(bayer, UILabelManager::getFlipImage(source), SOURCETYPE_CLIPBOARD);
+    TUKPictureObjectView::setImage(bayer, TukLabelDocument::getFlipImage(source), SOURCETYPE_CLIPBOARD);
     bayer->getProperty()->setPictureFrame(PICTUREFRAME_THICK);
     bayer->getProperty()->setPictureSizeTruck(1);
     float x = 10;
@@ -146,7 +146,7 @@ TEST_F(ObjectsScreenshot, Pictures)
         x += 95;
     }
     PictureLabelObject* turned = picture(300, 115, 90, 60, IMAGESCALE_FIT, DITHERTYPE_FLOYD_STEINBERG);
-    TUKPictureObjectView::setImage(turned, UILabelManager::getFlipImage(source), SOURCETYPE_CLIPBOARD);
+    TUKPictureObjectView::setImage(turned, TukLabelDocument::getFlipImage(source), SOURCETYPE_CLIPBOARD);
     save("objects-pictures.png", {400, 210}, 1.5, {{6, 90}});
 }
 

@@ -6,9 +6,9 @@
 #include "app/base/TukBundle.h"
 #include "app/base/TukComFunc.h"
 #include "app/base/TukFileRead.h"
+#include "app/base/TukLabelDocument.h"
 #include "app/canvas/TUKPictureObjectView.h"
 #include "app/shell/AlertPicture.h"
-#include "app/shell/UILabelManager.h"
 #include "core/files/FileManager.h"
 #include "core/image/TukImageProcessor.h"
 #include "core/label/PictureLabelObject.h"
@@ -85,7 +85,7 @@ protected:
     static auto embedded(const QImage& image)
     {
         return [image](PictureLabelObject* object) {
-            TUKPictureObjectView::setImage(object, UILabelManager::getFlipImage(image), SOURCETYPE_CLIPBOARD);
+            TUKPictureObjectView::setImage(object, TukLabelDocument::getFlipImage(image), SOURCETYPE_CLIPBOARD);
         };
     }
 

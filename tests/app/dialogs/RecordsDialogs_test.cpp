@@ -9,7 +9,9 @@
 #include "app/dialogs/ExportFormatDLG.h"
 #include "app/dialogs/RecordsManagersDLG.h"
 #include "app/shell/AppTestSupport.h"
+#include "app/shell/FakeCoreLink.h"
 #include "app/shell/MainUIController.h"
+#include "app/shell/tukAppDelegate.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -246,14 +248,17 @@ TEST_F(RecordsDialogTest, ExportNeedsACheckedRecordOrTheTitleRow)
     }
 }
 
-// The commands of the main window over a real database.
+// The commands of the main window over a real database: the delegate takes the place of the stand-in services.
 class RecordsCommandTest : public RecordsDialogTest {
 protected:
     void SetUp() override
     {
         RecordsDialogTest::SetUp();
+        delegate = std::make_unique<tukAppDelegate>(core);
+        delegate->setMDBManage(db);
+        delegate->setMUILabelManage(UILabelManager::sharedManager());
         ui = std::make_unique<MainUIController>();
-        app->setMainUI(ui.get());
+        delegate->setMainUI(ui.get());
         ui->showMainUI();
         for (const char* n : {kHuxReDrawTableNotification, kHuxReDrawHeaderNotification,
                  kHuxShowDatabasePaneNotification, kHuxUpdateDatabaseNotification})
@@ -264,8 +269,9 @@ protected:
     {
         TukFilePanel::setResponder({});
         ui->terminateMainUI();
-        app->setMainUI(nullptr);
+        delegate->setMainUI(nullptr);
         ui.reset();
+        delegate.reset();
         RecordsDialogTest::TearDown();
     }
     // Acts on the dialog the command runs.
@@ -282,6 +288,8 @@ protected:
         dialog->findChild<QAbstractButton*>(QString::fromLatin1(name))->click();
     }
 
+    FakeCoreLink core;
+    std::unique_ptr<tukAppDelegate> delegate;
     std::unique_ptr<MainUIController> ui;
     QStringList posted;
 };

@@ -12,7 +12,6 @@
 #include "app/editors/PicturePropertyDLG.h"
 #include "app/editors/PicturePropertyView.h"
 #include "app/editors/PictureSettingView.h"
-#include "app/shell/UILabelManager.h"
 #include "core/label/PictureLabelObject.h"
 #include "core/settings/AppSettingManager.h"
 #include "core/files/FileManager.h"

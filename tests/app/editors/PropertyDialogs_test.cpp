@@ -3,6 +3,7 @@
 #include "app/editors/PropertyDialogFixture.h"
 
 #include "app/base/TukBundle.h"
+#include "app/base/TukLabelDocument.h"
 #include "app/base/TukNotificationCenter.h"
 #include "app/base/TukObjectIDData.h"
 #include "app/base/controls/positionTextField.h"
@@ -12,7 +13,6 @@
 #include "app/editors/GraphicPropertyView.h"
 #include "app/editors/GroupPropertyDLG.h"
 #include "app/editors/PropertyDialogRoad.h"
-#include "app/shell/UILabelManager.h"
 #include "core/label/CommonProperty.h"
 #include "core/label/IllustLabelObject.h"
 #include "core/label/IllustProperty.h"
@@ -124,7 +124,7 @@ TEST_F(PropertyDialogTest, ALineHidesTheFlagAndStoresItOff)
 
 TEST_F(PropertyDialogTest, PlacementInInchesClampsAndTurns)
 {
-    const tagTUKMargin margin = UILabelManager::sharedManager()->getLabelMarginSizeDidOrient(0.24f);
+    const tagTUKMargin margin = TukLabelDocument::current()->getLabelMarginSizeDidOrient(0.24f);
     LabelObject* rect = shape(2, 30, 20, 200, 50);
     GraphicPropertyDLG dialog;
     dialog.commonView()->setMUnit(2);

@@ -1,15 +1,14 @@
-// Shared by the database pane and dialog tests: a stand-in shell, the real database manager with a table built
-// in memory, scripted alerts and the posted notifications.
+// Shared by the database pane and dialog tests: stand-in services (no delegate), the real database manager with a
+// table built in memory, the document manager over a stand-in core, scripted alerts and the posted notifications.
 #pragma once
 
-#include "app/shell/FakeCoreLink.h"
+#include "app/base/FakeAppServices.h"
 #include "app/shell/FakeDocumentLink.h"
 
 #include "app/base/TukNotificationCenter.h"
 #include "app/base/TukNotificationNames.h"
 #include "app/base/TukUIAlert.h"
 #include "app/shell/UILabelManager.h"
-#include "app/shell/tukAppDelegate.h"
 #include "core/database/DatabaseManager.h"
 
 #include <gtest/gtest.h>
@@ -26,12 +25,12 @@ class DatabaseFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        app = std::make_unique<tukAppDelegate>(core);
+        app = std::make_unique<FakeAppServices>();
         db = DatabaseManager::GetInstance();
-        app->setMDBManage(db);
+        app->databases = db;
         doc.label.linked = true;
         UILabelManager::sharedManager()->setDocumentLink(&doc);
-        app->setMUILabelManage(UILabelManager::sharedManager());
+        app->document = UILabelManager::sharedManager();
         db->create("test");
         db->setSaved(0);
         TukUIAlert::setResponder([this](const TukAlertRequest& r) {
@@ -99,9 +98,8 @@ protected:
         QApplication::sendEvent(w, &e);
     }
 
-    FakeCoreLink core;
     FakeDocumentLink doc;
-    std::unique_ptr<tukAppDelegate> app;
+    std::unique_ptr<FakeAppServices> app;
     DatabaseManager* db = nullptr;
     QObject listener;
     QStringList alerts;
