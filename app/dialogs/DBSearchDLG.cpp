@@ -1,6 +1,6 @@
 // The worker reads only its own copies of the folder and the text and its own databases; every result is handed
-// to the main thread, which alone changes the lists. Cancel closes the panel at once and the worker stops
-// before its next file.
+// to the main thread, which alone changes the lists. Cancel closes the panel at once, keeps what was found before
+// it, and the worker stops before its next file.
 #include "app/dialogs/DBSearchDLG.h"
 
 #include "app/base/DialogButtons.h"
@@ -22,9 +22,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <mutex>
+#include <vector>
 
 namespace {
 
@@ -37,6 +39,15 @@ QString defaultFolder()
 }
 
 } // namespace
+
+// What the search's thread leaves for the window's thread. Qt's queue of posted calls orders the two threads with
+// locks of its own that ThreadSanitizer cannot see; this lock it sees.
+struct DBSearchDLG::Found {
+    std::mutex lock;
+    std::vector<DatabaseSearchHit> hits;
+    bool ended = false;
+    bool cancelled = false;
+};
 
 DBSearchDLG::DBSearchDLG()
 {
@@ -184,30 +195,28 @@ void DBSearchDLG::search()
     mRecodeList->clear();
     okButton->setEnabled(false);
 
-    const int generation = ++mGeneration;
     mSearchedFolder = mSearchFolder->text();
-    const QPointer<DBSearchDLG> self(this);
+    auto found = std::make_shared<Found>();
+    mFound = found;
+    // The search ends before the dialog does (see the destructor), and Qt drops calls queued to a destroyed
+    // object. The call is queued by name: nothing the worker builds is read here except under the inbox's lock.
+    QObject* self = this;
     mSearch = std::make_unique<DatabaseSearch>(
         mSearchedFolder.toStdString(), mSearchText->text().toStdString(),
-        [self, generation](DatabaseSearchHit hit) {
-            QMetaObject::invokeMethod(
-                self.data(),
-                [self, generation, hit = std::move(hit)] {
-                    if (self != nullptr && self->mGeneration == generation && self->mSearch != nullptr &&
-                        !self->mSearch->cancelled())
-                        self->addHit(hit);
-                },
-                Qt::QueuedConnection);
+        [found, self](DatabaseSearchHit hit) {
+            {
+                const std::lock_guard<std::mutex> held(found->lock);
+                found->hits.push_back(std::move(hit));
+            }
+            QMetaObject::invokeMethod(self, "takeFound", Qt::QueuedConnection);
         },
-        [self, generation](bool cancelled) {
-            QMetaObject::invokeMethod(
-                self.data(),
-                [self, generation, cancelled] {
-                    if (self != nullptr && self->mGeneration == generation && !cancelled &&
-                        self->mSearchWindow->isVisible())
-                        self->mSearchWindow->done(QDialog::Accepted);
-                },
-                Qt::QueuedConnection);
+        [found, self](bool cancelled) {
+            {
+                const std::lock_guard<std::mutex> held(found->lock);
+                found->ended = true;
+                found->cancelled = cancelled;
+            }
+            QMetaObject::invokeMethod(self, "takeFound", Qt::QueuedConnection);
         });
     mSearchWindow->setWindowModality(Qt::ApplicationModal);
     mSearch->start();
@@ -216,10 +225,31 @@ void DBSearchDLG::search()
 
 void DBSearchDLG::searchCancel()
 {
+    // What the worker left before the cancel is shown; what it finds in the file in hand is not.
+    takeFound();
     if (mSearch != nullptr)
         mSearch->cancel();
     if (mSearchWindow->isVisible())
         mSearchWindow->done(QDialog::Rejected);
+}
+
+void DBSearchDLG::takeFound()
+{
+    if (mFound == nullptr || mSearch == nullptr || mSearch->cancelled())
+        return;
+    std::vector<DatabaseSearchHit> hits;
+    bool ended = false;
+    bool cancelled = false;
+    {
+        const std::lock_guard<std::mutex> held(mFound->lock);
+        hits.swap(mFound->hits);
+        ended = mFound->ended;
+        cancelled = mFound->cancelled;
+    }
+    for (const DatabaseSearchHit& hit : hits)
+        addHit(hit);
+    if (ended && !cancelled && mSearchWindow->isVisible())
+        mSearchWindow->done(QDialog::Accepted);
 }
 
 void DBSearchDLG::addHit(const DatabaseSearchHit& hit)

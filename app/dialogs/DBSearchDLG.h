@@ -53,7 +53,13 @@ public slots:
 protected:
     void buildUi() override;
 
+private slots:
+    // Called by the search's thread, through Qt's queue, after it left a hit or its end in the inbox.
+    void takeFound();
+
 private:
+    struct Found;
+
     void addHit(const DatabaseSearchHit& hit);
     void databaseSelectionChanged();
     void enableSearch();
@@ -77,6 +83,6 @@ private:
     QMap<QString, QStringList> mMatchRecordList;
     QString mSearchedFolder;
     std::unique_ptr<DatabaseSearch> mSearch;
-    // Each search has its own number; what an older search delivers late is dropped.
-    int mGeneration = 0;
+    // The current search's inbox; an older search's goes with it, and what it left there is dropped.
+    std::shared_ptr<Found> mFound;
 };

@@ -16,7 +16,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTimer>
 
+#include <atomic>
 #include <future>
 
 namespace {
@@ -121,17 +123,26 @@ TEST_F(DatabaseSearchDialogTest, CancelClosesThePanelAtOnceAndKeepsWhatWasFound)
     std::promise<void> release;
     std::shared_future<void> released = release.get_future().share();
     bool closedAtOnce = false;
-    // At the 101st file the worker waits; the main thread cancels, then lets it go on.
-    DatabaseSearch::setFileHook([&, released](std::size_t number) {
+    // At the 101st file the worker waits; the main thread sees it there, cancels, then lets it go on. The worker
+    // only sets a flag: a call it queued to the main thread would be ordered by Qt's own locks, which
+    // ThreadSanitizer cannot see.
+    std::atomic<bool> waiting{false};
+    DatabaseSearch::setFileHook([&waiting, released](std::size_t number) {
         if (number != 100)
             return;
-        QMetaObject::invokeMethod(qApp, [&] {
-            dialog.searchCancelButton()->click();
-            closedAtOnce = !dialog.searchWindow()->isVisible();
-            release.set_value();
-        }, Qt::QueuedConnection);
+        waiting = true;
         released.wait();
     });
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (!waiting.exchange(false))
+            return;
+        watch.stop();
+        dialog.searchCancelButton()->click();
+        closedAtOnce = !dialog.searchWindow()->isVisible();
+        release.set_value();
+    });
+    watch.start(5);
     runDialog(dialog, [&] {
         dialog.searchFolder()->setText(folder);
         dialog.searchText()->setText("hit");
