@@ -24,6 +24,7 @@
 #include "core/text/TUKString.h"
 
 #include "../shell/AppTestSupport.h"
+#include "support/ThreadSanitizer.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -482,6 +483,7 @@ TEST_F(AddressDialogTest, DISABLED_ChildCommitsAnAddressAndIsKilled)
 
 TEST(AddressFile, ACommittedAddressIsInItsFileBeforeTheProgramQuits)
 {
+    VARNETTA_SKIP_QPROCESS_UNDER_TSAN();
     const QString temp = apptest::freshFolder("address-kill");
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

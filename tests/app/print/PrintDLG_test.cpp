@@ -14,6 +14,7 @@
 #include "core/label/LabelManager.h"
 #include "core/settings/AppSettingManager.h"
 #include "kit/usb/FakeUsbEnumerator.h"
+#include "support/ThreadSanitizer.h"
 
 #include <QApplication>
 #include <QDir>
@@ -226,6 +227,7 @@ TEST_F(PrintDialogTest, NoPrinterOfTheFamilyLeavesThePopupEmptyAndOKDisabled)
 // found and what to do, and names the queue left out for its PPD.
 TEST_F(PrintDialogTest, AnEmptyListSaysWhyInTheWindow)
 {
+    VARNETTA_SKIP_QPROCESS_UNDER_TSAN();
     VARNETTA_REQUIRE_CUPS();
     const QString scripts = QDir::cleanPath(QString::fromUtf8(testpaths::dataDir()) + QStringLiteral("/../../scripts"));
     QProcess start;

@@ -10,6 +10,7 @@
 #include "core/label/PictureLabelObject.h"
 #include "core/label/PictureProperty.h"
 #include "core/label/RootLabelObject.h"
+#include "support/ThreadSanitizer.h"
 
 #include <gtest/gtest.h>
 
@@ -78,6 +79,7 @@ ProcessRun runProgram(const QString& program, const QString& home, const QString
 
 TEST(ProgramRun, FirstRunShowsTheUntitledWindowAndWritesTheSettingsAtQuit)
 {
+    VARNETTA_SKIP_QPROCESS_UNDER_TSAN();
     const QString home = apptest::freshFolder("firstrun");
     for (int run = 1; run <= 2; ++run) {
         SCOPED_TRACE(run == 1 ? "first launch" : "second launch");
@@ -106,6 +108,7 @@ bool installOnlyTheStrings(const QString& share)
 
 TEST(ProgramRun, WithoutInstalledLabelTypesTheProgramAlertsAndEndsNonZero)
 {
+    VARNETTA_SKIP_QPROCESS_UNDER_TSAN();
     // The installed resources hold no label type to install.
     const QString root = apptest::freshFolder("emptyinstall");
     ASSERT_TRUE(installOnlyTheStrings(root + "/share/Varnetta"));
@@ -126,6 +129,7 @@ TEST(ProgramRun, WithoutInstalledLabelTypesTheProgramAlertsAndEndsNonZero)
 // the built-in databases come back, as an emptied folder is the user's doing.
 TEST(ProgramRun, AFirstStartThatFailedHalfWayIsHealedAtTheNextStart)
 {
+    VARNETTA_SKIP_QPROCESS_UNDER_TSAN();
     const struct {
         bool versionRecorded;
         const char* why;
@@ -174,6 +178,7 @@ TEST(ProgramRun, AFirstStartThatFailedHalfWayIsHealedAtTheNextStart)
 
 TEST(ProgramRun, ASecondStartHandsItsDocumentToTheFirstAndEndsWithZero)
 {
+    VARNETTA_SKIP_QPROCESS_UNDER_TSAN();
     const QString home = apptest::freshFolder("secondstart");
     QProcess first;
     first.setProcessEnvironment(programEnvironment(home, QString(), "hold"));
@@ -219,6 +224,7 @@ QString readUntil(QProcess& process, QString& out, const QString& text)
 
 TEST(ProgramRun, StartArgumentsAreOpenedOrRefusedWithTheSameAlert)
 {
+    VARNETTA_SKIP_QPROCESS_UNDER_TSAN();
     const QString home = apptest::freshFolder("startargs");
     QDir().mkpath(home);
     const QString label = shippingLabel(home);
@@ -248,6 +254,7 @@ TEST(ProgramRun, StartArgumentsAreOpenedOrRefusedWithTheSameAlert)
 
 TEST(ProgramRun, DiagnosticsAppearOnlyWhenTheirCategoryIsTurnedOn)
 {
+    VARNETTA_SKIP_QPROCESS_UNDER_TSAN();
     const QString home = apptest::freshFolder("diagnostics");
     QDir().mkpath(home);
     const QString label = shippingLabel(home);
@@ -262,6 +269,7 @@ TEST(ProgramRun, DiagnosticsAppearOnlyWhenTheirCategoryIsTurnedOn)
 
 TEST(ProgramRun, ADocumentHandedToTheRunningCopyIsOpenedAfterItsWindowIsUp)
 {
+    VARNETTA_SKIP_QPROCESS_UNDER_TSAN();
     // Once while the first copy shows its window, once while it is still starting (its splash is up for two
     // seconds, far longer than a second start takes): either way the document is opened in the window.
     for (const bool whileStarting : {false, true}) {
@@ -308,6 +316,7 @@ TEST(ProgramRun, ADocumentHandedToTheRunningCopyIsOpenedAfterItsWindowIsUp)
 
 TEST(ProgramRun, AFolderThatCannotBeWrittenIsNamedAndTheStartEndsWithOne)
 {
+    VARNETTA_SKIP_QPROCESS_UNDER_TSAN();
     const QString root = apptest::freshFolder("unwritable");
     QDir().mkpath(root);
     // A plain file where a folder should be: no one, not even the superuser, can make folders below it.
@@ -374,6 +383,7 @@ struct HeldProgram {
 // ends with 0 having done nothing.
 TEST(ProgramRun, AHandOverThatFailsIsReportedAndEndsWithOne)
 {
+    VARNETTA_SKIP_QPROCESS_UNDER_TSAN();
     const QString home = apptest::freshFolder("handoverfails");
     HeldProgram first;
     ASSERT_TRUE(first.start(programEnvironment(home, QString(), "hold"))) << first.out.toStdString();
@@ -391,6 +401,7 @@ TEST(ProgramRun, AHandOverThatFailsIsReportedAndEndsWithOne)
 // the first; and a full one is passed over for the work folder too, with no false message about damaged files.
 TEST(ProgramRun, ARuntimeFolderThatTakesNoFileFallsBackToAPrivateFolder)
 {
+    VARNETTA_SKIP_QPROCESS_UNDER_TSAN();
     const QString home = apptest::freshFolder("runtimefallback");
     QProcessEnvironment env = programEnvironment(home, QString(), "hold");
     env.insert("XDG_RUNTIME_DIR", "/sys"); // a folder no one, not even the superuser, may make files in
@@ -444,6 +455,7 @@ TEST(ProgramRun, ARuntimeFolderThatTakesNoFileFallsBackToAPrivateFolder)
 // database) is removed at the next start; a running copy's work folder and the user's files are not.
 TEST(ProgramRun, LeftoversOfKilledCopiesAreRemovedAtStart)
 {
+    VARNETTA_SKIP_QPROCESS_UNDER_TSAN();
     const QString home = apptest::freshFolder("leftovers");
     // A real copy killed with SIGKILL once its window is up.
     {
@@ -494,6 +506,7 @@ using ProgramRunWithCore = realcore::RealCoreTest;
 // the path never waits for a writer and never reads for ever.
 TEST_F(ProgramRunWithCore, APictureThatIsNoRegularFileIsRefusedAndTheLabelOpens)
 {
+    VARNETTA_SKIP_QPROCESS_UNDER_TSAN();
     const QString home = apptest::freshFolder("fifopicture");
     QDir().mkpath(home);
     const QString fifo = home + "/photo.png";

@@ -3,6 +3,7 @@
 // save was killed; a start whose texts are missing.
 #include "AppTestSupport.h"
 #include "TestPaths.h"
+#include "support/ThreadSanitizer.h"
 
 #include <gtest/gtest.h>
 
@@ -208,6 +209,7 @@ QString attachedPrinter(const QString& home)
 // opens once that has ended; the running copy's main window never comes up over the dialog.
 TEST(ProgramStarts, ALabelHandedOverWhileADialogOrAPrintIsOpenWaitsForItsEnd)
 {
+    VARNETTA_SKIP_QPROCESS_UNDER_TSAN();
     const struct {
         const char* why;
         const char* slot;
@@ -284,6 +286,7 @@ TEST(ProgramStarts, ALabelHandedOverWhileADialogOrAPrintIsOpenWaitsForItsEnd)
 // its time limit and ends with 1, and the copy, once it goes on, does not open what was given up.
 TEST(ProgramStarts, ALaterStartToAStoppedCopySaysItDoesNotAnswerAndEndsWithOne)
 {
+    VARNETTA_SKIP_QPROCESS_UNDER_TSAN();
     const QString home = apptest::freshFolder("stoppedcopy");
     QDir().mkpath(home);
     const QString label = sampleLabel(home, "Address.vq");
@@ -313,6 +316,7 @@ TEST(ProgramStarts, ALaterStartToAStoppedCopySaysItDoesNotAnswerAndEndsWithOne)
 // the lock beside the settings: the later one hands its label over and no second window writes the settings.
 TEST(ProgramStarts, StartsWithTheSameSettingsButOtherRuntimeFoldersMeet)
 {
+    VARNETTA_SKIP_QPROCESS_UNDER_TSAN();
     const QString home = apptest::freshFolder("otherruntime");
     QDir().mkpath(home);
     const QString label = sampleLabel(home, "Address.vq");
@@ -332,6 +336,7 @@ TEST(ProgramStarts, StartsWithTheSameSettingsButOtherRuntimeFoldersMeet)
 // what the user emptied: the last template deleted, clip art, frames or samples cleared out.
 TEST(ProgramStarts, TheStartUpRepairPutsBackWhatIsMissingAndNotWhatTheUserDeleted)
 {
+    VARNETTA_SKIP_QPROCESS_UNDER_TSAN();
     const QString home = apptest::freshFolder("repair");
     const Finished firstStart = runToEnd(homeEnvironment(home, "1"));
     ASSERT_EQ(firstStart.status, 0) << firstStart.err.toStdString();
@@ -372,6 +377,7 @@ TEST(ProgramStarts, TheStartUpRepairPutsBackWhatIsMissingAndNotWhatTheUserDelete
 // the next start; a save that is still writing (its lock held) and the user's own hidden files stay.
 TEST(ProgramStarts, SaveLeftoversInTheLabelFolderAreRemovedAtStart)
 {
+    VARNETTA_SKIP_QPROCESS_UNDER_TSAN();
     const QString home = apptest::freshFolder("labelleftovers");
     ASSERT_EQ(runToEnd(homeEnvironment(home, "1")).status, 0);
     const QString labels = home + "/Documents/Varnetta";
@@ -412,6 +418,7 @@ TEST(ProgramStarts, SaveLeftoversInTheLabelFolderAreRemovedAtStart)
 // with 1, never showing bare keys.
 TEST(ProgramStarts, MissingTextsAreToldInPlainWordsNamingTheFolder)
 {
+    VARNETTA_SKIP_QPROCESS_UNDER_TSAN();
     const QString root = apptest::freshFolder("nostrings");
     QDir().mkpath(root + "/empty/strings");
     QFile table(root + "/empty/strings/en.txt");

@@ -2,6 +2,7 @@
 #include "AppTestSupport.h"
 
 #include "app/shell/SingleInstance.h"
+#include "support/ThreadSanitizer.h"
 
 #include <gtest/gtest.h>
 
@@ -106,6 +107,7 @@ TEST(SingleInstance, StartsWithOtherRuntimeFoldersMeetBesideTheSettings)
 
 TEST(SingleInstance, LockOfAFinishedCopyDoesNotBlock)
 {
+    VARNETTA_SKIP_QPROCESS_UNDER_TSAN();
     const QString folder = apptest::freshFolder("single");
     QByteArray content;
     {
@@ -133,6 +135,7 @@ TEST(SingleInstance, LockOfAFinishedCopyDoesNotBlock)
 
 TEST(SingleInstance, SecondProgramEndsWithZeroAndTheFirstReceivesItsFile)
 {
+    VARNETTA_SKIP_QPROCESS_UNDER_TSAN();
     const QString program = QCoreApplication::applicationDirPath() + "/../app/varnetta";
     if (!QFileInfo(program).isExecutable())
         GTEST_SKIP() << "program not built beside the tests";

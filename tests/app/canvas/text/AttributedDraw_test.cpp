@@ -7,6 +7,7 @@
 #include "app/canvas/text/AttributedTukString.h"
 #include "core/text/TUKString.h"
 #include "support/TestEnvironment.h"
+#include "support/ThreadSanitizer.h"
 
 #include <gtest/gtest.h>
 
@@ -332,6 +333,7 @@ std::optional<QString> runTool(const QString& program, const QStringList& argume
 
 TEST(TextDrawing, PdfKeepsTextSizesAndQuadrants)
 {
+    VARNETTA_SKIP_QPROCESS_UNDER_TSAN();
     if (QStandardPaths::findExecutable("pdftotext").isEmpty() || QStandardPaths::findExecutable("pdftoppm").isEmpty())
         GTEST_SKIP() << "poppler tools are not installed";
     const std::string folder = testenv::makeTempFolder("varnetta-text-pdf");
