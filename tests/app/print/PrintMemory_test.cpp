@@ -5,7 +5,6 @@
 #include "DialogAnswerer.h"
 #include "PrintProbeViews.h"
 #include "app/shell/RealCoreFixture.h"
-#include "support/ThreadSanitizer.h"
 
 #include "app/print/PrintHeapHold.h"
 #include "app/print/TukCurrentPrint.h"
@@ -81,8 +80,6 @@ protected:
         GTEST_SKIP() << "a sanitizer replaces the allocator whose thresholds a print job holds";
 #endif
         VARNETTA_REQUIRE_CUPS();
-        if (testenv::kThreadSanitizer)
-            GTEST_SKIP() << "ThreadSanitizer's allocator stands in for glibc's, whose thresholds a job raises";
         label = LabelManager::GetInstance()->newLabel(kPaperType, static_cast<LABELORIWNTATION>(1101),
             static_cast<LABELFOLD>(1201), LABELCATEGORY_ADDRESS);
         ASSERT_NE(label, nullptr);
