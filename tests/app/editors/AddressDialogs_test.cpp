@@ -24,7 +24,7 @@
 #include "core/text/TUKString.h"
 
 #include "../shell/AppTestSupport.h"
-#include "support/ThreadSanitizer.h"
+#include "support/Sanitizers.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -14,7 +14,7 @@
 #include "core/label/LabelManager.h"
 #include "core/settings/AppSettingManager.h"
 #include "kit/usb/FakeUsbEnumerator.h"
-#include "support/ThreadSanitizer.h"
+#include "support/Sanitizers.h"
 
 #include <QApplication>
 #include <QDir>

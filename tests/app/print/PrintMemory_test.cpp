@@ -5,6 +5,7 @@
 #include "DialogAnswerer.h"
 #include "PrintProbeViews.h"
 #include "app/shell/RealCoreFixture.h"
+#include "support/Sanitizers.h"
 
 #include "app/print/PrintHeapHold.h"
 #include "app/print/TukCurrentPrint.h"
@@ -31,15 +32,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
-
-// A sanitizer's allocator takes glibc's place and keeps its own memory: its faults say nothing of the hold.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define VARNETTA_FOREIGN_ALLOCATOR 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define VARNETTA_FOREIGN_ALLOCATOR 1
-#endif
-#endif
 
 namespace {
 
@@ -76,9 +68,8 @@ protected:
         RealCoreTest::SetUp();
         if (HasFatalFailure())
             return;
-#ifdef VARNETTA_FOREIGN_ALLOCATOR
-        GTEST_SKIP() << "a sanitizer replaces the allocator whose thresholds a print job holds";
-#endif
+        if (testenv::kForeignAllocator)
+            GTEST_SKIP() << "a sanitizer replaces the allocator whose thresholds a print job holds";
         VARNETTA_REQUIRE_CUPS();
         label = LabelManager::GetInstance()->newLabel(kPaperType, static_cast<LABELORIWNTATION>(1101),
             static_cast<LABELFOLD>(1201), LABELCATEGORY_ADDRESS);

@@ -10,7 +10,7 @@
 #include "core/label/PictureLabelObject.h"
 #include "core/label/PictureProperty.h"
 #include "core/label/RootLabelObject.h"
-#include "support/ThreadSanitizer.h"
+#include "support/Sanitizers.h"
 
 #include <gtest/gtest.h>
 

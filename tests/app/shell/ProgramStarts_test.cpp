@@ -3,7 +3,7 @@
 // save was killed; a start whose texts are missing.
 #include "AppTestSupport.h"
 #include "TestPaths.h"
-#include "support/ThreadSanitizer.h"
+#include "support/Sanitizers.h"
 
 #include <gtest/gtest.h>
 

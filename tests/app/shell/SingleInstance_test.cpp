@@ -2,7 +2,7 @@
 #include "AppTestSupport.h"
 
 #include "app/shell/SingleInstance.h"
-#include "support/ThreadSanitizer.h"
+#include "support/Sanitizers.h"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,8 @@
 #include "app/canvas/text/AttributedFont.h"
 #include "app/canvas/text/AttributedTukString.h"
 #include "core/text/TUKString.h"
+#include "support/Sanitizers.h"
 #include "support/TestEnvironment.h"
-#include "support/ThreadSanitizer.h"
 
 #include <gtest/gtest.h>
 

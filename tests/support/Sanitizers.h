@@ -1,6 +1,6 @@
-// Whether this build runs under ThreadSanitizer. QProcess starts its child with a clone call of Qt's own, which
-// stops the sanitizer's runtime with a failed check (posix_spawn and fork it follows), and the sanitizer brings an
-// allocator of its own in place of glibc's.
+// Whether this build runs under a sanitizer. QProcess starts its child with a clone call of Qt's own, which stops
+// ThreadSanitizer's runtime with a failed check (posix_spawn and fork it follows); both sanitizers bring an
+// allocator of their own in place of glibc's.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -18,6 +18,21 @@ inline constexpr bool kThreadSanitizer = false;
 #else
 inline constexpr bool kThreadSanitizer = false;
 #endif
+
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr bool kAddressSanitizer = true;
+#else
+inline constexpr bool kAddressSanitizer = false;
+#endif
+#else
+inline constexpr bool kAddressSanitizer = false;
+#endif
+
+// glibc's allocator is not the one in use.
+inline constexpr bool kForeignAllocator = kThreadSanitizer || kAddressSanitizer;
 
 } // namespace testenv
 
