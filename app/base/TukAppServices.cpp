@@ -10,6 +10,11 @@ TukAppServices* TukAppServices::instance()
     return gServices;
 }
 
+std::int64_t TukAppServices::selectedRecord()
+{
+    return gServices != nullptr ? gServices->mSelectRecordIndex() : -1;
+}
+
 void TukAppServices::install(TukAppServices* services)
 {
     gServices = services;

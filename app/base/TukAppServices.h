@@ -22,6 +22,8 @@ public:
     static TukAppServices* instance();
     // Null removes them.
     static void install(TukAppServices* services);
+    // The record the window shows (mSelectRecordIndex); -1 without services.
+    static std::int64_t selectedRecord();
 
     virtual ~TukAppServices();
 

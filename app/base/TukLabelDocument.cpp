@@ -4,6 +4,7 @@
 #include "app/base/TukComFunc.h"
 #include "core/image/TukImageProcessor.h"
 #include "core/label/Label.h"
+#include "core/label/LabelManager.h"
 #include "core/label/LabelObject.h"
 #include "core/label/LabelProperty.h"
 #include "core/label/PictureLabelObject.h"
@@ -59,6 +60,12 @@ TukLabelDocument* TukLabelDocument::current()
 void TukLabelDocument::install(TukLabelDocument* document)
 {
     gDocument = document;
+}
+
+Label* TukLabelDocument::currentLabel()
+{
+    LabelManager* manager = LabelManager::GetInstance();
+    return manager != nullptr ? manager->getLabelRef() : nullptr;
 }
 
 TukLabelDocument::~TukLabelDocument()

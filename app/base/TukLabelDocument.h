@@ -27,6 +27,8 @@ public:
     static TukLabelDocument* current();
     // Null removes it.
     static void install(TukLabelDocument* document);
+    // The label the core's label manager holds; null before there is one.
+    static Label* currentLabel();
 
     virtual ~TukLabelDocument();
 

@@ -76,3 +76,8 @@ int TukNotificationCenter::observerCount(const QString& name) const
     return static_cast<int>(std::count_if(mEntries.begin(), mEntries.end(),
         [&](const std::shared_ptr<Entry>& e) { return e->name == name && !e->removed; }));
 }
+
+void TukNotificationCenter::post(const char* name, const QVariant& object, const QVariantMap& userInfo)
+{
+    defaultCenter().postNotification(QString::fromLatin1(name), object, userInfo);
+}

@@ -38,6 +38,9 @@ public:
 
     int observerCount(const QString& name) const;
 
+    // The default centre's post of a name written in the source.
+    static void post(const char* name, const QVariant& object = QVariant(), const QVariantMap& userInfo = QVariantMap());
+
 private:
     struct Entry {
         QPointer<QObject> observer;

@@ -35,12 +35,6 @@ namespace {
 
 constexpr int kRulerThickness = 18;
 
-Label* currentLabel()
-{
-    LabelManager* manager = LabelManager::GetInstance();
-    return manager != nullptr ? manager->getLabelRef() : nullptr;
-}
-
 bool outlinesShown()
 {
     const TukAppServices* app = TukAppServices::instance();
@@ -268,7 +262,7 @@ void TUKLabelMainView::updateRuler()
 void TUKLabelMainView::loadPaperImage()
 {
     mPaperImage = QImage();
-    Label* label = currentLabel();
+    Label* label = TukLabelDocument::currentLabel();
     AppSettingManager* settings = AppSettingManager::GetInstance();
     if (label == nullptr || settings == nullptr || settings->getTUKLabelTypeRef() == nullptr
         || settings->getTUKLabelTypeRef()->empty())
@@ -280,7 +274,7 @@ void TUKLabelMainView::loadPaperImage()
 
 QString TUKLabelMainView::paperSizeString() const
 {
-    Label* label = currentLabel();
+    Label* label = TukLabelDocument::currentLabel();
     if (label == nullptr)
         return {};
     const std::shared_ptr<TUKLabelType> type = TUKLabelType::getLabelTypeAtLabelTypeID(label->getLabelTypeID());
@@ -335,7 +329,7 @@ void TUKLabelMainView::paintEvent(QPaintEvent*)
 
 void TUKLabelMainView::drawAreaFrame(QPainter& painter)
 {
-    if (currentLabel() == nullptr)
+    if (TukLabelDocument::currentLabel() == nullptr)
         return;
     TukLabelDocument* manager = TukLabelDocument::current();
     const QRectF a = manager->getLabelAreaSizeDidOrient(static_cast<float>(mZoomScale), manager->getLabelFold());

@@ -27,22 +27,10 @@
 
 namespace {
 
-Label* currentLabel()
-{
-    LabelManager* manager = LabelManager::GetInstance();
-    return manager != nullptr ? manager->getLabelRef() : nullptr;
-}
-
 int currentFolding()
 {
-    Label* label = currentLabel();
+    Label* label = TukLabelDocument::currentLabel();
     return label != nullptr ? TukLabelDocument::getLabelFold(label) : 1201;
-}
-
-std::int64_t selectedRecord()
-{
-    const TukAppServices* app = TukAppServices::instance();
-    return app != nullptr ? app->mSelectRecordIndex() : -1;
 }
 
 QList<tagTUKObjectID> idsOf(const QVariant& list)
@@ -195,7 +183,7 @@ TUKObjectViewPtr TUKLabelViewController::loadWithLabelObject(LabelObject* object
     if (view == nullptr)
         return nullptr;
     if (TukAppServices::instance() != nullptr)
-        view->setSelectDBRecord(selectedRecord());
+        view->setSelectDBRecord(TukAppServices::selectedRecord());
     view->setOrigin(area.topLeft(), true);
     view->setZoomScale(scale);
     return view;
@@ -262,7 +250,7 @@ void TUKLabelViewController::loadCurrentLabel(bool isNewLabel)
         if (mLabelMainView != nullptr)
             mLabelMainView->addSubviewWithRootGroup(nullptr);
     }
-    Label* label = currentLabel();
+    Label* label = TukLabelDocument::currentLabel();
     if (label == nullptr)
         return;
     if (mLabelMainView != nullptr) {
@@ -285,7 +273,7 @@ void TUKLabelViewController::loadCurrentLabel(bool isNewLabel)
     } else if (root->countObjectViews() == 1) {
         // A new label's one object is its default text: ready to type into.
         const TUKObjectViewPtr& only = root->objectViews().first();
-        only->setSelectDBRecord(selectedRecord());
+        only->setSelectDBRecord(TukAppServices::selectedRecord());
         only->setViewSelected(true);
         if (only->objectType() == OBJECTTYPE_TEXT)
             only->showText();
@@ -317,7 +305,7 @@ void TUKLabelViewController::updateCurrentLabel(bool all)
 
 QRectF TUKLabelViewController::pageAreaBound(double zoom) const
 {
-    Label* label = currentLabel();
+    Label* label = TukLabelDocument::currentLabel();
     if (label == nullptr)
         return {};
     const QRectF area = TukLabelDocument::current()->getLabelAreaSizeDidOrient(static_cast<float>(zoom),
@@ -408,7 +396,7 @@ void TUKLabelViewController::lableMainFrameDidChange(TUKLabelMainView*, const QS
 void TUKLabelViewController::lableMainDidChangeVisibleFrame(TUKLabelMainView*, const QRectF& visible)
 {
     deActivateTextObject();
-    if (currentLabel() == nullptr || !isZoomScaleAuto())
+    if (TukLabelDocument::currentLabel() == nullptr || !isZoomScaleAuto())
         return;
     const double zoom = autoZoomFor(visible.size());
     if (zoom > 0 && zoom != mZoomScale)

@@ -31,6 +31,9 @@ class TUKLabelViewController : public QObject, public RootGroupObjectViewDelegat
     Q_OBJECT
 
 public:
+    // A label holds at most this many objects, each member of a group counted.
+    static constexpr qsizetype kMaxObjects = 20;
+
     explicit TUKLabelViewController(QObject* parent = nullptr);
     ~TUKLabelViewController() override;
 

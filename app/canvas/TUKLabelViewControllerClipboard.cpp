@@ -38,7 +38,6 @@ namespace {
 constexpr int kPasteTooManyObjects = -1001;
 constexpr int kPasteTooManyFields = -1002;
 constexpr int kPasteDamaged = -1003;
-constexpr std::int64_t kMaxObjects = 20;
 constexpr std::int64_t kMaxFields = 22;
 
 RootLabelObject* currentRootObject()

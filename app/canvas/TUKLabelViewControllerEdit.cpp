@@ -4,6 +4,7 @@
 
 #include "app/base/TukAppServices.h"
 #include "app/base/TukBundle.h"
+#include "app/base/TukLabelDocument.h"
 #include "app/base/TukNotificationCenter.h"
 #include "app/base/TukNotificationNames.h"
 #include "app/base/TukUIAlert.h"
@@ -26,21 +27,6 @@
 #include <cmath>
 
 namespace {
-
-// A label holds at most this many objects, each member of a group counted.
-constexpr qsizetype kMaxObjects = 20;
-
-Label* currentLabel()
-{
-    LabelManager* manager = LabelManager::GetInstance();
-    return manager != nullptr ? manager->getLabelRef() : nullptr;
-}
-
-std::int64_t selectedRecord()
-{
-    const TukAppServices* app = TukAppServices::instance();
-    return app != nullptr ? app->mSelectRecordIndex() : -1;
-}
 
 // A page-area coordinate at the zoom as a document length: whole view points, kept within 0 to 65535 so a
 // coordinate left of or above the page area can never wrap into a huge object.
@@ -97,7 +83,7 @@ void TUKLabelViewController::rootGroupObjectDidMouseUpCreateFrame(const QRectF& 
         root->addObjectView(view, true);
         view->setZoomScale(mZoomScale);
         view->setOrigin(root->pageAreaBounds().topLeft(), true);
-        view->setSelectDBRecord(selectedRecord());
+        view->setSelectDBRecord(TukAppServices::selectedRecord());
         postDidCreateNotification(kind);
         if (auto* text = dynamic_cast<TUKTextObjectView*>(view.get())) {
             root->allObjectViewsDeSelect();
@@ -135,7 +121,7 @@ void TUKLabelViewController::rootGroupObjectDidMouseUpCreatePoint(const QPointF&
 TUKObjectViewPtr TUKLabelViewController::newObjectView(std::int64_t kind, int item, const QRectF& frame)
 {
     TUKRootGroupObjectView* root = mRootGroupView.get();
-    Label* label = currentLabel();
+    Label* label = TukLabelDocument::currentLabel();
     RootLabelObject* rootObject = label != nullptr ? label->getRootLabelObjectRef() : nullptr;
     if (root == nullptr || rootObject == nullptr)
         return nullptr;

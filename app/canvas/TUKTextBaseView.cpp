@@ -20,15 +20,14 @@ namespace {
 
 QString kFontNameKey() { return QStringLiteral("fontName"); }
 
-// Table 0 of a database; null without one.
-const DatabaseTable* firstTable(Database* database)
+} // namespace
+
+const DatabaseTable* TUKTextBaseView::firstTable(Database* database)
 {
     if (database == nullptr || database->getTableCount() == 0)
         return nullptr;
     return &database->getTables()[0];
 }
-
-} // namespace
 
 void TUKObjectViewFontProtocol::applyFontAttributes(TUKObjectViewFontProtocol& view, const QVariantMap& info)
 {

@@ -10,6 +10,8 @@
 #include <memory>
 #include <optional>
 
+class Database;
+class DatabaseTable;
 class FontGroup;
 class TUKString;
 class TukTextLayout;
@@ -90,6 +92,9 @@ public:
     static QRectF turnedRect(const QRectF& rect, int rotate);
 
 protected:
+    // Table 0 of a database; null without one.
+    static const DatabaseTable* firstTable(Database* database);
+
     // The kind stores the text in its core object and the fields in its property.
     virtual void didApplyFontDataTukString(const TUKString&) {}
     // The kind's substitution of the drawn copy (the serial number of a text object).

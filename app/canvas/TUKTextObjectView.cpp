@@ -67,13 +67,6 @@ double svgHeightPoints(const QByteArray& svg, const QSvgRenderer& renderer)
     return renderer.viewBoxF().height() * 72.0 / labelResolution();
 }
 
-const DatabaseTable* firstTable(Database* database)
-{
-    if (database == nullptr || database->getTableCount() == 0)
-        return nullptr;
-    return &database->getTables()[0];
-}
-
 const DatabaseTable* screenTable()
 {
     DatabaseManager* manager = DatabaseManager::GetInstance();

@@ -40,7 +40,6 @@
 
 namespace {
 
-constexpr int kFieldCount = 22;
 constexpr int kRowHeight = 32;
 constexpr int kNameLimit = 32;
 constexpr int kValueLimit = 80;
@@ -114,7 +113,7 @@ public:
     }
     int columnCount(const QModelIndex& parent = QModelIndex()) const override
     {
-        return parent.isValid() ? 0 : kFieldCount + 1;
+        return parent.isValid() ? 0 : dblimits::kFieldsPerRecord + 1;
     }
 
     bool isTitleRow(int row) const { return row == 0 && mOwner->titleShown(); }
@@ -303,7 +302,7 @@ int DBConnectDLG::rowCount() const
 QByteArray DBConnectDLG::cellBytes(int record, int column) const
 {
     const DatabaseTable* table = mImportDB != nullptr ? mImportDB->getDatabaseTableAtIndex(0) : nullptr;
-    if (table == nullptr || column < 1 || column > kFieldCount)
+    if (table == nullptr || column < 1 || column > dblimits::kFieldsPerRecord)
         return QByteArray();
     const char* text = table->getCell(record, static_cast<unsigned int>(column));
     return text != nullptr ? QByteArray(text) : QByteArray();
@@ -316,7 +315,7 @@ QString DBConnectDLG::cellText(int record, int column) const
 
 int DBConnectDLG::columnField(int column) const
 {
-    return column >= 1 && column <= kFieldCount ? mSelectMenu[static_cast<std::size_t>(column)].field : 0;
+    return column >= 1 && column <= dblimits::kFieldsPerRecord ? mSelectMenu[static_cast<std::size_t>(column)].field : 0;
 }
 
 int DBConnectDLG::selectedRecordCount() const
@@ -382,7 +381,7 @@ void DBConnectDLG::makeDBList(unsigned int* code)
     for (int p = 0; p < records; ++p) {
         mImportDBArray[static_cast<std::size_t>(p)].line = p + 1;
         const TableRecord* record = table->getRecord(p);
-        for (int n = kFieldCount; n > mImportFieldCount; --n) {
+        for (int n = dblimits::kFieldsPerRecord; n > mImportFieldCount; --n) {
             const char* cell = record->getCellAtFieldIndex(static_cast<unsigned int>(n));
             if (cell != nullptr && cell[0] != '\0') {
                 mImportFieldCount = n;
@@ -425,7 +424,7 @@ void DBConnectDLG::setupTableColumn()
 {
     const QString none = noneText();
     const bool titles = titleLayout();
-    for (int column = 1; column <= kFieldCount; ++column) {
+    for (int column = 1; column <= dblimits::kFieldsPerRecord; ++column) {
         Choice& choice = mSelectMenu[static_cast<std::size_t>(column)];
         PopTableHeaderCell* cell = mHeader->resetCell(column);
         if (column > mImportFieldCount) {
@@ -451,7 +450,7 @@ void DBConnectDLG::setupTableColumn()
         noneEntry->setData(0);
         noneEntry->setCheckable(true);
         connect(noneEntry, &QAction::triggered, this, [this, noneEntry] { menuChoice2(noneEntry); });
-        for (int field = 1; field <= kFieldCount; ++field) {
+        for (int field = 1; field <= dblimits::kFieldsPerRecord; ++field) {
             QString name = mode() == 2 ? mLinkFieldNames.value(field - 1) : QString();
             if (name.isEmpty())
                 name = generalFieldName(field);
@@ -479,7 +478,7 @@ void DBConnectDLG::autoMapColumns()
     // Each column takes the field whose name is its title; a field already taken by a column to its left is
     // not taken again.
     const auto takenElsewhere = [this](int field, int column) {
-        for (int other = 1; other <= kFieldCount; ++other)
+        for (int other = 1; other <= dblimits::kFieldsPerRecord; ++other)
             if (other != column && field != 0 && mSelectMenu[static_cast<std::size_t>(other)].field == field)
                 return true;
         return false;
@@ -515,7 +514,7 @@ void DBConnectDLG::menuChoice2(QAction* sender)
 {
     if (sender == nullptr)
         return;
-    for (int column = 1; column <= kFieldCount; ++column) {
+    for (int column = 1; column <= dblimits::kFieldsPerRecord; ++column) {
         PopTableHeaderCell* cell = mHeader->headerCell(column);
         if (cell == nullptr || !cell->entries().contains(sender))
             continue;
@@ -531,14 +530,14 @@ void DBConnectDLG::menuChoice2(QAction* sender)
 void DBConnectDLG::refreshEntryStates()
 {
     // A field chosen by one column is greyed in every other; none is always there.
-    for (int column = 1; column <= kFieldCount; ++column) {
+    for (int column = 1; column <= dblimits::kFieldsPerRecord; ++column) {
         PopTableHeaderCell* cell = mHeader->headerCell(column);
         if (cell == nullptr || cell->cellType() != PopTableHeaderCell::FieldChoice)
             continue;
         for (QAction* entry : cell->entries()) {
             const int field = entry->data().toInt();
             bool taken = false;
-            for (int other = 1; other <= kFieldCount && field != 0; ++other)
+            for (int other = 1; other <= dblimits::kFieldsPerRecord && field != 0; ++other)
                 taken |= other != column && mSelectMenu[static_cast<std::size_t>(other)].field == field;
             entry->setEnabled(!taken);
         }
@@ -548,13 +547,13 @@ void DBConnectDLG::refreshEntryStates()
 void DBConnectDLG::setHideColumn()
 {
     if (rowCount() == 0 || mImportFieldCount == 0) {
-        for (int column = 1; column <= kFieldCount; ++column)
+        for (int column = 1; column <= dblimits::kFieldsPerRecord; ++column)
             mTableList->setColumnHidden(column, mImportFieldCount == 0 || column > mImportFieldCount);
         return;
     }
     const int spare = mTableList->viewport()->width() - mTableList->columnWidth(0) - (mImportFieldCount + 1) * 2;
     const int width = std::max(100, spare / mImportFieldCount);
-    for (int column = 1; column <= kFieldCount; ++column) {
+    for (int column = 1; column <= dblimits::kFieldsPerRecord; ++column) {
         const bool shown = column <= mImportFieldCount;
         mTableList->setColumnHidden(column, !shown);
         if (shown)
@@ -566,7 +565,7 @@ void DBConnectDLG::enableDisable()
 {
     mLinkDBPopup->setEnabled(mode() == 2);
     bool mapped = false;
-    for (int column = 1; column <= kFieldCount; ++column)
+    for (int column = 1; column <= dblimits::kFieldsPerRecord; ++column)
         mapped |= mSelectMenu[static_cast<std::size_t>(column)].field != 0;
     okButton->setEnabled(mapped && selectedRecordCount() > 0);
 }
@@ -617,7 +616,7 @@ void DBConnectDLG::makeLinkDB()
     const DatabaseTable* table = mLinkDB != nullptr ? mLinkDB->getDatabaseTableAtIndex(0) : nullptr;
     const TableField* fields = table != nullptr ? table->getField() : nullptr;
     const QString dbName = mLinkDB != nullptr ? TukComFunc::getNSStringFromLPTSTR(mLinkDB->getDbName()) : QString();
-    for (int n = 1; n <= kFieldCount; ++n) {
+    for (int n = 1; n <= dblimits::kFieldsPerRecord; ++n) {
         const char* name = fields != nullptr ? fields->getFieldNameAtFieldIndex(static_cast<unsigned int>(n)) : nullptr;
         mLinkFieldNames << (name != nullptr ? TukComFunc::getLocalizedFieldString(QString::fromUtf8(name), dbName, n)
                                             : QString());
@@ -644,7 +643,7 @@ void DBConnectDLG::setSelectRows()
 {
     const int offset = titleLayout() ? 1 : 0;
     const int rows = rowCount();
-    const int lastColumn = kFieldCount;
+    const int lastColumn = dblimits::kFieldsPerRecord;
     QItemSelection selection;
     int runStart = -1;
     for (int row = 0; row <= rows; ++row) {

@@ -31,12 +31,12 @@
 
 namespace {
 
-struct KindRow {
+struct DefaultKindRow {
     int kind;
     const char* key;
 };
 
-constexpr KindRow kKinds[] = {
+constexpr DefaultKindRow kDefaultKinds[] = {
     {1, TUK_KEY("LIST_OBJECT_TEXT")},
     {2, TUK_KEY("LIST_OBJECT_PICTURE")},
     {3, TUK_KEY("LIST_OBJECT_BARCODE")},
@@ -104,7 +104,7 @@ void DefaultSettingDLG::buildUi()
         text->tabBar()->moveTab(text->indexOf(textSerial), 1);
     }
 
-    for (const KindRow& kind : kKinds) {
+    for (const DefaultKindRow& kind : kDefaultKinds) {
         auto* radio = new QRadioButton(objectGroup);
         radio->setObjectName(QStringLiteral("objectRadio%1").arg(kind.kind));
         radio->setProperty("titleKey", QString::fromLatin1(kind.key));

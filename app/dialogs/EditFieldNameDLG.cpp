@@ -18,8 +18,6 @@
 
 namespace {
 
-constexpr int kFieldCount = 22;
-
 DatabaseTable* currentTable0(DatabaseManager* manager)
 {
     Database* database = manager != nullptr ? manager->getDatabase() : nullptr;
@@ -44,8 +42,8 @@ void EditFieldNameDLG::buildUi()
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(8);
     grid->setVerticalSpacing(4);
-    constexpr int kRows = kFieldCount / 2;
-    for (int n = 1; n <= kFieldCount; ++n) {
+    constexpr int kRows = dblimits::kFieldsPerRecord / 2;
+    for (int n = 1; n <= dblimits::kFieldsPerRecord; ++n) {
         auto* box = new QCheckBox(sWindow);
         box->setObjectName(QString::asprintf("check%02d", n));
         auto* text = new nonContextTextField(sWindow);
@@ -88,7 +86,7 @@ void EditFieldNameDLG::setControlString()
     okButton->setText(TukLocalizedString("STR_OK"));
     cancelButton->setText(TukLocalizedString("STR_CANCEL"));
     displayText->setText(TukLocalizedString("EDITFIELDNAME_DISPLAY"));
-    for (int n = 1; n <= kFieldCount; ++n)
+    for (int n = 1; n <= dblimits::kFieldsPerRecord; ++n)
         checkMatrix[n - 1]->setText(
             QStringLiteral("%1 :").arg(mNSBundle->localizedString(QString::asprintf("MENU_INSERTFIELD%02d", n))));
 }
@@ -100,7 +98,7 @@ void EditFieldNameDLG::loadFieldNames()
     const TableField* field = table != nullptr ? table->getField() : nullptr;
     if (table == nullptr)
         return;
-    for (int n = 1; n <= kFieldCount; ++n) {
+    for (int n = 1; n <= dblimits::kFieldsPerRecord; ++n) {
         const char* name = field != nullptr ? field->getFieldNameAtFieldIndex(static_cast<unsigned>(n)) : nullptr;
         mFieldNameArray << (name != nullptr ? QString::fromUtf8(name) : QString());
     }
@@ -109,7 +107,7 @@ void EditFieldNameDLG::loadFieldNames()
 void EditFieldNameDLG::initControls()
 {
     const bool table = hasTable();
-    for (int n = 0; n < kFieldCount; ++n) {
+    for (int n = 0; n < dblimits::kFieldsPerRecord; ++n) {
         checkMatrix[n]->setEnabled(table);
         textArray[n]->setEnabled(table);
     }
@@ -124,7 +122,7 @@ void EditFieldNameDLG::setControlValues()
 
 void EditFieldNameDLG::showFieldName()
 {
-    for (int n = 0; n < kFieldCount; ++n)
+    for (int n = 0; n < dblimits::kFieldsPerRecord; ++n)
         textArray[n]->setText(mFieldNameArray.value(n));
 }
 
@@ -134,7 +132,7 @@ void EditFieldNameDLG::setCheckBox()
     const TableField* field = table != nullptr ? table->getField() : nullptr;
     if (field == nullptr)
         return;
-    for (int n = 1; n <= kFieldCount; ++n)
+    for (int n = 1; n <= dblimits::kFieldsPerRecord; ++n)
         checkMatrix[n - 1]->setChecked(field->getDisplayFlagAtFieldIndex(static_cast<unsigned>(n)) == 1);
 }
 
@@ -148,7 +146,7 @@ void EditFieldNameDLG::ok()
         table->setField(&empty);
     }
     TableField* field = table->getField();
-    for (int n = 1; n <= kFieldCount; ++n) {
+    for (int n = 1; n <= dblimits::kFieldsPerRecord; ++n) {
         const QByteArray name = textArray[n - 1]->text().toUtf8();
         field->setFieldNameAtFieldIndex(name.constData(), static_cast<unsigned>(n));
         field->setDisplayFlagAtFieldIndex(checkMatrix[n - 1]->isChecked() ? 1 : 0, static_cast<unsigned>(n));

@@ -3,6 +3,7 @@
 
 #include "app/base/DialogButtons.h"
 #include "app/base/MenuTBL.h"
+#include "app/base/PopupMenuTables.h"
 #include "app/base/TukAppServices.h"
 #include "app/base/TukBundle.h"
 #include "app/base/TukLabelDocument.h"
@@ -22,15 +23,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-const MenuTBLRow LABELCATEGORY_MENU[] = {
-    {0, TUK_KEY("LIST_LABELCATEGORY_ALL"), 0},
-    {1, TUK_KEY("LIST_LABELCATEGORY_ADDRESS"), 0},
-    {2, TUK_KEY("LIST_LABELCATEGORY_SHIPPING"), 0},
-    {3, TUK_KEY("LIST_LABELCATEGORY_MULTI"), 0},
-    {4, TUK_KEY("LIST_LABELCATEGORY_NAMEBADGE"), 0},
-    {5, TUK_KEY("LIST_LABELCATEGORY_OTHER"), 0},
-};
 
 QRadioButton* addRadio(QGroupBox* box, QButtonGroup* group, int tag, const char* name)
 {

@@ -22,7 +22,6 @@
 
 namespace {
 
-constexpr int kFieldCount = 22;
 constexpr int kTitleWidth = 150;
 
 DatabaseTable* currentTable0(DatabaseManager* manager)
@@ -93,8 +92,8 @@ void RecordsManagersDLG::buildUi()
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(8);
     grid->setVerticalSpacing(4);
-    constexpr int kRows = kFieldCount / 2;
-    for (int n = 1; n <= kFieldCount; ++n) {
+    constexpr int kRows = dblimits::kFieldsPerRecord / 2;
+    for (int n = 1; n <= dblimits::kFieldsPerRecord; ++n) {
         auto* title = new QLabel(sWindow);
         title->setObjectName(QString::asprintf("fieldTitle%02d", n));
         title->setFixedWidth(kTitleWidth);
@@ -161,7 +160,7 @@ void RecordsManagersDLG::setControlString()
     mLastButton->setToolTip(TukLocalizedString("TOOLTIP_RECORDS_LAST"));
     const DatabaseTable* table = currentTable0(mDBManage);
     const TableField* field = table != nullptr ? table->getField() : nullptr;
-    for (int n = 1; n <= kFieldCount; ++n) {
+    for (int n = 1; n <= dblimits::kFieldsPerRecord; ++n) {
         QString title = QString::asprintf("FLD%02d : ", n);
         const char* name = field != nullptr ? field->getFieldNameAtFieldIndex(static_cast<unsigned>(n)) : nullptr;
         if (name != nullptr && *name != '\0')
@@ -215,7 +214,7 @@ void RecordsManagersDLG::showRecordData()
         mTotalNumber->setText(QString::number(count));
     }
     const bool shown = count > 0 && mSelectRecord >= 1 && mSelectRecord <= count;
-    for (int n = 1; n <= kFieldCount; ++n) {
+    for (int n = 1; n <= dblimits::kFieldsPerRecord; ++n) {
         const char* cell = shown ? newTable->getCell(static_cast<int>(mSelectRecord) - 1, static_cast<unsigned>(n))
                                  : nullptr;
         textArray[n - 1]->setText(cell != nullptr ? QString::fromUtf8(cell) : QString());
@@ -227,7 +226,7 @@ void RecordsManagersDLG::saveField()
     const unsigned count = recordCount();
     if (count == 0 || mSelectRecord < 1 || mSelectRecord > count)
         return;
-    for (int n = 1; n <= kFieldCount; ++n) {
+    for (int n = 1; n <= dblimits::kFieldsPerRecord; ++n) {
         const QByteArray text = textArray[n - 1]->text().toUtf8();
         newTable->setCellAtFieldIndex(text.constData(), static_cast<int>(mSelectRecord) - 1, static_cast<unsigned>(n));
     }

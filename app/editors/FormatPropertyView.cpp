@@ -56,11 +56,6 @@ QString familyOf(const QString& fontName, double size, const QString& storedFami
     return storedFamily;
 }
 
-void selectByData(QComboBox* popup, int code)
-{
-    popup->setCurrentIndex(popup->findData(code));
-}
-
 void selectRow(QListWidget* list, int row)
 {
     if (row < 0) {

@@ -45,11 +45,6 @@ QIcon lineSample(int kind)
     return QIcon(pixmap);
 }
 
-void selectByData(QComboBox* popup, int code)
-{
-    popup->setCurrentIndex(popup->findData(code));
-}
-
 } // namespace
 
 GraphicPropertyView::GraphicPropertyView(QWidget* parent)

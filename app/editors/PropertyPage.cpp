@@ -5,6 +5,8 @@
 #include "app/base/TukBundle.h"
 #include "app/base/controls/TukFilterTextField.h"
 
+#include <QComboBox>
+
 #include <algorithm>
 
 PropertyPage::PropertyPage(QWidget* parent)
@@ -13,11 +15,15 @@ PropertyPage::PropertyPage(QWidget* parent)
 {
 }
 
-
 AppSettingManager* PropertyPage::appSettings()
 {
     TukAppServices* app = TukAppServices::instance();
     return app != nullptr ? app->mSettingManage() : nullptr;
+}
+
+void PropertyPage::selectByData(QComboBox* popup, int code)
+{
+    popup->setCurrentIndex(popup->findData(code));
 }
 
 bool PropertyPage::clampTypedNumber(TukFilterTextField* field, long long min, long long max, long long* value)

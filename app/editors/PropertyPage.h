@@ -8,6 +8,7 @@
 #include <QWidget>
 
 class AppSettingManager;
+class QComboBox;
 class TukBundle;
 class TukFilterTextField;
 
@@ -38,6 +39,8 @@ protected:
     // A typed number brought into min..max: a value outside is written back into the field and selected.
     // False, value untouched, for an empty field.
     static bool clampTypedNumber(TukFilterTextField* field, long long min, long long max, long long* value);
+    // The pop-up's item whose data is the code; none when no item has it.
+    static void selectByData(QComboBox* popup, int code);
 
     const TukBundle* mNSBundle = nullptr;
 };

@@ -35,7 +35,6 @@
 
 namespace {
 
-constexpr int kFieldCount = 22;
 constexpr int kColumnWidth = 120;
 
 // The field table's cell editor carries the record-value guard.
@@ -370,7 +369,7 @@ void DatabasePane::setHeaderLabel()
         QString name;
         if (!path.isEmpty() && QFileInfo::exists(path))
             name = TukComFunc::getNSStringFromLPTSTR(database->getDbName());
-        for (int n = 1; n <= kFieldCount; ++n) {
+        for (int n = 1; n <= dblimits::kFieldsPerRecord; ++n) {
             QString text;
             const char* stored = field != nullptr ? field->getFieldNameAtFieldIndex(n) : nullptr;
             if (stored != nullptr && *stored != '\0') {
@@ -386,7 +385,7 @@ void DatabasePane::setHeaderLabel()
         }
         mInsertRecordButton->setEnabled(true);
     } else {
-        for (int n = 1; n <= kFieldCount; ++n)
+        for (int n = 1; n <= dblimits::kFieldsPerRecord; ++n)
             texts << mNSBundle->localizedString(QString::asprintf("MENU_INSERTFIELD%02d", n));
         mInsertRecordButton->setEnabled(false);
     }
@@ -399,7 +398,7 @@ void DatabasePane::setHideColumn()
     if (table == nullptr)
         return;
     const TableField* field = table->getField();
-    for (int n = 1; n <= kFieldCount; ++n) {
+    for (int n = 1; n <= dblimits::kFieldsPerRecord; ++n) {
         mDatabaseList2->setColumnWidth(n - 1, kColumnWidth);
         mDatabaseList2->setColumnHidden(n - 1, field == nullptr || field->getDisplayFlagAtFieldIndex(n) != 1);
     }
@@ -427,7 +426,7 @@ void DatabasePane::makeDatabaseList()
             DatabaseRow& row = mDatabaseArray[i];
             row.check = record->getChecked() != 0;
             row.no = record->getIndex();
-            for (int n = 1; n <= kFieldCount; ++n) {
+            for (int n = 1; n <= dblimits::kFieldsPerRecord; ++n) {
                 const char* id = field != nullptr ? field->getFieldIDAtIndex(n) : nullptr;
                 const char* cell = id != nullptr ? table->getCell(static_cast<int>(i), id)
                                                  : table->getCell(static_cast<int>(i), static_cast<unsigned>(n));
@@ -745,7 +744,7 @@ void DatabasePane::requestSerchButton()
     DatabaseTable* table = table0();
     if (table == nullptr)
         return;
-    if (mSerchFieldIndex > kFieldCount) {
+    if (mSerchFieldIndex > dblimits::kFieldsPerRecord) {
         ++mSerchRecordIndex;
         mSerchFieldIndex = 1;
     }
@@ -784,7 +783,7 @@ void DatabasePane::requestSerchButton()
 
 void DatabasePane::sortByColumn(int column, Qt::SortOrder order)
 {
-    if (column < 0 || column >= kFieldCount)
+    if (column < 0 || column >= dblimits::kFieldsPerRecord)
         return;
     const int row = selectedRow();
     const int no = row >= 0 ? mDatabaseArray[static_cast<std::size_t>(row)].no : -1;

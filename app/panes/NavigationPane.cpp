@@ -76,11 +76,6 @@ long long now()
     return QDateTime::currentSecsSinceEpoch();
 }
 
-void post(const char* name)
-{
-    TukNotificationCenter::defaultCenter().postNotification(QString::fromLatin1(name));
-}
-
 } // namespace
 
 NavigationPane::NavigationPane(QWidget* parent)
@@ -838,11 +833,11 @@ void NavigationPane::openRecentLabel(int row, bool isFormat)
         }
         updateNavigationView();
         if (manager->checkDatabaseConnect())
-            post(kHuxShowDatabasePaneNotification);
-        post(kHuxUpdateDatabaseNotification);
-        post(kHuxWindowTitleNotification);
-        post(kLabelLoadNotification);
-        post(kHuxUpdateSideViewNotification);
+            TukNotificationCenter::post(kHuxShowDatabasePaneNotification);
+        TukNotificationCenter::post(kHuxUpdateDatabaseNotification);
+        TukNotificationCenter::post(kHuxWindowTitleNotification);
+        TukNotificationCenter::post(kLabelLoadNotification);
+        TukNotificationCenter::post(kHuxUpdateSideViewNotification);
         if (!isFormat)
             manager->selectStoredRecord();
     }
@@ -879,5 +874,5 @@ void NavigationPane::applyRecentType(int row)
             break;
         }
     }
-    post(kLabelUpdateNotification);
+    TukNotificationCenter::post(kLabelUpdateNotification);
 }

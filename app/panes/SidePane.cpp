@@ -38,11 +38,6 @@ namespace {
 constexpr int kIdRole = Qt::UserRole;
 constexpr int kKindRole = Qt::UserRole + 1;
 
-void post(const char* name, const QVariant& object = QVariant(), const QVariantMap& info = QVariantMap())
-{
-    TukNotificationCenter::defaultCenter().postNotification(QString::fromLatin1(name), object, info);
-}
-
 std::vector<LabelObject*>* topLevelObjects()
 {
     LabelManager* manager = LabelManager::GetInstance();
@@ -51,24 +46,18 @@ std::vector<LabelObject*>* topLevelObjects()
     return root != nullptr ? root->getObjectsRef() : nullptr;
 }
 
-Label* currentLabel()
-{
-    LabelManager* manager = LabelManager::GetInstance();
-    return manager != nullptr ? manager->getLabelRef() : nullptr;
-}
-
 QByteArray idBytes(const tagTUKObjectID& id)
 {
     return QByteArray(reinterpret_cast<const char*>(&id), sizeof id);
 }
 
-struct KindRow {
+struct ListKindRow {
     const char* icon;
     const char* key;
     const char* shape; // the drawn shape's kind, or null
 };
 
-KindRow kindRow(LabelObject* object)
+ListKindRow listKindRow(LabelObject* object)
 {
     switch (object->getType()) {
     case OBJECTTYPE_TEXT: return {"textObj", TUK_KEY("LIST_OBJECT_TEXT"), nullptr};
@@ -192,7 +181,7 @@ QMenu* SidePaneView::menuForRow(int row)
     if (id.isEmpty())
         return nullptr;
     setCurrentRow(row);
-    post(kObjectSelectionNotification, QVariantList{id});
+    TukNotificationCenter::post(kObjectSelectionNotification, QVariantList{id});
     auto* menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("popupMenu"));
     QMenu* layer = menu->addMenu(TukLocalizedString("RIGHT_CLICK_MENU_LAYER"));
@@ -214,12 +203,12 @@ QMenu* SidePaneView::menuForRow(int row)
         action->setEnabled(o.enabled);
         const int order = o.order;
         connect(action, &QAction::triggered, this, [order] {
-            post(kObjectOrderPositionNotification, QVariant(), QVariantMap{{TukNoteKey::order, order}});
-            post(kHuxUpdateSideViewNotification, order);
+            TukNotificationCenter::post(kObjectOrderPositionNotification, QVariant(), QVariantMap{{TukNoteKey::order, order}});
+            TukNotificationCenter::post(kHuxUpdateSideViewNotification, order);
         });
     }
     connect(menu->addAction(TukLocalizedString("RIGHT_CLICK_MENU_PROPATY")), &QAction::triggered, this,
-        [id] { post(kHuxShowPropertyNotification, QVariantList{id}); });
+        [id] { TukNotificationCenter::post(kHuxShowPropertyNotification, QVariantList{id}); });
     if (item(row)->data(kKindRole).toInt() == OBJECTTYPE_TEXT) {
         QAction* text = menu->addAction(TukLocalizedString("RIGHT_CLICK_MENU_DEFAULTTEXT"));
         text->setEnabled(id != mPane->defaultTextID());
@@ -242,7 +231,7 @@ void SidePaneView::contextMenuEvent(QContextMenuEvent* event)
 void SidePaneView::keyReleaseEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace) {
-        post(kObjectEditNotification, QVariant(), QVariantMap{{TukNoteKey::edit, 7}});
+        TukNotificationCenter::post(kObjectEditNotification, QVariant(), QVariantMap{{TukNoteKey::edit, 7}});
         return;
     }
     QListWidget::keyReleaseEvent(event);
@@ -256,7 +245,7 @@ void SidePaneView::postEdit(int edit, bool needsSelection)
         return;
     if (needsSelection && (canvas == nullptr || canvas->selectedObjectUUID().isEmpty()))
         return;
-    post(kObjectEditNotification, QVariant(), QVariantMap{{TukNoteKey::edit, edit}});
+    TukNotificationCenter::post(kObjectEditNotification, QVariant(), QVariantMap{{TukNoteKey::edit, edit}});
 }
 
 void SidePaneView::cut()
@@ -289,9 +278,9 @@ SidePane::SidePane(QWidget* parent)
             return;
         const QList<QListWidgetItem*> selected = mSideView->selectedItems();
         if (selected.isEmpty())
-            post(kSelectDidCancelNotification);
+            TukNotificationCenter::post(kSelectDidCancelNotification);
         else
-            post(kObjectSelectionNotification, QVariantList{selected.first()->data(kIdRole).toByteArray()});
+            TukNotificationCenter::post(kObjectSelectionNotification, QVariantList{selected.first()->data(kIdRole).toByteArray()});
     });
     connect(mSideView, &QListWidget::itemDoubleClicked, this,
         [this](QListWidgetItem* item) { doubleAction(mSideView->row(item)); });
@@ -373,7 +362,7 @@ QByteArray SidePane::objectIDAtRow(int row) const
 
 QByteArray SidePane::defaultTextID() const
 {
-    const Label* label = currentLabel();
+    const Label* label = TukLabelDocument::currentLabel();
     return label != nullptr ? idBytes(label->getDefaultTextID()) : QByteArray();
 }
 
@@ -401,7 +390,7 @@ void SidePane::makeSideViewTable()
     const int n = objects != nullptr ? static_cast<int>(objects->size()) : 0;
     for (int i = 0; i < n; ++i) {
         LabelObject* object = (*objects)[static_cast<size_t>(n - 1 - i)];
-        const KindRow kind = kindRow(object);
+        const ListKindRow kind = listKindRow(object);
         auto* item = new QListWidgetItem;
         if (kind.key != nullptr) {
             const QByteArray id = idBytes(object->getObjectID());
@@ -461,7 +450,7 @@ void SidePane::selectRow(int row)
 
 void SidePane::changeDefautText(const QByteArray& id)
 {
-    Label* label = currentLabel();
+    Label* label = TukLabelDocument::currentLabel();
     if (label == nullptr || id.size() != static_cast<qsizetype>(sizeof(tagTUKObjectID)))
         return;
     const QByteArray old = defaultTextID();
@@ -523,7 +512,7 @@ bool SidePane::acceptDrop(int s, int r)
         selectRow(target - 1);
     else if (s > target)
         selectRow(target);
-    post(kObjectOrderPositionNotification);
+    TukNotificationCenter::post(kObjectOrderPositionNotification);
     return true;
 }
 

@@ -36,7 +36,7 @@ namespace {
 
 enum Which { kDeco = 0, kUnderLine = 1, kCancelLine = 2 };
 
-struct KindRow {
+struct ToolKindRow {
     const char* key;     // the command's key
     const char* image;   // the button's image and the item's
     const char* toolTip; // the button's tool tip
@@ -44,7 +44,7 @@ struct KindRow {
 };
 
 // Rows by kind (index 0 unused): the item's index is the attribute code.
-const KindRow kKinds[3][4] = {
+const ToolKindRow kToolKinds[3][4] = {
     {{},
         {TukNoteKey::fontDecoCharShadow, "decoCharShadow", TUK_KEY("TOOLTIP_DECO_SHADOW"), TUK_KEY("LIST_DECO_SHADOW")},
         {TukNoteKey::fontDecoCharHollow, "decoCharHollow", TUK_KEY("TOOLTIP_DECO_OUTLINE"), TUK_KEY("LIST_DECO_HOLLOW")},
@@ -375,8 +375,8 @@ void SubToolbar::makeDecoCharMenu()
     // Item 0 is the pull-down's own title: empty and hidden.
     mDecoMenu->addAction(QString())->setVisible(false);
     for (int kind = 1; kind <= kindCount(kDeco); ++kind) {
-        QAction* item = mDecoMenu->addAction(formatIcon(kKinds[kDeco][kind].image),
-            TukLocalizedString(kKinds[kDeco][kind].title));
+        QAction* item = mDecoMenu->addAction(formatIcon(kToolKinds[kDeco][kind].image),
+            TukLocalizedString(kToolKinds[kDeco][kind].title));
         item->setCheckable(true);
         connect(item, &QAction::triggered, this, [this, kind] { requestDecoChar(kind); });
     }
@@ -389,8 +389,8 @@ void SubToolbar::makeUnderLineMenu()
     mUnderLineMenu->clear();
     mUnderLineMenu->addAction(QString())->setVisible(false);
     for (int kind = 1; kind <= kindCount(kUnderLine); ++kind) {
-        QAction* item = mUnderLineMenu->addAction(formatIcon(kKinds[kUnderLine][kind].image),
-            TukLocalizedString(kKinds[kUnderLine][kind].title));
+        QAction* item = mUnderLineMenu->addAction(formatIcon(kToolKinds[kUnderLine][kind].image),
+            TukLocalizedString(kToolKinds[kUnderLine][kind].title));
         item->setCheckable(true);
         connect(item, &QAction::triggered, this, [this, kind] { requestUnderLine(kind); });
     }
@@ -401,8 +401,8 @@ void SubToolbar::makeCancelLineMenu()
     mCancelLineMenu->clear();
     mCancelLineMenu->addAction(QString())->setVisible(false);
     for (int kind = 1; kind <= kindCount(kCancelLine); ++kind) {
-        QAction* item = mCancelLineMenu->addAction(formatIcon(kKinds[kCancelLine][kind].image),
-            TukLocalizedString(kKinds[kCancelLine][kind].title));
+        QAction* item = mCancelLineMenu->addAction(formatIcon(kToolKinds[kCancelLine][kind].image),
+            TukLocalizedString(kToolKinds[kCancelLine][kind].title));
         item->setCheckable(true);
         connect(item, &QAction::triggered, this, [this, kind] { requestCancelLine(kind); });
     }
@@ -695,8 +695,8 @@ void SubToolbar::showKind(int which, int value)
         int& remembered = which == kDeco ? mSelectDeco : which == kUnderLine ? mSelectLine : mSelectCancelLine;
         remembered = value;
         mSelectedIndex[which] = value;
-        button->setIcon(formatIcon(kKinds[which][value].image));
-        button->setToolTip(TukLocalizedString(kKinds[which][value].toolTip));
+        button->setIcon(formatIcon(kToolKinds[which][value].image));
+        button->setToolTip(TukLocalizedString(kToolKinds[which][value].toolTip));
     } else {
         setOn(pull, false);
         setOn(button, false);
@@ -870,7 +870,7 @@ void SubToolbar::chooseKind(int which, int index)
 {
     const int kind = kindOfIndex(which, index);
     showKind(which, kind);
-    postFont(kKinds[which][kind].key, true);
+    postFont(kToolKinds[which][kind].key, true);
 }
 
 void SubToolbar::pressKindButton(int which)
@@ -892,7 +892,7 @@ void SubToolbar::pressKindButton(int which)
         setOn(pull, false);
     }
     // Off sends the key of the pull-down's empty item, which clears any kind.
-    postFont(kKinds[which][kindOfIndex(which, mSelectedIndex[which])].key, on);
+    postFont(kToolKinds[which][kindOfIndex(which, mSelectedIndex[which])].key, on);
 }
 
 void SubToolbar::requestDecoChar(int index)

@@ -49,12 +49,6 @@ public:
     PrintingScope& operator=(const PrintingScope&) = delete;
 };
 
-Label* currentLabel()
-{
-    LabelManager* manager = LabelManager::GetInstance();
-    return manager != nullptr ? manager->getLabelRef() : nullptr;
-}
-
 // Reading a label record sets the per-kind counters of the current label; a copy must not change them.
 class CounterGuard {
 public:
@@ -139,7 +133,7 @@ void countUpDocument(TUKRootGroupObjectView* canvasRoot, std::int64_t pages)
         canvasRoot->countUpSerialNumberAtCount(pages, true);
         return;
     }
-    const std::shared_ptr<TUKRootGroupObjectView> own = TUKLabelViewController::createRootGroupView(currentLabel());
+    const std::shared_ptr<TUKRootGroupObjectView> own = TUKLabelViewController::createRootGroupView(TukLabelDocument::currentLabel());
     if (own != nullptr)
         own->countUpSerialNumberAtCount(pages, true);
 }
@@ -226,7 +220,7 @@ TUKSTATUS TukPrintEntry::openCopiedCurrentLabel(Label** label, Database** dataBa
         return TUK_ERR_BADARG;
     *label = nullptr;
     *dataBase = nullptr;
-    Label* current = currentLabel();
+    Label* current = TukLabelDocument::currentLabel();
     if (current == nullptr)
         return TUK_OK;
     DatabaseManager* databases = DatabaseManager::GetInstance();
@@ -267,7 +261,7 @@ TUKSTATUS TukPrintEntry::openCopiedCurrentLabel(Label** label, Database** dataBa
 
 void TukPrintEntry::closeCopiedCurrentLabel(Label* label)
 {
-    if (label != nullptr && label != currentLabel())
+    if (label != nullptr && label != TukLabelDocument::currentLabel())
         LabelManager::closeLabel(&label);
 }
 
@@ -349,7 +343,7 @@ QSizeF TukPrintEntry::pageSize(float paperWidth, float paperHeight, float top, f
 std::int64_t TukPrintEntry::printCurrentLable(const QString& printer, const Settings& settings,
     TUKRootGroupObjectView* canvasRoot)
 {
-    Label* current = currentLabel();
+    Label* current = TukLabelDocument::currentLabel();
     if (current == nullptr || !showSerializeDialogs(current))
         return 0;
     Label* copy = nullptr;
@@ -396,7 +390,7 @@ std::int64_t TukPrintEntry::printSelectLable(const QString& path, const QString&
 std::int64_t TukPrintEntry::filePrintWithCurrentLable(const QString& printer, const Settings& settings,
     const QStringList& recordDatas, TUKRootGroupObjectView* canvasRoot)
 {
-    Label* current = currentLabel();
+    Label* current = TukLabelDocument::currentLabel();
     if (current == nullptr || !showSerializeDialogs(current))
         return 0;
     Label* copy = nullptr;

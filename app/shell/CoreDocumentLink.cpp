@@ -1,6 +1,7 @@
 // The label half goes to LabelManager and its current Label, label types to the installed list, the database
 // half to DatabaseManager, the lists and print settings to AppSettingManager.
 #include "app/shell/CoreDocumentLink.h"
+#include "app/base/TukLabelDocument.h"
 #include "app/canvas/TUKBarcodeObjectView.h"
 #include "app/canvas/TUKTextObjectView.h"
 
@@ -25,12 +26,6 @@ Database* currentDatabase()
     return manager != nullptr ? manager->getDatabase() : nullptr;
 }
 
-Label* currentLabel()
-{
-    const LabelManager* manager = LabelManager::GetInstance();
-    return manager != nullptr ? manager->getLabelRef() : nullptr;
-}
-
 QString text(const char* value)
 {
     return value == nullptr ? QString() : QString::fromUtf8(value);
@@ -47,7 +42,7 @@ void withText(const QString& value, Setter&& setter)
 
 LabelObject* topLevelObject(int index)
 {
-    Label* label = currentLabel();
+    Label* label = TukLabelDocument::currentLabel();
     RootLabelObject* root = label != nullptr ? label->getRootLabelObjectRef() : nullptr;
     if (root == nullptr || index < 0)
         return nullptr;
@@ -166,121 +161,121 @@ Label* CoreDocumentLink::openSeparateLabel(const QString& path, int* state, std:
 
 Label* CoreDocumentLink::currentLabel() const
 {
-    return ::currentLabel();
+    return TukLabelDocument::currentLabel();
 }
 
 bool CoreDocumentLink::hasLabel() const
 {
-    return currentLabel() != nullptr;
+    return TukLabelDocument::currentLabel() != nullptr;
 }
 
 QString CoreDocumentLink::labelName() const
 {
-    const Label* label = currentLabel();
+    const Label* label = TukLabelDocument::currentLabel();
     return label != nullptr ? text(label->getLabelName()) : QString();
 }
 
 void CoreDocumentLink::setLabelName(const QString& name)
 {
-    if (Label* label = currentLabel())
+    if (Label* label = TukLabelDocument::currentLabel())
         withText(name, [label](char* value) { label->setLabelName(value); });
 }
 
 QString CoreDocumentLink::labelFilePath() const
 {
-    const Label* label = currentLabel();
+    const Label* label = TukLabelDocument::currentLabel();
     return label != nullptr ? text(label->getLabelFilePath()) : QString();
 }
 
 void CoreDocumentLink::setLabelFilePath(const QString& path)
 {
-    if (Label* label = currentLabel())
+    if (Label* label = TukLabelDocument::currentLabel())
         withText(path, [label](char* value) { label->setLabelFilePath(value); });
 }
 
 QString CoreDocumentLink::connectDBPath() const
 {
-    const Label* label = currentLabel();
+    const Label* label = TukLabelDocument::currentLabel();
     return label != nullptr ? text(label->getConnectDBPath()) : QString();
 }
 
 void CoreDocumentLink::setConnectDBPath(const QString& path)
 {
-    if (Label* label = currentLabel())
+    if (Label* label = TukLabelDocument::currentLabel())
         withText(path, [label](char* value) { label->setConnectDBPath(value); });
 }
 
 void CoreDocumentLink::setSelectedRecordIndex(short index)
 {
-    if (Label* label = currentLabel())
+    if (Label* label = TukLabelDocument::currentLabel())
         label->setSelectedRecordIndex(index);
 }
 
 bool CoreDocumentLink::isDBConnected() const
 {
-    const Label* label = currentLabel();
+    const Label* label = TukLabelDocument::currentLabel();
     return label != nullptr && label->isDBConnected();
 }
 
 unsigned int CoreDocumentLink::labelTypeID() const
 {
-    const Label* label = currentLabel();
+    const Label* label = TukLabelDocument::currentLabel();
     return label != nullptr ? label->getLabelTypeID() : 0;
 }
 
 int CoreDocumentLink::orientation() const
 {
-    Label* label = currentLabel();
+    Label* label = TukLabelDocument::currentLabel();
     return label != nullptr ? static_cast<int>(label->getLabelPropertyRef()->getOrientation())
                             : static_cast<int>(LABELORIWNTATION_VERTICAL);
 }
 
 int CoreDocumentLink::folding() const
 {
-    Label* label = currentLabel();
+    Label* label = TukLabelDocument::currentLabel();
     return label != nullptr ? static_cast<int>(label->getLabelPropertyRef()->getFolding())
                             : static_cast<int>(LABELFOLD_NORMAL);
 }
 
 tagTUKSize CoreDocumentLink::paperSize(float scale) const
 {
-    const Label* label = currentLabel();
+    const Label* label = TukLabelDocument::currentLabel();
     return label != nullptr ? label->getSize(scale) : tagTUKSize{};
 }
 
 void CoreDocumentLink::setPaperSize(const tagTUKSize& size, float scale)
 {
-    if (Label* label = currentLabel())
+    if (Label* label = TukLabelDocument::currentLabel())
         label->setSize(size, scale);
 }
 
 tagTUKMargin CoreDocumentLink::margin(float scale) const
 {
-    const Label* label = currentLabel();
+    const Label* label = TukLabelDocument::currentLabel();
     return label != nullptr ? label->getMargin(scale) : tagTUKMargin{};
 }
 
 void CoreDocumentLink::setMargin(const tagTUKMargin& margin, float scale)
 {
-    if (Label* label = currentLabel())
+    if (Label* label = TukLabelDocument::currentLabel())
         label->setMargin(margin, scale);
 }
 
 int CoreDocumentLink::baseResolution() const
 {
-    const Label* label = currentLabel();
+    const Label* label = TukLabelDocument::currentLabel();
     return label != nullptr ? static_cast<int>(label->getBaseResolution()) : static_cast<int>(BASERESOLUTION_72);
 }
 
 void CoreDocumentLink::setBaseResolution(int resolution)
 {
-    if (Label* label = currentLabel())
+    if (Label* label = TukLabelDocument::currentLabel())
         label->setBaseResolution(static_cast<BASERESOLUTION>(resolution));
 }
 
 int CoreDocumentLink::objectCount() const
 {
-    Label* label = currentLabel();
+    Label* label = TukLabelDocument::currentLabel();
     RootLabelObject* root = label != nullptr ? label->getRootLabelObjectRef() : nullptr;
     return root != nullptr ? static_cast<int>(root->getObjectsRef()->size()) : 0;
 }
@@ -338,7 +333,7 @@ void CoreDocumentLink::swapFieldIDCodeAndFontName(int index)
 
 bool CoreDocumentLink::addDefaultTextObject(const QRectF& rect)
 {
-    Label* label = currentLabel();
+    Label* label = TukLabelDocument::currentLabel();
     RootLabelObject* root = label != nullptr ? label->getRootLabelObjectRef() : nullptr;
     if (root == nullptr)
         return false;

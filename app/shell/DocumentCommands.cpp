@@ -16,11 +16,6 @@
 
 namespace {
 
-void post(const char* name)
-{
-    TukNotificationCenter::defaultCenter().postNotification(QString::fromLatin1(name));
-}
-
 void call(const std::function<void()>& f)
 {
     if (f)
@@ -56,9 +51,9 @@ void DocumentCommands::requestNewLabel()
     if (!newLabelDialog || newLabelDialog() != 1)
         return;
     TukDocumentState::clearUndo();
-    post(kHuxWindowTitleNotification);
-    post(kLabelNewNotification);
-    post(kHuxUpdateSideViewNotification);
+    TukNotificationCenter::post(kHuxWindowTitleNotification);
+    TukNotificationCenter::post(kLabelNewNotification);
+    TukNotificationCenter::post(kHuxUpdateSideViewNotification);
 }
 
 void DocumentCommands::requestOpenLabel()
@@ -126,12 +121,12 @@ bool DocumentCommands::openLabelFromPath(const QString& path)
     if (!manager->openLabelWithPath(path, false))
         return false;
     TukDocumentState::clearUndo();
-    post(kHuxWindowTitleNotification);
-    post(kLabelLoadNotification);
-    post(kHuxUpdateSideViewNotification);
+    TukNotificationCenter::post(kHuxWindowTitleNotification);
+    TukNotificationCenter::post(kLabelLoadNotification);
+    TukNotificationCenter::post(kHuxUpdateSideViewNotification);
     if (manager->checkDatabaseConnect())
-        post(kHuxShowDatabasePaneNotification);
-    post(kHuxUpdateDatabaseNotification);
+        TukNotificationCenter::post(kHuxShowDatabasePaneNotification);
+    TukNotificationCenter::post(kHuxUpdateDatabaseNotification);
     manager->selectStoredRecord();
     TukNotificationCenter::defaultCenter().postNotification(QString::fromLatin1(kObjectSelectionNotification),
         selectedObjectUUID ? selectedObjectUUID() : QVariant());
@@ -162,12 +157,12 @@ int DocumentCommands::showUseTemplateDialog()
         return answer;
     TukDocumentState::clearUndo();
     call(updateNavigationView);
-    post(kHuxWindowTitleNotification);
-    post(kLabelLoadNotification);
-    post(kHuxUpdateSideViewNotification);
+    TukNotificationCenter::post(kHuxWindowTitleNotification);
+    TukNotificationCenter::post(kLabelLoadNotification);
+    TukNotificationCenter::post(kHuxUpdateSideViewNotification);
     if (manager->checkDatabaseConnect())
-        post(kHuxShowDatabasePaneNotification);
-    post(kHuxUpdateDatabaseNotification);
+        TukNotificationCenter::post(kHuxShowDatabasePaneNotification);
+    TukNotificationCenter::post(kHuxUpdateDatabaseNotification);
     return answer;
 }
 
@@ -176,7 +171,7 @@ int DocumentCommands::showLabelPropertyDialog()
     call(endTextEditing);
     const int answer = labelPropertyDialog ? labelPropertyDialog() : 0;
     if (answer == 1)
-        post(kLabelUpdateNotification);
+        TukNotificationCenter::post(kLabelUpdateNotification);
     return answer;
 }
 

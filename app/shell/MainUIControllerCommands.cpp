@@ -28,11 +28,6 @@
 
 namespace {
 
-void post(const char* name, const QVariant& object = QVariant(), const QVariantMap& userInfo = QVariantMap())
-{
-    TukNotificationCenter::defaultCenter().postNotification(QString::fromLatin1(name), object, userInfo);
-}
-
 QVariantList idList(const QList<QByteArray>& ids)
 {
     QVariantList list;
@@ -100,7 +95,7 @@ void MainUIController::requestUndoEdit()
     TukComFunc::sendAction("undo", this);
     setMenubarState_Object();
     if (!isTextEditing())
-        post(kObjectSelectionNotification, idList(selection()));
+        TukNotificationCenter::post(kObjectSelectionNotification, idList(selection()));
 }
 
 void MainUIController::requestRedoEdit()
@@ -108,7 +103,7 @@ void MainUIController::requestRedoEdit()
     TukComFunc::sendAction("redo", this);
     setMenubarState_Object();
     if (!isTextEditing())
-        post(kObjectSelectionNotification, idList(selection()));
+        TukNotificationCenter::post(kObjectSelectionNotification, idList(selection()));
 }
 
 void MainUIController::undo()
@@ -193,7 +188,7 @@ void MainUIController::displayRuler(QAction* sender)
         if (sender != nullptr)
             sender->setChecked(app->mShowRuler());
         setMenubarState();
-        post(kShowRulerNotification);
+        TukNotificationCenter::post(kShowRulerNotification);
     }
 }
 
@@ -204,7 +199,7 @@ void MainUIController::displayOutline(QAction* sender)
         if (sender != nullptr)
             sender->setChecked(app->mShowOutline());
         setMenubarState();
-        post(kShowOutLineNotification);
+        TukNotificationCenter::post(kShowOutLineNotification);
     }
 }
 
@@ -241,8 +236,8 @@ void MainUIController::setUnit(int unit)
     setMenubarState();
     if (mNavigationPane != nullptr)
         mNavigationPane->updateNavigationView();
-    post(kHuxUpdateSideViewNotification);
-    post(kChangeUnitNotification);
+    TukNotificationCenter::post(kHuxUpdateSideViewNotification);
+    TukNotificationCenter::post(kChangeUnitNotification);
 }
 
 void MainUIController::changeMM() { setUnit(1); }

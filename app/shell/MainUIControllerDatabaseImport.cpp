@@ -14,16 +14,6 @@
 #include "app/shell/UILabelManager.h"
 #include "app/shell/tukAppDelegate.h"
 
-
-namespace {
-
-void post(const char* name, const QVariant& object = QVariant(), const QVariantMap& userInfo = QVariantMap())
-{
-    TukNotificationCenter::defaultCenter().postNotification(QString::fromLatin1(name), object, userInfo);
-}
-
-} // namespace
-
 void MainUIController::createDatabase()
 {
     endCellEditing();
@@ -53,7 +43,7 @@ void MainUIController::createDatabaseFromSelDBTemplate()
     SelDBTemplateDLG dialog;
     if (!dialog.show())
         return;
-    post(kHuxReDrawTableNotification, QVariant::fromValue<QObject*>(this),
+    TukNotificationCenter::post(kHuxReDrawTableNotification, QVariant::fromValue<QObject*>(this),
         {{QString::fromLatin1(TukNoteKey::object), QStringLiteral("DBTemplate")}});
     if (tukAppDelegate* app = tukAppDelegate::instance(); app != nullptr && !app->mShowDatabasePane())
         app->setMShowDatabasePane(true);
@@ -80,11 +70,11 @@ bool MainUIController::showDBConnectDLG(const QString& path)
     dialog.setImportDBPath(path);
     if (!dialog.show())
         return false;
-    post(kHuxReDrawTableNotification, QVariant::fromValue<QObject*>(this),
+    TukNotificationCenter::post(kHuxReDrawTableNotification, QVariant::fromValue<QObject*>(this),
         {{QString::fromLatin1(TukNoteKey::object), QStringLiteral("importDB")}});
-    post(kHuxShowDatabasePaneNotification);
-    post(kHuxUpdateDatabaseNotification);
-    post(kLabelUpdateNotification);
+    TukNotificationCenter::post(kHuxShowDatabasePaneNotification);
+    TukNotificationCenter::post(kHuxUpdateDatabaseNotification);
+    TukNotificationCenter::post(kLabelUpdateNotification);
     return true;
 }
 
@@ -109,5 +99,5 @@ void MainUIController::searchDatabase()
         return;
     DBSearchDLG dialog;
     if (dialog.show())
-        post(kHuxShowDatabasePaneNotification);
+        TukNotificationCenter::post(kHuxShowDatabasePaneNotification);
 }

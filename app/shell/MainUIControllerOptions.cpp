@@ -33,11 +33,6 @@
 
 namespace {
 
-void post(const char* name)
-{
-    TukNotificationCenter::defaultCenter().postNotification(QString::fromLatin1(name));
-}
-
 // A package entry that restoring would turn into something it never was (a link into a plain file).
 void showRestoreRefusal(const QString& entry)
 {
@@ -121,7 +116,7 @@ void MainUIController::optionSetting()
         return;
     if (mNavigationPane != nullptr)
         mNavigationPane->updateNavigationView();
-    post(kHuxUpdateSideViewNotification);
+    TukNotificationCenter::post(kHuxUpdateSideViewNotification);
 }
 
 void MainUIController::optionBackup()
@@ -169,10 +164,10 @@ void MainUIController::optionRestor()
         return;
     }
     TukDocumentState::clearUndo();
-    post(kHuxWindowTitleNotification);
-    post(kLabelLoadNotification);
-    post(kHuxUpdateSideViewNotification);
-    post(kHuxUpdateDatabaseNotification);
+    TukNotificationCenter::post(kHuxWindowTitleNotification);
+    TukNotificationCenter::post(kLabelLoadNotification);
+    TukNotificationCenter::post(kHuxUpdateSideViewNotification);
+    TukNotificationCenter::post(kHuxUpdateDatabaseNotification);
     if (mNavigationPane != nullptr)
         mNavigationPane->updateNavigationView();
     if (AppSettingManager* s = settings())

@@ -17,13 +17,7 @@
 #include "core/database/DatabaseManager.h"
 #include "core/files/FileFailure.h"
 
-
 namespace {
-
-void post(const char* name, const QVariant& object = QVariant(), const QVariantMap& userInfo = QVariantMap())
-{
-    TukNotificationCenter::defaultCenter().postNotification(QString::fromLatin1(name), object, userInfo);
-}
 
 DatabaseManager* databases()
 {
@@ -40,10 +34,10 @@ void MainUIController::recordsManagement()
     RecordsManagersDLG dialog;
     if (!dialog.show())
         return;
-    post(kHuxReDrawTableNotification, QVariant::fromValue<QObject*>(this),
+    TukNotificationCenter::post(kHuxReDrawTableNotification, QVariant::fromValue<QObject*>(this),
         {{QString::fromLatin1(TukNoteKey::object), QStringLiteral("recordsManagement")}});
-    post(kHuxShowDatabasePaneNotification);
-    post(kHuxUpdateDatabaseNotification, QVariant::fromValue<QObject*>(this));
+    TukNotificationCenter::post(kHuxShowDatabasePaneNotification);
+    TukNotificationCenter::post(kHuxUpdateDatabaseNotification, QVariant::fromValue<QObject*>(this));
     if (DatabaseManager* manager = databases())
         manager->setSaved(1);
 }
@@ -55,9 +49,9 @@ void MainUIController::editFieldName()
     EditFieldNameDLG dialog;
     if (!dialog.show())
         return;
-    post(kHuxReDrawHeaderNotification);
-    post(kHuxShowDatabasePaneNotification);
-    post(kHuxUpdateDatabaseNotification, QVariant::fromValue<QObject*>(this));
+    TukNotificationCenter::post(kHuxReDrawHeaderNotification);
+    TukNotificationCenter::post(kHuxShowDatabasePaneNotification);
+    TukNotificationCenter::post(kHuxUpdateDatabaseNotification, QVariant::fromValue<QObject*>(this));
     if (DatabaseManager* manager = databases())
         manager->setSaved(1);
 }

@@ -92,11 +92,6 @@ void saveErrorAlert(const QString& path)
         FileFailureText::forWrite(FileFailure::last()));
 }
 
-void post(const char* name)
-{
-    TukNotificationCenter::defaultCenter().postNotification(QString::fromLatin1(name));
-}
-
 } // namespace
 
 UILabelManager* UILabelManager::sharedManager()
@@ -272,7 +267,7 @@ int UILabelManager::saveLabel()
         return 0;
     }
     if (recordRecentLabel(mLink->labelName(), path))
-        post(kHuxWindowTitleNotification);
+        TukNotificationCenter::post(kHuxWindowTitleNotification);
     TukDocumentState::clearUndo();
     return 1;
 }
@@ -320,7 +315,7 @@ int UILabelManager::saveAsLabel()
     }
     recordRecentLabel(mLink->labelName(), chosen);
     // The name changed: the title follows whether or not a thumbnail was made.
-    post(kHuxWindowTitleNotification);
+    TukNotificationCenter::post(kHuxWindowTitleNotification);
     TukDocumentState::clearUndo();
     return answer.result;
 }
@@ -431,7 +426,7 @@ void UILabelManager::selectStoredRecord()
     const std::int64_t records = table != nullptr ? table->recordCount() : 0;
     const std::int64_t stored = label->getSelectedRecordIndex();
     app->setMSelectRecordIndex(stored >= 0 && stored < records ? stored : (records > 0 ? 0 : -1));
-    post(kHuxReDrawTableNotification);
+    TukNotificationCenter::post(kHuxReDrawTableNotification);
 }
 
 // ---- Recent labels ----
@@ -486,7 +481,7 @@ void UILabelManager::setRecentLabel(const QString& name, const QString& path, co
     if (index <= static_cast<std::size_t>(std::numeric_limits<short>::max()))
         RecentLabel::updateTimeStamp(*list, static_cast<short>(index), freshStamp(*list, index));
     RecentLabel::sortRecentLabel(*list);
-    post(kHuxUpdateNavigationViewNotification);
+    TukNotificationCenter::post(kHuxUpdateNavigationViewNotification);
 }
 
 void UILabelManager::setRecentType(const DocLabelType& type)
@@ -544,7 +539,7 @@ void UILabelManager::setRecentType(const DocLabelType& type)
     if (index <= static_cast<std::size_t>(std::numeric_limits<short>::max()))
         RecentType::updateTimeStamp(*list, static_cast<short>(index), freshStamp(*list, index));
     RecentType::sortRecentType(*list);
-    post(kHuxUpdateNavigationViewNotification);
+    TukNotificationCenter::post(kHuxUpdateNavigationViewNotification);
 }
 
 QByteArray UILabelManager::thumbnailRGB(const QImage& image)

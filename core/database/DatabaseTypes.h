@@ -46,6 +46,8 @@ constexpr unsigned int kMaxRecords = 9999;
 constexpr std::size_t kMaxValueUnits = 80;
 constexpr std::size_t kMaxFieldNameUnits = 32;
 constexpr std::uint64_t kMaxFileBytes = 128ull << 20;
+// Fields of every record, as the interface counts its columns and rows.
+constexpr int kFieldsPerRecord = 22;
 }  // namespace dblimits
 
 // What a database read found beside its status: why a file was refused, and whether texts were cut to the

@@ -3,6 +3,7 @@
 #define ZX_USE_UTF8 1
 #include "KitTestSupport.h"
 
+#include "KitBarcode.h"
 #include "kit/barcode/BarcodeKit.h"
 
 #include <gtest/gtest.h>
@@ -12,12 +13,6 @@
 #include <regex>
 
 namespace {
-
-struct KitBarcode {
-    t_BarCode* bc = nullptr;
-    KitBarcode() { EXPECT_EQ(BCAlloc(&bc), 0); }
-    ~KitBarcode() { BCFree(bc); }
-};
 
 std::string output(t_BarCode* bc, bool svg, const BCRect& rect, ERRCODE* status = nullptr)
 {

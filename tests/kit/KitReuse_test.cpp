@@ -1,6 +1,7 @@
 // What one picture keeps for the next: the compressor and buffers kept between PNGs, the PNG kept
 // between a size query and the write, and the encoding a check hands to create. Each must give the
 // bytes a fresh start gives.
+#include "KitBarcode.h"
 #include "kit/barcode/BarcodeKit.h"
 
 #include <gtest/gtest.h>
@@ -11,12 +12,6 @@
 #include <string>
 
 namespace {
-
-struct KitBarcode {
-    t_BarCode* bc = nullptr;
-    KitBarcode() { EXPECT_EQ(BCAlloc(&bc), 0); }
-    ~KitBarcode() { BCFree(bc); }
-};
 
 struct Picture {
     int code;

@@ -5,6 +5,7 @@
 #include "core/files/WorkFolder.h"
 #include "core/image/TukDecoImage.h"
 #include "core/image/TukImageProcessor.h"
+#include "core/CoreTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -21,10 +22,7 @@ using Strips = std::vector<std::shared_ptr<tagTUKGrayImageData>>;
 std::string const kFrameSources =
     (std::filesystem::path(testpaths::dataDir()).parent_path().parent_path() / "resources" / "frames").string();
 
-tagTUKRect rect(int left, int top, int width, int height)
-{
-    return tagTUKRect{top, top + height, left + width, left};
-}
+using coretest::rect;
 
 // Source picture of a built-in type whose every part pixel holds its column within the part,
 // plus 10 * (layout position + 1), so both the part and the column show in the output.

@@ -3,6 +3,7 @@
 #include "core/image/TukGrayOps.h"
 #include "core/image/TukImageProcessor.h"
 #include "support/TestEnvironment.h"
+#include "core/CoreTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -16,10 +17,7 @@ namespace {
 
 using Bytes = std::vector<unsigned char>;
 
-tagTUKRect rect(int left, int top, int width, int height)
-{
-    return tagTUKRect{top, top + height, left + width, left};
-}
+using coretest::rect;
 
 // Adjust a packed grey picture with the given levels and dithering.
 Bytes adjust(Bytes src, int width, int height, short brightness, short contrast, DITHERTYPE dither)

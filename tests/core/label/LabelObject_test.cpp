@@ -8,6 +8,7 @@
 #include "core/label/RootLabelObject.h"
 
 #include "LabelTestSupport.h"
+#include "core/CoreTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -20,10 +21,7 @@ namespace {
 char kName[] = "Object 1";
 char kPath[] = "/home/u/Documents/Varnetta/Database/addresses.vqdb";
 
-std::string s(char const* text)
-{
-    return text ? text : "<null>";
-}
+using coretest::s;
 
 // Deletes an object nobody else holds when the test ends.
 struct Owned {

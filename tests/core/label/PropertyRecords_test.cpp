@@ -12,6 +12,7 @@
 #include "core/label/TextProperty.h"
 
 #include "LabelTestSupport.h"
+#include "core/CoreTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -28,10 +29,7 @@ char kData[] = "AB\xEF\x82\xA1" "C\xEF\x82\xAE";
 char kField[] = "FLD03";
 char kFrame[] = "Flowers_p.vqdc";
 
-std::string s(char const* text)
-{
-    return text ? text : "<null>";
-}
+using coretest::s;
 
 void fillText(TextProperty& p)
 {

@@ -19,6 +19,7 @@
 #include "core/settings/SettingsFile.h"
 
 #include "core/label/LabelDocSupport.h"
+#include "core/CoreTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -51,10 +52,7 @@ std::set<std::string> entriesOf(const fs::path& folder)
     return names;
 }
 
-char* text(const char* s)
-{
-    return const_cast<char*>(s);
-}
+using coretest::text;
 
 constexpr unsigned int kLabelType = 10201;
 

@@ -8,15 +8,13 @@
 #include "core/label/LabelProperty.h"
 #include "core/label/ReturnAddress.h"
 #include "core/label/TextProperty.h"
+#include "core/CoreTestSupport.h"
 
 #include <filesystem>
 
 namespace {
 
-char* text(const char* s)
-{
-    return const_cast<char*>(s);
-}
+using coretest::text;
 
 struct NavBytes {
     std::int32_t type;
