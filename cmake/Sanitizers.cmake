@@ -5,6 +5,12 @@ endif()
 if(VARNETTA_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
+  # A report needs file and line of each frame, no more; the build takes a fifth less.
+  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    add_compile_options(-gline-tables-only)
+  else()
+    add_compile_options(-g1)
+  endif()
 endif()
 if(VARNETTA_TSAN)
   # Optimised a little: the interface tests run several times slower under the sanitizer.
