@@ -5,7 +5,7 @@ endif()
 if(VARNETTA_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
-  # A report needs file and line of each frame, no more; the build takes a fifth less.
+  # A report needs file and line of each frame, no more.
   if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     add_compile_options(-gline-tables-only)
   else()

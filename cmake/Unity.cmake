@@ -74,8 +74,8 @@ function(varnetta_unity_write target index content units_var)
   set(${units_var} ${${units_var}} ${unit} PARENT_SCOPE)
 endfunction()
 
-# The #define and #include lines a source opens with, its quoted includes found beside it named from the
-# project folder. A change to them configures again.
+# A source's #include lines and one-line #defines; a quoted include found beside the source is named from the
+# project folder. A change to the source configures again, so a new include is read first too.
 function(varnetta_unity_preamble path out_var)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${path})
   cmake_path(GET path PARENT_PATH folder)
