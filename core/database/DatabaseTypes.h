@@ -2,6 +2,8 @@
 // the 16-byte database file header and the four version bytes.
 #pragma once
 
+#include "core/database/TableField.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -46,8 +48,8 @@ constexpr unsigned int kMaxRecords = 9999;
 constexpr std::size_t kMaxValueUnits = 80;
 constexpr std::size_t kMaxFieldNameUnits = 32;
 constexpr std::uint64_t kMaxFileBytes = 128ull << 20;
-// Fields of every record, as the interface counts its columns and rows.
-constexpr int kFieldsPerRecord = 22;
+// Fields of every record, as a signed count for the interface's columns and rows.
+constexpr int kFieldsPerRecord = static_cast<int>(TableField::kFieldCount);
 }  // namespace dblimits
 
 // What a database read found beside its status: why a file was refused, and whether texts were cut to the
