@@ -1,131 +1,13 @@
 // What the interface document manager asks of the core: the label manager with its current label, the current
-// database, the installed label types and the recent-label list. One seam, so the document roads can run against
-// a stand-in core.
+// database, and the settings (installed label types, recent lists, print settings). One object serves all three,
+// so the document roads can run against a stand-in core; a room that needs one part takes that part.
 #pragma once
 
-#include "core/base/TukStatus.h"
-#include "core/base/TukTypes.h"
-#include "core/label/LabelOpenFailure.h"
+#include "app/base/DocDatabaseLink.h"
+#include "app/base/DocLabelLink.h"
+#include "app/base/DocSettingsLink.h"
 
-#include <QRectF>
-#include <QString>
-
-#include <memory>
-#include <optional>
-#include <vector>
-
-class Database;
-class Label;
-class RecentLabel;
-class RecentType;
-
-// An installed label type as the document roads use it; sizes and margins in dots of 1/300 inch.
-struct DocLabelType {
-    unsigned int id = 0;
-    QString name;
-    QString sizeMM;
-    QString sizeInch;
-    tagTUKSize paperSize{};
-    tagTUKMargin margin{};
-    QString thumbnailPath; // the type's thumbnail picture; empty when it has none
-    unsigned char rotation = 0; // the type's rotation flag
-};
-
-// The stored print settings that a print notification carries.
-struct DocPrintSettings {
-    QString printer;
-    int labelMade = 0;
-    int copies = 1;
-    int margin = 0;
-    int density = 0;
-};
-
-// A top-level object's kind (OBJECTTYPE), position read at scale 1.0 and size.
-struct DocObjectGeometry {
-    int kind = 0;
-    float x = 0;
-    float y = 0;
-    float width = 0;
-    float height = 0;
-};
-
-// Strings cross as QStrings: a null QString stands for the core's null pointer.
-class DocumentLink {
+class DocumentLink : public DocLabelLink, public DocDatabaseLink, public DocSettingsLink {
 public:
-    virtual ~DocumentLink() = default;
-
-    // Label manager.
-    // Replaces the current label by a new one; false when none could be made.
-    virtual bool newLabel(unsigned int labelTypeID, int orientation, int folding, int category) = 0;
-    // Reads a label file as the current label; false leaves the current label as it was. state: DBOPENSTATE.
-    virtual bool openLabel(const QString& path, int* state) = 0;
-    // Why the last label file that did not open (openLabel or openSeparateLabel) did not.
-    virtual LabelOpenFailure lastOpenFailure() const { return LabelOpenFailure::None; }
-    // Writes the current label to a label file, over an existing one (kind 1001).
-    virtual TUKSTATUS saveLabel(const QString& path) = 0;
-    virtual unsigned char isLabelDBConnected(const QString& path) = 0;
-    // The print density a label file asks for: its brightness when its own density has priority. Read as a
-    // separate label whose database goes to a private scratch database; nothing when it does not open or ask.
-    virtual std::optional<int> labelFileDensity(const QString& path) = 0;
-
-    // Reads a label file as a label of the caller's, closed with LabelManager::closeLabel; its linked database
-    // goes to a database of its own, never to the current one. Null when it does not open. state: DBOPENSTATE.
-    // linked, when given, receives that database when it holds a table (a print of the file merges from it).
-    virtual Label* openSeparateLabel(const QString& /*path*/, int* /*state*/,
-        std::unique_ptr<Database>* /*linked*/ = nullptr)
-    {
-        return nullptr;
-    }
-
-    // The current label.
-    // The core's current label, for the services on its objects; null without one (and for a stand-in core).
-    virtual Label* currentLabel() const { return nullptr; }
-    virtual bool hasLabel() const = 0;
-    virtual QString labelName() const = 0;
-    virtual void setLabelName(const QString& name) = 0;
-    virtual QString labelFilePath() const = 0;
-    virtual void setLabelFilePath(const QString& path) = 0;
-    virtual QString connectDBPath() const = 0;
-    virtual void setConnectDBPath(const QString& path) = 0;
-    virtual void setSelectedRecordIndex(short index) = 0;
-    virtual bool isDBConnected() const = 0;
-    virtual unsigned int labelTypeID() const = 0;
-    virtual int orientation() const = 0;
-    virtual int folding() const = 0;
-    virtual tagTUKSize paperSize(float scale) const = 0;
-    virtual void setPaperSize(const tagTUKSize& size, float scale) = 0;
-    virtual tagTUKMargin margin(float scale) const = 0;
-    virtual void setMargin(const tagTUKMargin& margin, float scale) = 0;
-    virtual int baseResolution() const = 0;
-    virtual void setBaseResolution(int resolution) = 0;
-
-    // Top-level objects of the current label's root (members of groups are not reached).
-    virtual int objectCount() const = 0;
-    virtual DocObjectGeometry objectGeometry(int index) const = 0;
-    // Stores the position at scale 1.0 and the size; the kind is not changed.
-    virtual void setObjectGeometry(int index, const DocObjectGeometry& geometry) = 0;
-    // Text and barcode objects of an old label: merge-field characters to their current codes, font names
-    // missing here replaced.
-    virtual void swapFieldIDCodeAndFontName(int index) = 0;
-    // Adds the new label's default text object over rect (points) and makes it the default text object.
-    virtual bool addDefaultTextObject(const QRectF& rect) = 0;
-
-    // The current database.
-    virtual bool hasDatabase() const = 0;
-    virtual QString databasePath() const = 0;
-    virtual void setDatabasePath(const QString& path) = 0;
-    virtual QString databaseName() const = 0;
-    virtual void setDatabaseName(const QString& name) = 0;
-    virtual unsigned char getSaved() const = 0;
-    virtual void setSaved(unsigned char unsaved) = 0;
-    // Writes the current database with every record (version "1.0.0", comma dialect, file type 16).
-    virtual TUKSTATUS saveDatabase(const QString& path) = 0;
-
-    // Settings.
-    virtual std::optional<DocLabelType> labelType(unsigned int id) const = 0;
-    // The recent-label list, kept by the settings; null without settings.
-    virtual std::vector<RecentLabel>* recentLabels() = 0;
-    // The recent label-type list; null without settings.
-    virtual std::vector<RecentType>* recentTypes() { return nullptr; }
-    virtual DocPrintSettings printSettings() const = 0;
+    ~DocumentLink() override = default;
 };
