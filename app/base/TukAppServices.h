@@ -24,6 +24,11 @@ public:
     static void install(TukAppServices* services);
     // The record the window shows (mSelectRecordIndex); -1 without services.
     static std::int64_t selectedRecord();
+    // The core's managers as the installed services hand them out (null before start-up and after quit); the
+    // core's own when no services are installed. The one way a room below the shell reaches them.
+    static DatabaseManager* databaseManager();
+    static LabelManager* labelManager();
+    static AppSettingManager* settingManager();
 
     virtual ~TukAppServices();
 

@@ -4,7 +4,6 @@
 #include "app/base/TukComFunc.h"
 #include "core/image/TukImageProcessor.h"
 #include "core/label/Label.h"
-#include "core/label/LabelManager.h"
 #include "core/label/LabelObject.h"
 #include "core/label/LabelProperty.h"
 #include "core/label/PictureLabelObject.h"
@@ -64,8 +63,7 @@ void TukLabelDocument::install(TukLabelDocument* document)
 
 Label* TukLabelDocument::currentLabel()
 {
-    LabelManager* manager = LabelManager::GetInstance();
-    return manager != nullptr ? manager->getLabelRef() : nullptr;
+    return gDocument != nullptr ? gDocument->link().currentLabel() : nullptr;
 }
 
 TukLabelDocument::~TukLabelDocument()

@@ -27,7 +27,8 @@ public:
     static TukLabelDocument* current();
     // Null removes it.
     static void install(TukLabelDocument* document);
-    // The label the core's label manager holds; null before there is one.
+    // The current label, read through the document's link; null without a document or label, so a label
+    // means current() is not null.
     static Label* currentLabel();
 
     virtual ~TukLabelDocument();

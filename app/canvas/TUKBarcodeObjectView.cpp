@@ -191,7 +191,7 @@ DatabaseTable* TUKBarcodeObjectView::recordTable(const TukOutputMode& mode) cons
     if (mode.printing() && root != nullptr) {
         database = root->printDataBase();
     } else {
-        DatabaseManager* manager = DatabaseManager::GetInstance();
+        DatabaseManager* manager = TukAppServices::databaseManager();
         database = manager != nullptr ? manager->getDatabase() : nullptr;
     }
     return database != nullptr && database->getTableCount() > 0 ? database->getDatabaseTableAtIndex(0) : nullptr;

@@ -2,11 +2,11 @@
 // members from those records, so turning a group several times never accumulates rounding.
 #include "app/canvas/TUKGroupObjectView.h"
 
+#include "app/base/TukLabelDocument.h"
 #include "app/canvas/TUKRootGroupObjectView.h"
 #include "core/label/CommonProperty.h"
 #include "core/label/GroupLabelObject.h"
 #include "core/label/Label.h"
-#include "core/label/LabelManager.h"
 #include "core/label/RootLabelObject.h"
 
 #include <QPainter>
@@ -53,8 +53,7 @@ void TUKGroupObjectView::addGroupObject(const QList<TUKObjectViewPtr>& views, do
             objects.push_back(view->object());
     if (objects.empty())
         return;
-    LabelManager* manager = LabelManager::GetInstance();
-    Label* label = manager != nullptr ? manager->getLabelRef() : nullptr;
+    Label* label = TukLabelDocument::currentLabel();
     RootLabelObject* root = label != nullptr ? label->getRootLabelObjectRef() : nullptr;
     if (root == nullptr)
         return;

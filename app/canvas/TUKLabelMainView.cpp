@@ -211,8 +211,10 @@ void TUKLabelMainView::setZoomScale(double zoom)
         mRulerH->setZoomScale(zoom);
     if (mRulerV != nullptr)
         mRulerV->setZoomScale(zoom);
-    const tagTUKSize size = TukLabelDocument::current()->getLabelSizeDidOrient(static_cast<float>(zoom));
-    changePaper(QSizeF(size.width, size.height));
+    if (const TukLabelDocument* document = TukLabelDocument::current()) {
+        const tagTUKSize size = document->getLabelSizeDidOrient(static_cast<float>(zoom));
+        changePaper(QSizeF(size.width, size.height));
+    }
 }
 
 void TUKLabelMainView::changePaper(const QSizeF& size)
@@ -263,7 +265,7 @@ void TUKLabelMainView::loadPaperImage()
 {
     mPaperImage = QImage();
     Label* label = TukLabelDocument::currentLabel();
-    AppSettingManager* settings = AppSettingManager::GetInstance();
+    AppSettingManager* settings = TukAppServices::settingManager();
     if (label == nullptr || settings == nullptr || settings->getTUKLabelTypeRef() == nullptr
         || settings->getTUKLabelTypeRef()->empty())
         return;

@@ -1,17 +1,16 @@
 // The label's own property setters: the inverse is the same setter with the old value, so undo registers redo.
 #include "app/canvas/TUKLabelViewController.h"
 
+#include "app/base/TukLabelDocument.h"
 #include "app/canvas/TUKUndoManager.h"
 #include "core/label/Label.h"
-#include "core/label/LabelManager.h"
 #include "core/label/LabelProperty.h"
 
 namespace {
 
 Label* label()
 {
-    LabelManager* manager = LabelManager::GetInstance();
-    return manager != nullptr ? manager->getLabelRef() : nullptr;
+    return TukLabelDocument::currentLabel();
 }
 
 void record(TUKLabelViewController& controller, std::function<void()> inverse)

@@ -148,9 +148,10 @@ void TUKLabelViewController::loadLabel()
     mZoomScale = zoomFromSettings();
     loadCurrentLabel(true);
     // The document manager records recent labels with this thumbnail.
-    TukLabelDocument::current()->setThumbnailSource([self = QPointer<TUKLabelViewController>(this)] {
-        return self != nullptr ? self->imageOfThumbnail() : QImage();
-    });
+    if (TukLabelDocument* document = TukLabelDocument::current())
+        document->setThumbnailSource([self = QPointer<TUKLabelViewController>(this)] {
+            return self != nullptr ? self->imageOfThumbnail() : QImage();
+        });
 }
 
 std::shared_ptr<TUKRootGroupObjectView> TUKLabelViewController::createRootGroupView(Label* label)
@@ -250,6 +251,7 @@ void TUKLabelViewController::loadCurrentLabel(bool isNewLabel)
         if (mLabelMainView != nullptr)
             mLabelMainView->addSubviewWithRootGroup(nullptr);
     }
+    // The label comes through the document: with a label, current() is not null below.
     Label* label = TukLabelDocument::currentLabel();
     if (label == nullptr)
         return;
@@ -282,8 +284,9 @@ void TUKLabelViewController::loadCurrentLabel(bool isNewLabel)
 
 void TUKLabelViewController::updateCurrentLabel(bool all)
 {
-    if (mLabelMainView != nullptr) {
-        const tagTUKSize paper = TukLabelDocument::current()->getLabelSizeDidOrient(static_cast<float>(mZoomScale));
+    const TukLabelDocument* document = TukLabelDocument::current();
+    if (mLabelMainView != nullptr && document != nullptr) {
+        const tagTUKSize paper = document->getLabelSizeDidOrient(static_cast<float>(mZoomScale));
         mLabelMainView->changePaper(QSizeF(paper.width, paper.height));
     }
     if (isZoomScaleAuto())
@@ -337,9 +340,12 @@ double TUKLabelViewController::autoZoomFor(const QSizeF& visible)
 {
     const TukAppServices* app = TukAppServices::instance();
     const double device = app != nullptr ? app->mDeviceScale() : 1.0;
+    const TukLabelDocument* document = TukLabelDocument::current();
+    if (document == nullptr)
+        return 0;
     for (int percent : {100, 75, 50, 25}) {
         const double zoom = device * percent / 100;
-        const tagTUKSize size = TukLabelDocument::current()->getLabelSizeDidOrient(static_cast<float>(zoom));
+        const tagTUKSize size = document->getLabelSizeDidOrient(static_cast<float>(zoom));
         if (size.width < visible.width() && size.height < visible.height())
             return zoom;
     }
@@ -489,7 +495,8 @@ void TUKLabelViewController::objectSelectionNotification(const TukNotification& 
     if (mRootGroupView == nullptr)
         return;
     const QList<tagTUKObjectID> ids = idsOf(note.object);
-    if (ids.isEmpty() || TukLabelDocument::current()->getObjectFromUUID(ids.first()) == nullptr)
+    const TukLabelDocument* document = TukLabelDocument::current();
+    if (ids.isEmpty() || document == nullptr || document->getObjectFromUUID(ids.first()) == nullptr)
         return;
     mRootGroupView->allObjectViewsDeSelect();
     for (const TUKObjectViewPtr& view : mRootGroupView->objectViews())

@@ -5,6 +5,7 @@
 
 #include "app/base/TukBundle.h"
 #include "app/base/TukComFunc.h"
+#include "app/base/TukLabelDocument.h"
 #include "app/base/TukNotificationNames.h"
 #include "app/base/TukUIAlert.h"
 #include "app/base/TukUIFitStringAlert.h"
@@ -17,7 +18,6 @@
 #include "core/label/DatabaseLink.h"
 #include "core/label/GroupLabelObject.h"
 #include "core/label/Label.h"
-#include "core/label/LabelManager.h"
 #include "core/label/RootLabelObject.h"
 #include "core/label/TextLabelObject.h"
 
@@ -42,8 +42,7 @@ constexpr std::int64_t kMaxFields = 22;
 
 RootLabelObject* currentRootObject()
 {
-    LabelManager* manager = LabelManager::GetInstance();
-    Label* label = manager != nullptr ? manager->getLabelRef() : nullptr;
+    Label* label = TukLabelDocument::currentLabel();
     return label != nullptr ? label->getRootLabelObjectRef() : nullptr;
 }
 

@@ -2,10 +2,10 @@
 // document manager stores with recent labels.
 #include "app/canvas/TUKLabelViewController.h"
 
+#include "app/base/TukAppServices.h"
 #include "app/base/TukLabelDocument.h"
 #include "core/database/DatabaseManager.h"
 #include "core/label/Label.h"
-#include "core/label/LabelManager.h"
 
 #include <QPainter>
 
@@ -30,7 +30,7 @@ QImage TUKLabelViewController::imageWithRootGroup(TUKRootGroupObjectView* root, 
     root->setZoomScale(scale);
     root->setIsPrinting(true);
     root->setIsMakeThumnail(true);
-    DatabaseManager* databases = DatabaseManager::GetInstance();
+    DatabaseManager* databases = TukAppServices::databaseManager();
     root->setPrintDataBase(databases != nullptr ? databases->getDatabase() : nullptr);
     {
         QPainter painter(&image);
@@ -44,8 +44,7 @@ QImage TUKLabelViewController::imageWithRootGroup(TUKRootGroupObjectView* root, 
 
 QImage TUKLabelViewController::imageOfThumbnail()
 {
-    LabelManager* manager = LabelManager::GetInstance();
-    Label* label = manager != nullptr ? manager->getLabelRef() : nullptr;
+    Label* label = TukLabelDocument::currentLabel();
     if (label == nullptr || mRootGroupView == nullptr)
         return {};
     TukLabelDocument* ui = TukLabelDocument::current();

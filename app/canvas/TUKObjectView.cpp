@@ -3,12 +3,12 @@
 
 #include "app/base/TukAppServices.h"
 #include "app/base/TukComFunc.h"
+#include "app/base/TukLabelDocument.h"
 #include "app/canvas/TUKRootGroupObjectView.h"
 #include "app/canvas/TUKSelectGridFrameView.h"
 #include "app/canvas/TUKUndoManager.h"
 #include "core/label/CommonProperty.h"
 #include "core/label/Label.h"
-#include "core/label/LabelManager.h"
 #include "core/label/LabelObject.h"
 
 #include <QMenu>
@@ -175,8 +175,7 @@ QTransform TUKObjectView::contentTransform() const
 
 bool TUKObjectView::isDefaultText() const
 {
-    LabelManager* manager = LabelManager::GetInstance();
-    Label* label = manager != nullptr ? manager->getLabelRef() : nullptr;
+    Label* label = TukLabelDocument::currentLabel();
     return label != nullptr && mObject != nullptr && label->getDefaultTextID() == mObject->getObjectID();
 }
 

@@ -1,6 +1,7 @@
 // The text base view: font fields and commands with undo, the drawn string and the layered drawing.
 #include "app/canvas/TUKTextBaseView.h"
 
+#include "app/base/TukAppServices.h"
 #include "app/base/TukComFunc.h"
 #include "app/base/TukFontManager.h"
 #include "app/canvas/TUKRootGroupObjectView.h"
@@ -324,7 +325,7 @@ std::optional<TukAttributedString> TUKTextBaseView::makeDrawStringWithTextData(d
     const DatabaseTable* table = nullptr;
     long long record = selectDBRecord();
     if (!isPrinting()) {
-        DatabaseManager* manager = DatabaseManager::GetInstance();
+        DatabaseManager* manager = TukAppServices::databaseManager();
         if (manager != nullptr && manager->getTableCount() > 0)
             table = manager->getTableAtIndex(0);
     } else {

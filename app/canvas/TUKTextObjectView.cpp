@@ -6,6 +6,7 @@
 #include "app/base/TukBundle.h"
 #include "app/base/TukComFunc.h"
 #include "app/base/TukFontManager.h"
+#include "app/base/TukLabelDocument.h"
 #include "app/base/TukNotificationCenter.h"
 #include "app/base/TukNotificationNames.h"
 #include "app/base/TukObjectIDData.h"
@@ -23,7 +24,6 @@
 #include "core/database/Database.h"
 #include "core/database/DatabaseManager.h"
 #include "core/label/Label.h"
-#include "core/label/LabelManager.h"
 #include "core/label/TextLabelObject.h"
 #include "core/settings/AppSettingManager.h"
 
@@ -42,8 +42,7 @@ constexpr unsigned long kMaxBandImageBytes = 64ul * 1024 * 1024;
 // The label's base resolution: the fallback for a barcode image that does not say its own.
 double labelResolution()
 {
-    LabelManager* manager = LabelManager::GetInstance();
-    Label* label = manager != nullptr ? manager->getLabelRef() : nullptr;
+    Label* label = TukLabelDocument::currentLabel();
     const int r = label != nullptr ? static_cast<int>(label->getBaseResolution()) : 72;
     return r > 0 ? r : 72;
 }
@@ -69,7 +68,7 @@ double svgHeightPoints(const QByteArray& svg, const QSvgRenderer& renderer)
 
 const DatabaseTable* screenTable()
 {
-    DatabaseManager* manager = DatabaseManager::GetInstance();
+    DatabaseManager* manager = TukAppServices::databaseManager();
     return manager != nullptr && manager->getTableCount() > 0 ? manager->getTableAtIndex(0) : nullptr;
 }
 
@@ -504,7 +503,7 @@ void TUKTextObjectView::checkFitAndShowAleart(double scale)
     const QRectF rect = turnedRect(frame(), rotated());
     if (!AttributedFont::isFontSizeOverRect(*s, rect))
         return;
-    AppSettingManager* settings = AppSettingManager::GetInstance();
+    AppSettingManager* settings = TukAppServices::settingManager();
     const tagTUKSettingDialogInfo* info = settings != nullptr ? settings->getSettingDialogInfo() : nullptr;
     if (info != nullptr && info->isEnableFitAlertSound != 0 && !mIsDidFitAlertSound)
         TukUIFitStringAlert::sharedInstance()->sendBeepMessage();

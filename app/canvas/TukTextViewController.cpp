@@ -2,6 +2,7 @@
 // attributes and the attribute report, and the editor's own history.
 #include "app/canvas/TukTextViewController.h"
 
+#include "app/base/TukAppServices.h"
 #include "app/base/TukBundle.h"
 #include "app/base/TukComFunc.h"
 #include "app/base/TukFontManager.h"
@@ -238,9 +239,8 @@ void TukTextViewController::textDidChange()
     const TukAttributedString shown = displayText(&over);
     if (over) {
         // Beep first, then the message; each once for this object.
-        const tagTUKSettingDialogInfo* settings = AppSettingManager::GetInstance() != nullptr
-            ? AppSettingManager::GetInstance()->getSettingDialogInfo()
-            : nullptr;
+        AppSettingManager* manager = TukAppServices::settingManager();
+        const tagTUKSettingDialogInfo* settings = manager != nullptr ? manager->getSettingDialogInfo() : nullptr;
         if (settings != nullptr && settings->isEnableFitAlertSound == 1 && !mIsDidFitAlertSound)
             TukUIFitStringAlert::sharedInstance()->beepAlert();
         mIsDidFitAlertSound = true;

@@ -10,7 +10,6 @@
 #include "app/canvas/TUKRootGroupObjectView.h"
 #include "app/canvas/TUKUndoManager.h"
 #include "core/label/Label.h"
-#include "core/label/LabelManager.h"
 #include "core/label/LabelProperty.h"
 #include "core/labeltype/TUKLabelType.h"
 #include "core/settings/AppSettingManager.h"
@@ -32,8 +31,7 @@ namespace {
 
 LabelProperty* currentProperty()
 {
-    LabelManager* manager = LabelManager::GetInstance();
-    Label* label = manager != nullptr ? manager->getLabelRef() : nullptr;
+    Label* label = TukLabelDocument::currentLabel();
     return label != nullptr ? label->getLabelPropertyRef() : nullptr;
 }
 

@@ -2,6 +2,7 @@
 // path of its own making.
 #include "app/dialogs/TemplateLabelIcons.h"
 
+#include "app/base/TukAppServices.h"
 #include "app/base/TukBundle.h"
 #include "app/base/TukComFunc.h"
 #include "core/settings/AppSettingManager.h"
@@ -36,7 +37,7 @@ QImage TemplateLabelIcons::iconImage(const QString& name)
 void TemplateLabelIcons::putRecentFormat(const QString& templateName, const QString& templatePath,
     const QString& iconFile)
 {
-    AppSettingManager* settings = AppSettingManager::GetInstance();
+    AppSettingManager* settings = TukAppServices::settingManager();
     std::vector<RecentFormat>* list = settings != nullptr ? settings->getRecentFormatRef() : nullptr;
     if (list == nullptr)
         return;

@@ -19,7 +19,6 @@
 #include "core/label/BarcodeLabelObject.h"
 #include "core/label/BarcodeProperty.h"
 #include "core/label/Label.h"
-#include "core/label/LabelManager.h"
 #include "core/settings/AppSettingManager.h"
 
 #include <QApplication>
@@ -385,10 +384,8 @@ int BarcodePropertyView::fieldsElsewhere() const
                 count += view->countDataBaseFieldID();
         return static_cast<int>(std::min<std::int64_t>(count, kMaxFieldsPerLabel + 1));
     }
-    const LabelManager* manager = LabelManager::GetInstance();
-    const int label = manager != nullptr && manager->getLabelRef() != nullptr
-        ? manager->getLabelRef()->dbConnectedObjectCount()
-        : 0;
+    const Label* current = TukLabelDocument::currentLabel();
+    const int label = current != nullptr ? current->dbConnectedObjectCount() : 0;
     return std::max(0, label - mOldDBFieldLinkCount);
 }
 

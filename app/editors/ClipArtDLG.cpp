@@ -3,6 +3,7 @@
 #include "app/editors/ClipArtDLG.h"
 
 #include "app/base/DialogButtons.h"
+#include "app/base/TukAppServices.h"
 #include "app/base/TukBundle.h"
 #include "app/base/TukComFunc.h"
 #include "app/base/TukFileRead.h"
@@ -201,7 +202,7 @@ void ClipArtDLG::makeImages()
         FileManager::stringByAppendingPathComponent(folder, "Clipart", true);
     mClipartDirPath = QString::fromStdString(folder);
     mImageArray.clear();
-    AppSettingManager* settings = mSettingManage != nullptr ? mSettingManage : AppSettingManager::GetInstance();
+    AppSettingManager* settings = TukAppServices::settingManager();
     if (settings == nullptr)
         return;
     if (const std::vector<char*>* names = settings->getClipartFileList())

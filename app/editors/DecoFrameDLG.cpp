@@ -3,6 +3,7 @@
 #include "app/editors/DecoFrameDLG.h"
 
 #include "app/base/DialogButtons.h"
+#include "app/base/TukAppServices.h"
 #include "app/base/TukBundle.h"
 #include "app/base/TukLabelDocument.h"
 #include "app/canvas/TUKFrameObjectView.h"
@@ -71,7 +72,7 @@ void DecoFrameDLG::setControlValues()
         && manager->getObjectFromUUID(mObjectFrame->getObjectID()) == mObjectFrame;
     if (onLabel)
         property = mObjectFrame->getProperty();
-    else if (AppSettingManager* settings = AppSettingManager::GetInstance())
+    else if (AppSettingManager* settings = TukAppServices::settingManager())
         property = settings->getFramePropertyUserSetting();
     const char* file = property != nullptr ? property->getDecoFrameFile() : nullptr;
     const QString current = file != nullptr ? QString::fromUtf8(file) : QString();

@@ -35,7 +35,8 @@ void TextPropertyDLG::ok()
 {
     if (mUUIDArray.size() == 1) {
         QString text;
-        LabelObject* chosen = TukLabelDocument::current()->getObjectFromUUID(mUUIDArray.first());
+        const TukLabelDocument* document = TukLabelDocument::current();
+        LabelObject* chosen = document != nullptr ? document->getObjectFromUUID(mUUIDArray.first()) : nullptr;
         auto* object = dynamic_cast<TextLabelObject*>(chosen);
         if (const TUKString* core = object != nullptr ? object->getAttributeTextRef() : nullptr)
             if (const std::optional<TukAttributedString> s = AttributedTukString::stringWithTukString(*core))

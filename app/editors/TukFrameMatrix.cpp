@@ -2,6 +2,7 @@
 // will on the label.
 #include "app/editors/TukFrameMatrix.h"
 
+#include "app/base/TukAppServices.h"
 #include "core/files/FileManager.h"
 #include "core/image/TukDecoImage.h"
 #include "core/settings/AppSettingManager.h"
@@ -150,7 +151,7 @@ QString tukDecorationFolder()
 QStringList tukDecorationFileNames()
 {
     QStringList names;
-    AppSettingManager* settings = AppSettingManager::GetInstance();
+    AppSettingManager* settings = TukAppServices::settingManager();
     std::vector<char*>* list = settings != nullptr ? settings->getDecorationFileList() : nullptr;
     if (list == nullptr)
         return names;

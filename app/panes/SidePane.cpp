@@ -15,7 +15,6 @@
 #include "core/label/CommonProperty.h"
 #include "core/label/IllustLabelObject.h"
 #include "core/label/Label.h"
-#include "core/label/LabelManager.h"
 #include "core/label/LabelObject.h"
 #include "core/label/RootLabelObject.h"
 
@@ -40,8 +39,7 @@ constexpr int kKindRole = Qt::UserRole + 1;
 
 std::vector<LabelObject*>* topLevelObjects()
 {
-    LabelManager* manager = LabelManager::GetInstance();
-    Label* label = manager != nullptr ? manager->getLabelRef() : nullptr;
+    Label* label = TukLabelDocument::currentLabel();
     RootLabelObject* root = label != nullptr ? label->getRootLabelObjectRef() : nullptr;
     return root != nullptr ? root->getObjectsRef() : nullptr;
 }
@@ -100,7 +98,8 @@ QPixmap drawKindIcon(const char* name, bool mark)
 QString positionText(LabelObject* object)
 {
     const CommonProperty* p = object->getProperty();
-    const tagTUKMargin margin = TukLabelDocument::current()->getLabelMarginSizeDidOrient(0.24f);
+    const TukLabelDocument* document = TukLabelDocument::current();
+    const tagTUKMargin margin = document != nullptr ? document->getLabelMarginSizeDidOrient(0.24f) : tagTUKMargin{};
     const float x = p != nullptr ? p->getPositionX(1.0f) : 0.0f;
     const float y = p != nullptr ? p->getPositionY(1.0f) : 0.0f;
     const int x10 = static_cast<int>(x * 10 + static_cast<int>(margin.left * 10));

@@ -242,7 +242,10 @@ void RecordSelectDLG::ok()
         if (!print.show(QStringList()))
             return; // the record dialog stays open with its selection
     }
-    const DocPrintSettings settings = TukLabelDocument::current()->link().printSettings();
+    const TukLabelDocument* document = TukLabelDocument::current();
+    if (document == nullptr)
+        return;
+    const DocPrintSettings settings = document->link().printSettings();
     const QVariantMap userInfo{{TukNoteKey::PrinterURI, settings.printer}, {TukNoteKey::LabelMadeType, settings.labelMade},
         {TukNoteKey::PrintCopies, settings.copies}, {TukNoteKey::PrintMargin, settings.margin},
         {TukNoteKey::PrintDensity, settings.density}, {TukNoteKey::PrintMode, 3},

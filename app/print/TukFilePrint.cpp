@@ -2,6 +2,7 @@
 // built-in general layout with the record as its only record, so the default text's record 0 is that record.
 #include "app/print/TukFilePrint.h"
 
+#include "app/base/TukAppServices.h"
 #include "app/canvas/TUKRootGroupObjectView.h"
 #include "app/canvas/TUKTextObjectView.h"
 #include "app/canvas/text/AttributedFont.h"
@@ -51,7 +52,7 @@ std::unique_ptr<Database> TukFilePrint::createDatabeseWithRecord(const QString& 
         row.setCellAtFieldIndex(cell.constData(), static_cast<unsigned int>(i + 1));
     }
     row.setIndex(0);
-    AppSettingManager* settings = AppSettingManager::GetInstance();
+    AppSettingManager* settings = TukAppServices::settingManager();
     Database* general = settings != nullptr ? settings->getDefaultGeneralRef() : nullptr;
     const DatabaseTable* layout = general != nullptr ? general->getDatabaseTableAtIndex(0) : nullptr;
     if (layout == nullptr)

@@ -3,6 +3,7 @@
 // anywhere (writing, creating, sending, finishing) is cancelled on the server and prints 0 pages.
 #include "app/print/TukPrint.h"
 
+#include "app/base/TukLabelDocument.h"
 #include "app/canvas/TUKRootGroupObjectView.h"
 #include "app/print/CheckBarcodeMessDLG.h"
 #include "app/print/CupsConnection.h"
@@ -12,7 +13,6 @@
 #include "app/print/ProgressDLG.h"
 #include "core/files/WorkFolder.h"
 #include "core/label/Label.h"
-#include "core/label/LabelManager.h"
 #include "core/labeltype/LabelTypeData.h"
 #include "core/labeltype/TUKLabelType.h"
 
@@ -234,8 +234,7 @@ QString TukPrint::stringDensity(std::int64_t density, std::int64_t made, int spe
     if (mLabelTypeID != 0)
         type = TUKLabelType::getLabelTypeAtLabelTypeID(mLabelTypeID);
     if (type == nullptr) {
-        LabelManager* manager = LabelManager::GetInstance();
-        Label* label = manager != nullptr ? manager->getLabelRef() : nullptr;
+        Label* label = TukLabelDocument::currentLabel();
         if (label == nullptr)
             return QString();
         type = TUKLabelType::getLabelTypeAtLabelTypeID(label->getLabelTypeID());

@@ -188,7 +188,7 @@ void TukPrintEntry::labelPrintNotification(const QVariantMap& userInfo, TUKRootG
         break;
     }
     // The barcode warning's tick lives in one job; the stored flag is cleared after every print.
-    if (AppSettingManager* appSettings = AppSettingManager::GetInstance())
+    if (AppSettingManager* appSettings = TukAppServices::settingManager())
         appSettings->setDontShowBarcodeMsgInFutureFlg(0);
 }
 
@@ -223,7 +223,7 @@ TUKSTATUS TukPrintEntry::openCopiedCurrentLabel(Label** label, Database** dataBa
     Label* current = TukLabelDocument::currentLabel();
     if (current == nullptr)
         return TUK_OK;
-    DatabaseManager* databases = DatabaseManager::GetInstance();
+    DatabaseManager* databases = TukAppServices::databaseManager();
     Database* database = databases != nullptr ? databases->getDatabase() : nullptr;
     current->setConnectDBPath(database != nullptr ? database->getDatabasePath() : nullptr);
     TukAppServices* app = TukAppServices::instance();
@@ -374,7 +374,7 @@ std::int64_t TukPrintEntry::printSelectLable(const QString& path, const QString&
     std::int64_t pages = 0;
     if (showSerializeDialogs(label)) {
         if (std::shared_ptr<TUKRootGroupObjectView> root = loadWithRootGrouphLabelObjectPrint(label, 1.0)) {
-            DatabaseManager* databases = DatabaseManager::GetInstance();
+            DatabaseManager* databases = TukAppServices::databaseManager();
             Database* database = nullptr;
             if (root->isConnectFieldIDRecursive())
                 database = linked != nullptr ? linked.get() : databases != nullptr ? databases->getDatabase() : nullptr;

@@ -1,7 +1,6 @@
 // The label half goes to LabelManager and its current Label, label types to the installed list, the database
 // half to DatabaseManager, the lists and print settings to AppSettingManager.
 #include "app/shell/CoreDocumentLink.h"
-#include "app/base/TukLabelDocument.h"
 #include "app/canvas/TUKBarcodeObjectView.h"
 #include "app/canvas/TUKTextObjectView.h"
 
@@ -26,6 +25,13 @@ Database* currentDatabase()
     return manager != nullptr ? manager->getDatabase() : nullptr;
 }
 
+// The label manager's label: this link is what the installed document reads the current label through.
+Label* coreLabel()
+{
+    LabelManager* manager = LabelManager::GetInstance();
+    return manager != nullptr ? manager->getLabelRef() : nullptr;
+}
+
 QString text(const char* value)
 {
     return value == nullptr ? QString() : QString::fromUtf8(value);
@@ -42,7 +48,7 @@ void withText(const QString& value, Setter&& setter)
 
 LabelObject* topLevelObject(int index)
 {
-    Label* label = TukLabelDocument::currentLabel();
+    Label* label = coreLabel();
     RootLabelObject* root = label != nullptr ? label->getRootLabelObjectRef() : nullptr;
     if (root == nullptr || index < 0)
         return nullptr;
@@ -161,121 +167,121 @@ Label* CoreDocumentLink::openSeparateLabel(const QString& path, int* state, std:
 
 Label* CoreDocumentLink::currentLabel() const
 {
-    return TukLabelDocument::currentLabel();
+    return coreLabel();
 }
 
 bool CoreDocumentLink::hasLabel() const
 {
-    return TukLabelDocument::currentLabel() != nullptr;
+    return coreLabel() != nullptr;
 }
 
 QString CoreDocumentLink::labelName() const
 {
-    const Label* label = TukLabelDocument::currentLabel();
+    const Label* label = coreLabel();
     return label != nullptr ? text(label->getLabelName()) : QString();
 }
 
 void CoreDocumentLink::setLabelName(const QString& name)
 {
-    if (Label* label = TukLabelDocument::currentLabel())
+    if (Label* label = coreLabel())
         withText(name, [label](char* value) { label->setLabelName(value); });
 }
 
 QString CoreDocumentLink::labelFilePath() const
 {
-    const Label* label = TukLabelDocument::currentLabel();
+    const Label* label = coreLabel();
     return label != nullptr ? text(label->getLabelFilePath()) : QString();
 }
 
 void CoreDocumentLink::setLabelFilePath(const QString& path)
 {
-    if (Label* label = TukLabelDocument::currentLabel())
+    if (Label* label = coreLabel())
         withText(path, [label](char* value) { label->setLabelFilePath(value); });
 }
 
 QString CoreDocumentLink::connectDBPath() const
 {
-    const Label* label = TukLabelDocument::currentLabel();
+    const Label* label = coreLabel();
     return label != nullptr ? text(label->getConnectDBPath()) : QString();
 }
 
 void CoreDocumentLink::setConnectDBPath(const QString& path)
 {
-    if (Label* label = TukLabelDocument::currentLabel())
+    if (Label* label = coreLabel())
         withText(path, [label](char* value) { label->setConnectDBPath(value); });
 }
 
 void CoreDocumentLink::setSelectedRecordIndex(short index)
 {
-    if (Label* label = TukLabelDocument::currentLabel())
+    if (Label* label = coreLabel())
         label->setSelectedRecordIndex(index);
 }
 
 bool CoreDocumentLink::isDBConnected() const
 {
-    const Label* label = TukLabelDocument::currentLabel();
+    const Label* label = coreLabel();
     return label != nullptr && label->isDBConnected();
 }
 
 unsigned int CoreDocumentLink::labelTypeID() const
 {
-    const Label* label = TukLabelDocument::currentLabel();
+    const Label* label = coreLabel();
     return label != nullptr ? label->getLabelTypeID() : 0;
 }
 
 int CoreDocumentLink::orientation() const
 {
-    Label* label = TukLabelDocument::currentLabel();
+    Label* label = coreLabel();
     return label != nullptr ? static_cast<int>(label->getLabelPropertyRef()->getOrientation())
                             : static_cast<int>(LABELORIWNTATION_VERTICAL);
 }
 
 int CoreDocumentLink::folding() const
 {
-    Label* label = TukLabelDocument::currentLabel();
+    Label* label = coreLabel();
     return label != nullptr ? static_cast<int>(label->getLabelPropertyRef()->getFolding())
                             : static_cast<int>(LABELFOLD_NORMAL);
 }
 
 tagTUKSize CoreDocumentLink::paperSize(float scale) const
 {
-    const Label* label = TukLabelDocument::currentLabel();
+    const Label* label = coreLabel();
     return label != nullptr ? label->getSize(scale) : tagTUKSize{};
 }
 
 void CoreDocumentLink::setPaperSize(const tagTUKSize& size, float scale)
 {
-    if (Label* label = TukLabelDocument::currentLabel())
+    if (Label* label = coreLabel())
         label->setSize(size, scale);
 }
 
 tagTUKMargin CoreDocumentLink::margin(float scale) const
 {
-    const Label* label = TukLabelDocument::currentLabel();
+    const Label* label = coreLabel();
     return label != nullptr ? label->getMargin(scale) : tagTUKMargin{};
 }
 
 void CoreDocumentLink::setMargin(const tagTUKMargin& margin, float scale)
 {
-    if (Label* label = TukLabelDocument::currentLabel())
+    if (Label* label = coreLabel())
         label->setMargin(margin, scale);
 }
 
 int CoreDocumentLink::baseResolution() const
 {
-    const Label* label = TukLabelDocument::currentLabel();
+    const Label* label = coreLabel();
     return label != nullptr ? static_cast<int>(label->getBaseResolution()) : static_cast<int>(BASERESOLUTION_72);
 }
 
 void CoreDocumentLink::setBaseResolution(int resolution)
 {
-    if (Label* label = TukLabelDocument::currentLabel())
+    if (Label* label = coreLabel())
         label->setBaseResolution(static_cast<BASERESOLUTION>(resolution));
 }
 
 int CoreDocumentLink::objectCount() const
 {
-    Label* label = TukLabelDocument::currentLabel();
+    Label* label = coreLabel();
     RootLabelObject* root = label != nullptr ? label->getRootLabelObjectRef() : nullptr;
     return root != nullptr ? static_cast<int>(root->getObjectsRef()->size()) : 0;
 }
@@ -333,7 +339,7 @@ void CoreDocumentLink::swapFieldIDCodeAndFontName(int index)
 
 bool CoreDocumentLink::addDefaultTextObject(const QRectF& rect)
 {
-    Label* label = TukLabelDocument::currentLabel();
+    Label* label = coreLabel();
     RootLabelObject* root = label != nullptr ? label->getRootLabelObjectRef() : nullptr;
     if (root == nullptr)
         return false;

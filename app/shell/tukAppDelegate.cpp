@@ -340,7 +340,9 @@ void tukAppDelegate::terminate()
     mCore.deleteSettingManager();
     mSettingManage_ = nullptr;
     mCore.deleteDatabaseManager();
+    mDBManage_ = nullptr;
     mCore.deleteLabelManager();
+    mLabelManage_ = nullptr;
     mCore.deInitBarcodeLibrary();
     mCore.terminateUILabelManager();
 }

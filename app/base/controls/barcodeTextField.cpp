@@ -2,9 +2,9 @@
 #include "app/base/controls/barcodeTextField.h"
 
 #include "app/base/TukBundle.h"
+#include "app/base/TukLabelDocument.h"
 #include "app/base/TukUIAlert.h"
 #include "core/label/Label.h"
-#include "core/label/LabelManager.h"
 
 barcodeTextField::barcodeTextField(QWidget* parent)
     : TukFilterTextField(parent)
@@ -15,8 +15,7 @@ int barcodeTextField::labelFieldCount() const
 {
     if (mLabelFieldCount)
         return mLabelFieldCount();
-    const LabelManager* manager = LabelManager::GetInstance();
-    const Label* label = manager != nullptr ? manager->getLabelRef() : nullptr;
+    const Label* label = TukLabelDocument::currentLabel();
     return label != nullptr ? label->dbConnectedObjectCount() : 0;
 }
 

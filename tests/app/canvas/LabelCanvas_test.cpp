@@ -7,6 +7,7 @@
 #include "app/base/TukObjectIDData.h"
 #include "app/canvas/TUKLabelMainView.h"
 #include "app/canvas/TUKRulerView.h"
+#include "app/shell/CoreDocumentLink.h"
 #include "app/shell/RealCoreFixture.h"
 #include "core/label/CommonProperty.h"
 #include "core/label/IllustProperty.h"
@@ -331,6 +332,31 @@ TEST_F(LabelCanvasTest, ThumbnailIsTheLabelOnMagentaWithTheUnfoldedAreaWhite)
     EXPECT_EQ(controller->rootGroupView()->pageAreaBounds(), areaBefore) << "the canvas keeps its page area";
     EXPECT_FALSE(controller->rootGroupView()->isPrinting());
     EXPECT_TRUE(manager->recordRecentLabel(QStringLiteral("Thumb"), QString())) << "the document manager gets it";
+}
+
+TEST_F(LabelCanvasTest, TheCanvasShowsTheLabelOfTheInstalledDocument)
+{
+    // A stand-in link over another label than the core's: the canvas must read the label through the document.
+    struct StandInLink : CoreDocumentLink {
+        Label* shown = nullptr;
+        Label* currentLabel() const override { return shown; }
+    };
+    Label other;
+    for (float x : {10.0f, 60.0f, 110.0f}) {
+        int shape = 2;
+        LabelObject* object = LabelObjectCreator::objectCreate({x, 10}, {x + 40, 40}, nullptr, &shape, OBJECTTYPE_ILLUST);
+        ASSERT_NE(object, nullptr);
+        other.getRootLabelObjectRef()->addLabelObject(object, 1);
+        object->Release();
+    }
+    addObject(OBJECTTYPE_ILLUST, 0, 0, 20, 20);
+    StandInLink link;
+    link.shown = &other;
+    manager->setDocumentLink(&link);
+    const qsizetype shown = reload()->countObjectViews();
+    manager->setDocumentLink(nullptr);
+    EXPECT_EQ(shown, 3) << "the stand-in's three objects, not the core label's one";
+    EXPECT_EQ(reload()->countObjectViews(), 1) << "the core's label again once the document reads it";
 }
 
 TEST(RulerView, TickSpacingPerUnitAndZoom)

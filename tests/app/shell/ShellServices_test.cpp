@@ -4,6 +4,8 @@
 
 #include "core/label/LabelDocSupport.h"
 
+#include "app/base/TukAppServices.h"
+#include "app/base/TukLabelDocument.h"
 #include "app/base/TukNotificationCenter.h"
 #include "app/base/TukNotificationNames.h"
 #include "app/shell/TukHelpWindow.h"
@@ -54,6 +56,23 @@ TEST_F(RealCoreTest, FirstStartRecordsTheFactoryLabelTypeAsRecent)
     EXPECT_EQ(currentLabel()->getLabelTypeID(), property->getLabelTypeID());
     ASSERT_EQ(AppSettingManager::GetInstance()->getRecentTypeRef()->size(), 1u);
     EXPECT_EQ((*AppSettingManager::GetInstance()->getRecentTypeRef())[0].getLabelTypeID(), property->getLabelTypeID());
+}
+
+TEST_F(RealCoreTest, TheRoomsReachTheRunningCoreAndNothingOnceQuitEndedIt)
+{
+    const TukAppServices* services = TukAppServices::instance();
+    ASSERT_NE(services, nullptr);
+    EXPECT_EQ(services->mDBManage(), DatabaseManager::GetInstance());
+    EXPECT_EQ(services->mLabelManage(), LabelManager::GetInstance());
+    EXPECT_EQ(services->mSettingManage(), AppSettingManager::GetInstance());
+    EXPECT_EQ(TukLabelDocument::currentLabel(), currentLabel());
+    ASSERT_NE(services->mLabelManage(), nullptr);
+    app->terminate();
+    // The quit steps deleted the managers: a room asking afterwards must not get them.
+    EXPECT_EQ(services->mDBManage(), nullptr);
+    EXPECT_EQ(services->mLabelManage(), nullptr);
+    EXPECT_EQ(services->mSettingManage(), nullptr);
+    EXPECT_EQ(TukLabelDocument::currentLabel(), nullptr);
 }
 
 TEST_F(RealCoreTest, DatabaseOpenSaveAndSaveAsRoundTrip)
