@@ -28,6 +28,7 @@ TEST(DragLoop, RealDragsPassWhereQtRunsItsOwnDragLoop)
     EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << out.toStdString();
     EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
     EXPECT_TRUE(out.contains(QLatin1String("[  PASSED  ]"))) << out.toStdString();
+    EXPECT_FALSE(out.contains(QLatin1String("[  PASSED  ] 0 tests"))) << "the filter found the journeys";
     EXPECT_FALSE(out.contains(QLatin1String("[  SKIPPED ]"))) << out.toStdString();
 }
 
