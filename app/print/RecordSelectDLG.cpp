@@ -1,5 +1,6 @@
 // The file is read by the core's text reader, which splits it into records that keep their line breaks; the
-// list shows each record on one row.
+// list shows the start of each record on one row. A record may be a whole 60 MB file: a row and its tip hold a
+// bounded piece of it, so the list costs the same whatever the records' length.
 #include "app/print/RecordSelectDLG.h"
 
 #include "app/base/DialogButtons.h"
@@ -35,6 +36,70 @@ namespace {
 
 constexpr int kTagAnsi = 1;
 constexpr int kTagUtf8 = 2;
+// Characters a row shows of its record, and the characters and lines its tip shows.
+constexpr qsizetype kRowChars = 200;
+constexpr qsizetype kTipChars = 1000;
+constexpr int kTipLines = 10;
+
+const QChar kEllipsis(0x2026);
+
+// The record's start on one line, its line breaks shown as " / ".
+QString rowText(const QString& record)
+{
+    // One character more than shown, so that a "\r\n" at the cut is still seen whole.
+    QString row = record.left(kRowChars + 1);
+    row.replace(QLatin1String("\r\n"), QLatin1String(" / ")).replace(u'\n', QLatin1String(" / "));
+    if (row.size() > kRowChars || record.size() > kRowChars + 1) {
+        row.truncate(kRowChars);
+        row.append(kEllipsis);
+    }
+    return row;
+}
+
+// The record's first lines, as many as a tip can show.
+QString tipText(const QString& record)
+{
+    const QStringView start = QStringView(record).first(std::min(record.size(), kTipChars));
+    qsizetype end = start.size();
+    qsizetype from = 0;
+    for (int line = 0; line < kTipLines; ++line) {
+        const qsizetype at = start.indexOf(u'\n', from);
+        if (at < 0)
+            break;
+        from = at + 1;
+        if (line == kTipLines - 1)
+            end = at > 0 && start[at - 1] == u'\r' ? at - 1 : at;
+    }
+    QString tip = start.first(end).toString();
+    if (end < record.size())
+        tip.append(kEllipsis);
+    return tip;
+}
+
+// True for a record of white space only, read without making a copy of it.
+bool isBlank(const char* text)
+{
+    if (text == nullptr)
+        return true;
+    for (const char* p = text; *p != '\0';) {
+        const auto byte = static_cast<unsigned char>(*p);
+        if (byte < 0x80) {
+            if (!QChar::isSpace(byte))
+                return false;
+            ++p;
+            continue;
+        }
+        // A character of several bytes: white space such as the ideographic space counts as blank too.
+        const char* next = p + 1;
+        while ((static_cast<unsigned char>(*next) & 0xC0) == 0x80)
+            ++next;
+        const QString character = QString::fromUtf8(p, next - p);
+        if (!character.trimmed().isEmpty())
+            return false;
+        p = next;
+    }
+    return true;
+}
 
 } // namespace
 
@@ -69,6 +134,8 @@ void RecordSelectDLG::buildUi()
     recordList = new QListWidget(sWindow);
     recordList->setObjectName(QStringLiteral("recordList"));
     recordList->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    // Every row is one line of one font: the first row's size serves them all.
+    recordList->setUniformItemSizes(true);
     recordList->setMinimumSize(360, 220);
     column->addWidget(recordList, 1);
     auto* row = new QHBoxLayout;
@@ -175,8 +242,7 @@ void RecordSelectDLG::makeRecordList(unsigned int* code)
     std::vector<char*>& texts = read.texts;
     charCode = read.code;
     // Blank lines alone make empty records: a file of nothing else holds no record to print.
-    const auto blank = [](const char* t) { return t == nullptr || QString::fromUtf8(t).trimmed().isEmpty(); };
-    const bool noRecord = (status == TUK_OK && std::all_of(texts.cbegin(), texts.cend(), blank))
+    const bool noRecord = (status == TUK_OK && std::all_of(texts.cbegin(), texts.cend(), isBlank))
         || (file.isFile() && file.size() == 0);
     const bool tooMany =
         !noRecord && status == TUK_OK && texts.size() > static_cast<std::size_t>(DBConnectDLG::kMaxImportRows);
@@ -200,11 +266,8 @@ void RecordSelectDLG::makeRecordList(unsigned int* code)
         noRecordText->show();
     }
     for (const QString& record : std::as_const(mRecordArray)) {
-        // One row per record: its lines joined so the row shows the whole record.
-        auto* item = new QListWidgetItem(QString(record).replace(QLatin1String("\r\n"), QLatin1String(" / "))
-                                             .replace(u'\n', QLatin1String(" / ")),
-            recordList);
-        item->setToolTip(record);
+        auto* item = new QListWidgetItem(rowText(record), recordList);
+        item->setToolTip(tipText(record));
     }
     updateOkButton();
     if (tooMany) {
