@@ -43,13 +43,18 @@ constexpr int kTipLines = 10;
 
 const QChar kEllipsis(0x2026);
 
+// Bytes enough for kRowChars characters and one more, whole, at 4 bytes a character at most.
+constexpr qsizetype kRowBytes = 4 * (kRowChars + 2);
+constexpr qsizetype kTipBytes = 4 * (kTipChars + 1);
+
 // The record's start on one line, its line breaks shown as " / ".
-QString rowText(const QString& record)
+QString rowText(const QByteArray& record)
 {
+    const QString start = QString::fromUtf8(QByteArrayView(record).first(std::min(record.size(), kRowBytes)));
     // One character more than shown, so that a "\r\n" at the cut is still seen whole.
-    QString row = record.left(kRowChars + 1);
+    QString row = start.left(kRowChars + 1);
     row.replace(QLatin1String("\r\n"), QLatin1String(" / ")).replace(u'\n', QLatin1String(" / "));
-    if (row.size() > kRowChars || record.size() > kRowChars + 1) {
+    if (row.size() > kRowChars || start.size() > kRowChars + 1 || record.size() > kRowBytes) {
         row.truncate(kRowChars);
         row.append(kEllipsis);
     }
@@ -57,9 +62,10 @@ QString rowText(const QString& record)
 }
 
 // The record's first lines, as many as a tip can show.
-QString tipText(const QString& record)
+QString tipText(const QByteArray& record)
 {
-    const QStringView start = QStringView(record).first(std::min(record.size(), kTipChars));
+    const QString text = QString::fromUtf8(QByteArrayView(record).first(std::min(record.size(), kTipBytes)));
+    const QStringView start = QStringView(text).first(std::min(text.size(), kTipChars));
     qsizetype end = start.size();
     qsizetype from = 0;
     for (int line = 0; line < kTipLines; ++line) {
@@ -71,7 +77,7 @@ QString tipText(const QString& record)
             end = at > 0 && start[at - 1] == u'\r' ? at - 1 : at;
     }
     QString tip = start.first(end).toString();
-    if (end < record.size())
+    if (end < text.size() || record.size() > kTipBytes)
         tip.append(kEllipsis);
     return tip;
 }
@@ -253,7 +259,7 @@ void RecordSelectDLG::makeRecordList(unsigned int* code)
     }
     for (char* text : texts) {
         if (status == TUK_OK)
-            mRecordArray.append(QString::fromUtf8(text != nullptr ? text : ""));
+            mRecordArray.append(QByteArray(text != nullptr ? text : ""));
         MemoryManager::free(text);
     }
     if (code != nullptr)
@@ -265,7 +271,7 @@ void RecordSelectDLG::makeRecordList(unsigned int* code)
             + TukLocalizedString("MESS_WHY_NORECORD_TEXT"));
         noRecordText->show();
     }
-    for (const QString& record : std::as_const(mRecordArray)) {
+    for (const QByteArray& record : std::as_const(mRecordArray)) {
         auto* item = new QListWidgetItem(rowText(record), recordList);
         item->setToolTip(tipText(record));
     }
@@ -280,6 +286,15 @@ void RecordSelectDLG::makeRecordList(unsigned int* code)
             TukUIAlert::showCriticalAlertFromKeyForPath(mNSBundle, "MESS_CHECK", "MESS_ERR_FILEOPEN", mImportDBPath_);
         });
     }
+}
+
+QStringList RecordSelectDLG::records() const
+{
+    QStringList texts;
+    texts.reserve(mRecordArray.size());
+    for (const QByteArray& record : mRecordArray)
+        texts.append(QString::fromUtf8(record));
+    return texts;
 }
 
 void RecordSelectDLG::requestAllSelectButton()
@@ -297,7 +312,7 @@ void RecordSelectDLG::ok()
     QStringList chosen;
     for (int row = 0; row < recordList->count(); ++row)
         if (recordList->item(row)->isSelected() && row < mRecordArray.size())
-            chosen.append(mRecordArray.at(row));
+            chosen.append(QString::fromUtf8(mRecordArray.at(row)));
     if (chosen.isEmpty())
         return;
     {
