@@ -1,5 +1,6 @@
 // The file is read by the core's text reader, which splits it into records that keep their line breaks; the
-// list shows each record on one row.
+// list shows the start of each record on one row. A record may be a whole 60 MB file: a row and its tip hold a
+// bounded piece of it, so the list costs the same whatever the records' length.
 #include "app/print/RecordSelectDLG.h"
 
 #include "app/base/DialogButtons.h"
@@ -35,6 +36,76 @@ namespace {
 
 constexpr int kTagAnsi = 1;
 constexpr int kTagUtf8 = 2;
+// Characters a row shows of its record, and the characters and lines its tip shows.
+constexpr qsizetype kRowChars = 200;
+constexpr qsizetype kTipChars = 1000;
+constexpr int kTipLines = 10;
+
+const QChar kEllipsis(0x2026);
+
+// Bytes enough for kRowChars characters and one more, whole, at 4 bytes a character at most.
+constexpr qsizetype kRowBytes = 4 * (kRowChars + 2);
+constexpr qsizetype kTipBytes = 4 * (kTipChars + 1);
+
+// The record's start on one line, its line breaks shown as " / ".
+QString rowText(const QByteArray& record)
+{
+    const QString start = QString::fromUtf8(QByteArrayView(record).first(std::min(record.size(), kRowBytes)));
+    // One character more than shown, so that a "\r\n" at the cut is still seen whole.
+    QString row = start.left(kRowChars + 1);
+    row.replace(QLatin1String("\r\n"), QLatin1String(" / ")).replace(u'\n', QLatin1String(" / "));
+    if (row.size() > kRowChars || start.size() > kRowChars + 1 || record.size() > kRowBytes) {
+        row.truncate(kRowChars);
+        row.append(kEllipsis);
+    }
+    return row;
+}
+
+// The record's first lines, as many as a tip can show.
+QString tipText(const QByteArray& record)
+{
+    const QString text = QString::fromUtf8(QByteArrayView(record).first(std::min(record.size(), kTipBytes)));
+    const QStringView start = QStringView(text).first(std::min(text.size(), kTipChars));
+    qsizetype end = start.size();
+    qsizetype from = 0;
+    for (int line = 0; line < kTipLines; ++line) {
+        const qsizetype at = start.indexOf(u'\n', from);
+        if (at < 0)
+            break;
+        from = at + 1;
+        if (line == kTipLines - 1)
+            end = at > 0 && start[at - 1] == u'\r' ? at - 1 : at;
+    }
+    QString tip = start.first(end).toString();
+    if (end < text.size() || record.size() > kTipBytes)
+        tip.append(kEllipsis);
+    return tip;
+}
+
+// True for a record of white space only, read without making a copy of it.
+bool isBlank(const char* text)
+{
+    if (text == nullptr)
+        return true;
+    for (const char* p = text; *p != '\0';) {
+        const auto byte = static_cast<unsigned char>(*p);
+        if (byte < 0x80) {
+            if (!QChar::isSpace(byte))
+                return false;
+            ++p;
+            continue;
+        }
+        // A character of several bytes: white space such as the ideographic space counts as blank too.
+        const char* next = p + 1;
+        while ((static_cast<unsigned char>(*next) & 0xC0) == 0x80)
+            ++next;
+        const QString character = QString::fromUtf8(p, next - p);
+        if (!character.trimmed().isEmpty())
+            return false;
+        p = next;
+    }
+    return true;
+}
 
 } // namespace
 
@@ -69,6 +140,8 @@ void RecordSelectDLG::buildUi()
     recordList = new QListWidget(sWindow);
     recordList->setObjectName(QStringLiteral("recordList"));
     recordList->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    // Every row is one line of one font: the first row's size serves them all.
+    recordList->setUniformItemSizes(true);
     recordList->setMinimumSize(360, 220);
     column->addWidget(recordList, 1);
     auto* row = new QHBoxLayout;
@@ -175,8 +248,7 @@ void RecordSelectDLG::makeRecordList(unsigned int* code)
     std::vector<char*>& texts = read.texts;
     charCode = read.code;
     // Blank lines alone make empty records: a file of nothing else holds no record to print.
-    const auto blank = [](const char* t) { return t == nullptr || QString::fromUtf8(t).trimmed().isEmpty(); };
-    const bool noRecord = (status == TUK_OK && std::all_of(texts.cbegin(), texts.cend(), blank))
+    const bool noRecord = (status == TUK_OK && std::all_of(texts.cbegin(), texts.cend(), isBlank))
         || (file.isFile() && file.size() == 0);
     const bool tooMany =
         !noRecord && status == TUK_OK && texts.size() > static_cast<std::size_t>(DBConnectDLG::kMaxImportRows);
@@ -187,7 +259,7 @@ void RecordSelectDLG::makeRecordList(unsigned int* code)
     }
     for (char* text : texts) {
         if (status == TUK_OK)
-            mRecordArray.append(QString::fromUtf8(text != nullptr ? text : ""));
+            mRecordArray.append(QByteArray(text != nullptr ? text : ""));
         MemoryManager::free(text);
     }
     if (code != nullptr)
@@ -199,12 +271,9 @@ void RecordSelectDLG::makeRecordList(unsigned int* code)
             + TukLocalizedString("MESS_WHY_NORECORD_TEXT"));
         noRecordText->show();
     }
-    for (const QString& record : std::as_const(mRecordArray)) {
-        // One row per record: its lines joined so the row shows the whole record.
-        auto* item = new QListWidgetItem(QString(record).replace(QLatin1String("\r\n"), QLatin1String(" / "))
-                                             .replace(u'\n', QLatin1String(" / ")),
-            recordList);
-        item->setToolTip(record);
+    for (const QByteArray& record : std::as_const(mRecordArray)) {
+        auto* item = new QListWidgetItem(rowText(record), recordList);
+        item->setToolTip(tipText(record));
     }
     updateOkButton();
     if (tooMany) {
@@ -217,6 +286,15 @@ void RecordSelectDLG::makeRecordList(unsigned int* code)
             TukUIAlert::showCriticalAlertFromKeyForPath(mNSBundle, "MESS_CHECK", "MESS_ERR_FILEOPEN", mImportDBPath_);
         });
     }
+}
+
+QStringList RecordSelectDLG::records() const
+{
+    QStringList texts;
+    texts.reserve(mRecordArray.size());
+    for (const QByteArray& record : mRecordArray)
+        texts.append(QString::fromUtf8(record));
+    return texts;
 }
 
 void RecordSelectDLG::requestAllSelectButton()
@@ -234,7 +312,7 @@ void RecordSelectDLG::ok()
     QStringList chosen;
     for (int row = 0; row < recordList->count(); ++row)
         if (recordList->item(row)->isSelected() && row < mRecordArray.size())
-            chosen.append(mRecordArray.at(row));
+            chosen.append(QString::fromUtf8(mRecordArray.at(row)));
     if (chosen.isEmpty())
         return;
     {
