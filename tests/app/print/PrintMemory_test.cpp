@@ -205,7 +205,9 @@ TEST_F(PrintMemoryTest, PagesOfALongPrintBarelyFaultMemoryIn)
     ASSERT_EQ(printMerge(kPages), kPages);
     const long faults = minorFaults() - before;
     RecordProperty("minor_faults", std::to_string(faults));
-    // Freed memory handed back and fetched again for every page took 16 to 25 faults a page.
+    // Freed memory handed back and fetched again for every page took 16 to 25 faults a page. Held, nothing grows
+    // with the pages (25 to 800 pages take 110 to 330 a job): this job sees 360 to 420, the cost of its start, as
+    // the heap the previous job gave back at its end is faulted in again and 200 pages reach memory that 2 did not.
     EXPECT_LE(faults, 3 * kPages) << faults << " minor page faults for " << kPages << " pages";
 }
 
