@@ -260,6 +260,25 @@ TEST_F(PrintMemoryTest, AfterAJobTheProcessAllocatesAsBeforeItsFirstJob)
     }
 }
 
+// A user who fixed glibc's mmap threshold keeps it through a job: a block under it still comes from the heap, one
+// over it still gets a mapping of its own.
+// glibc reads the setting only when a process starts, so the job runs in a new run of this program.
+TEST_F(PrintMemoryTest, AUsersOwnAllocatorSettingStandsAfterAJob)
+{
+    mergeLabel();
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const testenv::SavedEnvironment saved {"MALLOC_MMAP_THRESHOLD_"};
+    setenv("MALLOC_MMAP_THRESHOLD_", "1048576", 1);
+    EXPECT_EXIT(
+        {
+            const bool printed = printMerge(2) == 2;
+            const bool kept = fromTheHeap(512u << 10) && !fromTheHeap(2u << 20);
+            std::_Exit(!printed ? 2 : kept ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "")
+        << "exit code 1: the job changed the user's threshold; 2: the job did not print";
+}
+
 // The default text of a text-record print that notes whether the memory was held while it rendered.
 class HoldProbeView : public printtest::FileProbeView {
 public:
