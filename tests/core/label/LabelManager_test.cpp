@@ -347,6 +347,45 @@ TEST_F(LabelManagerTest, SeparateLabelsLeaveCountersAndCurrentAlone)
     EXPECT_EQ(copy, nullptr);
 }
 
+// A text keeps one attribute record, with its two font names, per character: opening twice the text may take at
+// most twice the reader's work, counted as the bytes it clears or copies into its scratch buffer.
+TEST_F(LabelManagerTest, OpeningALongTextTakesWorkInProportionToItsLength)
+{
+    const auto workToOpen = [&](std::size_t characters) {
+        Label* label = manager->newLabel(kInstalledType, LABELORIWNTATION_HORIZONTAL, LABELFOLD_NORMAL,
+            static_cast<LABELCATEGORY>(1));
+        EXPECT_NE(label, nullptr);
+        if (label == nullptr)
+            return 0ull;
+        label->setLabelTypeID(kInstalledType);
+        TextLabelObject* text = addText(*label, "", false, 1);
+        TUKStringAttribute attribute;
+        char font[] = "Helvetica";
+        char face[] = "Helvetica-Bold";
+        attribute.setFontName(font);
+        attribute.setFullFontName(face);
+        std::string content(characters, 'x');
+        char* chars = content.data();
+        text->getAttributeTextRef()->initialize(chars, &attribute);
+        const std::string file = path("long" + std::to_string(characters) + ".vq");
+        EXPECT_EQ(save(file), TUK_OK);
+        const unsigned long long before = Serializer::scratchBytesWritten();
+        Label* opened = open(file, 0);
+        const unsigned long long work = Serializer::scratchBytesWritten() - before;
+        EXPECT_NE(opened, nullptr);
+        if (opened != nullptr) {
+            auto* back = static_cast<TextLabelObject*>(opened->getRootLabelObjectRef()->getObjectsRef()->back());
+            EXPECT_EQ(back->getAttributeTextRef()->getAttributeCount(), static_cast<int>(characters));
+            LabelManager::closeLabel(&opened);
+        }
+        return work;
+    };
+    const unsigned long long small = workToOpen(4000);
+    const unsigned long long large = workToOpen(8000);
+    EXPECT_GT(small, 4000u) << "the counter sees the text's reads";
+    EXPECT_LE(large, 2 * small) << "work at 4000 characters: " << small << ", at 8000: " << large;
+}
+
 TEST_F(LabelManagerTest, HostileFilesOpenAsErrors)
 {
     makeLabel();
