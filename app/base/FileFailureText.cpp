@@ -2,6 +2,7 @@
 #include "app/base/FileFailureText.h"
 
 #include "app/base/TukBundle.h"
+#include "core/files/FileFailure.h"
 
 #include <cerrno>
 #include <cstring>
@@ -48,9 +49,20 @@ QString FileFailureText::forRead(int error)
     case ENOENT:
     case ENOTDIR:
         return TukLocalizedString(TUK_KEY("MESS_WHY_NOTTHERE"));
+    case FileFailure::kNotRegularFile:
+        return TukLocalizedString(TUK_KEY("MESS_WHY_NOTREGULAR"));
     default:
         return systemWords(error);
     }
+}
+
+QString FileFailureText::forLabelAt(const QString& path, LabelOpenFailure failure, int error)
+{
+    // A name with bytes that are not UTF-8 comes from the file panel with those bytes replaced, so the file is
+    // not found by it although it is there.
+    if (failure == LabelOpenFailure::NotThere && path.contains(QChar::ReplacementCharacter))
+        return TukLocalizedString(TUK_KEY("MESS_WHY_BADNAME"));
+    return forLabel(failure, error);
 }
 
 QString FileFailureText::forLabel(LabelOpenFailure failure, int error)

@@ -5,6 +5,7 @@
 #include "app/base/TukAppServices.h"
 #include "app/base/TukBundle.h"
 #include "app/base/TukComFunc.h"
+#include "app/base/TukFileRead.h"
 #include "app/base/TukLabelDocument.h"
 #include "app/base/TukNotificationCenter.h"
 #include "app/base/TukNotificationNames.h"
@@ -269,7 +270,7 @@ void TUKLabelMainView::loadPaperImage()
         return;
     const char* path = TUKLabelType::getLabelImagePathAtLabelTypeID(label->getLabelTypeID());
     if (path != nullptr && *path != '\0')
-        mPaperImage = QImage(QString::fromUtf8(path));
+        mPaperImage = TukFileRead::readPicture(QString::fromUtf8(path));
 }
 
 QString TUKLabelMainView::paperSizeString() const

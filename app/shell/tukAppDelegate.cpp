@@ -1,6 +1,7 @@
 // Start-up order, launch, open-document request and quit order of the program.
 #include "app/shell/tukAppDelegate.h"
 
+#include "app/base/FileFailureText.h"
 #include "app/base/TukBundle.h"
 #include "app/base/TukComFunc.h"
 #include "app/base/TukUIAlert.h"
@@ -12,9 +13,12 @@
 #include "app/shell/MainUIController.h"
 #include "app/shell/SplashWindow.h"
 #include "core/settings/BuildFolders.h"
+#include "core/files/FileFailure.h"
 #include "core/settings/InstalledFolders.h"
+#include "core/settings/SettingsFile.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QApplication>
 #include <QMainWindow>
@@ -166,6 +170,9 @@ void tukAppDelegate::startUp()
     if (!generalDBRead)
         TukUIAlert::showCriticalAlertFromKeyForPath(&TukBundle::mainBundle(), "MESS_CHECK", "MESS_ERR_FILEOPEN",
             generalDBPath);
+    for (const std::string& file : SettingsFile::takeNotRegularFiles())
+        TukUIAlert::showCriticalAlertFromKeyForPath(&TukBundle::mainBundle(), "MESS_CHECK", "MESS_ERR_FILEOPEN",
+            QFile::decodeName(QByteArray::fromStdString(file)), FileFailureText::forRead(FileFailure::kNotRegularFile));
 
     mUILabelManage_ = mCore.uiLabelManager();
     mCore.makeUntitledLabel(TukLocalizedString("STR_LABEL_UNTITLE"));

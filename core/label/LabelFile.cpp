@@ -3,6 +3,7 @@
 
 #include "core/base/CoreFileHeader.h"
 #include "core/files/FileManager.h"
+#include "core/files/RegularFile.h"
 #include "core/files/ZipPackage.h"
 
 #include <minizip/unzip.h>
@@ -103,7 +104,9 @@ TUKSTATUS LabelFile::read(const char* path, const std::string& folder, std::stri
     databasePath.clear();
     if (!isRegularFile(path))
         return TUK_ERR_FILEOPEN;
-    unzFile uf = unzOpen64(path);
+    zlib_filefunc64_def io {};
+    RegularFile::fillZipFunctions(&io); // swapped for a FIFO since the check: refused, not waited on
+    unzFile uf = unzOpen2_64(path, &io);
     if (!uf)
         return TUK_ERR_FILEOPEN;
     unz_global_info64 gi {};

@@ -52,6 +52,8 @@ public:
     static void DeleteInstance();
     // The singleton when it exists; never makes it.
     static AppSettingManager* PeekInstance() { return sInstance; }
+    // The folders the program makes in the label folder, the label folder first.
+    static std::vector<std::string> documentFolders(const std::string& labelFolder);
 
     AppSettingManager(const AppSettingManager&) = delete;
     AppSettingManager& operator=(const AppSettingManager&) = delete;

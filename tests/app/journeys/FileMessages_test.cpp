@@ -286,6 +286,16 @@ TEST_F(FileMessagesTest, AFileThatDoesNotOpenSaysWhy)
     filestest::makeZip(shortRecord.toStdString(), {{"Contents/Label.bin", bin.substr(0, bin.size() / 2)}}, "VQ.");
     const QString notLabelName = folder + "/Notes.txt";
     filestest::writeText(notLabelName.toStdString(), "Shopping list\n");
+    const QString pipe = folder + "/Pipe.vq";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString labelFolder = folder + "/Folder.vq";
+    ASSERT_TRUE(QDir().mkpath(labelFolder));
+    // Named in Latin-1, as older systems and other disks do: the file panel gives the name with the byte
+    // replaced, and the file is there all the same.
+    const QByteArray latin1Name = QFile::encodeName(folder) + "/Caf\xe9.vq";
+    filestest::writeText(latin1Name.toStdString(), label.toStdString());
+    const QString latin1Shown = QFile::decodeName(latin1Name);
+    ASSERT_TRUE(latin1Shown.contains(QChar::ReplacementCharacter));
 
     const struct {
         QString path;
@@ -299,6 +309,9 @@ TEST_F(FileMessagesTest, AFileThatDoesNotOpenSaysWhy)
         {shortRecord, "MESS_WHY_DAMAGED", "a label whose record is cut short"},
         {newer, "MESS_WHY_NEWER", "a label of a label type not installed"},
         {folder + "/Gone.vq", "MESS_WHY_NOTTHERE", "a label that is gone"},
+        {pipe, "MESS_WHY_NOTREGULAR", "a named pipe named like a label"},
+        {labelFolder, "MESS_WHY_NOTREGULAR", "a folder named like a label"},
+        {latin1Shown, "MESS_WHY_BADNAME", "a label whose name is not UTF-8"},
     };
     QStringList pictured;
     for (const auto& c : cases) {
@@ -317,6 +330,40 @@ TEST_F(FileMessagesTest, AFileThatDoesNotOpenSaysWhy)
                 responder());
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+// A settings file that is a named pipe does not hold up the next start: the start names the file and says it is
+// not a regular file, the window comes up with the defaults, and the quit writes a regular file in its place.
+TEST_F(FileMessagesTest, ASettingsFileThatIsAPipeIsNamedAtStart)
+{
+    app->terminate();
+    app->setMainUI(nullptr);
+    ui.reset();
+    app.reset();
+    const QString recent = settingFolder + "/Recent/HUXRecentLabel.vqps";
+    ASSERT_TRUE(!QFileInfo::exists(recent) || QFile::remove(recent));
+    alerts.clear();
+    alertRequests.clear();
+    {
+        const filestest::FifoFeeder pipe(QFile::encodeName(recent).toStdString(), "HUX0");
+        ASSERT_TRUE(pipe.made());
+        app = std::make_unique<tukAppDelegate>(core);
+        ASSERT_TRUE(app->mLoadSuccess()) << alerts.join(", ").toStdString();
+    }
+    EXPECT_EQ(onlyAlert("MESS_ERR_FILEOPEN"), message("MESS_ERR_FILEOPEN", recent, "MESS_WHY_NOTREGULAR"));
+    if (alertRequests.size() == 1)
+        keepAlertPicture(alertRequests.first(), QStringLiteral("alert-start-settings-pipe"), responder());
+    ui = std::make_unique<MainUIController>();
+    app->setMainUI(ui.get());
+    ui->showMainUI();
+    QApplication::processEvents();
+    EXPECT_TRUE(ui->window()->isVisible());
+    app->terminate();
+    EXPECT_TRUE(QFileInfo(recent).isFile()) << "the quit wrote the list in the pipe's place";
 }
 
 } // namespace

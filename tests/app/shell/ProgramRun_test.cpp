@@ -479,7 +479,7 @@ TEST(ProgramRun, LeftoversOfKilledCopiesAreRemovedAtStart)
     ASSERT_EQ(::flock(held, LOCK_EX), 0);
     const QString database = home + "/data/Varnetta/.Varnetta/Database";
     ASSERT_TRUE(QDir(database).exists());
-    const QString deadTemp = database + "/.HUXDefaultGeneral.vqdb.AbCd1234.tmp";
+    const QString deadTemp = database + "/.HUXDefaultGeneral.vqdb.varnetta-save-abcd1234efgh.tmp";
     const QString userHidden = database + "/.notes";
     for (const QString& f : {deadTemp, userHidden}) {
         QFile file(f);
