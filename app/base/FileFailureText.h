@@ -16,6 +16,8 @@ public:
     static QString forRead(int error);
     // A label file that did not open; error is the system's reason for an unreadable one.
     static QString forLabel(LabelOpenFailure failure, int error);
+    // A label that could not be unpacked because the private work folder took no file.
+    static QString forWorkFolder(int error);
     // A picture file that gave no picture: the message key (a refusal for its size is not "could not be found")
     // and the lines after its path; size is what the file's header says.
     static const char* pictureMessageKey(TukFileRead::PictureRefusal refusal);
