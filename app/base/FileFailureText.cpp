@@ -3,6 +3,9 @@
 
 #include "app/base/TukBundle.h"
 #include "core/files/FileFailure.h"
+#include "core/files/WorkFolder.h"
+
+#include <QDir>
 
 #include <cerrno>
 #include <cstring>
@@ -80,8 +83,26 @@ QString FileFailureText::forLabel(LabelOpenFailure failure, int error)
         return TukLocalizedString(TUK_KEY("MESS_WHY_DAMAGED"));
     case LabelOpenFailure::NewerVersion:
         return TukLocalizedString(TUK_KEY("MESS_WHY_NEWER"));
+    case LabelOpenFailure::NoWorkSpace:
+        return forWorkFolder(error);
     }
     return QString();
+}
+
+// The label file is fine; the folder it is unpacked into is not: name that folder, not the file.
+QString FileFailureText::forWorkFolder(int error)
+{
+    std::string root;
+    const QString folder = WorkFolder::rootPath(root) == TUK_OK
+        ? QDir::toNativeSeparators(QString::fromStdString(root))
+        : QDir::toNativeSeparators(QString::fromStdString(WorkFolder::systemTempFolder()));
+    if (error == ENOSPC || error == EDQUOT || error == EFBIG)
+        return TukLocalizedString(TUK_KEY("MESS_WHY_WORKFULL")).arg(folder);
+    QStringList lines = TukLocalizedString(TUK_KEY("MESS_WHY_WORKFOLDER")).arg(folder).split(QLatin1Char('\n'));
+    if (error != 0)
+        lines.insert(lines.size() - 1,
+            TukLocalizedString(TUK_KEY("MESS_WHY_SYSTEMSAYS")).arg(QString::fromLocal8Bit(std::strerror(error))));
+    return lines.join(QLatin1Char('\n'));
 }
 
 const char* FileFailureText::pictureMessageKey(TukFileRead::PictureRefusal refusal)

@@ -18,6 +18,8 @@ public:
     static QString forLabel(LabelOpenFailure failure, int error);
     // The same for the label at path, whose name may be the reason it was not found.
     static QString forLabelAt(const QString& path, LabelOpenFailure failure, int error);
+    // A label that could not be unpacked because the private work folder took no file.
+    static QString forWorkFolder(int error);
     // A picture file that gave no picture: the message key (a refusal for its size is not "could not be found")
     // and the lines after its path; size is what the file's header says.
     static const char* pictureMessageKey(TukFileRead::PictureRefusal refusal);

@@ -136,6 +136,24 @@ bool DefaultCoreLink::hasLabelTypes() const
     return list != nullptr && !list->empty();
 }
 
+QStringList DefaultCoreLink::unreadLabelTypeFiles() const
+{
+    QStringList files;
+    if (const AppSettingManager* settings = AppSettingManager::GetInstance())
+        for (const std::string& path : settings->getUnreadLabelTypeFiles())
+            files << QString::fromStdString(path);
+    return files;
+}
+
+QList<CoreLink::SettingsSaveFailure> DefaultCoreLink::saveSettings()
+{
+    QList<SettingsSaveFailure> failures;
+    if (AppSettingManager* settings = AppSettingManager::GetInstance())
+        for (const AppSettingManager::SaveFailure& f : settings->saveSettingFiles())
+            failures.append({QString::fromStdString(f.path), f.error});
+    return failures;
+}
+
 void DefaultCoreLink::makeUntitledLabel(const QString& name)
 {
     const auto* list = installedLabelTypes();

@@ -357,11 +357,18 @@ Label* LabelManager::openLabel(char* const& path, unsigned char const& underMana
         WorkFolder work; // removed with what was extracted into it
         std::string record;
         std::string embedded;
-        if (!work.ok())
+        FileFailure::clear();
+        if (!work.ok()) {
+            FileFailure::note(errno);
             status = TUK_ERR_GENERAL;
+            mOpenFailure = LabelOpenFailure::NoWorkSpace;
+        }
         if (status == TUK_OK) {
             status = LabelFile::read(path, work.path(), record, embedded);
-            if (status != TUK_OK)
+            // A label that could not be unpacked into the work folder is not damaged: the folder took no file.
+            if (status == TUK_ERR_WRITE)
+                mOpenFailure = LabelOpenFailure::NoWorkSpace;
+            else if (status != TUK_OK)
                 mOpenFailure = containerFailure(path);
         }
         if (status == TUK_OK) {

@@ -431,6 +431,7 @@ TUKSTATUS AppSettingManager::loadDefaultAddress()
 TUKSTATUS AppSettingManager::loadLabelTypeFiles()
 {
     mLabelTypes.clear();
+    mUnreadLabelTypes.clear();
     std::string folder;
     if (!settingFolder("PaperType", folder))
         return TUK_OK;
@@ -451,6 +452,8 @@ TUKSTATUS AppSettingManager::loadLabelTypeFiles()
         result = type->loadVQDFile(fileName);
         if (result == TUK_OK)
             TUKLabelType::addLabelTypeArray(mLabelTypes, type);
+        else
+            mUnreadLabelTypes.push_back(childPath(folder, name));
     }
     return result;
 }

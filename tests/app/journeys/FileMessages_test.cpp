@@ -11,10 +11,15 @@
 #include "core/database/DatabaseTable.h"
 #include "core/database/TableRecord.h"
 #include "core/files/FaultInjection.h"
+#include "core/files/WorkFolder.h"
 
 #include <QDir>
 #include <QFile>
 #include <QMap>
+#include <QTimer>
+
+#include <memory>
+#include <vector>
 
 #include <cerrno>
 #include <cstring>
@@ -54,7 +59,7 @@ bool setDacOverride(bool on)
 // in a mount namespace of this thread's own, so root only).
 class Obstacle {
 public:
-    enum Kind { FullDisk, NoWritePermission, ReadOnlyDisk };
+    enum Kind { FullDisk, NoWritePermission, ReadOnlyDisk, FilledDisk };
 
     Obstacle(Kind kind, QString folder) : mKind(kind), mFolder(std::move(folder)) {}
     ~Obstacle() { lift(); }
@@ -89,6 +94,22 @@ public:
                 return false;
             }
             break;
+        case FilledDisk:
+            // A small disk of its own mounted over the folder and written full, so the system itself says ENOSPC.
+            if (::geteuid() != 0) {
+                *why = "only root can mount a small disk";
+                return false;
+            }
+            if (!privateMounts() || ::mount("tmpfs", path.constData(), "tmpfs", 0, "size=64k,mode=0700") != 0) {
+                *why = std::string("the tmpfs mount failed: ") + std::strerror(errno);
+                return false;
+            }
+            mMounted = true;
+            if (!fillUp(mFolder + QStringLiteral("/filler"))) {
+                *why = "the small disk did not fill up";
+                return false;
+            }
+            break;
         }
         mRaised = true;
         return true;
@@ -111,6 +132,18 @@ public:
     }
 
 private:
+    static bool fillUp(const QString& path)
+    {
+        QFile filler(path);
+        if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+            return false;
+        const QByteArray block(4096, 'x');
+        for (int i = 0; i < 1024; ++i)
+            if (filler.write(block) != block.size())
+                return filler.error() != QFileDevice::NoError;
+        return false;
+    }
+
     // Once per process: this thread's mounts become its own, so a mount made here is seen nowhere else and goes
     // with the process.
     static bool privateMounts()
@@ -331,6 +364,151 @@ TEST_F(FileMessagesTest, AFileThatDoesNotOpenSaysWhy)
         }
     }
 }
+
+// An intact label that cannot be unpacked because the work folder's disk is full (or read-only) is never called
+// damaged: the message names the work folder and the reason, and the label opens once the disk takes files again.
+TEST_F(FileMessagesTest, AnIntactLabelOnAFullWorkDiskIsNotCalledDamaged)
+{
+    const QString folder = apptest::freshFolder("intact");
+    const QString good = folder + "/Intact.vq";
+    answerSave(good);
+    menu(204)->trigger();
+    ASSERT_TRUE(alerts.isEmpty()) << alerts.join(", ").toStdString();
+    menu(201)->trigger(); // a new label, so the open below replaces it
+    QApplication::processEvents();
+    std::string root;
+    ASSERT_EQ(WorkFolder::rootPath(root), TUK_OK);
+    const QString work = QDir::toNativeSeparators(QString::fromStdString(root));
+
+    const struct {
+        Obstacle::Kind kind;
+        QString reason;
+        const char* why;
+    } cases[] = {
+        {Obstacle::FilledDisk, TukLocalizedString("MESS_WHY_WORKFULL").arg(work), "a full disk"},
+        {Obstacle::ReadOnlyDisk,
+            TukLocalizedString("MESS_WHY_WORKFOLDER")
+                .arg(work)
+                .replace(QStringLiteral("\nMake sure"),
+                    QLatin1Char('\n')
+                        + TukLocalizedString("MESS_WHY_SYSTEMSAYS").arg(QString::fromLocal8Bit(std::strerror(EROFS)))
+                        + QStringLiteral("\nMake sure")),
+            "a read-only disk"},
+    };
+    std::string notMade;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        Obstacle obstacle(c.kind, QString::fromStdString(root));
+        std::string why;
+        if (!obstacle.raise(&why)) {
+            notMade += std::string(c.why) + " (" + why + ") ";
+            continue;
+        }
+        TukDocumentState::clearUndo();
+        alerts.clear();
+        alertRequests.clear();
+        answerSave(good);
+        menu(202)->trigger();
+        QApplication::processEvents();
+        obstacle.lift();
+        const QString shown = onlyAlert("MESS_ERR_FILEOPEN");
+        EXPECT_EQ(shown, TukLocalizedString("MESS_ERR_FILEOPEN") + QLatin1Char('\n') + QDir::toNativeSeparators(good)
+                + QLatin1Char('\n') + c.reason);
+        EXPECT_FALSE(shown.contains(TukLocalizedString("MESS_WHY_DAMAGED"))) << "an intact file is not damaged";
+        EXPECT_STRNE(current().getLabelName(), "Intact") << "nothing was opened";
+        if (alertRequests.size() == 1)
+            keepAlertPicture(alertRequests.first(), QStringLiteral("alert-open-work-%1").arg(c.kind == Obstacle::FilledDisk ? "full" : "readonly"),
+                responder());
+    }
+
+    alerts.clear();
+    answerSave(good);
+    menu(202)->trigger();
+    QApplication::processEvents();
+    EXPECT_TRUE(alerts.isEmpty()) << alerts.join(", ").toStdString();
+    EXPECT_STREQ(current().getLabelName(), "Intact") << "the same file opens once the disk takes files";
+    if (!notMade.empty())
+        GTEST_SKIP() << "not made here: " << notMade;
+}
+
+// The settings folder made read-only while the program runs: at quit the settings of the run cannot be written.
+// The user is told once, with the folder, the reason and what to do; the label saved at the quit question, the
+// settings files of earlier runs and the folders are as they should be.
+struct SettingsObstacle {
+    Obstacle::Kind kind;
+    const char* reason;
+    const char* why;
+};
+
+class SettingsAtQuitTest : public FileMessagesTest, public ::testing::WithParamInterface<SettingsObstacle> {};
+
+TEST_P(SettingsAtQuitTest, SettingsThatCannotBeWrittenAtQuitAreReportedAndNothingElseIsLost)
+{
+    const SettingsObstacle& o = GetParam();
+    const QStringList parts = {"Database", "Recent", "Default"};
+    QMap<QString, QByteArray> before;
+    for (const QString& part : parts)
+        for (const QString& name : QDir(settingFolder + "/" + part).entryList(QDir::Files))
+            before.insert(part + "/" + name, bytesOf(settingFolder + "/" + part + "/" + name));
+    ASSERT_TRUE(before.contains("Default/HUXApplPref.vqdf"));
+
+    std::vector<std::unique_ptr<Obstacle>> obstacles;
+    if (o.kind == Obstacle::ReadOnlyDisk)
+        obstacles.push_back(std::make_unique<Obstacle>(o.kind, settingFolder));
+    else
+        for (const QString& part : parts)
+            obstacles.push_back(std::make_unique<Obstacle>(o.kind, settingFolder + "/" + part));
+    for (auto& obstacle : obstacles) {
+        std::string why;
+        if (!obstacle->raise(&why))
+            GTEST_SKIP() << "not made here: " << why;
+    }
+
+    // A changed label, saved into a folder of the user's at the quit question; a changed view setting.
+    ui->window()->show();
+    app->setMDoSaveCheck(true);
+    newLabelTyping(QStringLiteral("Kept at quit"));
+    ASSERT_FALSE(HasFatalFailure());
+    controller->deActivateTextObject();
+    const QString label = apptest::freshFolder("quitlabel") + "/Kept.vq";
+    answerSave(label);
+    alertAnswers = {1};
+    alerts.clear();
+    alertRequests.clear();
+    QTimer::singleShot(0, [&] { menu(127)->trigger(); });
+    QTimer stillRunning;
+    stillRunning.setSingleShot(true);
+    QObject::connect(&stillRunning, &QTimer::timeout, [] { QCoreApplication::exit(7); });
+    stillRunning.start(5000);
+    const int status = QApplication::exec();
+    stillRunning.stop();
+    ASSERT_EQ(status, 0) << "the program quits: " << alerts.join(", ").toStdString();
+    app->applicationWillTerminate();
+
+    EXPECT_EQ(asked("MESS_ERR_SETTINGSSAVE"), 1) << alerts.join(", ").toStdString();
+    for (const TukAlertRequest& r : alertRequests)
+        if (r.textKey == QLatin1String("MESS_ERR_SETTINGSSAVE")) {
+            const QStringList lines = r.text.split(QLatin1Char('\n'));
+            EXPECT_EQ(lines.value(1), QDir::toNativeSeparators(settingFolder)) << "the folder, on a line of its own";
+            EXPECT_EQ(lines.value(2), TukLocalizedString(o.reason).section(QLatin1Char('\n'), 0, 0));
+            EXPECT_TRUE(r.text.endsWith(TukLocalizedString("MESS_WHY_SETTINGSLOST"))) << r.text.toStdString();
+            keepAlertPicture(r, QStringLiteral("alert-quit-settings-") + QLatin1String(o.reason), {});
+        }
+    EXPECT_EQ(savedTexts(label), QStringList{QStringLiteral("Kept at quit")}) << "the label is not lost";
+
+    for (auto& obstacle : obstacles)
+        obstacle->lift();
+    for (auto it = before.cbegin(); it != before.cend(); ++it)
+        EXPECT_EQ(bytesOf(settingFolder + "/" + it.key()), it.value()) << it.key().toStdString() << " is as it was";
+    for (const QString& part : parts)
+        EXPECT_EQ(QDir(settingFolder + "/" + part).entryList(QDir::Files | QDir::Hidden).size(),
+            QDir(settingFolder + "/" + part).entryList(QDir::Files).size())
+            << part.toStdString() << ": no partial file stays";
+}
+
+INSTANTIATE_TEST_SUITE_P(Obstacles, SettingsAtQuitTest,
+    ::testing::Values(SettingsObstacle{Obstacle::NoWritePermission, "MESS_WHY_NOWRITE", "no write permission"},
+        SettingsObstacle{Obstacle::ReadOnlyDisk, "MESS_WHY_READONLY", "a read-only disk"}));
 
 } // namespace
 

@@ -2,6 +2,7 @@
 // closes the main window once it is shown.
 #include "TestPaths.h"
 #include "AppTestSupport.h"
+#include "app/shell/AlertPicture.h"
 #include "app/shell/RealCoreFixture.h"
 
 #include "core/label/Label.h"
@@ -174,6 +175,51 @@ TEST(ProgramRun, AFirstStartThatFailedHalfWayIsHealedAtTheNextStart)
         QFile kept(own);
         EXPECT_TRUE(kept.open(QIODevice::ReadOnly) && kept.readAll() == "the user's own");
     }
+}
+
+// Every label type of the user cut to nothing: reinstalling would not mend the user's copies, so the start names
+// the damaged files and says to delete them; done as told, the next start puts the built-in types back.
+TEST(ProgramRun, DamagedLabelTypesAreNamedWithHowToGetThemBack)
+{
+    VARNETTA_SKIP_QPROCESS_UNDER_TSAN();
+    const QString home = apptest::freshFolder("damagedtypes");
+    const QString program = QString::fromUtf8(testpaths::appBinary());
+    const ProcessRun first = runProgram(program, home);
+    ASSERT_TRUE(first.finished && first.status == 0) << first.err.toStdString();
+    const QString types = home + "/data/Varnetta/.Varnetta/PaperType";
+    const QStringList names = QDir(types).entryList({QStringLiteral("*.vqd")}, QDir::Files, QDir::Name);
+    ASSERT_FALSE(names.isEmpty());
+    for (const QString& name : names)
+        ASSERT_TRUE(QFile::resize(types + "/" + name, 0)) << name.toStdString();
+
+    const ProcessRun refused = runProgram(program, home);
+    ASSERT_TRUE(refused.finished) << refused.err.toStdString();
+    EXPECT_NE(refused.status, 0);
+    const QString marker = QStringLiteral("alert: MESS_CHECK/MESS_ERR_LABELTYPESDAMAGED: ");
+    const qsizetype at = refused.err.indexOf(marker);
+    ASSERT_GE(at, 0) << refused.err.toStdString();
+    const QString text = refused.err.mid(at + marker.size()).trimmed();
+    for (const QString& name : names)
+        EXPECT_TRUE(text.contains(QLatin1Char('\n') + types + "/" + name + QLatin1Char('\n')))
+            << name.toStdString() << " is named on a line of its own: " << text.toStdString();
+    EXPECT_TRUE(text.contains("Delete them")) << text.toStdString();
+    EXPECT_FALSE(text.contains("reinstall", Qt::CaseInsensitive)) << "reinstalling does not mend the user's copies";
+    EXPECT_FALSE(refused.out.contains("title:")) << "no main window";
+    TukAlertRequest shown;
+    shown.style = TukAlertRequest::Critical;
+    shown.title = QStringLiteral("Check");
+    shown.text = text;
+    keepAlertPicture(shown, QStringLiteral("alert-start-labeltypesdamaged"), {});
+
+    for (const QString& name : names)
+        QFile::remove(types + "/" + name);
+    const ProcessRun mended = runProgram(program, home);
+    ASSERT_TRUE(mended.finished) << mended.err.toStdString();
+    EXPECT_EQ(mended.status, 0) << mended.err.toStdString();
+    EXPECT_TRUE(mended.out.contains("title: Untitled - Varnetta")) << mended.out.toStdString();
+    EXPECT_FALSE(mended.err.contains("alert:")) << mended.err.toStdString();
+    for (const QString& name : names)
+        EXPECT_GT(QFileInfo(types + "/" + name).size(), 0) << name.toStdString() << " is back";
 }
 
 TEST(ProgramRun, ASecondStartHandsItsDocumentToTheFirstAndEndsWithZero)
