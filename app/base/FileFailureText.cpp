@@ -2,13 +2,19 @@
 #include "app/base/FileFailureText.h"
 
 #include "app/base/TukBundle.h"
+#include "core/database/DbEncoding.h"
+#include "core/database/DbText.h"
 #include "core/files/FileFailure.h"
+#include "core/files/RegularFile.h"
 #include "core/files/WorkFolder.h"
 
 #include <QDir>
+#include <QFile>
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -66,6 +72,39 @@ QString FileFailureText::forLabelAt(const QString& path, LabelOpenFailure failur
     if (failure == LabelOpenFailure::NotThere && path.contains(QChar::ReplacementCharacter))
         return TukLocalizedString(TUK_KEY("MESS_WHY_BADNAME"));
     return forLabel(failure, error);
+}
+
+QString FileFailureText::forTextFile(const QString& path, bool askedUTF8, const char* doKey)
+{
+    // The import's size limit keeps this read small; only the UTF-8 check needs more than the first bytes.
+    FileFailure::clear();
+    const int fd = RegularFile::openForReading(QFile::encodeName(path).constData());
+    if (fd < 0)
+        return forRead(FileFailure::last());
+    std::string bytes;
+    char buffer[65536];
+    ssize_t n = 0;
+    while ((askedUTF8 || bytes.size() < 4096) && (n = ::read(fd, buffer, sizeof buffer)) > 0)
+        bytes.append(buffer, static_cast<std::size_t>(n));
+    ::close(fd);
+    const char* why = nullptr;
+    switch (dbencoding::unreadEncoding(bytes.data(), bytes.size())) {
+    case dbencoding::Unread::UTF16:
+        why = TUK_KEY("MESS_WHY_UTF16");
+        break;
+    case dbencoding::Unread::UTF32:
+        why = TUK_KEY("MESS_WHY_UTF32");
+        break;
+    case dbencoding::Unread::None:
+        if (bytes.find('\0') != std::string::npos)
+            why = TUK_KEY("MESS_WHY_NOTTEXT");
+        else if (askedUTF8 && !dbtext::isValidUTF8(bytes.data(), bytes.size()))
+            return TukLocalizedString(TUK_KEY("MESS_WHY_NOTUTF8"));
+        break;
+    }
+    if (why == nullptr)
+        return QString();
+    return TukLocalizedString(why) + QLatin1Char('\n') + TukLocalizedString(doKey);
 }
 
 QString FileFailureText::forLabel(LabelOpenFailure failure, int error)

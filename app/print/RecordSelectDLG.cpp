@@ -4,6 +4,7 @@
 #include "app/print/RecordSelectDLG.h"
 
 #include "app/base/DialogButtons.h"
+#include "app/base/FileFailureText.h"
 #include "app/base/MenuTBL.h"
 #include "app/base/PopupMenuTables.h"
 #include "app/base/TukBundle.h"
@@ -224,6 +225,7 @@ void RecordSelectDLG::makeRecordList(unsigned int* code)
     mReadCancelled = false;
     const QByteArray path = mImportDBPath_.toUtf8();
     CHARCODE charCode = static_cast<CHARCODE>(code != nullptr ? *code : 0);
+    const CHARCODE charCodeAsked = charCode;
     // The import's limits: a larger file is refused before it is read, reading stops behind the records shown.
     const QFileInfo file(mImportDBPath_);
     if (file.isFile() && file.size() > DBConnectDLG::kMaxImportFileBytes) {
@@ -282,8 +284,12 @@ void RecordSelectDLG::makeRecordList(unsigned int* code)
         });
     } else if (status != TUK_OK && !noRecord) {
         // Shown once the list has been redrawn, over the running dialog.
-        QTimer::singleShot(300, this, [this] {
-            TukUIAlert::showCriticalAlertFromKeyForPath(mNSBundle, "MESS_CHECK", "MESS_ERR_FILEOPEN", mImportDBPath_);
+        const QString why = path.isEmpty()
+            ? QString()
+            : FileFailureText::forTextFile(mImportDBPath_, charCodeAsked == CHARCODE_UTF8, TUK_KEY("MESS_DO_TEXT_UTF8"));
+        QTimer::singleShot(300, this, [this, why] {
+            TukUIAlert::showCriticalAlertFromKeyForPath(mNSBundle, "MESS_CHECK", "MESS_ERR_FILEOPEN", mImportDBPath_,
+                why);
         });
     }
 }

@@ -57,6 +57,34 @@ TUKSTATUS decodeCodePageInPieces(const std::string& bytes, CHARCODE code, std::s
 
 }  // namespace
 
+Unread unreadEncoding(const char* data, std::size_t length)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(data);
+    if (length >= 4 && ((p[0] == 0xFF && p[1] == 0xFE && p[2] == 0 && p[3] == 0) ||
+                        (p[0] == 0 && p[1] == 0 && p[2] == 0xFE && p[3] == 0xFF)))
+        return Unread::UTF32;
+    if (length >= 2 && ((p[0] == 0xFF && p[1] == 0xFE) || (p[0] == 0xFE && p[1] == 0xFF)))
+        return Unread::UTF16;
+    // Without a mark: most characters of a Latin text have zero bytes in the same places of every unit.
+    // A stray zero in a text file is no such pattern.
+    const std::size_t n = std::min<std::size_t>(length, 4096);
+    std::size_t quads = 0, quadsLE = 0, quadsBE = 0;
+    for (std::size_t i = 0; i + 4 <= n; i += 4, ++quads) {
+        quadsLE += p[i] != 0 && p[i + 1] == 0 && p[i + 2] == 0 && p[i + 3] == 0 ? 1 : 0;
+        quadsBE += p[i] == 0 && p[i + 1] == 0 && p[i + 2] == 0 && p[i + 3] != 0 ? 1 : 0;
+    }
+    if (quads > 0 && 2 * std::max(quadsLE, quadsBE) >= quads)
+        return Unread::UTF32;
+    std::size_t pairs = 0, pairsLE = 0, pairsBE = 0;
+    for (std::size_t i = 0; i + 2 <= n; i += 2, ++pairs) {
+        pairsLE += p[i] != 0 && p[i + 1] == 0 ? 1 : 0;
+        pairsBE += p[i] == 0 && p[i + 1] != 0 ? 1 : 0;
+    }
+    if (pairs > 0 && 2 * std::max(pairsLE, pairsBE) >= pairs)
+        return Unread::UTF16;
+    return Unread::None;
+}
+
 TUKSTATUS decode(std::string& text, CHARCODE* code, HUXLANGUAGEID language, const dbfile::ReadProgress& progress)
 {
     const CHARCODE asked = code != nullptr ? *code : CHARCODE_DEFAULT;

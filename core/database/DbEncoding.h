@@ -21,6 +21,11 @@ namespace dbencoding {
 TUKSTATUS decode(std::string& text, CHARCODE* code, HUXLANGUAGEID language,
                  const dbfile::ReadProgress& progress = {});
 
+// An encoding the importers refuse, as the first bytes of a file show it: a byte-order mark of UTF-16 or UTF-32,
+// or the zero bytes that Latin text has in them without a mark. None when the bytes show neither.
+enum class Unread { None, UTF16, UTF32 };
+Unread unreadEncoding(const char* data, std::size_t length);
+
 // The interface language the importers use unless told otherwise.
 inline HUXLANGUAGEID defaultLanguage() { return getLanguageID(); }
 

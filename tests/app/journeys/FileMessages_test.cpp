@@ -14,6 +14,7 @@
 #include "core/files/WorkFolder.h"
 
 #include <QDir>
+#include <QComboBox>
 #include <QFile>
 #include <QMap>
 #include <QTimer>
@@ -542,6 +543,97 @@ TEST_F(FileMessagesTest, ASettingsFileThatIsAPipeIsNamedAtStart)
     EXPECT_TRUE(ui->window()->isVisible());
     app->terminate();
     EXPECT_TRUE(QFileInfo(recent).isFile()) << "the quit wrote the list in the pipe's place";
+
+
+// Database > Import and Print from Text File of files in an encoding they do not read (what a spreadsheet saves as
+// "Unicode text", UTF-32, bytes that are no text) and of a code-page file read as the UTF-8 the user chose: the
+// message names the file, says which encoding it looks like, and says how to save it so that it reads.
+TEST_F(FileMessagesTest, ATextFileInAnEncodingNotReadSaysWhichAndWhatToDo)
+{
+    const QString folder = apptest::freshFolder("importing");
+    const auto units16 = [](const QString& text) {
+        return QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    };
+    const auto units32 = [](const QString& text) {
+        QByteArray out;
+        for (const uint c : text.toUcs4())
+            out += QByteArray(reinterpret_cast<const char*>(&c), 4);
+        return out;
+    };
+    const QString rows = QStringLiteral("Name\tCity\r\nAnn\tRome\r\n");
+    const struct {
+        QString name;
+        QByteArray bytes;
+        bool chooseUTF8;
+        const char* reason;
+        const char* why;
+    } cases[] = {
+        {"Unicode.txt", "\xFF\xFE" + units16(rows), false, "MESS_WHY_UTF16", "a spreadsheet's Unicode text"},
+        {"NoMark.csv", units16(QStringLiteral("Name,City\nAnn,Rome\n")), false, "MESS_WHY_UTF16",
+            "UTF-16 without a byte-order mark"},
+        {"Wide.csv", QByteArray("\xFF\xFE\0\0", 4) + units32(QStringLiteral("Name,City\n")), false,
+            "MESS_WHY_UTF32", "UTF-32"},
+        {"Binary.csv", QByteArray("PK\3\4\0\0\x14\0\x08\0", 10), false, "MESS_WHY_NOTTEXT", "no text at all"},
+        {"Latin.csv", "Caf\xE9,Rome\n", true, "MESS_WHY_NOTUTF8", "a code page read as the UTF-8 the user chose"},
+    };
+    QStringList pictured;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        const QString path = folder + QLatin1Char('/') + c.name;
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.bytes);
+        file.close();
+        const QString reason = TukLocalizedString(c.reason)
+            + (std::strcmp(c.reason, "MESS_WHY_NOTUTF8") == 0
+                    ? QString()
+                    : QLatin1Char('\n') + TukLocalizedString("MESS_DO_IMPORT_UTF8"));
+
+        alerts.clear();
+        alertRequests.clear();
+        answers.on(QStringLiteral("DBConnectDLG"), [&](QWidget* w) {
+            if (c.chooseUTF8) {
+                auto* encoding = w->findChild<QComboBox*>(QStringLiteral("charCode"));
+                encoding->setFocus();
+                QTest::keyClick(encoding, Qt::Key_Down);
+                EXPECT_EQ(encoding->currentIndex(), 1) << "UTF-8 chosen";
+            }
+            cancelOf(w)->click();
+        });
+        answerSave(path);
+        menu(256)->trigger();
+        QApplication::processEvents();
+        const QString designed = TukLocalizedString("MESS_ERR_FILEOPEN") + QLatin1Char('\n')
+            + QDir::toNativeSeparators(path) + QLatin1Char('\n');
+        EXPECT_EQ(onlyAlert("MESS_ERR_FILEOPEN"), designed + reason);
+        if (alertRequests.size() == 1 && !pictured.contains(QLatin1String(c.reason))) {
+            pictured << QLatin1String(c.reason);
+            keepAlertPicture(alertRequests.first(), QStringLiteral("alert-import-") + QLatin1String(c.reason),
+                responder());
+        }
+    }
+
+    // Print from Text File reads text with the same reader and says the same, with its own way out.
+    const QString unicode = folder + QStringLiteral("/Unicode.txt");
+    alerts.clear();
+    alertRequests.clear();
+    answers.on(QStringLiteral("RecordSelectDLG"), [this](QWidget* w) {
+        for (int i = 0; i < 400 && alertRequests.isEmpty(); ++i)
+            QTest::qWait(5);
+        cancelOf(w)->click();
+    });
+    answerSave(unicode);
+    menu(208)->trigger();
+    for (int i = 0; i < 400 && answers.shown(QStringLiteral("RecordSelectDLG")) == 0; ++i)
+        QTest::qWait(5);
+    for (int i = 0; i < 400 && alertRequests.isEmpty(); ++i)
+        QTest::qWait(5);
+    EXPECT_EQ(onlyAlert("MESS_ERR_FILEOPEN"),
+        TukLocalizedString("MESS_ERR_FILEOPEN") + QLatin1Char('\n') + QDir::toNativeSeparators(unicode)
+            + QLatin1Char('\n') + TukLocalizedString("MESS_WHY_UTF16") + QLatin1Char('\n')
+            + TukLocalizedString("MESS_DO_TEXT_UTF8"));
+    if (alertRequests.size() == 1)
+        keepAlertPicture(alertRequests.first(), QStringLiteral("alert-printfromtext-utf16"), responder());
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "core/base/MemoryManager.h"
 #include "core/database/CsvParserWriter.h"
 #include "core/database/Database.h"
+#include "core/database/DbEncoding.h"
 #include "core/database/DbText.h"
 
 #include "DbTestSupport.h"
@@ -225,6 +226,44 @@ TEST(Import, Encodings)
         ASSERT_FALSE(rows.empty()) << c.why;
         EXPECT_EQ(rows.front().front(), c.firstCell) << c.why;
     }
+}
+
+// What a refused file is, so its message can say why: the encodings a spreadsheet's "Unicode text" and other
+// programs write, with and without a byte-order mark, in either byte order; text the importers read is none.
+TEST(Import, UnreadEncodingsAreNamed)
+{
+    using dbencoding::Unread;
+    const auto swapped = [](const std::string& units) {
+        std::string out = units;
+        for (std::size_t i = 0; i + 1 < out.size(); i += 2)
+            std::swap(out[i], out[i + 1]);
+        return out;
+    };
+    const auto utf32 = [](const std::string& ascii) {
+        std::string out;
+        for (char c : ascii)
+            out += std::string(1, c) + std::string(3, '\0');
+        return out;
+    };
+    const struct {
+        std::string bytes;
+        Unread expected;
+        const char* why;
+    } cases[] = {
+        {"\xFF\xFE" + utf16("Name\tCity\r\n"), Unread::UTF16, "a spreadsheet's Unicode text: UTF-16LE with mark"},
+        {"\xFE\xFF" + swapped(utf16("Name,City")), Unread::UTF16, "UTF-16BE with mark"},
+        {utf16("Name,City\n"), Unread::UTF16, "UTF-16LE without mark"},
+        {swapped(utf16("Name,City\n")), Unread::UTF16, "UTF-16BE without mark"},
+        {std::string("\xFF\xFE\0\0", 4) + utf32("Name"), Unread::UTF32, "UTF-32LE with mark, not UTF-16"},
+        {std::string("\0\0\xFE\xFF", 4), Unread::UTF32, "UTF-32BE mark"},
+        {utf32("Name,City\n"), Unread::UTF32, "UTF-32LE without mark"},
+        {"\xEF\xBB\xBFName,City\n", Unread::None, "UTF-8 with mark"},
+        {"caf\xE9,b\n", Unread::None, "a code page"},
+        {std::string("a\0b,c,d,e\n", 11), Unread::None, "one stray zero byte is no wide text"},
+        {"", Unread::None, "nothing at all"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(dbencoding::unreadEncoding(c.bytes.data(), c.bytes.size()), c.expected) << c.why;
 }
 
 TEST(Import, ReadFailures)
