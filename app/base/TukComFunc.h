@@ -164,6 +164,9 @@ public:
     static bool sendAction(const char* action, QObject* sender);
     // Runs the slot `action` of one target as above; false when it has none that fits.
     static bool performAction(QObject* target, const char* action, QObject* sender);
+    // The slot that performAction runs for a sender of type senderType (null: no sender), by index in meta;
+    // -1 when there is none. The tables that name commands are checked against it.
+    static int actionSlotIndex(const QMetaObject* meta, const char* action, const QMetaObject* senderType);
 
     // Geometry (y downward): the point p with one coordinate moved so rect lies on that edge or centre of frame.
     static QPointF rectAlignmentLeft(const QRectF& rect, const QRectF& frame, QPointF point);

@@ -36,12 +36,6 @@ namespace {
 
 constexpr int kRulerThickness = 18;
 
-bool outlinesShown()
-{
-    const TukAppServices* app = TukAppServices::instance();
-    return app == nullptr || app->mShowOutline();
-}
-
 // The main window's command of that name; nothing without a main window.
 void mainCommand(const char* action)
 {
@@ -311,7 +305,7 @@ void TUKLabelMainView::paintEvent(QPaintEvent*)
         painter.drawImage(mPaperRect, image);
         painter.restore();
     }
-    if (outlinesShown())
+    if (TUKObjectView::outlinesShown())
         drawAreaFrame(painter);
     drawPaperName(painter);
 
@@ -369,8 +363,8 @@ void TUKLabelMainView::makeMenu()
     mMenu = new QMenu(this);
     mMenu->setObjectName(QStringLiteral("popupMenu"));
     mMenu->setTitle(QStringLiteral("popupMenu"));
-    mMenu->addAction(TukLocalizedString("MENU_NEW_TITLE"), this, [] { mainCommand("requestNewLabel"); });
-    mMenu->addAction(TukLocalizedString("MENU_PRINT_TITLE"), this, [] { mainCommand("requestPrint"); });
+    mMenu->addAction(TukLocalizedString("MENU_NEW_TITLE"), this, [] { mainCommand(kPopupCommands[0]); });
+    mMenu->addAction(TukLocalizedString("MENU_PRINT_TITLE"), this, [] { mainCommand(kPopupCommands[1]); });
     mMenu->addSeparator();
     mPasteAction = mMenu->addAction(TukLocalizedString("MENU_PASTE_TITLE"), this, [] {
         QVariantMap info;
@@ -379,7 +373,7 @@ void TUKLabelMainView::makeMenu()
             QVariant(), info);
     });
     mMenu->addSeparator();
-    mMenu->addAction(TukLocalizedString("MENU_PROPERTY_TITLE"), this, [] { mainCommand("requestPropertyLabel"); });
+    mMenu->addAction(TukLocalizedString("MENU_PROPERTY_TITLE"), this, [] { mainCommand(kPopupCommands[2]); });
 }
 
 QMenu* TUKLabelMainView::menuForPoint(const QPointF& point)

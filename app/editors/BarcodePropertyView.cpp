@@ -274,7 +274,7 @@ void BarcodePropertyView::buildUi()
     layout->addStretch(1);
 
     barcodeTextA->setLabelFieldCount([this] { return fieldsElsewhere(); });
-    barcodeTextA->setAction(this, "requestBarcodeAEText");
+    barcodeTextA->setAction(this, &BarcodePropertyView::requestBarcodeAEText);
     barcodeTextB->shouldChange = [this](const QString& replacement) {
         return acceptFields(countFields(replacement));
     };
@@ -287,12 +287,12 @@ void BarcodePropertyView::buildUi()
     connect(barWidthRatioPopup, &QComboBox::activated, this, &BarcodePropertyView::requestBarWidthRatioPopup);
     connect(insertFieldPopup, &QComboBox::activated, this, &BarcodePropertyView::requestInsertFieldPopup);
     connect(readableTextChk, &QCheckBox::clicked, this, &BarcodePropertyView::requestReadableTextChk);
-    modeEText->setAction(this, "requestModeEText");
-    securityEText->setAction(this, "requestSecurityEText");
+    modeEText->setAction(this, &BarcodePropertyView::requestModeEText);
+    securityEText->setAction(this, &BarcodePropertyView::requestSecurityEText);
     modeStepper->setLinks(modeEText);
     securityStepper->setLinks(securityEText);
-    modeStepper->setAction(this, "requestModeStepper");
-    securityStepper->setAction(this, "requestSecurityStepper");
+    modeStepper->setAction(this, &BarcodePropertyView::requestModeStepper);
+    securityStepper->setAction(this, &BarcodePropertyView::requestSecurityStepper);
 }
 
 bool BarcodePropertyView::eventFilter(QObject* watched, QEvent* event)

@@ -1,6 +1,5 @@
 // What the kit adds to zint: wide-to-narrow ratios, bar-width reduction, readable text, fitting,
 // and the status of bad input.
-#define ZX_USE_UTF8 1
 #include "KitTestSupport.h"
 
 #include "KitBarcode.h"
