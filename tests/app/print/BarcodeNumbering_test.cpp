@@ -1,6 +1,5 @@
 // Barcode numbering turned on through the real main window without typing numbers: the serial page shows the
 // numbers a text starts from, and three labels printed to the private CUPS queue carry three numbers.
-#define ZX_USE_UTF8 1
 #include "MainWindowPrint.h"
 
 #include <QCheckBox>
