@@ -463,14 +463,16 @@ TEST_F(PrintJobTest, ABarcodeShowsOnlyItsBoxAndThePageAreaAndClipsOnlyWhereItMus
     ASSERT_TRUE(made.width() > 8 && made.width() <= fits.width() && made.height() > 8 && made.height() <= fits.height())
         << made.width() << " x " << made.height();
     label->getRootLabelObjectRef()->removeAllLabelObject();
+    // The readable text under the bars is written where the box shows it, and left out where the box cuts it off.
     struct Case {
         const char* what;
         QRectF box;
         bool clipped;
+        std::optional<bool> textWritten;
     } const cases[] = {
-        {"fits its box inside the page area", fits, false},
-        {"taller than its box", QRectF(4, 4, 80, made.height() / 2), true},
-        {"over the page area's right edge", fits.translated(area.width() - fits.width() / 2, 0), true},
+        {"fits its box inside the page area", fits, false, true},
+        {"taller than its box", QRectF(4, 4, 80, made.height() / 2), true, false},
+        {"over the page area's right edge", fits.translated(area.width() - fits.width() / 2, 0), true, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -479,6 +481,10 @@ TEST_F(PrintJobTest, ABarcodeShowsOnlyItsBoxAndThePageAreaAndClipsOnlyWhereItMus
         const Printed printed = print(job, 1);
         ASSERT_TRUE(printed.job.has_value());
         EXPECT_EQ(cupstest::pdfClipPaths(printed.job->documentPath) > 0, c.clipped);
+        if (c.textWritten.has_value()) {
+            EXPECT_EQ(printed.texts.join(u' ').contains(QStringLiteral("VN1")), *c.textWritten)
+                << printed.texts.join(u'|').toStdString();
+        }
         // The page upright as the label stands, two dots a point.
         int rotate = 0;
         TukPrintEntry::pageSize(label, &rotate);
