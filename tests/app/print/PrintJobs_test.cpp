@@ -33,6 +33,7 @@
 #include <QRegularExpression>
 #include <QDialog>
 #include <QPushButton>
+#include <QTimer>
 
 namespace {
 
@@ -352,6 +353,42 @@ TEST_F(PrintJobTest, CancelInTheProgressWindowSubmitsNothing)
     EXPECT_FALSE(job.failed()) << "a cancel is no failure";
     EXPECT_EQ(TukPrint::lastJobID(), before) << "nothing was submitted";
     EXPECT_EQ(text->shown().isEmpty(), false);
+}
+
+// Text records and merged records follow one rule for events while pages are written: the window's turn comes
+// after a while, not with every record. A zero timer fires once per pump; the count between the first record's
+// rendering and the last's is what the pages took.
+TEST_F(PrintJobTest, TextRecordsPumpEventsAsRarelyAsOtherJobs)
+{
+    int pumps = 0;
+    struct CountingView : FileProbeView {
+        using FileProbeView::FileProbeView;
+        int updataImageWithScale(double scale) override
+        {
+            seen << *pumps;
+            return FileProbeView::updataImageWithScale(scale);
+        }
+        int* pumps = nullptr;
+        QList<int> seen;
+    };
+    auto* object = static_cast<TextLabelObject*>(addObject(OBJECTTYPE_TEXT, 4, 4, 200, 20));
+    auto text = std::make_shared<CountingView>(object);
+    text->pumps = &pumps;
+    auto root = printRoot({text});
+    QStringList records;
+    for (int i = 0; i < 400; ++i)
+        records << QStringLiteral("Record %1").arg(i);
+    QTimer tick;
+    tick.setInterval(0);
+    QObject::connect(&tick, &QTimer::timeout, [&pumps] { ++pumps; });
+    tick.start();
+    TukFilePrint job(QString::fromLatin1(cupstest::kFamilyUsbQueue), root, records, object->getObjectID(), nullptr);
+    EXPECT_EQ(print(job, 1).pages, 400);
+    tick.stop();
+    ASSERT_GE(text->seen.size(), 400);
+    // The view also renders once when it joins the print copy, before the job.
+    EXPECT_LT(text->seen.constLast() - text->seen.at(text->seen.size() - 400), 100)
+        << "events were pumped for every record";
 }
 
 TEST_F(PrintJobTest, AJobThatCannotBeSubmittedPrintsNothingAndSaysSo)
