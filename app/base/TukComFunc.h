@@ -71,6 +71,9 @@ public:
     // Any other value of the user defaults; invalid when missing.
     static QVariant getUserDefaultValue(const QString& key);
     static void setUserDefaultValue(const QVariant& value, const QString& key);
+    // The user defaults' file when it is there but not a regular file (a FIFO would hold Qt's read of it for
+    // ever): this run keeps its defaults in the private work folder instead. Empty when the file is usable.
+    static QString userDefaultsNotRegularFile();
 
     // Bytes free for the user on the file system holding path; nothing when it cannot be read.
     static std::optional<std::uint64_t> freeSpaceBytes(const QString& path);

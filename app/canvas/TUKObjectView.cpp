@@ -17,6 +17,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cmath>
 #include <climits>
 #include <cstdint>
 #include <typeinfo>
@@ -236,6 +237,11 @@ QString TUKObjectView::description() const
 
 void TUKObjectView::paint(QPainter&, TukDrawTarget)
 {
+}
+
+bool TUKObjectView::samePlace(double a, double b)
+{
+    return std::fabs(static_cast<float>(a) - static_cast<float>(b)) < 1.0f;
 }
 
 bool TUKObjectView::outlinesShown()

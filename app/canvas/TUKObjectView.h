@@ -157,6 +157,8 @@ public:
     // Outlines follow the View menu; without a running program they are shown, as the menu starts. The
     // canvas and every object view ask here.
     static bool outlinesShown();
+    // Origins closer than one point count as the same place (single precision, as the core stores them).
+    static bool samePlace(double a, double b);
     // The undo manager of the root group view (the main window's); null outside a canvas.
     TUKUndoManager* undoManager() const;
     // Records fn as the inverse of the change about to be made, with this view as target.

@@ -113,7 +113,7 @@ constexpr BarcodePropertyView::Symbology kSymbologies[] = {
     {BARCODETYPE_QRCODE, true, 0, false, 0, 2, 0, 3, 0, 1, 4, 2},
 };
 
-QString utf8(const char* text)
+QString fromUtf8Key(const char* text)
 {
     return text != nullptr ? TukComFunc::getNSStringFromLPTSTR(text) : QString();
 }
@@ -409,9 +409,9 @@ void BarcodePropertyView::loadRecord(const BarcodeProperty* record)
     const BarcodeProperty& r = record != nullptr ? *record : fallback;
     mBarcodeType = r.getBarcodeType();
     mBarHeight = r.getBarHeight();
-    mBarcodeText = utf8(r.getText());
+    mBarcodeText = fromUtf8Key(r.getText());
     mBarWidthRatio = r.getBarWidthRatio();
-    const QString name = utf8(r.getAddFieldName());
+    const QString name = fromUtf8Key(r.getAddFieldName());
     mAddFieldName = name.isEmpty() ? noFieldName() : name;
     mReadableText = r.getReadableText() & 0xFF;
     mModeValue = r.getBarcodeMode();
@@ -491,11 +491,11 @@ void BarcodePropertyView::setControlValues(const QList<QByteArray>& uuids)
             barHeightPopup->setCurrentIndex(-1);
             barHeightPopup->setEnabled(false);
         }
-        if (utf8(p->getText()) != mBarcodeText) {
+        if (fromUtf8Key(p->getText()) != mBarcodeText) {
             barcodeTextA->clear();
             barcodeTextB->clear();
         }
-        const QString name = utf8(p->getAddFieldName());
+        const QString name = fromUtf8Key(p->getAddFieldName());
         if ((name.isEmpty() ? noFieldName() : name) != mAddFieldName)
             insertFieldPopup->setCurrentIndex(-1);
         if ((p->getReadableText() != 0) != (mReadableText != 0)) {

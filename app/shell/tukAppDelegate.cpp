@@ -188,6 +188,9 @@ void tukAppDelegate::startUp()
     for (const std::string& file : SettingsFile::takeNotRegularFiles())
         TukUIAlert::showCriticalAlertFromKeyForPath(&TukBundle::mainBundle(), "MESS_CHECK", "MESS_ERR_FILEOPEN",
             QFile::decodeName(QByteArray::fromStdString(file)), FileFailureText::forRead(FileFailure::kNotRegularFile));
+    if (const QString defaults = TukComFunc::userDefaultsNotRegularFile(); !defaults.isEmpty())
+        TukUIAlert::showCriticalAlertFromKeyForPath(&TukBundle::mainBundle(), "MESS_CHECK", "MESS_ERR_FILEOPEN", defaults,
+            FileFailureText::forRead(FileFailure::kNotRegularFile));
 
     mUILabelManage_ = mCore.uiLabelManager();
     mCore.makeUntitledLabel(TukLocalizedString("STR_LABEL_UNTITLE"));

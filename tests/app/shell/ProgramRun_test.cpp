@@ -2,6 +2,7 @@
 // closes the main window once it is shown.
 #include "TestPaths.h"
 #include "AppTestSupport.h"
+#include "app/base/TukBundle.h"
 #include "app/shell/AlertPicture.h"
 #include "app/shell/RealCoreFixture.h"
 
@@ -11,6 +12,7 @@
 #include "core/label/PictureLabelObject.h"
 #include "core/label/PictureProperty.h"
 #include "core/label/RootLabelObject.h"
+#include "support/FifoFeeder.h"
 #include "support/Sanitizers.h"
 
 #include <gtest/gtest.h>
@@ -98,6 +100,32 @@ TEST(ProgramRun, FirstRunShowsTheUntitledWindowAndWritesTheSettingsAtQuit)
                  "Recent/HUXRecentLabel.vqps", "Recent/HUXRecentType.vqps", "Recent/HUXRecentFormat.vqps"})
             EXPECT_GT(QFileInfo(settings + "/" + file).size(), 16) << file;
     }
+}
+
+// Qt reads the window settings file itself: a named pipe in its place must not hold the start up. The start names
+// the file and says why, the window comes up, and the run keeps its settings elsewhere, leaving the pipe alone.
+TEST(ProgramRun, AWindowSettingsFileThatIsAPipeIsNamedAndHoldsNothingUp)
+{
+    VARNETTA_SKIP_QPROCESS_UNDER_TSAN();
+    const QString home = apptest::freshFolder("settingspipe");
+    const QString ini = home + "/config/Varnetta/Varnetta.ini";
+    ASSERT_TRUE(QDir().mkpath(home + "/config/Varnetta"));
+    // The feeder answers a reader that waits on the pipe, so a start that does shows no alert instead of hanging.
+    const filestest::FifoFeeder pipe(QFile::encodeName(ini).toStdString(), "[General]\n");
+    ASSERT_TRUE(pipe.made());
+    const ProcessRun run = runProgram(QString::fromUtf8(testpaths::appBinary()), home);
+    ASSERT_TRUE(run.finished) << run.err.toStdString();
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.out.contains("title: Untitled - Varnetta")) << run.out.toStdString();
+    const QString marker = QStringLiteral("alert: MESS_CHECK/MESS_ERR_FILEOPEN: ");
+    ASSERT_EQ(run.err.count(marker), 1) << run.err.toStdString();
+    const QString alert = run.err.mid(run.err.indexOf(marker));
+    EXPECT_TRUE(alert.contains(ini)) << alert.toStdString();
+    const QString why = TukBundle::mainBundle().localizedString(QStringLiteral("MESS_WHY_NOTREGULAR"));
+    EXPECT_TRUE(alert.contains(why.section(QLatin1Char('\n'), 0, 0))) << alert.toStdString();
+    struct stat status {};
+    ASSERT_EQ(::lstat(QFile::encodeName(ini).constData(), &status), 0);
+    EXPECT_TRUE(S_ISFIFO(status.st_mode)) << "the user's pipe stays as it was";
 }
 
 // An installed tree that holds the texts and nothing else.
