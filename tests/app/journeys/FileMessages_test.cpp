@@ -543,7 +543,7 @@ TEST_F(FileMessagesTest, ASettingsFileThatIsAPipeIsNamedAtStart)
     EXPECT_TRUE(ui->window()->isVisible());
     app->terminate();
     EXPECT_TRUE(QFileInfo(recent).isFile()) << "the quit wrote the list in the pipe's place";
-
+}
 
 // Database > Import and Print from Text File of files in an encoding they do not read (what a spreadsheet saves as
 // "Unicode text", UTF-32, bytes that are no text) and of a code-page file read as the UTF-8 the user chose: the
