@@ -415,8 +415,17 @@ void TukBarcodeShapes::render(QPainter& painter, const QRectF& target, const std
             // and written on every page for nobody to see.
             if (visible.has_value()) {
                 const QFontMetricsF metrics(font);
-                if (step.at.y() - metrics.ascent() >= shownBottom || step.at.y() + metrics.descent() <= shownTop)
+                const double lineTop = step.at.y() - metrics.ascent();
+                const double lineBottom = step.at.y() + metrics.descent();
+                if (lineTop >= shownBottom || lineBottom <= shownTop)
                     break;
+                // The line's ascent reaches well above digits and capitals: a box that cuts into the line may still
+                // show none of the text. Its ink is measured only then, with a unit to spare for outline rounding.
+                if (lineTop < shownTop || lineBottom > shownBottom) {
+                    const QRectF ink = metrics.tightBoundingRect(step.text).adjusted(-1, -1, 1, 1);
+                    if (step.at.y() + ink.top() >= shownBottom || step.at.y() + ink.bottom() <= shownTop)
+                        break;
+                }
             }
             QTextLayout::FormatRange range;
             range.start = 0;

@@ -1,7 +1,7 @@
 // Printing a merge to the private CUPS capture queue beside the floor: the label of PrintBenchLabel.h, its four
 // objects filled from the record, so every label carries different barcodes. BM_MergeDefaults and BM_MergeKept
-// run, for the same records in the same process, the floor (a few lines of Qt that draw the same pages with
-// libzint straight into QPdfWriter, no program code) and then the program's merge job, and report both times,
+// run, for the same records in the same process, the floor (class Floor: the least Qt and libzint that write the
+// same pages into QPdfWriter, no program code) and then the program's merge job, and report both times,
 // their ratio, the PDFs' sizes and the process's peak memory, which must not grow with the record count: the
 // first with glibc's default heap thresholds for both, the second with the memory kept for the length of each
 // (the print job keeps it itself; the floor gets the same hold). BM_PrintTextRecords prints the label from text
@@ -248,8 +248,8 @@ void BM_MergeKept(benchmark::State& state)
 {
     mergeRound(state, true);
 }
-// glibc's defaults first, while no hold has yet fixed its thresholds (a hold's end restores their starting values
-// but not their adjusting to large frees); 1,000 records before 9,999: the peak after 9,999 must stay where it was.
+// glibc's defaults first, while no hold has yet lifted its thresholds (a hold lifts them as a 32 MB free would, and
+// they stay lifted after it); 1,000 records before 9,999: the peak after 9,999 must stay where it was.
 BENCHMARK(BM_MergeDefaults)->Arg(1000)->Arg(9999)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK(BM_MergeKept)->Arg(1000)->Arg(9999)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
