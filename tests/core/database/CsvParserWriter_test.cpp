@@ -125,6 +125,14 @@ std::vector<std::string> textsOf(const std::string& text)
         out.emplace_back(c);
         MemoryManager::free(c);
     }
+    // The record window's road gives the same records as parts of the text.
+    TextRecords records;
+    code = CHARCODE_UTF8;
+    EXPECT_EQ(p.parseToRecords(tmp.file("t.txt").c_str(), &code, records), 0u);
+    std::vector<std::string> parts;
+    for (std::size_t k = 0; k < records.count(); ++k)
+        parts.emplace_back(records.record(k));
+    EXPECT_EQ(parts, out);
     return out;
 }
 
@@ -155,6 +163,37 @@ TEST(TextImport, CellsAndTexts)
     for (const TextCase& c : cases) {
         EXPECT_EQ(cellsOf(c.text), c.cells) << c.why;
         EXPECT_EQ(textsOf(c.text), c.texts) << c.why;
+    }
+}
+
+// The records handed over as parts of the text, in every encoding.
+TEST(TextImport, RecordsAsPartsOfTheTextInEveryEncoding)
+{
+    const struct {
+        std::string bytes;
+        CHARCODE asked;
+        TUKSTATUS status;
+        std::vector<std::string> records;
+        const char* why;
+    } cases[] = {
+        {"\xEF\xBB\xBF" "a\n\nb", CHARCODE_DEFAULT, 0, {"a", "b"}, "the mark is no part of the first record"},
+        {"\xEF\xBB\xBF" "a\n\nb", CHARCODE_UTF8, 0, {"a", "b"}, "nor when UTF-8 is asked for"},
+        {"caf\xE9\n\nx", CHARCODE_DEFAULT, 0, {"caf\xC3\xA9", "x"}, "a code page is converted"},
+        {"caf\xE9\n\nx", CHARCODE_CP932, 0, {"caf\xC3\xA9", "x"}, "any code page asked for is the language's"},
+        {std::string("a\0b\n\nc", 7), CHARCODE_DEFAULT, 0x1001, {}, "a zero byte is not text"},
+        {"\n\n\n", CHARCODE_DEFAULT, 0, {"", "", ""}, "blank lines alone"},
+    };
+    TempFolder tmp;
+    for (const auto& c : cases) {
+        writeBytes(tmp.file("t.txt"), c.bytes);
+        CsvParserWriter p;
+        CHARCODE code = c.asked;
+        TextRecords records;
+        EXPECT_EQ(p.parseToRecords(tmp.file("t.txt").c_str(), &code, records, HUXLANGUAGEID_ENGLISH), c.status) << c.why;
+        std::vector<std::string> parts;
+        for (std::size_t k = 0; k < records.count(); ++k)
+            parts.emplace_back(records.record(k));
+        EXPECT_EQ(parts, c.records) << c.why;
     }
 }
 
