@@ -1,6 +1,7 @@
 // CSV splitting, text import, encodings and the UTF-8 export.
 #include "core/base/MemoryManager.h"
 #include "core/database/CsvParserWriter.h"
+#include "core/database/CsvSplit.h"
 #include "core/database/Database.h"
 #include "core/database/DbText.h"
 
@@ -55,6 +56,27 @@ TEST(CsvSplit, Rows)
         CsvRowList rows = {{"old"}};
         EXPECT_EQ(p.dataParse(c.text.data(), static_cast<unsigned int>(c.text.size()), rows), 0u);
         EXPECT_EQ(toRows(rows), c.expected) << c.why;
+    }
+}
+
+// Lines are found a word at a time: every line end, at every place in a word, behind text with high bytes too.
+TEST(CsvSplit, LineEndsAtEveryPlace)
+{
+    for (const std::string end : {"\n", "\r", "\r\n"}) {
+        for (std::size_t length = 0; length <= 20; ++length) {
+            for (const char fill : {'x', '\x80', '\xFF', '\x0C'}) {
+                const std::string line(length, fill);
+                const std::string text = line + end + line + end + line + ".";
+                const std::vector<csvsplit::Line> lines = csvsplit::lines(text.data(), text.size());
+                ASSERT_EQ(lines.size(), 3u) << length << " bytes, end " << end.size();
+                const std::size_t step = length + end.size();
+                for (std::size_t k = 0; k < 3; ++k) {
+                    EXPECT_EQ(lines[k].start, k * step) << length;
+                    EXPECT_EQ(lines[k].contentEnd, k * step + length + (k == 2 ? 1 : 0)) << length;
+                    EXPECT_EQ(lines[k].terminated, k < 2) << length;
+                }
+            }
+        }
     }
 }
 
