@@ -15,7 +15,6 @@
 #include "app/dialogs/DBConnectDLG.h"
 #include "app/print/PrintDLG.h"
 #include "app/print/RecordFileRead.h"
-#include "core/base/MemoryManager.h"
 #include "core/database/CsvParserWriter.h"
 
 #include <QApplication>
@@ -31,7 +30,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <vector>
+#include <string_view>
 
 namespace {
 
@@ -84,11 +83,10 @@ QString tipText(const QByteArray& record)
 }
 
 // True for a record of white space only, read without making a copy of it.
-bool isBlank(const char* text)
+bool isBlank(std::string_view text)
 {
-    if (text == nullptr)
-        return true;
-    for (const char* p = text; *p != '\0';) {
+    const char* const end = text.data() + text.size();
+    for (const char* p = text.data(); p != end;) {
         const auto byte = static_cast<unsigned char>(*p);
         if (byte < 0x80) {
             if (!QChar::isSpace(byte))
@@ -98,7 +96,7 @@ bool isBlank(const char* text)
         }
         // A character of several bytes: white space such as the ideographic space counts as blank too.
         const char* next = p + 1;
-        while ((static_cast<unsigned char>(*next) & 0xC0) == 0x80)
+        while (next != end && (static_cast<unsigned char>(*next) & 0xC0) == 0x80)
             ++next;
         const QString character = QString::fromUtf8(p, next - p);
         if (!character.trimmed().isEmpty())
@@ -220,6 +218,7 @@ void RecordSelectDLG::requestEncodePopup()
 void RecordSelectDLG::makeRecordList(unsigned int* code)
 {
     mRecordArray.clear();
+    mRecordText.reset();
     recordList->clear();
     noRecordText->hide();
     mReadCancelled = false;
@@ -247,22 +246,24 @@ void RecordSelectDLG::makeRecordList(unsigned int* code)
         return;
     }
     const TUKSTATUS status = read.status;
-    std::vector<char*>& texts = read.texts;
+    const TextRecords& texts = read.records;
     charCode = read.code;
     // Blank lines alone make empty records: a file of nothing else holds no record to print.
-    const bool noRecord = (status == TUK_OK && std::all_of(texts.cbegin(), texts.cend(), isBlank))
-        || (file.isFile() && file.size() == 0);
+    bool allBlank = true;
+    for (std::size_t k = 0; allBlank && k < texts.count(); ++k)
+        allBlank = isBlank(texts.record(k));
+    const bool noRecord = (status == TUK_OK && allBlank) || (file.isFile() && file.size() == 0);
     const bool tooMany =
-        !noRecord && status == TUK_OK && texts.size() > static_cast<std::size_t>(DBConnectDLG::kMaxImportRows);
-    if (tooMany) {
-        for (std::size_t k = DBConnectDLG::kMaxImportRows; k < texts.size(); ++k)
-            MemoryManager::free(texts[k]);
-        texts.resize(DBConnectDLG::kMaxImportRows);
-    }
-    for (char* text : texts) {
-        if (status == TUK_OK)
-            mRecordArray.append(QByteArray(text != nullptr ? text : ""));
-        MemoryManager::free(text);
+        !noRecord && status == TUK_OK && texts.count() > static_cast<std::size_t>(DBConnectDLG::kMaxImportRows);
+    if (status == TUK_OK && !noRecord) {
+        // The records stay in the text as read: the list refers to them there.
+        mRecordText = std::make_unique<TextRecords>(std::move(read.records));
+        const std::size_t shown = std::min(mRecordText->count(), static_cast<std::size_t>(DBConnectDLG::kMaxImportRows));
+        mRecordArray.reserve(static_cast<qsizetype>(shown));
+        for (std::size_t k = 0; k < shown; ++k) {
+            const std::string_view record = mRecordText->record(k);
+            mRecordArray.append(QByteArray::fromRawData(record.data(), static_cast<qsizetype>(record.size())));
+        }
     }
     if (code != nullptr)
         *code = charCode;

@@ -8,6 +8,9 @@
 #include <QList>
 #include <QStringList>
 
+#include <memory>
+
+struct TextRecords;
 class QComboBox;
 class QLabel;
 class QListWidget;
@@ -55,6 +58,7 @@ private:
     QPushButton* allSelectButton = nullptr;
     QLabel* encodeTitle = nullptr;
     QComboBox* encodePopup = nullptr;
+    std::unique_ptr<TextRecords> mRecordText; // the text read, which mRecordArray's records refer to uncopied
     QList<QByteArray> mRecordArray; // UTF-8: half the memory of the text a record of 60 MB would take
     int mTextEncode_ = 0;
     bool mReadCancelled = false;
