@@ -1,4 +1,7 @@
-// Saving and opening a label file of 20 objects (texts, pictures, barcodes, shapes) through the label manager.
+// Saving and opening a label file of 20 objects (texts, pictures, barcodes, shapes) through the label manager, and
+// opening a label of one long text (one attribute record per character), with the process's peak memory.
+// Peak memory is the process's high-water mark: for the figure of one length, run that length alone
+// (--benchmark_filter=BM_OpenLongText/300000).
 #include "core/base/Serializer.h"
 #include "core/database/DatabaseManager.h"
 #include "core/files/WorkFolder.h"
@@ -16,6 +19,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -63,8 +68,25 @@ void fill(Label& label)
     }
 }
 
+// One text object of that many characters, each with its own attribute record naming its font.
+void fillLongText(Label& label, std::size_t characters)
+{
+    char name[] = "Text";
+    LabelObject* object = LabelObjectCreator::objectCreate({0, 0}, {400, 100}, name, nullptr, OBJECTTYPE_TEXT);
+    TUKStringAttribute attribute;
+    char font[] = "Helvetica";
+    char face[] = "Helvetica-Bold";
+    attribute.setFontName(font);
+    attribute.setFullFontName(face);
+    std::string text(characters, 'x');
+    char* chars = text.data();
+    static_cast<TextLabelObject*>(object)->getAttributeTextRef()->initialize(chars, &attribute);
+    label.getRootLabelObjectRef()->addLabelObject(object, 1);
+    object->Release();
+}
+
 struct Setup {
-    Setup()
+    explicit Setup(std::size_t longText = 0)
     {
         std::string home = work.path() + "/home";
         ::setenv("HOME", home.c_str(), 1);
@@ -72,7 +94,10 @@ struct Setup {
         ::setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
         manager = LabelManager::GetInstance();
         Label* label = manager->newLabel(kType, LABELORIWNTATION_HORIZONTAL, LABELFOLD_NORMAL, static_cast<LABELCATEGORY>(1));
-        fill(*label);
+        if (longText == 0)
+            fill(*label);
+        else
+            fillLongText(*label, longText);
         path = work.path() + "/bench.vq";
     }
     ~Setup() { LabelManager::DeleteInstance(); }
@@ -103,8 +128,27 @@ void BM_OpenLabel(benchmark::State& state)
     }
 }
 
+void BM_OpenLongText(benchmark::State& state)
+{
+    Setup s(static_cast<std::size_t>(state.range(0)));
+    char* path = s.path.data();
+    if (s.manager->saveLabel(path, 1, LABELTYPE_LABEL) != TUK_OK)
+        state.SkipWithError("save failed");
+    for (auto _ : state) {
+        Label* label = s.manager->openLabel(path, 0, nullptr, nullptr);
+        if (!label)
+            state.SkipWithError("open failed");
+        LabelManager::closeLabel(&label);
+    }
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["peak_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    state.counters["characters"] = static_cast<double>(state.range(0));
+}
+
 BENCHMARK(BM_SaveLabel)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenLabel)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenLongText)->Arg(100000)->Arg(300000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -2,20 +2,17 @@
 # The application's folders depend one way: each may include its own folder and the folders below it, never a
 # folder above it or a peer. core/ and kit/ include nothing of the application. Lists every include against the
 # order and fails when there is one; a folder of app/ missing from the order fails too.
-#   scripts/check-layers.sh
+# Every include form counts: "app/x.h", <app/x.h>, and a path relative to the including file ("../shell/x.h").
+#   scripts/check-layers.sh [project folder]     (the folder defaults to this script's project)
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "${1:-$(dirname "$0")/..}"
 
 # Lowest first. Folders of the same rank are peers: neither includes the other.
 declare -A rank=([base]=0 [canvas]=1 [editors]=2 [dialogs]=3 [panes]=4 [print]=4 [shell]=5)
 
 offenders=0
-report() {
-  echo "$1:$2: $3 ($4)"
-  offenders=$((offenders + 1))
-}
-
 for dir in app/*/; do
+  [ -d "$dir" ] || continue
   folder=$(basename "$dir")
   if [ -z "${rank[$folder]+set}" ]; then
     echo "app/$folder: not in the layer order of scripts/check-layers.sh"
@@ -23,24 +20,55 @@ for dir in app/*/; do
   fi
 done
 
-while IFS=: read -r file line text; do
-  from=${file#app/}
-  from=${from%%/*}
-  to=${text#*\"app/}
-  to=${to%%/*}
-  [ "$from" = "$to" ] && continue
-  [ -n "${rank[$from]+set}" ] || continue
-  if [ -z "${rank[$to]+set}" ]; then
-    report "$file" "$line" "$text" "app/$to is not in the layer order"
-  elif [ "${rank[$to]}" -ge "${rank[$from]}" ]; then
-    report "$file" "$line" "$text" "$from may not include $to"
-  fi
-done < <(grep -rn --include='*.h' --include='*.cpp' '^[[:space:]]*#[[:space:]]*include[[:space:]]*"app/' app || true)
+order=""
+for folder in "${!rank[@]}"; do order+="$folder=${rank[$folder]} "; done
 
-while IFS=: read -r file line text; do
-  report "$file" "$line" "$text" "${file%%/*} may not include the application"
-done < <(grep -rn --include='*.h' --include='*.c' --include='*.cpp' \
-  '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]app/' core kit || true)
+# Each include is resolved as the compiler finds it: a quoted name beside the including file first, then from
+# the project folder (the only include folder of ours), with "." and ".." folded out.
+include_line='^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]'
+found=$({
+  find app core kit -type f -printf 'FILE %p\n' 2>/dev/null || true
+  grep -rn --include='*.h' --include='*.c' --include='*.cpp' "$include_line" app core kit 2>/dev/null || true
+} | awk -v order="$order" '
+  function normalise(path,   n, parts, out, k, i, joined) {
+    n = split(path, parts, "/"); k = 0
+    for (i = 1; i <= n; i++) {
+      if (parts[i] == "" || parts[i] == ".") continue
+      if (parts[i] == ".." && k > 0 && out[k] != "..") { k--; continue }
+      out[++k] = parts[i]
+    }
+    joined = ""
+    for (i = 1; i <= k; i++) joined = joined (i > 1 ? "/" : "") out[i]
+    return joined
+  }
+  BEGIN {
+    n = split(order, pairs, " ")
+    for (i = 1; i <= n; i++) { split(pairs[i], kv, "="); rank[kv[1]] = kv[2] }
+  }
+  /^FILE / { exists[substr($0, 6)] = 1; next }
+  {
+    file = $0; sub(/:.*/, "", file)
+    rest = substr($0, length(file) + 2); line = rest; sub(/:.*/, "", line)
+    text = substr(rest, length(line) + 2)
+    spec = text; sub(/^[^<"]*include[ \t]*/, "", spec)
+    delim = substr(spec, 1, 1); name = substr(spec, 2); sub(/[>"].*/, "", name)
+    dir = file; sub(/\/[^\/]*$/, "", dir)
+    target = normalise(name)
+    if (delim == "\"") {
+      beside = normalise(dir "/" name)
+      if ((beside in exists) || name ~ /^\.\.\//) target = beside
+    }
+    if (target !~ /^app\//) next
+    split(file, f, "/"); split(target, t, "/")
+    if (f[1] != "app") { print file ":" line ": " text " (" f[1] " may not include the application)"; next }
+    if (f[2] == t[2] || !(f[2] in rank)) next
+    if (!(t[2] in rank)) print file ":" line ": " text " (app/" t[2] " is not in the layer order)"
+    else if (rank[t[2]] >= rank[f[2]]) print file ":" line ": " text " (" f[2] " may not include " t[2] ")"
+  }')
+if [ -n "$found" ]; then
+  echo "$found"
+  offenders=$((offenders + $(printf '%s\n' "$found" | wc -l)))
+fi
 
 echo "layers: $offenders offender(s)"
 [ "$offenders" -eq 0 ]

@@ -2,9 +2,19 @@
 #include "app/base/FileFailureText.h"
 
 #include "app/base/TukBundle.h"
+#include "core/database/DbEncoding.h"
+#include "core/database/DbText.h"
+#include "core/files/FileFailure.h"
+#include "core/files/RegularFile.h"
+#include "core/files/WorkFolder.h"
+
+#include <QDir>
+#include <QFile>
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -48,9 +58,53 @@ QString FileFailureText::forRead(int error)
     case ENOENT:
     case ENOTDIR:
         return TukLocalizedString(TUK_KEY("MESS_WHY_NOTTHERE"));
+    case FileFailure::kNotRegularFile:
+        return TukLocalizedString(TUK_KEY("MESS_WHY_NOTREGULAR"));
     default:
         return systemWords(error);
     }
+}
+
+QString FileFailureText::forLabelAt(const QString& path, LabelOpenFailure failure, int error)
+{
+    // A name with bytes that are not UTF-8 comes from the file panel with those bytes replaced, so the file is
+    // not found by it although it is there.
+    if (failure == LabelOpenFailure::NotThere && path.contains(QChar::ReplacementCharacter))
+        return TukLocalizedString(TUK_KEY("MESS_WHY_BADNAME"));
+    return forLabel(failure, error);
+}
+
+QString FileFailureText::forTextFile(const QString& path, bool askedUTF8, const char* doKey)
+{
+    // The import's size limit keeps this read small; only the UTF-8 check needs more than the first bytes.
+    FileFailure::clear();
+    const int fd = RegularFile::openForReading(QFile::encodeName(path).constData());
+    if (fd < 0)
+        return forRead(FileFailure::last());
+    std::string bytes;
+    char buffer[65536];
+    ssize_t n = 0;
+    while ((askedUTF8 || bytes.size() < 4096) && (n = ::read(fd, buffer, sizeof buffer)) > 0)
+        bytes.append(buffer, static_cast<std::size_t>(n));
+    ::close(fd);
+    const char* why = nullptr;
+    switch (dbencoding::unreadEncoding(bytes.data(), bytes.size())) {
+    case dbencoding::Unread::UTF16:
+        why = TUK_KEY("MESS_WHY_UTF16");
+        break;
+    case dbencoding::Unread::UTF32:
+        why = TUK_KEY("MESS_WHY_UTF32");
+        break;
+    case dbencoding::Unread::None:
+        if (bytes.find('\0') != std::string::npos)
+            why = TUK_KEY("MESS_WHY_NOTTEXT");
+        else if (askedUTF8 && !dbtext::isValidUTF8(bytes.data(), bytes.size()))
+            return TukLocalizedString(TUK_KEY("MESS_WHY_NOTUTF8"));
+        break;
+    }
+    if (why == nullptr)
+        return QString();
+    return TukLocalizedString(why) + QLatin1Char('\n') + TukLocalizedString(doKey);
 }
 
 QString FileFailureText::forLabel(LabelOpenFailure failure, int error)
@@ -68,8 +122,26 @@ QString FileFailureText::forLabel(LabelOpenFailure failure, int error)
         return TukLocalizedString(TUK_KEY("MESS_WHY_DAMAGED"));
     case LabelOpenFailure::NewerVersion:
         return TukLocalizedString(TUK_KEY("MESS_WHY_NEWER"));
+    case LabelOpenFailure::NoWorkSpace:
+        return forWorkFolder(error);
     }
     return QString();
+}
+
+// The label file is fine; the folder it is unpacked into is not: name that folder, not the file.
+QString FileFailureText::forWorkFolder(int error)
+{
+    std::string root;
+    const QString folder = WorkFolder::rootPath(root) == TUK_OK
+        ? QDir::toNativeSeparators(QString::fromStdString(root))
+        : QDir::toNativeSeparators(QString::fromStdString(WorkFolder::systemTempFolder()));
+    if (error == ENOSPC || error == EDQUOT || error == EFBIG)
+        return TukLocalizedString(TUK_KEY("MESS_WHY_WORKFULL")).arg(folder);
+    QStringList lines = TukLocalizedString(TUK_KEY("MESS_WHY_WORKFOLDER")).arg(folder).split(QLatin1Char('\n'));
+    if (error != 0)
+        lines.insert(lines.size() - 1,
+            TukLocalizedString(TUK_KEY("MESS_WHY_SYSTEMSAYS")).arg(QString::fromLocal8Bit(std::strerror(error))));
+    return lines.join(QLatin1Char('\n'));
 }
 
 const char* FileFailureText::pictureMessageKey(TukFileRead::PictureRefusal refusal)

@@ -14,8 +14,16 @@ public:
     static QString forWrite(int error);
     // A file that could not be read; error is an errno value, 0 for none known.
     static QString forRead(int error);
+    // A text file that the import or the record reader refused: why, from its first bytes (an encoding they do
+    // not read, or bytes that are no text) or from the system, then what to do (the text of doKey). askedUTF8:
+    // the user chose UTF-8, so a file in a code page is refused too. Empty when neither tells.
+    static QString forTextFile(const QString& path, bool askedUTF8, const char* doKey);
     // A label file that did not open; error is the system's reason for an unreadable one.
     static QString forLabel(LabelOpenFailure failure, int error);
+    // The same for the label at path, whose name may be the reason it was not found.
+    static QString forLabelAt(const QString& path, LabelOpenFailure failure, int error);
+    // A label that could not be unpacked because the private work folder took no file.
+    static QString forWorkFolder(int error);
     // A picture file that gave no picture: the message key (a refusal for its size is not "could not be found")
     // and the lines after its path; size is what the file's header says.
     static const char* pictureMessageKey(TukFileRead::PictureRefusal refusal);

@@ -1,6 +1,7 @@
 // Resources are found relative to the program first, so a build tree and a moved install both work.
 #include "app/base/TukBundle.h"
 
+#include "app/base/TukFileRead.h"
 #include "core/settings/InstalledFolders.h"
 
 #include <QCoreApplication>
@@ -12,9 +13,10 @@ namespace {
 
 QString readUtf8(const QString& path, bool* ok)
 {
-    QFile f(path);
-    *ok = f.open(QIODevice::ReadOnly);
-    return *ok ? QString::fromUtf8(f.readAll()) : QString();
+    constexpr qint64 kMaxTableBytes = 64LL * 1024 * 1024;
+    QByteArray bytes;
+    *ok = TukFileRead::readRegularFile(path, kMaxTableBytes, bytes) == TukFileRead::Result::OK;
+    return *ok ? QString::fromUtf8(bytes) : QString();
 }
 
 QString unescape(const QString& s)

@@ -71,6 +71,9 @@ public:
     // Any other value of the user defaults; invalid when missing.
     static QVariant getUserDefaultValue(const QString& key);
     static void setUserDefaultValue(const QVariant& value, const QString& key);
+    // The user defaults' file when it is there but not a regular file (a FIFO would hold Qt's read of it for
+    // ever): this run keeps its defaults in the private work folder instead. Empty when the file is usable.
+    static QString userDefaultsNotRegularFile();
 
     // Bytes free for the user on the file system holding path; nothing when it cannot be read.
     static std::optional<std::uint64_t> freeSpaceBytes(const QString& path);
@@ -164,6 +167,9 @@ public:
     static bool sendAction(const char* action, QObject* sender);
     // Runs the slot `action` of one target as above; false when it has none that fits.
     static bool performAction(QObject* target, const char* action, QObject* sender);
+    // The slot that performAction runs for a sender of type senderType (null: no sender), by index in meta;
+    // -1 when there is none. The tables that name commands are checked against it.
+    static int actionSlotIndex(const QMetaObject* meta, const char* action, const QMetaObject* senderType);
 
     // Geometry (y downward): the point p with one coordinate moved so rect lies on that edge or centre of frame.
     static QPointF rectAlignmentLeft(const QRectF& rect, const QRectF& frame, QPointF point);

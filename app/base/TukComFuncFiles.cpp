@@ -3,6 +3,7 @@
 #include "app/base/TukComFunc.h"
 
 #include "core/files/FileManager.h"
+#include "core/files/WorkFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,17 +11,39 @@
 #include <QSettings>
 #include <QStandardPaths>
 
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 
 #include <string>
 
 namespace {
 
+QString& notRegularDefaultsFile()
+{
+    static QString path;
+    return path;
+}
+
+// The file Qt would read: QSettings opens it itself, without asking whether it is a regular file.
+QSettings* openUserDefaults()
+{
+    const QString path = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+        + QStringLiteral("/Varnetta/Varnetta.ini");
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) == 0 && !S_ISREG(status.st_mode)) {
+        std::string work;
+        if (WorkFolder::rootPath(work) == TUK_OK) {
+            notRegularDefaultsFile() = path;
+            return new QSettings(QString::fromStdString(work) + QStringLiteral("/Varnetta.ini"), QSettings::IniFormat);
+        }
+    }
+    return new QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Varnetta"), QStringLiteral("Varnetta"));
+}
+
 QSettings& userDefaults()
 {
     // One INI file under the XDG config folder; created on first use, after the application names are set.
-    static QSettings* settings = new QSettings(QSettings::IniFormat, QSettings::UserScope,
-        QStringLiteral("Varnetta"), QStringLiteral("Varnetta"));
+    static QSettings* settings = openUserDefaults();
     return *settings;
 }
 
@@ -43,6 +66,12 @@ QString joined(const QString& folder, const char* relative)
 }
 
 } // namespace
+
+QString TukComFunc::userDefaultsNotRegularFile()
+{
+    userDefaults();
+    return notRegularDefaultsFile();
+}
 
 bool TukComFunc::getUserDefaultBOOL(const QString& key, bool defaultValue)
 {

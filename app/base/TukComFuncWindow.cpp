@@ -58,26 +58,38 @@ double TukComFunc::getScreenScale()
     return screen != nullptr ? screen->devicePixelRatio() : 1.0;
 }
 
-bool TukComFunc::performAction(QObject* target, const char* action, QObject* sender)
+int TukComFunc::actionSlotIndex(const QMetaObject* meta, const char* action, const QMetaObject* senderType)
 {
-    if (target == nullptr || action == nullptr)
-        return false;
-    const QMetaObject* meta = target->metaObject();
+    if (meta == nullptr || action == nullptr)
+        return -1;
     const QByteArray name(action);
-    int index = meta->indexOfMethod(QMetaObject::normalizedSignature(name + "()"));
-    if (index >= 0)
-        return meta->method(index).invoke(target, Qt::DirectConnection);
+    const int bare = meta->indexOfMethod(QMetaObject::normalizedSignature(name + "()"));
+    if (bare >= 0)
+        return meta->method(bare).methodType() == QMetaMethod::Signal ? -1 : bare;
     for (int i = 0; i < meta->methodCount(); ++i) {
         const QMetaMethod m = meta->method(i);
         if (m.methodType() != QMetaMethod::Slot || m.name() != name || m.parameterCount() != 1)
             continue;
         // The sender goes only to a slot whose parameter type it is.
         const QMetaObject* wanted = m.parameterMetaType(0).metaObject();
-        if (wanted == nullptr || (sender != nullptr && !sender->metaObject()->inherits(wanted)))
-            continue;
-        return m.invoke(target, Qt::DirectConnection, QGenericArgument(m.parameterTypes().at(0).constData(), &sender));
+        if (wanted != nullptr && (senderType == nullptr || senderType->inherits(wanted)))
+            return i;
     }
-    return false;
+    return -1;
+}
+
+bool TukComFunc::performAction(QObject* target, const char* action, QObject* sender)
+{
+    if (target == nullptr)
+        return false;
+    const QMetaObject* meta = target->metaObject();
+    const int index = actionSlotIndex(meta, action, sender != nullptr ? sender->metaObject() : nullptr);
+    if (index < 0)
+        return false;
+    const QMetaMethod m = meta->method(index);
+    if (m.parameterCount() == 0)
+        return m.invoke(target, Qt::DirectConnection);
+    return m.invoke(target, Qt::DirectConnection, QGenericArgument(m.parameterTypes().at(0).constData(), &sender));
 }
 
 bool TukComFunc::sendAction(const char* action, QObject* sender)

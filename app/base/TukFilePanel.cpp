@@ -10,7 +10,7 @@
 
 namespace {
 
-TukFilePanel::Responder& responder()
+TukFilePanel::Responder& panelResponder()
 {
     static TukFilePanel::Responder r;
     return r;
@@ -18,8 +18,8 @@ TukFilePanel::Responder& responder()
 
 TukPanelAnswer ask(const TukPanelRequest& request)
 {
-    if (responder())
-        return responder()(request);
+    if (panelResponder())
+        return panelResponder()(request);
 
     QFileDialog panel;
     panel.setOption(QFileDialog::DontUseNativeDialog, true);
@@ -77,7 +77,7 @@ QString TukFilePanel::openFilter(const TukPanelRequest& request)
 
 void TukFilePanel::setResponder(Responder r)
 {
-    responder() = std::move(r);
+    panelResponder() = std::move(r);
 }
 
 TukPanelAnswer TukFilePanel::run(const TukPanelRequest& request)

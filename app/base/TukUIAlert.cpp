@@ -10,7 +10,7 @@
 
 namespace {
 
-TukUIAlert::Responder& responder()
+TukUIAlert::Responder& alertResponder()
 {
     static TukUIAlert::Responder r;
     return r;
@@ -54,13 +54,13 @@ int fromKeys(TukAlertRequest::Style style, const TukBundle* bundle, const char* 
 
 void TukUIAlert::setResponder(Responder r)
 {
-    responder() = std::move(r);
+    alertResponder() = std::move(r);
 }
 
 int TukUIAlert::run(const TukAlertRequest& request)
 {
-    if (responder())
-        return responder()(request);
+    if (alertResponder())
+        return alertResponder()(request);
 
     QMessageBox box;
     box.setIcon(request.style == TukAlertRequest::Critical ? QMessageBox::Critical

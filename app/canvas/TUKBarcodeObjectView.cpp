@@ -388,7 +388,10 @@ void TUKBarcodeObjectView::drawBarcodeImageWithRect(QPainter& painter, const QSi
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     painter.setTransform(upright, true);
     if (mShapes.has_value()) {
-        mShapes->render(painter, target);
+        std::optional<QRectF> visible;
+        if (clipped)
+            visible = upright.inverted().mapRect(frameBox);
+        mShapes->render(painter, target, visible);
     } else if (mVector != nullptr) {
         painter.save();
         mVector->render(&painter, target);

@@ -5,6 +5,7 @@
 #include "app/base/TukAppServices.h"
 #include "app/base/TukBundle.h"
 #include "app/base/TukComFunc.h"
+#include "app/base/TukFileRead.h"
 #include "app/base/TukLabelDocument.h"
 #include "app/base/TukNotificationCenter.h"
 #include "app/base/TukNotificationNames.h"
@@ -34,12 +35,6 @@
 namespace {
 
 constexpr int kRulerThickness = 18;
-
-bool outlinesShown()
-{
-    const TukAppServices* app = TukAppServices::instance();
-    return app == nullptr || app->mShowOutline();
-}
 
 // The main window's command of that name; nothing without a main window.
 void mainCommand(const char* action)
@@ -271,7 +266,7 @@ void TUKLabelMainView::loadPaperImage()
         return;
     const char* path = TUKLabelType::getLabelImagePathAtLabelTypeID(label->getLabelTypeID());
     if (path != nullptr && *path != '\0')
-        mPaperImage = QImage(QString::fromUtf8(path));
+        mPaperImage = TukFileRead::readPicture(QString::fromUtf8(path));
 }
 
 QString TUKLabelMainView::paperSizeString() const
@@ -312,7 +307,7 @@ void TUKLabelMainView::paintEvent(QPaintEvent*)
         painter.drawImage(mPaperRect, image);
         painter.restore();
     }
-    if (outlinesShown())
+    if (TUKObjectView::outlinesShown())
         drawAreaFrame(painter);
     drawPaperName(painter);
 
@@ -370,8 +365,8 @@ void TUKLabelMainView::makeMenu()
     mMenu = new QMenu(this);
     mMenu->setObjectName(QStringLiteral("popupMenu"));
     mMenu->setTitle(QStringLiteral("popupMenu"));
-    mMenu->addAction(TukLocalizedString("MENU_NEW_TITLE"), this, [] { mainCommand("requestNewLabel"); });
-    mMenu->addAction(TukLocalizedString("MENU_PRINT_TITLE"), this, [] { mainCommand("requestPrint"); });
+    mMenu->addAction(TukLocalizedString("MENU_NEW_TITLE"), this, [] { mainCommand(kPopupCommands[0]); });
+    mMenu->addAction(TukLocalizedString("MENU_PRINT_TITLE"), this, [] { mainCommand(kPopupCommands[1]); });
     mMenu->addSeparator();
     mPasteAction = mMenu->addAction(TukLocalizedString("MENU_PASTE_TITLE"), this, [] {
         QVariantMap info;
@@ -380,7 +375,7 @@ void TUKLabelMainView::makeMenu()
             QVariant(), info);
     });
     mMenu->addSeparator();
-    mMenu->addAction(TukLocalizedString("MENU_PROPERTY_TITLE"), this, [] { mainCommand("requestPropertyLabel"); });
+    mMenu->addAction(TukLocalizedString("MENU_PROPERTY_TITLE"), this, [] { mainCommand(kPopupCommands[2]); });
 }
 
 QMenu* TUKLabelMainView::menuForPoint(const QPointF& point)

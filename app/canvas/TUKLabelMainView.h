@@ -35,6 +35,10 @@ class TUKLabelMainView : public QWidget {
     Q_OBJECT
 
 public:
+    // The main window's commands that the paper's pop-up menu runs, by slot name: this room cannot name the
+    // main window's type. New label, Print, Label properties.
+    static constexpr const char* kPopupCommands[] = {"requestNewLabel", "requestPrint", "requestPropertyLabel"};
+
     explicit TUKLabelMainView(QWidget* parent = nullptr);
     ~TUKLabelMainView() override;
 

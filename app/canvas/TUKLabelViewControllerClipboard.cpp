@@ -74,12 +74,6 @@ bool isPastableKind(int kind)
     return (kind >= OBJECTTYPE_TEXT && kind <= OBJECTTYPE_ADDRESS) || kind == OBJECTTYPE_GROUP;
 }
 
-// Origins closer than one point are the same place (single precision, as the core stores them).
-bool samePlace(double a, double b)
-{
-    return std::fabs(static_cast<float>(a) - static_cast<float>(b)) < 1.0f;
-}
-
 } // namespace
 
 void TUKLabelViewController::objextEditNotification(const QVariantMap& userInfo)
@@ -312,7 +306,7 @@ QPointF TUKLabelViewController::objectPasteddMovePoint(LabelObject* object) cons
             CommonProperty* other = view->commonProperty();
             if (other == nullptr || view->objectType() != object->getType() || !view->isHitPoint(probe))
                 continue;
-            if (samePlace(other->getPositionX(zf), c.x()) && samePlace(other->getPositionY(zf), c.y())) {
+            if (TUKObjectView::samePlace(other->getPositionX(zf), c.x()) && TUKObjectView::samePlace(other->getPositionY(zf), c.y())) {
                 blocker = view.get();
                 break;
             }

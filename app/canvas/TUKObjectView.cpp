@@ -17,6 +17,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cmath>
 #include <climits>
 #include <cstdint>
 #include <typeinfo>
@@ -237,14 +238,18 @@ void TUKObjectView::paint(QPainter&, TukDrawTarget)
 {
 }
 
-namespace {
+bool TUKObjectView::samePlace(double a, double b)
+{
+    return std::fabs(static_cast<float>(a) - static_cast<float>(b)) < 1.0f;
+}
 
-// Outlines follow the View menu; without a running program they are shown, as the menu starts.
-bool outlinesShown()
+bool TUKObjectView::outlinesShown()
 {
     const TukAppServices* app = TukAppServices::instance();
     return app == nullptr || app->mShowOutline();
 }
+
+namespace {
 
 void frameBoundsGrey(QPainter& painter, const QSizeF& size)
 {
@@ -272,16 +277,22 @@ QPen tukDashedPen(const QColor& color, double width, const QList<double>& dashIn
     return pen;
 }
 
+void TUKObjectView::clipToShownArea(QPainter& painter, const QRectF& page) const
+{
+    // A clip that cannot cut anything is left out: a PDF page writes every clip path again with each later state.
+    const bool boxed = objectType() != OBJECTTYPE_GROUP && !isLineObject();
+    const QRectF box(QPointF(0, 0), mFrame.size());
+    if (!boxed || !page.contains(box))
+        painter.setClipRect(page, Qt::IntersectClip);
+    if (boxed && !clipsOwnDrawing())
+        painter.setClipRect(box, Qt::IntersectClip);
+}
+
 void TUKObjectView::drawRect(QPainter& painter)
 {
     painter.save();
-    if (mRootGroup != nullptr) {
-        // Nothing of an object shows outside the page area; a line's own box is too thin to clip to.
-        QRectF clip = mRootGroup->pageAreaBounds().translated(-mFrame.topLeft());
-        if (!isLineObject())
-            clip = clip.intersected(QRectF(QPointF(0, 0), mFrame.size()));
-        painter.setClipRect(clip, Qt::IntersectClip);
-    }
+    if (mRootGroup != nullptr)
+        clipToShownArea(painter, mRootGroup->pageAreaBounds().translated(-mFrame.topLeft()));
     paint(painter, TukDrawTarget::Screen);
     painter.restore();
     if (mRootGroup != nullptr && mRootGroup->isPrinting())

@@ -154,6 +154,11 @@ public:
     virtual bool isCreateMode() const;
     // The clipboard holds anything.
     static bool isPasteBoard();
+    // Outlines follow the View menu; without a running program they are shown, as the menu starts. The
+    // canvas and every object view ask here.
+    static bool outlinesShown();
+    // Origins closer than one point count as the same place (single precision, as the core stores them).
+    static bool samePlace(double a, double b);
     // The undo manager of the root group view (the main window's); null outside a canvas.
     TUKUndoManager* undoManager() const;
     // Records fn as the inverse of the change about to be made, with this view as target.
@@ -167,6 +172,9 @@ public:
     virtual void paint(QPainter& painter, TukDrawTarget target);
     // paint shows nothing outside the frame: it clips itself where its content would leave it.
     virtual bool clipsOwnDrawing() const { return false; }
+    // The clip of every walk that draws the view, screen and print alike: nothing outside the page area (given in
+    // the view's coordinates), nor outside the view's own box but for a group's and a line's (too thin to clip).
+    void clipToShownArea(QPainter& painter, const QRectF& page) const;
     // The canvas drawing of a top-level view, painter as for paint: the content clipped to the page area, then
     // the grey outline of an unselected view when outlines are shown. The selection marks come from the root.
     void drawRect(QPainter& painter);

@@ -426,15 +426,8 @@ void TUKRootGroupObjectView::drawContext(QPainter& painter, TukDrawTarget target
         const int kind = view->objectType();
         if ((target != TukDrawTarget::Screen || thumbnail) && (kind == OBJECTTYPE_PICTURE || kind == OBJECTTYPE_FRAME))
             p = tukSnapToDevicePixel(p, dotsPerPoint);
-        // Nothing of an object shows outside the page area, nor outside its own box (a line's is too thin). A clip
-        // that cannot cut anything is left out: a PDF page writes every clip path again with each later state.
-        const bool boxed = kind != OBJECTTYPE_GROUP && !view->isLineObject();
-        const QRectF box(p, view->frame().size());
-        if (!boxed || !page.contains(box))
-            painter.setClipRect(page, Qt::IntersectClip);
         painter.translate(p);
-        if (boxed && !view->clipsOwnDrawing())
-            painter.setClipRect(QRectF(QPointF(0, 0), view->frame().size()), Qt::IntersectClip);
+        view->clipToShownArea(painter, page.translated(-p));
         view->paint(painter, target);
         painter.restore();
     }

@@ -10,12 +10,6 @@
 
 namespace {
 
-// Origins closer than one point count as the same place (single precision, as the core stores them).
-bool samePlace(double a, double b)
-{
-    return std::fabs(static_cast<float>(a) - static_cast<float>(b)) < 1.0f;
-}
-
 // A non-empty common area (touching edges do not count).
 bool overlaps(const QRectF& a, const QRectF& b)
 {
@@ -174,7 +168,7 @@ QPointF TUKRootGroupObjectView::pointSolveOverlap(QPointF p, double dx, double d
     const QRectF a = mPageAreaBounds;
     for (const TUKObjectViewPtr& view : mObjectViews) {
         const QPointF o = view->frame().topLeft();
-        if (samePlace(o.x(), p.x()) && samePlace(o.y(), p.y()))
+        if (TUKObjectView::samePlace(o.x(), p.x()) && TUKObjectView::samePlace(o.y(), p.y()))
             p = QPointF(std::max(a.x(), p.x() + dx), std::max(a.y(), p.y() + dy));
     }
     return p;

@@ -121,6 +121,9 @@ TUK_UNDO_STRING_SETTER(TUKAddressObjectView, FullFontName, typedProperty())
 TUK_UNDO_SETTER(TUKAddressObjectView, PlacementH, int, FONTPLACE_H, typedProperty())
 TUK_UNDO_SETTER(TUKAddressObjectView, PlacementV, int, FONTPLACE_V, typedProperty())
 
+#undef TUK_UNDO_SETTER
+#undef TUK_UNDO_STRING_SETTER
+
 void TUKTextObjectView::setUndoAttributeText(const TUKString* text)
 {
     TextLabelObject* textObject = object() != nullptr ? typedObject() : nullptr;

@@ -4,6 +4,7 @@
 // without hinting and placed by its anchor on the baseline.
 #include "app/canvas/TukBarcodeShapes.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QTextLayout>
 #include <QXmlStreamReader>
@@ -357,7 +358,7 @@ std::optional<TukBarcodeShapes> TukBarcodeShapes::fromKitShapes(const QByteArray
     return shapes;
 }
 
-void TukBarcodeShapes::render(QPainter& painter, const QRectF& target) const
+void TukBarcodeShapes::render(QPainter& painter, const QRectF& target, const std::optional<QRectF>& visible) const
 {
     if (target.isEmpty())
         return;
@@ -369,6 +370,13 @@ void TukBarcodeShapes::render(QPainter& painter, const QRectF& target) const
     const QPainter::RenderHints hints = painter.renderHints();
     const double sx = target.width() / mViewBox.width();
     const double sy = target.height() / mViewBox.height();
+    // The lines of the view box the clip lets through.
+    double shownTop = mViewBox.top();
+    double shownBottom = mViewBox.bottom();
+    if (visible.has_value()) {
+        shownTop = (visible->top() - target.y()) / sy + mViewBox.y();
+        shownBottom = (visible->bottom() - target.y()) / sy + mViewBox.y();
+    }
     painter.translate(target.x() - mViewBox.x() * sx, target.y() - mViewBox.y() * sy);
     painter.scale(sx, sy);
     painter.setRenderHint(QPainter::Antialiasing, true);
@@ -403,6 +411,22 @@ void TukBarcodeShapes::render(QPainter& painter, const QRectF& target) const
             font.setFamilies(families);
             font.setPixelSize(static_cast<int>(step.size));
             font.setHintingPreference(QFont::PreferNoHinting);
+            // A text under the bars that the box cuts off (a linear symbol taller than its object) would be shaped
+            // and written on every page for nobody to see.
+            if (visible.has_value()) {
+                const QFontMetricsF metrics(font);
+                const double lineTop = step.at.y() - metrics.ascent();
+                const double lineBottom = step.at.y() + metrics.descent();
+                if (lineTop >= shownBottom || lineBottom <= shownTop)
+                    break;
+                // The line's ascent reaches well above digits and capitals: a box that cuts into the line may still
+                // show none of the text. Its ink is measured only then, with a unit to spare for outline rounding.
+                if (lineTop < shownTop || lineBottom > shownBottom) {
+                    const QRectF ink = metrics.tightBoundingRect(step.text).adjusted(-1, -1, 1, 1);
+                    if (step.at.y() + ink.top() >= shownBottom || step.at.y() + ink.bottom() <= shownTop)
+                        break;
+                }
+            }
             QTextLayout::FormatRange range;
             range.start = 0;
             range.length = static_cast<int>(step.text.size());

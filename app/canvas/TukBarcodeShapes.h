@@ -28,8 +28,9 @@ public:
     // The picture's size in millimetres, as the kit gave it (shapes output only; empty otherwise).
     QSizeF sizeMm() const { return mSizeMm; }
 
-    // Draws the view box scaled into target, as an SVG renderer draws the same document.
-    void render(QPainter& painter, const QRectF& target) const;
+    // Draws the view box scaled into target, as an SVG renderer draws the same document. visible, when given, is
+    // what of the target the painter's clip lets through: a readable text wholly outside it is not laid out or drawn.
+    void render(QPainter& painter, const QRectF& target, const std::optional<QRectF>& visible = std::nullopt) const;
 
 private:
     // One step of the drawing, in the document's order: rectangles of one colour, all hexagons, a ring or dot, a text.

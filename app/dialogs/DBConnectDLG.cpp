@@ -4,6 +4,7 @@
 #include "app/dialogs/DBConnectDLG.h"
 
 #include "app/base/DialogButtons.h"
+#include "app/base/FileFailureText.h"
 #include "app/base/TukBundle.h"
 #include "app/base/TukComFunc.h"
 #include "app/base/TukUIAlert.h"
@@ -367,7 +368,9 @@ void DBConnectDLG::makeDBList(unsigned int* code)
         mDBManage->importDB(path.constData(), dialect, &charCode, mImportDB.get(), dbencoding::defaultLanguage(),
             kMaxImportRows + 1) != TUK_OK) {
         mImportDB.reset();
-        TukUIAlert::showCriticalAlertFromKeyForPath(mNSBundle, "MESS_CHECK", "MESS_ERR_FILEOPEN", mImportDBPath);
+        TukUIAlert::showCriticalAlertFromKeyForPath(mNSBundle, "MESS_CHECK", "MESS_ERR_FILEOPEN", mImportDBPath,
+            readable ? FileFailureText::forTextFile(mImportDBPath, *code == CHARCODE_UTF8, TUK_KEY("MESS_DO_IMPORT_UTF8"))
+                     : QString());
         return;
     }
     *code = charCode;

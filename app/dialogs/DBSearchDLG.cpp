@@ -199,8 +199,8 @@ void DBSearchDLG::search()
     auto found = std::make_shared<Found>();
     mFound = found;
     // The search ends before the dialog does (see the destructor), and Qt drops calls queued to a destroyed
-    // object. The call is queued by name: nothing the worker builds is read here except under the inbox's lock.
-    QObject* self = this;
+    // object. Nothing the worker builds is read here except under the inbox's lock.
+    DBSearchDLG* self = this;
     mSearch = std::make_unique<DatabaseSearch>(
         mSearchedFolder.toStdString(), mSearchText->text().toStdString(),
         [found, self](DatabaseSearchHit hit) {
@@ -208,7 +208,7 @@ void DBSearchDLG::search()
                 const std::lock_guard<std::mutex> held(found->lock);
                 found->hits.push_back(std::move(hit));
             }
-            QMetaObject::invokeMethod(self, "takeFound", Qt::QueuedConnection);
+            QMetaObject::invokeMethod(self, &DBSearchDLG::takeFound, Qt::QueuedConnection);
         },
         [found, self](bool cancelled) {
             {
@@ -216,7 +216,7 @@ void DBSearchDLG::search()
                 found->ended = true;
                 found->cancelled = cancelled;
             }
-            QMetaObject::invokeMethod(self, "takeFound", Qt::QueuedConnection);
+            QMetaObject::invokeMethod(self, &DBSearchDLG::takeFound, Qt::QueuedConnection);
         });
     mSearchWindow->setWindowModality(Qt::ApplicationModal);
     mSearch->start();

@@ -16,16 +16,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-
-DatabaseTable* currentTable0(DatabaseManager* manager)
-{
-    Database* database = manager != nullptr ? manager->getDatabase() : nullptr;
-    return database != nullptr ? database->getDatabaseTableAtIndex(0) : nullptr;
-}
-
-} // namespace
-
 EditFieldNameDLG::EditFieldNameDLG()
 {
     buildUi();
@@ -65,7 +55,7 @@ void EditFieldNameDLG::buildUi()
 
 bool EditFieldNameDLG::hasTable() const
 {
-    return currentTable0(mDBManage) != nullptr;
+    return (mDBManage != nullptr ? mDBManage->getTableAtIndex(0) : nullptr) != nullptr;
 }
 
 bool EditFieldNameDLG::show()
@@ -94,7 +84,7 @@ void EditFieldNameDLG::setControlString()
 void EditFieldNameDLG::loadFieldNames()
 {
     mFieldNameArray.clear();
-    const DatabaseTable* table = currentTable0(mDBManage);
+    const DatabaseTable* table = (mDBManage != nullptr ? mDBManage->getTableAtIndex(0) : nullptr);
     const TableField* field = table != nullptr ? table->getField() : nullptr;
     if (table == nullptr)
         return;
@@ -128,7 +118,7 @@ void EditFieldNameDLG::showFieldName()
 
 void EditFieldNameDLG::setCheckBox()
 {
-    const DatabaseTable* table = currentTable0(mDBManage);
+    const DatabaseTable* table = (mDBManage != nullptr ? mDBManage->getTableAtIndex(0) : nullptr);
     const TableField* field = table != nullptr ? table->getField() : nullptr;
     if (field == nullptr)
         return;
@@ -138,7 +128,7 @@ void EditFieldNameDLG::setCheckBox()
 
 void EditFieldNameDLG::ok()
 {
-    DatabaseTable* table = currentTable0(mDBManage);
+    DatabaseTable* table = (mDBManage != nullptr ? mDBManage->getTableAtIndex(0) : nullptr);
     if (table == nullptr)
         return;
     if (table->getField() == nullptr) {

@@ -24,12 +24,6 @@ namespace {
 
 constexpr int kTitleWidth = 150;
 
-DatabaseTable* currentTable0(DatabaseManager* manager)
-{
-    Database* database = manager != nullptr ? manager->getDatabase() : nullptr;
-    return database != nullptr ? database->getDatabaseTableAtIndex(0) : nullptr;
-}
-
 } // namespace
 
 RecordsManagersDLG::RecordsManagersDLG()
@@ -65,7 +59,7 @@ void RecordsManagersDLG::buildUi()
     number->setMaxChar(4);
     number->setAlignment(Qt::AlignRight);
     number->setFixedWidth(56);
-    number->setAction(this, "requestRecordNumber");
+    number->setAction(this, &RecordsManagersDLG::requestRecordNumber);
     mRecordNumber = number;
     mSlashText = new QLabel(QStringLiteral("/"), sWindow);
     mSlashText->setObjectName(QStringLiteral("slashText"));
@@ -158,7 +152,7 @@ void RecordsManagersDLG::setControlString()
     mBeforeButton->setToolTip(TukLocalizedString("TOOLTIP_RECORDS_BEFORE"));
     mNextButton->setToolTip(TukLocalizedString("TOOLTIP_RECORDS_NEXT"));
     mLastButton->setToolTip(TukLocalizedString("TOOLTIP_RECORDS_LAST"));
-    const DatabaseTable* table = currentTable0(mDBManage);
+    const DatabaseTable* table = (mDBManage != nullptr ? mDBManage->getTableAtIndex(0) : nullptr);
     const TableField* field = table != nullptr ? table->getField() : nullptr;
     for (int n = 1; n <= dblimits::kFieldsPerRecord; ++n) {
         QString title = QString::asprintf("FLD%02d : ", n);
@@ -173,7 +167,7 @@ void RecordsManagersDLG::setControlString()
 
 void RecordsManagersDLG::loadRecord()
 {
-    const DatabaseTable* table = currentTable0(mDBManage);
+    const DatabaseTable* table = (mDBManage != nullptr ? mDBManage->getTableAtIndex(0) : nullptr);
     newTable.reset(table != nullptr ? new DatabaseTable(*table) : nullptr);
     if (newTable != nullptr && mIsLastRecordAdd && newTable->recordCount() < kMaxRecords)
         appendEmptyRecord();

@@ -112,7 +112,7 @@ constexpr BarcodePropertyView::Symbology kSymbologies[] = {
     {BARCODETYPE_QRCODE, true, 0, false, 0, 2, 0, 3, 0, 1, 4, 2},
 };
 
-QString utf8(const char* text)
+QString fromUtf8Key(const char* text)
 {
     return text != nullptr ? TukComFunc::getNSStringFromLPTSTR(text) : QString();
 }
@@ -273,7 +273,7 @@ void BarcodePropertyView::buildUi()
     layout->addStretch(1);
 
     barcodeTextA->setLabelFieldCount([this] { return fieldsElsewhere(); });
-    barcodeTextA->setAction(this, "requestBarcodeAEText");
+    barcodeTextA->setAction(this, &BarcodePropertyView::requestBarcodeAEText);
     barcodeTextB->shouldChange = [this](const QString& replacement) {
         return acceptFields(countFields(replacement));
     };
@@ -286,12 +286,12 @@ void BarcodePropertyView::buildUi()
     connect(barWidthRatioPopup, &QComboBox::activated, this, &BarcodePropertyView::requestBarWidthRatioPopup);
     connect(insertFieldPopup, &QComboBox::activated, this, &BarcodePropertyView::requestInsertFieldPopup);
     connect(readableTextChk, &QCheckBox::clicked, this, &BarcodePropertyView::requestReadableTextChk);
-    modeEText->setAction(this, "requestModeEText");
-    securityEText->setAction(this, "requestSecurityEText");
+    modeEText->setAction(this, &BarcodePropertyView::requestModeEText);
+    securityEText->setAction(this, &BarcodePropertyView::requestSecurityEText);
     modeStepper->setLinks(modeEText);
     securityStepper->setLinks(securityEText);
-    modeStepper->setAction(this, "requestModeStepper");
-    securityStepper->setAction(this, "requestSecurityStepper");
+    modeStepper->setAction(this, &BarcodePropertyView::requestModeStepper);
+    securityStepper->setAction(this, &BarcodePropertyView::requestSecurityStepper);
 }
 
 bool BarcodePropertyView::eventFilter(QObject* watched, QEvent* event)
@@ -406,9 +406,9 @@ void BarcodePropertyView::loadRecord(const BarcodeProperty* record)
     const BarcodeProperty& r = record != nullptr ? *record : fallback;
     mBarcodeType = r.getBarcodeType();
     mBarHeight = r.getBarHeight();
-    mBarcodeText = utf8(r.getText());
+    mBarcodeText = fromUtf8Key(r.getText());
     mBarWidthRatio = r.getBarWidthRatio();
-    const QString name = utf8(r.getAddFieldName());
+    const QString name = fromUtf8Key(r.getAddFieldName());
     mAddFieldName = name.isEmpty() ? noFieldName() : name;
     mReadableText = r.getReadableText() & 0xFF;
     mModeValue = r.getBarcodeMode();
@@ -488,11 +488,11 @@ void BarcodePropertyView::setControlValues(const QList<QByteArray>& uuids)
             barHeightPopup->setCurrentIndex(-1);
             barHeightPopup->setEnabled(false);
         }
-        if (utf8(p->getText()) != mBarcodeText) {
+        if (fromUtf8Key(p->getText()) != mBarcodeText) {
             barcodeTextA->clear();
             barcodeTextB->clear();
         }
-        const QString name = utf8(p->getAddFieldName());
+        const QString name = fromUtf8Key(p->getAddFieldName());
         if ((name.isEmpty() ? noFieldName() : name) != mAddFieldName)
             insertFieldPopup->setCurrentIndex(-1);
         if ((p->getReadableText() != 0) != (mReadableText != 0)) {

@@ -72,6 +72,9 @@ void ChangePictureDLG::ok()
     const int kind = sourceRadioButton->checkedId();
     const PictureSourcePick pick = mObjectPicture != nullptr ? PictureSourcePicker::pick(kind, mNSBundle)
                                                              : PictureSourcePick{};
+    // Closing here would drop a new picture: the dialog stays with the user's choice, to try again.
+    if (pick.refused)
+        return;
     mSelOK = pick.chosen;
     if (pick.chosen) {
         if (kind == SOURCETYPE_FILEREF || kind == SOURCETYPE_CLIPART)

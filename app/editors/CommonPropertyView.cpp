@@ -25,8 +25,6 @@
 
 namespace {
 
-using namespace PlacementGeometry;
-
 // A small picture of the alignment: the label edge as a bar, the object as a box against it.
 QIcon alignmentIcon(Qt::Edge edge, bool centre)
 {
@@ -146,9 +144,8 @@ CommonPropertyView::CommonPropertyView(QWidget* parent)
     layout->addWidget(rotateGroupBox);
     layout->addStretch(1);
 
-    // Actions are slot names: SLOT() would add a code and the parentheses, and no slot has that name.
-    hEText->setAction(this, "requestHEText");
-    vEText->setAction(this, "requestVEText");
+    hEText->setAction(this, &CommonPropertyView::requestHEText);
+    vEText->setAction(this, &CommonPropertyView::requestVEText);
     connect(positionTop, &QPushButton::clicked, this, &CommonPropertyView::requestPositionTop);
     connect(positionCenter, &QPushButton::clicked, this, &CommonPropertyView::requestPositionCenter);
     connect(positionBottom, &QPushButton::clicked, this, &CommonPropertyView::requestPositionBottom);
@@ -164,7 +161,7 @@ CommonPropertyView::CommonPropertyView(QWidget* parent)
 
 void CommonPropertyView::setControlString()
 {
-    const QString unit = TukLocalizedString(mUnit == kUnitMM ? "STR_MM" : "STR_INCH");
+    const QString unit = TukLocalizedString(mUnit == PlacementGeometry::kUnitMM ? "STR_MM" : "STR_INCH");
     hUnit->setText(unit);
     vUnit->setText(unit);
     hTitle->setText(TukLocalizedString("STR_SIDEPOS_TITLE"));
@@ -183,16 +180,16 @@ void CommonPropertyView::initControls()
 {
     if (TukAppServices* app = TukAppServices::instance())
         mUnit = app->mUnit();
-    hEText->setInchUnit(mUnit != kUnitMM, mNSBundle);
-    vEText->setInchUnit(mUnit != kUnitMM, mNSBundle);
+    hEText->setInchUnit(mUnit != PlacementGeometry::kUnitMM, mNSBundle);
+    vEText->setInchUnit(mUnit != PlacementGeometry::kUnitMM, mNSBundle);
     setControlString();
 }
 
 void CommonPropertyView::setMUnit(int unit)
 {
     mUnit = unit;
-    hEText->setInchUnit(mUnit != kUnitMM, mNSBundle);
-    vEText->setInchUnit(mUnit != kUnitMM, mNSBundle);
+    hEText->setInchUnit(mUnit != PlacementGeometry::kUnitMM, mNSBundle);
+    vEText->setInchUnit(mUnit != PlacementGeometry::kUnitMM, mNSBundle);
     setControlString();
 }
 
@@ -255,17 +252,17 @@ void CommonPropertyView::setControlValue()
 
 void CommonPropertyView::setHorizonValue()
 {
-    hEText->setDoubleValue(displayValue(mHorizon_, mUnit), displayFormat(mUnit));
+    hEText->setDoubleValue(PlacementGeometry::displayValue(mHorizon_, mUnit), PlacementGeometry::displayFormat(mUnit));
 }
 
 void CommonPropertyView::setVerticalValue()
 {
-    vEText->setDoubleValue(displayValue(mVertical_, mUnit), displayFormat(mUnit));
+    vEText->setDoubleValue(PlacementGeometry::displayValue(mVertical_, mUnit), PlacementGeometry::displayFormat(mUnit));
 }
 
 QPointF CommonPropertyView::currentPoint() const
 {
-    return {hundredthMMToPoints(mHorizon_), hundredthMMToPoints(mVertical_)};
+    return {PlacementGeometry::hundredthMMToPoints(mHorizon_), PlacementGeometry::hundredthMMToPoints(mVertical_)};
 }
 
 void CommonPropertyView::getHorizonFromEText()
@@ -277,15 +274,15 @@ void CommonPropertyView::getHorizonFromEText()
     if (hEText->isChange()) {
         const double lo = mLabelFrame_.left();
         const double hi = mLabelFrame_.left() + mLabelFrame_.width() - mObjectFrame_.width();
-        const double clamped = clampTyped(v, mUnit, lo, hi);
+        const double clamped = PlacementGeometry::clampTyped(v, mUnit, lo, hi);
         if (clamped != v) {
             v = clamped;
-            hEText->setDoubleValue(v, displayFormat(mUnit));
+            hEText->setDoubleValue(v, PlacementGeometry::displayFormat(mUnit));
         }
     }
-    mHorizon_ = typedToHundredthMM(v, mUnit);
+    mHorizon_ = PlacementGeometry::typedToHundredthMM(v, mUnit);
     mHorizonMoved = true;
-    mObjectFrame_.moveLeft(hundredthMMToPoints(mHorizon_));
+    mObjectFrame_.moveLeft(PlacementGeometry::hundredthMMToPoints(mHorizon_));
 }
 
 void CommonPropertyView::getVerticalFromEText()
@@ -296,15 +293,15 @@ void CommonPropertyView::getVerticalFromEText()
     if (vEText->isChange()) {
         const double lo = mLabelFrame_.top();
         const double hi = mLabelFrame_.top() + mLabelFrame_.height() - mObjectFrame_.height();
-        const double clamped = clampTyped(v, mUnit, lo, hi);
+        const double clamped = PlacementGeometry::clampTyped(v, mUnit, lo, hi);
         if (clamped != v) {
             v = clamped;
-            vEText->setDoubleValue(v, displayFormat(mUnit));
+            vEText->setDoubleValue(v, PlacementGeometry::displayFormat(mUnit));
         }
     }
-    mVertical_ = typedToHundredthMM(v, mUnit);
+    mVertical_ = PlacementGeometry::typedToHundredthMM(v, mUnit);
     mVerticalMoved = true;
-    mObjectFrame_.moveTop(hundredthMMToPoints(mVertical_));
+    mObjectFrame_.moveTop(PlacementGeometry::hundredthMMToPoints(mVertical_));
 }
 
 void CommonPropertyView::requestHEText()
@@ -323,12 +320,12 @@ void CommonPropertyView::alignTo(const QPointF& point, bool vertical)
 {
     if (vertical) {
         mObjectFrame_.moveTop(point.y());
-        mVertical_ = pointsToHundredthMM(point.y());
+        mVertical_ = PlacementGeometry::pointsToHundredthMM(point.y());
         mVerticalMoved = true;
         setVerticalValue();
     } else {
         mObjectFrame_.moveLeft(point.x());
-        mHorizon_ = pointsToHundredthMM(point.x());
+        mHorizon_ = PlacementGeometry::pointsToHundredthMM(point.x());
         mHorizonMoved = true;
         setHorizonValue();
     }
@@ -372,12 +369,12 @@ void CommonPropertyView::requestRotateRadio(int degrees)
     // With mixed rotations the objects turn from their own rotations; the frame of object 0 stands for them.
     const bool wasChosen = mRotateChosen;
     mRotateChosen = true;
-    if (!wasChosen || !isQuarterTurn(old, degrees))
+    if (!wasChosen || !PlacementGeometry::isQuarterTurn(old, degrees))
         return;
-    const QRectF turned = quarterTurn(mObjectFrame_, mLabelFrame_);
+    const QRectF turned = PlacementGeometry::quarterTurn(mObjectFrame_, mLabelFrame_);
     mObjectFrame_ = turned;
-    mHorizon_ = pointsToHundredthMM(turned.x());
-    mVertical_ = pointsToHundredthMM(turned.y());
+    mHorizon_ = PlacementGeometry::pointsToHundredthMM(turned.x());
+    mVertical_ = PlacementGeometry::pointsToHundredthMM(turned.y());
     mHorizonMoved = true;
     mVerticalMoved = true;
     setHorizonValue();
@@ -388,6 +385,6 @@ void CommonPropertyView::requestRotateRadio(int degrees)
 QPointF CommonPropertyView::corePosition() const
 {
     const tagTUKMargin margin = labelMargins();
-    return {mHorizonMoved ? hundredthMMToPoints(mHorizon_) - margin.left : mCorePosition.x(),
-        mVerticalMoved ? hundredthMMToPoints(mVertical_) - margin.top : mCorePosition.y()};
+    return {mHorizonMoved ? PlacementGeometry::hundredthMMToPoints(mHorizon_) - margin.left : mCorePosition.x(),
+        mVerticalMoved ? PlacementGeometry::hundredthMMToPoints(mVertical_) - margin.top : mCorePosition.y()};
 }

@@ -50,6 +50,21 @@ PictureSourcePick withPath(const QString& path)
     return pick;
 }
 
+// What the clipboard holds instead of a picture, and what to do; the user may not know what was copied last.
+QString clipboardWithoutPicture(const QMimeData* data)
+{
+    const char* holds = TUK_KEY("MESS_WHY_CLIPBOARD_OTHER");
+    if (data == nullptr || data->formats().isEmpty())
+        holds = TUK_KEY("MESS_WHY_CLIPBOARD_EMPTY");
+    else if (data->hasFormat(QString::fromLatin1(kTukPboardTypeObjectData)))
+        holds = TUK_KEY("MESS_WHY_CLIPBOARD_OBJECTS");
+    else if (data->hasImage())
+        holds = TUK_KEY("MESS_WHY_CLIPBOARD_BADPICTURE");
+    else if (data->hasText())
+        holds = TUK_KEY("MESS_WHY_CLIPBOARD_TEXT");
+    return TukLocalizedString(holds) + QLatin1Char('\n') + TukLocalizedString(TUK_KEY("MESS_DO_CLIPBOARD_PICTURE"));
+}
+
 } // namespace
 
 QButtonGroup* PictureSourcePicker::makeSourceRadioButton(QGroupBox* box)
@@ -114,8 +129,11 @@ PictureSourcePick PictureSourcePicker::pick(int sourceType, const TukBundle* bun
         const QMimeData* data = QApplication::clipboard()->mimeData();
         const QImage image = data != nullptr && data->hasImage() ? qvariant_cast<QImage>(data->imageData()) : QImage();
         if (image.isNull()) {
-            TukUIAlert::showCriticalAlertFromKey(bundle, "MESS_CHECK", "MESS_ERR_NONEIMAGE", 0);
-            return {};
+            TukUIAlert::showCriticalAlertFromKeyForPath(bundle, "MESS_CHECK", "MESS_ERR_NONEIMAGE", QString(),
+                clipboardWithoutPicture(data));
+            PictureSourcePick refused;
+            refused.refused = true;
+            return refused;
         }
         return withImage(image);
     }

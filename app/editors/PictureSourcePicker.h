@@ -14,6 +14,9 @@ struct PictureSourcePick {
     // Pixels for an embedded picture (file, clipboard, camera), a path for a reference or a clip-art name.
     QImage image;
     QString path;
+    // Nothing chosen because the source had no picture to give (an alert said why): the user can fix that and
+    // try the same source again.
+    bool refused = false;
 };
 
 namespace PictureSourcePicker {

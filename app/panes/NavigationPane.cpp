@@ -42,7 +42,7 @@ const char* const kIconNames[] = {"recentlyLabel", "recentlyForm", "recentlyLabe
 const char* const kCaptionKeys[]
     = {TUK_KEY("STR_RECENTLY_LABEL"), TUK_KEY("STR_RECENTLY_FORMAT"), TUK_KEY("STR_RECENTLY_TYPE")};
 
-QString text(const char* bytes)
+QString bytesText(const char* bytes)
 {
     return bytes != nullptr ? TukComFunc::getNSStringFromLPTSTR(bytes) : QString();
 }
@@ -246,7 +246,7 @@ void NavigationPane::getButtonOrder()
         button.buttonID = id;
         button.show = record.getIsShow() != 0 ? 1 : 0;
         button.barType = record.getBarType() == NAVIGATIONBARTYPE_ICON ? 2 : 1;
-        const QString caption = text(record.getCaption());
+        const QString caption = bytesText(record.getCaption());
         button.buttonName = caption.isNull() ? defaultCaption(id) : caption;
         mButtonOrderArray.append(button);
     }
@@ -676,23 +676,23 @@ void NavigationPane::makeNavigationView()
     mPallete->setCellSize(QSize(std::max(40, navigationScroll->viewport()->width() - 8), 45));
     const bool millimetres = TukAppServices::instance() == nullptr || TukAppServices::instance()->mUnit() == 1;
     const auto sizeText = [millimetres](const TUKRecentInfo& e) {
-        return text(millimetres ? e.getSizeString() : e.getSizeStringInch());
+        return bytesText(millimetres ? e.getSizeString() : e.getSizeStringInch());
     };
 
     if (selectionValue == 1) {
         const std::vector<RecentLabel>& list = *mSettingManage->getRecentLabelRef();
         for (std::size_t i = 0; i < list.size() && i < kMaxShown; ++i) {
             const RecentLabel& e = list[i];
-            QString title = text(e.getLabelName());
+            QString title = bytesText(e.getLabelName());
             if (title == QLatin1String("STR_LABEL_UNTITLE"))
                 title = TukLocalizedString("STR_LABEL_UNTITLE");
-            const QString database = text(e.getConnectDBName());
+            const QString database = bytesText(e.getConnectDBName());
             QVariantMap d{{QStringLiteral("type"), QStringLiteral("LABEL")},
                 {QStringLiteral("bookmark"), e.getBookmark() == 1 ? QStringLiteral("ON") : QStringLiteral("OFF")},
                 {QStringLiteral("title"), title},
                 {QStringLiteral("toolTip"),
-                    QStringList{line("TOOLTIP_LABELNAME", text(e.getLabelName())), line("TOOLTIP_LABELSIZE", sizeText(e)),
-                        line("TOOLTIP_LABELTYPE", text(e.getLabelType())),
+                    QStringList{line("TOOLTIP_LABELNAME", bytesText(e.getLabelName())), line("TOOLTIP_LABELSIZE", sizeText(e)),
+                        line("TOOLTIP_LABELTYPE", bytesText(e.getLabelType())),
                         line("TOOLTIP_DATABASENAME",
                             database.isEmpty() ? database : TukBundle::mainBundle().localizedString(database))}
                         .join(u'\n')}};
@@ -709,21 +709,21 @@ void NavigationPane::makeNavigationView()
             const RecentFormat& e = list[i];
             mPallete->addButtonWithDictionary({{QStringLiteral("type"), QStringLiteral("FORMAT")},
                 {QStringLiteral("bookmark"), QStringLiteral("OFF")},
-                {QStringLiteral("thumnail"), text(e.getThumbnaiFileName())},
-                {QStringLiteral("title"), text(e.getFormatName())},
-                {QStringLiteral("filename"), text(e.getFormatFileName())},
+                {QStringLiteral("thumnail"), bytesText(e.getThumbnaiFileName())},
+                {QStringLiteral("title"), bytesText(e.getFormatName())},
+                {QStringLiteral("filename"), bytesText(e.getFormatFileName())},
                 {QStringLiteral("toolTip"),
-                    QStringList{line("TOOLTIP_TEMPLATENAME", text(e.getFormatName())),
-                        line("TOOLTIP_DATABASENAME", text(e.getConnectDBName()))}
+                    QStringList{line("TOOLTIP_TEMPLATENAME", bytesText(e.getFormatName())),
+                        line("TOOLTIP_DATABASENAME", bytesText(e.getConnectDBName()))}
                         .join(u'\n')}});
         }
     } else if (selectionValue == 3) {
         const std::vector<RecentType>& list = *mSettingManage->getRecentTypeRef();
         for (std::size_t i = 0; i < list.size() && i < kMaxShown; ++i) {
             const RecentType& e = list[i];
-            QVariantMap d{{QStringLiteral("title"), text(e.getLabelType())},
+            QVariantMap d{{QStringLiteral("title"), bytesText(e.getLabelType())},
                 {QStringLiteral("toolTip"),
-                    QStringList{line("TOOLTIP_LABELTYPENAME", text(e.getLabelType())), line("TOOLTIP_LABELSIZE", sizeText(e))}
+                    QStringList{line("TOOLTIP_LABELTYPENAME", bytesText(e.getLabelType())), line("TOOLTIP_LABELSIZE", sizeText(e))}
                         .join(u'\n')}};
             const QImage picture = thumbnailOf(e);
             if (picture.isNull())
@@ -789,12 +789,12 @@ void NavigationPane::openRecentLabel(int row, bool isFormat)
         const std::vector<RecentFormat>& list = *mSettingManage->getRecentFormatRef();
         if (static_cast<std::size_t>(row) >= list.size())
             return;
-        path = text(list[static_cast<std::size_t>(row)].getFormatFileName());
+        path = bytesText(list[static_cast<std::size_t>(row)].getFormatFileName());
     } else {
         const std::vector<RecentLabel>& list = *mSettingManage->getRecentLabelRef();
         if (static_cast<std::size_t>(row) >= list.size())
             return;
-        path = text(list[static_cast<std::size_t>(row)].getLabelFullPath());
+        path = bytesText(list[static_cast<std::size_t>(row)].getLabelFullPath());
     }
     if (TukAppServices* app = TukAppServices::instance())
         app->endEditing();
@@ -815,7 +815,7 @@ void NavigationPane::openRecentLabel(int row, bool isFormat)
         if (isFormat) {
             std::vector<RecentFormat>& list = *mSettingManage->getRecentFormatRef();
             const auto found = std::find_if(list.begin(), list.end(),
-                [&](const RecentFormat& e) { return text(e.getFormatFileName()) == path; });
+                [&](const RecentFormat& e) { return bytesText(e.getFormatFileName()) == path; });
             const auto index = found != list.end() ? found - list.begin() : row;
             if (static_cast<std::size_t>(index) < list.size()) {
                 RecentFormat::updateTimeStamp(list, static_cast<short>(index), now());
@@ -824,7 +824,7 @@ void NavigationPane::openRecentLabel(int row, bool isFormat)
         } else {
             std::vector<RecentLabel>& list = *mSettingManage->getRecentLabelRef();
             const auto found = std::find_if(list.begin(), list.end(),
-                [&](const RecentLabel& e) { return text(e.getLabelFullPath()) == path; });
+                [&](const RecentLabel& e) { return bytesText(e.getLabelFullPath()) == path; });
             const auto index = found != list.end() ? found - list.begin() : row;
             if (static_cast<std::size_t>(index) < list.size()) {
                 RecentLabel::updateTimeStamp(list, static_cast<short>(index), now());

@@ -26,6 +26,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QMimeData>
 #include <QPainter>
 #include <QUndoStack>
 #include <QVBoxLayout>
@@ -36,6 +37,8 @@ namespace {
 
 constexpr int kIdRole = Qt::UserRole;
 constexpr int kKindRole = Qt::UserRole + 1;
+// A row drag carries the dragged row's number as text.
+constexpr char kRowDragType[] = "application/x-varnetta-typeArray";
 
 std::vector<LabelObject*>* topLevelObjects()
 {
@@ -145,9 +148,37 @@ int SidePaneView::dropRow(QDropEvent* event) const
     return at.y() < rect.center().y() ? index.row() : index.row() + 1;
 }
 
+int SidePaneView::draggedRow(const QDropEvent* event) const
+{
+    const QMimeData* data = event->mimeData();
+    if (event->source() != this || data == nullptr || !data->hasFormat(QString::fromLatin1(kRowDragType)))
+        return -1;
+    bool ok = false;
+    const int row = data->data(QString::fromLatin1(kRowDragType)).toInt(&ok);
+    return ok && row >= 0 && row < count() ? row : -1;
+}
+
+void SidePaneView::startDrag(Qt::DropActions)
+{
+    // Offered as a copy only: the drop rebuilds the rows and lights the moved one, and a move would have the
+    // view take the lit row out afterwards as the drag's source.
+    const QModelIndexList selected = selectionModel()->selectedRows();
+    if (selected.isEmpty())
+        return;
+    const int row = selected.first().row();
+    auto* data = new QMimeData;
+    data->setData(QString::fromLatin1(kRowDragType), QByteArray::number(row));
+    auto* drag = new QDrag(this);
+    drag->setMimeData(data);
+    const QRect rect = visualItemRect(item(row));
+    drag->setPixmap(viewport()->grab(rect));
+    drag->setHotSpot(QPoint(rect.width() / 2, rect.height() / 2));
+    drag->exec(Qt::CopyAction, Qt::CopyAction);
+}
+
 void SidePaneView::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (event->source() == this)
+    if (draggedRow(event) >= 0)
         event->acceptProposedAction();
     else
         event->ignore();
@@ -155,7 +186,7 @@ void SidePaneView::dragEnterEvent(QDragEnterEvent* event)
 
 void SidePaneView::dragMoveEvent(QDragMoveEvent* event)
 {
-    if (event->source() == this && mPane->validateDrop(currentRow(), dropRow(event)))
+    if (mPane->validateDrop(draggedRow(event), dropRow(event)))
         event->acceptProposedAction();
     else
         event->ignore();
@@ -164,8 +195,8 @@ void SidePaneView::dragMoveEvent(QDragMoveEvent* event)
 void SidePaneView::dropEvent(QDropEvent* event)
 {
     // Only a drag of our own rows, whose source row is still one of the list's.
-    const int source = currentRow();
-    if (event->source() != this || source < 0 || source >= count()) {
+    const int source = draggedRow(event);
+    if (source < 0) {
         event->ignore();
         return;
     }

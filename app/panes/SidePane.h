@@ -31,6 +31,7 @@ public slots:
     void paste();
 
 protected:
+    void startDrag(Qt::DropActions supportedActions) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -39,6 +40,8 @@ protected:
 
 private:
     int dropRow(QDropEvent* event) const;
+    // The row a drag of ours carries; -1 for any other drag.
+    int draggedRow(const QDropEvent* event) const;
     void postEdit(int edit, bool needsSelection);
     SidePane* mPane;
 };

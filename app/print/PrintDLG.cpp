@@ -148,8 +148,8 @@ void PrintDLG::buildUi()
     column->addSpacing(8);
     addDialogButtonRow(sWindow, column, &okButton, &cancelButton);
 
-    copyEText->setAction(this, "requestCopyEText");
-    copyStepper->setAction(this, "requestCopyStepper");
+    copyEText->setAction(this, &PrintDLG::requestCopyEText);
+    copyStepper->setAction(this, &PrintDLG::requestCopyStepper);
 }
 
 void PrintDLG::setControlString()

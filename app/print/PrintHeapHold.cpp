@@ -1,7 +1,12 @@
 // Qt 6.4's PDF writer takes two 16 MB buffers for every page and frees them at the page's end. With glibc's
-// thresholds they go back to the system each time and come back as fresh pages that fault in and that zlib
-// clears again: most of a long job's time. Raising the mmap threshold keeps them out of mmap, raising the trim
-// threshold keeps the heap from shrinking under them; either alone still returns them.
+// starting thresholds they go back to the system each time and come back as fresh pages that fault in and that
+// zlib clears again: most of a long job's time. Both thresholds must be raised together (either alone still
+// returns them), but never with mallopt: a value set there is fixed for the life of the process and switches off
+// glibc's own adaptation, so every large image or import after the first job would be mapped and faulted in anew.
+// glibc raises both thresholds by itself when a mapped block is freed (to its size and twice its size, up to
+// 32 MB on 64-bit), so a hold frees one mapped block of about that size: the page buffers then come from the heap
+// and stay there, and the thresholds stay glibc's. Where the user fixed them (MALLOC_* or GLIBC_TUNABLES), glibc
+// does not adapt and the user's values stand.
 #include "app/print/PrintHeapHold.h"
 
 // Any C library header says whether the library is glibc.
@@ -16,11 +21,16 @@ bool sEnabled = true;
 bool sHolding = false;
 
 #if defined(__GLIBC__)
-constexpr int kKeptMmapThreshold = 64 << 20;
-constexpr int kKeptTrimThreshold = 128 << 20;
-// glibc's starting values (DEFAULT_MMAP_THRESHOLD_MIN and DEFAULT_TRIM_THRESHOLD).
-constexpr int kDefaultMmapThreshold = 128 * 1024;
-constexpr int kDefaultTrimThreshold = 128 * 1024;
+// Two pages under glibc's ceiling for the adaptive mmap threshold (DEFAULT_MMAP_THRESHOLD_MAX, 4 MB x
+// sizeof(long)): mapped with its header it stays at or under the ceiling, so freeing it moves the thresholds.
+constexpr std::size_t kRaisingBlock = (std::size_t {4} << 20) * sizeof(long) - 8192;
+
+void raiseThresholdsAsGlibcDoes()
+{
+    // Volatile: the compiler may otherwise drop a block that nothing uses, and the free with it.
+    void* volatile block = std::malloc(kRaisingBlock);
+    std::free(block);
+}
 #endif
 
 } // namespace
@@ -33,8 +43,7 @@ PrintHeapHold::PrintHeapHold()
     mHeld = true;
     sHolding = true;
 #if defined(__GLIBC__)
-    mallopt(M_MMAP_THRESHOLD, kKeptMmapThreshold);
-    mallopt(M_TRIM_THRESHOLD, kKeptTrimThreshold);
+    raiseThresholdsAsGlibcDoes();
 #endif
 }
 
@@ -44,8 +53,6 @@ PrintHeapHold::~PrintHeapHold()
         return;
     sHolding = false;
 #if defined(__GLIBC__)
-    mallopt(M_MMAP_THRESHOLD, kDefaultMmapThreshold);
-    mallopt(M_TRIM_THRESHOLD, kDefaultTrimThreshold);
     malloc_trim(0);
 #endif
 }

@@ -1,6 +1,6 @@
 // PrintHeapHold: while it lives, the process keeps the memory it frees instead of handing it back to the system;
-// when it ends, glibc's starting thresholds are back (as fixed values: glibc no longer raises them after large
-// frees) and the kept memory is returned.
+// when it ends, the kept memory is returned and the process allocates as it did before: glibc keeps adapting its
+// thresholds as it does by itself, and a user's own allocator settings are never touched.
 #pragma once
 
 class PrintHeapHold {

@@ -89,6 +89,8 @@ bool ProgressDLG::idleProgress()
     if (!mSessionRunning)
         return isCancelled();
     QApplication::processEvents(QEventLoop::AllEvents);
+    // What this turn's events posted (a click's queued handling) comes in the same turn: the turns are far apart.
+    QApplication::sendPostedEvents();
     return isCancelled();
 }
 

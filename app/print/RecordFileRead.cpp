@@ -3,8 +3,6 @@
 #include "app/print/RecordFileRead.h"
 
 #include "app/base/TukBundle.h"
-#include "core/base/MemoryManager.h"
-#include "core/database/CsvParserWriter.h"
 #include "core/database/DbEncoding.h"
 
 #include <QEventLoop>
@@ -39,8 +37,8 @@ RecordFileRead::Result parse(const QByteArray& path, CHARCODE code, HUXLANGUAGEI
     RecordFileRead::Result result;
     result.code = code;
     CsvParserWriter reader;
-    result.status = reader.parseToText(path.constData(), &result.code, &result.texts, language, maxRecords, maxBytes,
-        progress);
+    result.status = reader.parseToRecords(path.constData(), &result.code, result.records, language, maxRecords,
+        maxBytes, progress);
     return result;
 }
 
@@ -116,9 +114,7 @@ RecordFileRead::Result RecordFileRead::run(QWidget* parent, const QString& path,
         progress.setValue(kSteps);
     progress.hide();
     if (stop.load()) {
-        for (char* text : result.texts)
-            MemoryManager::free(text);
-        result.texts.clear();
+        result.records = {};
         result.cancelled = true;
     }
     return result;

@@ -4,13 +4,13 @@
 #pragma once
 
 #include "core/base/TukStatus.h"
+#include "core/database/CsvParserWriter.h"
 #include "core/text/StringEncode.h"
 
 #include <QString>
 
 #include <cstdint>
 #include <functional>
-#include <vector>
 
 class QWidget;
 
@@ -23,7 +23,7 @@ public:
 
     struct Result {
         TUKSTATUS status = TUK_OK;
-        std::vector<char*> texts; // allocated with MemoryManager; the caller frees them
+        TextRecords records;
         CHARCODE code = CHARCODE_DEFAULT;
         bool cancelled = false; // nothing was read
     };

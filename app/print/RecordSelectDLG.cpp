@@ -1,8 +1,10 @@
 // The file is read by the core's text reader, which splits it into records that keep their line breaks; the
-// list shows each record on one row.
+// list shows the start of each record on one row. A record may be a whole 60 MB file: a row and its tip hold a
+// bounded piece of it, so the list costs the same whatever the records' length.
 #include "app/print/RecordSelectDLG.h"
 
 #include "app/base/DialogButtons.h"
+#include "app/base/FileFailureText.h"
 #include "app/base/MenuTBL.h"
 #include "app/base/PopupMenuTables.h"
 #include "app/base/TukBundle.h"
@@ -13,7 +15,6 @@
 #include "app/dialogs/DBConnectDLG.h"
 #include "app/print/PrintDLG.h"
 #include "app/print/RecordFileRead.h"
-#include "core/base/MemoryManager.h"
 #include "core/database/CsvParserWriter.h"
 
 #include <QApplication>
@@ -29,12 +30,81 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <vector>
+#include <string_view>
 
 namespace {
 
 constexpr int kTagAnsi = 1;
 constexpr int kTagUtf8 = 2;
+// Characters a row shows of its record, and the characters and lines its tip shows.
+constexpr qsizetype kRowChars = 200;
+constexpr qsizetype kTipChars = 1000;
+constexpr int kTipLines = 10;
+
+const QChar kEllipsis(0x2026);
+
+// Bytes enough for kRowChars characters and one more, whole, at 4 bytes a character at most.
+constexpr qsizetype kRowBytes = 4 * (kRowChars + 2);
+constexpr qsizetype kTipBytes = 4 * (kTipChars + 1);
+
+// The record's start on one line, its line breaks shown as " / ".
+QString rowText(const QByteArray& record)
+{
+    const QString start = QString::fromUtf8(QByteArrayView(record).first(std::min(record.size(), kRowBytes)));
+    // One character more than shown, so that a "\r\n" at the cut is still seen whole.
+    QString row = start.left(kRowChars + 1);
+    row.replace(QLatin1String("\r\n"), QLatin1String(" / ")).replace(u'\n', QLatin1String(" / "));
+    if (row.size() > kRowChars || start.size() > kRowChars + 1 || record.size() > kRowBytes) {
+        row.truncate(kRowChars);
+        row.append(kEllipsis);
+    }
+    return row;
+}
+
+// The record's first lines, as many as a tip can show.
+QString tipText(const QByteArray& record)
+{
+    const QString text = QString::fromUtf8(QByteArrayView(record).first(std::min(record.size(), kTipBytes)));
+    const QStringView start = QStringView(text).first(std::min(text.size(), kTipChars));
+    qsizetype end = start.size();
+    qsizetype from = 0;
+    for (int line = 0; line < kTipLines; ++line) {
+        const qsizetype at = start.indexOf(u'\n', from);
+        if (at < 0)
+            break;
+        from = at + 1;
+        if (line == kTipLines - 1)
+            end = at > 0 && start[at - 1] == u'\r' ? at - 1 : at;
+    }
+    QString tip = start.first(end).toString();
+    if (end < text.size() || record.size() > kTipBytes)
+        tip.append(kEllipsis);
+    return tip;
+}
+
+// True for a record of white space only, read without making a copy of it.
+bool isBlank(std::string_view text)
+{
+    const char* const end = text.data() + text.size();
+    for (const char* p = text.data(); p != end;) {
+        const auto byte = static_cast<unsigned char>(*p);
+        if (byte < 0x80) {
+            if (!QChar::isSpace(byte))
+                return false;
+            ++p;
+            continue;
+        }
+        // A character of several bytes: white space such as the ideographic space counts as blank too.
+        const char* next = p + 1;
+        while (next != end && (static_cast<unsigned char>(*next) & 0xC0) == 0x80)
+            ++next;
+        const QString character = QString::fromUtf8(p, next - p);
+        if (!character.trimmed().isEmpty())
+            return false;
+        p = next;
+    }
+    return true;
+}
 
 } // namespace
 
@@ -69,6 +139,8 @@ void RecordSelectDLG::buildUi()
     recordList = new QListWidget(sWindow);
     recordList->setObjectName(QStringLiteral("recordList"));
     recordList->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    // Every row is one line of one font: the first row's size serves them all.
+    recordList->setUniformItemSizes(true);
     recordList->setMinimumSize(360, 220);
     column->addWidget(recordList, 1);
     auto* row = new QHBoxLayout;
@@ -146,11 +218,13 @@ void RecordSelectDLG::requestEncodePopup()
 void RecordSelectDLG::makeRecordList(unsigned int* code)
 {
     mRecordArray.clear();
+    mRecordText.reset();
     recordList->clear();
     noRecordText->hide();
     mReadCancelled = false;
     const QByteArray path = mImportDBPath_.toUtf8();
     CHARCODE charCode = static_cast<CHARCODE>(code != nullptr ? *code : 0);
+    const CHARCODE charCodeAsked = charCode;
     // The import's limits: a larger file is refused before it is read, reading stops behind the records shown.
     const QFileInfo file(mImportDBPath_);
     if (file.isFile() && file.size() > DBConnectDLG::kMaxImportFileBytes) {
@@ -172,23 +246,24 @@ void RecordSelectDLG::makeRecordList(unsigned int* code)
         return;
     }
     const TUKSTATUS status = read.status;
-    std::vector<char*>& texts = read.texts;
+    const TextRecords& texts = read.records;
     charCode = read.code;
     // Blank lines alone make empty records: a file of nothing else holds no record to print.
-    const auto blank = [](const char* t) { return t == nullptr || QString::fromUtf8(t).trimmed().isEmpty(); };
-    const bool noRecord = (status == TUK_OK && std::all_of(texts.cbegin(), texts.cend(), blank))
-        || (file.isFile() && file.size() == 0);
+    bool allBlank = true;
+    for (std::size_t k = 0; allBlank && k < texts.count(); ++k)
+        allBlank = isBlank(texts.record(k));
+    const bool noRecord = (status == TUK_OK && allBlank) || (file.isFile() && file.size() == 0);
     const bool tooMany =
-        !noRecord && status == TUK_OK && texts.size() > static_cast<std::size_t>(DBConnectDLG::kMaxImportRows);
-    if (tooMany) {
-        for (std::size_t k = DBConnectDLG::kMaxImportRows; k < texts.size(); ++k)
-            MemoryManager::free(texts[k]);
-        texts.resize(DBConnectDLG::kMaxImportRows);
-    }
-    for (char* text : texts) {
-        if (status == TUK_OK)
-            mRecordArray.append(QString::fromUtf8(text != nullptr ? text : ""));
-        MemoryManager::free(text);
+        !noRecord && status == TUK_OK && texts.count() > static_cast<std::size_t>(DBConnectDLG::kMaxImportRows);
+    if (status == TUK_OK && !noRecord) {
+        // The records stay in the text as read: the list refers to them there.
+        mRecordText = std::make_unique<TextRecords>(std::move(read.records));
+        const std::size_t shown = std::min(mRecordText->count(), static_cast<std::size_t>(DBConnectDLG::kMaxImportRows));
+        mRecordArray.reserve(static_cast<qsizetype>(shown));
+        for (std::size_t k = 0; k < shown; ++k) {
+            const std::string_view record = mRecordText->record(k);
+            mRecordArray.append(QByteArray::fromRawData(record.data(), static_cast<qsizetype>(record.size())));
+        }
     }
     if (code != nullptr)
         *code = charCode;
@@ -199,12 +274,9 @@ void RecordSelectDLG::makeRecordList(unsigned int* code)
             + TukLocalizedString("MESS_WHY_NORECORD_TEXT"));
         noRecordText->show();
     }
-    for (const QString& record : std::as_const(mRecordArray)) {
-        // One row per record: its lines joined so the row shows the whole record.
-        auto* item = new QListWidgetItem(QString(record).replace(QLatin1String("\r\n"), QLatin1String(" / "))
-                                             .replace(u'\n', QLatin1String(" / ")),
-            recordList);
-        item->setToolTip(record);
+    for (const QByteArray& record : std::as_const(mRecordArray)) {
+        auto* item = new QListWidgetItem(rowText(record), recordList);
+        item->setToolTip(tipText(record));
     }
     updateOkButton();
     if (tooMany) {
@@ -213,10 +285,23 @@ void RecordSelectDLG::makeRecordList(unsigned int* code)
         });
     } else if (status != TUK_OK && !noRecord) {
         // Shown once the list has been redrawn, over the running dialog.
-        QTimer::singleShot(300, this, [this] {
-            TukUIAlert::showCriticalAlertFromKeyForPath(mNSBundle, "MESS_CHECK", "MESS_ERR_FILEOPEN", mImportDBPath_);
+        const QString why = path.isEmpty()
+            ? QString()
+            : FileFailureText::forTextFile(mImportDBPath_, charCodeAsked == CHARCODE_UTF8, TUK_KEY("MESS_DO_TEXT_UTF8"));
+        QTimer::singleShot(300, this, [this, why] {
+            TukUIAlert::showCriticalAlertFromKeyForPath(mNSBundle, "MESS_CHECK", "MESS_ERR_FILEOPEN", mImportDBPath_,
+                why);
         });
     }
+}
+
+QStringList RecordSelectDLG::records() const
+{
+    QStringList texts;
+    texts.reserve(mRecordArray.size());
+    for (const QByteArray& record : mRecordArray)
+        texts.append(QString::fromUtf8(record));
+    return texts;
 }
 
 void RecordSelectDLG::requestAllSelectButton()
@@ -234,7 +319,7 @@ void RecordSelectDLG::ok()
     QStringList chosen;
     for (int row = 0; row < recordList->count(); ++row)
         if (recordList->item(row)->isSelected() && row < mRecordArray.size())
-            chosen.append(mRecordArray.at(row));
+            chosen.append(QString::fromUtf8(mRecordArray.at(row)));
     if (chosen.isEmpty())
         return;
     {

@@ -4,8 +4,13 @@
 
 #include "app/base/SubDialogBase.h"
 
+#include <QByteArray>
+#include <QList>
 #include <QStringList>
 
+#include <memory>
+
+struct TextRecords;
 class QComboBox;
 class QLabel;
 class QListWidget;
@@ -27,7 +32,7 @@ public:
     // encoding used) and lists its records. A read the user cancelled lists nothing and ends the dialog.
     void makeRecordList(unsigned int* code);
 
-    const QStringList& records() const { return mRecordArray; }
+    QStringList records() const;
     QString mImportDBPath() const { return mImportDBPath_; }
     void setMImportDBPath(const QString& path) { mImportDBPath_ = path; }
     int mTextEncode() const { return mTextEncode_; }
@@ -53,7 +58,8 @@ private:
     QPushButton* allSelectButton = nullptr;
     QLabel* encodeTitle = nullptr;
     QComboBox* encodePopup = nullptr;
-    QStringList mRecordArray;
+    std::unique_ptr<TextRecords> mRecordText; // the text read, which mRecordArray's records refer to uncopied
+    QList<QByteArray> mRecordArray; // UTF-8: half the memory of the text a record of 60 MB would take
     int mTextEncode_ = 0;
     bool mReadCancelled = false;
     QString mImportDBPath_;

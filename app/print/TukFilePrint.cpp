@@ -15,7 +15,6 @@
 #include "core/label/TextProperty.h"
 #include "core/settings/AppSettingManager.h"
 
-#include <QCoreApplication>
 #include <QRegularExpression>
 
 TukFilePrint::TukFilePrint(const QString& printer, std::shared_ptr<TUKRootGroupObjectView> rootGroup,
@@ -145,8 +144,6 @@ std::optional<int> TukFilePrint::printImageViewBeginPage(std::int64_t slot)
 {
     if (mDefaultText == nullptr || !buildSlot(mDefaultText, slot))
         return std::nullopt;
-    // The window stays alive before every record, however few the records are.
-    QCoreApplication::processEvents();
     // The slot's database stays in the view for the drawing.
     return rootGroup()->doUpdateToDisplay(false, 1.0);
 }

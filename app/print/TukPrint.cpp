@@ -41,9 +41,8 @@ constexpr std::int64_t kDefaultResolution = 300;
 constexpr std::array<int, 21> sDensityTbl = {50, 55, 60, 65, 70, 75, 80, 85, 90, 95, 100, 105, 110, 115, 120, 125,
     130, 135, 140, 145, 150};
 constexpr qint64 kSendChunk = 64 * 1024;
-// Slots walked between two looks at the progress window's Cancel, and the time between two drawings of its bar:
-// pumping events for every slot, or drawing the bar for every look, costs more than rendering the slots.
-constexpr std::int64_t kProgressEvery = 16;
+// The time between two turns of the progress window (its bar drawn, its events and Cancel handled), the one rule
+// of every job: pumping events for every slot, or every few, costs more than rendering the slots.
 constexpr qint64 kProgressDrawMs = 100;
 // From this many slots on the progress window shows while they are walked.
 constexpr std::int64_t kLongRun = 20;
@@ -380,11 +379,9 @@ bool TukPrint::writePdf(const QString& path, const QSizeF& pageSize, std::int64_
         }
         printImageViewEndPage(outcome == SlotCount::Page);
         const bool last = slot + 1 == slotTotal;
-        if (progress != nullptr && (slot % kProgressEvery == 0 || last)) {
-            if (last || sinceDrawn.elapsed() >= kProgressDrawMs) {
-                progress->setProgressValue(static_cast<int>(static_cast<double>(slot + 1) * step));
-                sinceDrawn.restart();
-            }
+        if (progress != nullptr && (last || sinceDrawn.elapsed() >= kProgressDrawMs)) {
+            progress->setProgressValue(static_cast<int>(static_cast<double>(slot + 1) * step));
+            sinceDrawn.restart();
             if (progress->idleProgress()) {
                 mCancelled = true;
                 return stop();

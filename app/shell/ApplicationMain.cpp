@@ -9,6 +9,7 @@
 #include "core/files/AtomicFile.h"
 #include "core/files/FileManager.h"
 #include "core/files/WorkFolder.h"
+#include "core/settings/AppSettingManager.h"
 #include "core/settings/BuildFolders.h"
 
 #include <QApplication>
@@ -58,7 +59,9 @@ void removeSaveLeftoversBelow(const std::string& root)
 }
 
 // What copies killed mid-way left: their work folders, and the temporary files of saves in the folders the
-// program made (settings, labels). Only the first copy does this, and only what no running process holds.
+// program made (the settings folder and all below it; the label folder and the folders made in it, but not the
+// user's own folders there: the next save of a file there clears its leftover). Only the first copy does this,
+// and only what no running process holds.
 void removeLeftoversOfKilledCopies()
 {
     WorkFolder::removeLeftovers();
@@ -66,7 +69,8 @@ void removeLeftoversOfKilledCopies()
     if (FileManager::getAppSettingDirectory(folder))
         removeSaveLeftoversBelow(folder);
     if (FileManager::getLabelDirectory(folder))
-        removeSaveLeftoversBelow(folder);
+        for (const std::string& made : AppSettingManager::documentFolders(folder))
+            AtomicFile::removeLeftovers(made);
 }
 
 // The folder that holds the settings folder: a second start with other runtime folders meets the first there.

@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -41,6 +42,8 @@ public:
 
     // Whether at least one label type is installed.
     virtual bool hasLabelTypes() const = 0;
+    // The user's label-type files that did not read, as full paths.
+    virtual QStringList unreadLabelTypeFiles() const { return {}; }
     // The untitled label of the user's default label type (or the first installed one), named `name`.
     virtual void makeUntitledLabel(const QString& name) = 0;
     virtual void initBarcodeLibrary() = 0;
@@ -66,6 +69,14 @@ public:
     virtual std::optional<ObjectInfo> objectFromUUID(const QByteArray& /*id*/) const { return std::nullopt; }
     // Identifiers of the label's top-level objects, back to front.
     virtual QList<QByteArray> labelObjectIDs() const { return {}; }
+
+    // A settings file that could not be written at quit: its path and the system's reason (errno, 0 unknown).
+    struct SettingsSaveFailure {
+        QString path;
+        int error = 0;
+    };
+    // Writes the settings of this run before the quit steps; the files that failed.
+    virtual QList<SettingsSaveFailure> saveSettings() { return {}; }
 
     // Quit steps, called in this order.
     virtual void deleteSettingManager() = 0;

@@ -37,7 +37,7 @@ const std::vector<std::shared_ptr<TUKLabelType>>* installedLabelTypes()
 }
 
 // The current label's top-level objects, back to front; empty without a label.
-const std::vector<LabelObject*>* topLevelObjects()
+const std::vector<LabelObject*>* coreTopLevelObjects()
 {
     const LabelManager* manager = LabelManager::GetInstance();
     const Label* label = manager != nullptr ? manager->getLabelRef() : nullptr;
@@ -45,7 +45,7 @@ const std::vector<LabelObject*>* topLevelObjects()
     return root != nullptr ? root->getObjectsRef() : nullptr;
 }
 
-QByteArray idBytes(const tagTUKObjectID& id)
+QByteArray objectIdBytes(const tagTUKObjectID& id)
 {
     return QByteArray(reinterpret_cast<const char*>(id.bytes), sizeof id.bytes);
 }
@@ -136,6 +136,24 @@ bool DefaultCoreLink::hasLabelTypes() const
     return list != nullptr && !list->empty();
 }
 
+QStringList DefaultCoreLink::unreadLabelTypeFiles() const
+{
+    QStringList files;
+    if (const AppSettingManager* settings = AppSettingManager::GetInstance())
+        for (const std::string& path : settings->getUnreadLabelTypeFiles())
+            files << QString::fromStdString(path);
+    return files;
+}
+
+QList<CoreLink::SettingsSaveFailure> DefaultCoreLink::saveSettings()
+{
+    QList<SettingsSaveFailure> failures;
+    if (AppSettingManager* settings = AppSettingManager::GetInstance())
+        for (const AppSettingManager::SaveFailure& f : settings->saveSettingFiles())
+            failures.append({QString::fromStdString(f.path), f.error});
+    return failures;
+}
+
 void DefaultCoreLink::makeUntitledLabel(const QString& name)
 {
     const auto* list = installedLabelTypes();
@@ -218,11 +236,11 @@ unsigned DefaultCoreLink::databaseTableCount() const
 
 std::optional<CoreLink::ObjectInfo> DefaultCoreLink::objectFromUUID(const QByteArray& id) const
 {
-    const auto* objects = topLevelObjects();
+    const auto* objects = coreTopLevelObjects();
     if (objects == nullptr || id.size() != static_cast<qsizetype>(sizeof(tagTUKObjectID::bytes)))
         return std::nullopt;
     for (LabelObject* object : *objects)
-        if (object != nullptr && idBytes(object->getObjectID()) == id) {
+        if (object != nullptr && objectIdBytes(object->getObjectID()) == id) {
             ObjectInfo info;
             info.kind = object->getType();
             const CommonProperty* property = object->getProperty();
@@ -235,10 +253,10 @@ std::optional<CoreLink::ObjectInfo> DefaultCoreLink::objectFromUUID(const QByteA
 QList<QByteArray> DefaultCoreLink::labelObjectIDs() const
 {
     QList<QByteArray> ids;
-    if (const auto* objects = topLevelObjects())
+    if (const auto* objects = coreTopLevelObjects())
         for (const LabelObject* object : *objects)
             if (object != nullptr)
-                ids << idBytes(object->getObjectID());
+                ids << objectIdBytes(object->getObjectID());
     return ids;
 }
 

@@ -25,6 +25,8 @@ public:
 
     TUKSTATUS loadGeneralDatabase(const QByteArray& path) override;
     bool hasLabelTypes() const override;
+    QStringList unreadLabelTypeFiles() const override;
+    QList<SettingsSaveFailure> saveSettings() override;
     void makeUntitledLabel(const QString& name) override;
     void initBarcodeLibrary() override;
 

@@ -80,6 +80,8 @@ public:
     static const char* const kSeparatorItemIdentifier;
     static QStringList toolbarDefaultItemIdentifiers();
     static QStringList toolbarAllowedItemIdentifiers();
+    // The slot that an item of the list runs (sent with the item); null for the separator and the shapes' item.
+    static const char* toolbarItemAction(const QString& identifier);
     // One item for an identifier of the toolbar's list; null for any other.
     QAction* toolbarItemForItemIdentifier(const QString& identifier);
     using ToolbarItemContent = std::variant<QImage, QWidget*>;

@@ -46,11 +46,6 @@ AppSettingManager* settings()
     return app != nullptr ? app->mSettingManage() : nullptr;
 }
 
-QString desktopFolder()
-{
-    return TukComFunc::getPanelStartFolder(true);
-}
-
 // The package path of a backup or restore panel; empty when the panel was cancelled.
 QString choosePackage(TukPanelRequest::Kind kind)
 {
@@ -58,7 +53,7 @@ QString choosePackage(TukPanelRequest::Kind kind)
     request.kind = kind;
     if (kind == TukPanelRequest::Save)
         request.title = TukLocalizedString("STR_CAP_SAVEAS");
-    request.directory = desktopFolder();
+    request.directory = TukComFunc::getPanelStartFolder(true);
     request.fileTypes = {QStringLiteral("vqbk")};
     const TukPanelAnswer answer = TukFilePanel::run(request);
     return answer.result == 1 && !answer.paths.isEmpty() ? answer.paths.first() : QString();

@@ -23,14 +23,9 @@
 
 namespace {
 
-void errorAlert(const char* key)
+void roadErrorAlert(const char* key)
 {
     TukUIAlert::showCriticalAlertFromKey(&TukBundle::mainBundle(), "MESS_CHECK", key, 0);
-}
-
-QString desktopFolder()
-{
-    return TukComFunc::getPanelStartFolder(true);
 }
 
 } // namespace
@@ -76,13 +71,13 @@ bool MainUIController::openDatabaseFromPath(const QString& path)
     if (databases == nullptr || path.isEmpty() || databases->load(file.constData(), &note) != TUK_OK) {
         switch (note.refusal) {
         case DatabaseReadNote::Refusal::TooLarge:
-            errorAlert(TUK_KEY("MESS_ERR_DBFILESIZE"));
+            roadErrorAlert(TUK_KEY("MESS_ERR_DBFILESIZE"));
             break;
         case DatabaseReadNote::Refusal::TooManyRecords:
-            errorAlert(TUK_KEY("MESS_ERR_MAXRECORD_OPEN"));
+            roadErrorAlert(TUK_KEY("MESS_ERR_MAXRECORD_OPEN"));
             break;
         case DatabaseReadNote::Refusal::Damaged:
-            errorAlert(TUK_KEY("MESS_ERR_DBDAMAGED"));
+            roadErrorAlert(TUK_KEY("MESS_ERR_DBDAMAGED"));
             break;
         case DatabaseReadNote::Refusal::None:
             TukUIAlert::showCriticalAlertFromKeyForPath(&TukBundle::mainBundle(), "MESS_CHECK", "MESS_ERR_FILEOPEN", path);
@@ -91,7 +86,7 @@ bool MainUIController::openDatabaseFromPath(const QString& path)
         return false;
     }
     if (note.cut)
-        errorAlert(TUK_KEY("MESS_ERR_MAXIMPORTLENGTH"));
+        roadErrorAlert(TUK_KEY("MESS_ERR_MAXIMPORTLENGTH"));
     TukNotificationCenter::defaultCenter().postNotification(QString::fromLatin1(kHuxReDrawTableNotification),
         QVariant::fromValue<QObject*>(this), QVariantMap{{TukNoteKey::object, QStringLiteral("selectDB")}});
     databases->setSaved(0);
@@ -118,7 +113,7 @@ void MainUIController::optionAddLabelType()
     TukPanelRequest request;
     request.kind = TukPanelRequest::Open;
     request.fileTypes = {QStringLiteral("vqd")};
-    request.directory = desktopFolder();
+    request.directory = TukComFunc::getPanelStartFolder(true);
     const TukPanelAnswer answer = TukFilePanel::run(request);
     if (answer.result != 1 || answer.paths.isEmpty())
         return;

@@ -71,6 +71,12 @@ constexpr const char* kPaletteLabelProperty = "tukPaletteLabel";
 
 const char* const MainUIController::kSeparatorItemIdentifier = "NSToolbarSeparatorItem";
 
+const char* MainUIController::toolbarItemAction(const QString& identifier)
+{
+    const ToolbarRow* row = findRow(identifier);
+    return row != nullptr ? row->action : nullptr;
+}
+
 QStringList MainUIController::toolbarDefaultItemIdentifiers()
 {
     QStringList list;

@@ -1,6 +1,7 @@
 // The locks decide who is first; the socket only carries the hand-over, so a stale socket file is harmless.
 #include "app/shell/SingleInstance.h"
 
+#include "app/base/TukFileRead.h"
 #include "app/shell/HandOverMessage.h"
 
 #include <QDir>
@@ -37,10 +38,10 @@ QString recordPath(const QString& settingsFolder)
 
 QString readRecord(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QByteArray bytes;
+    if (TukFileRead::readRegularFile(path, kMaxRecordBytes, bytes) != TukFileRead::Result::OK)
         return QString();
-    return QString::fromUtf8(file.read(kMaxRecordBytes));
+    return QString::fromUtf8(bytes);
 }
 
 // A later start that gave up waiting for the answer has closed its end: what it sent is no longer wanted.

@@ -6,7 +6,7 @@
 
 namespace {
 
-TukWorkspace::Responder& responder()
+TukWorkspace::Responder& workspaceResponder()
 {
     static TukWorkspace::Responder r;
     return r;
@@ -16,7 +16,7 @@ TukWorkspace::Responder& responder()
 
 void TukWorkspace::setResponder(Responder r)
 {
-    responder() = std::move(r);
+    workspaceResponder() = std::move(r);
 }
 
 bool TukWorkspace::openURL(const QUrl& url)
@@ -24,8 +24,8 @@ bool TukWorkspace::openURL(const QUrl& url)
     if (!url.isValid() || (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("http"))
         || url.host().isEmpty())
         return false;
-    if (responder())
-        return responder()(url);
+    if (workspaceResponder())
+        return workspaceResponder()(url);
     return QDesktopServices::openUrl(url);
 }
 
@@ -34,7 +34,7 @@ bool TukWorkspace::openFile(const QString& path)
     if (!QFileInfo(path).isFile())
         return false;
     const QUrl url = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
-    if (responder())
-        return responder()(url);
+    if (workspaceResponder())
+        return workspaceResponder()(url);
     return QDesktopServices::openUrl(url);
 }

@@ -82,7 +82,7 @@ void errorAlert(const char* key)
 void openErrorAlert(const QString& path, LabelOpenFailure failure)
 {
     TukUIAlert::showCriticalAlertFromKeyForPath(&TukBundle::mainBundle(), "MESS_CHECK", "MESS_ERR_FILEOPEN", path,
-        FileFailureText::forLabel(failure, FileFailure::last()));
+        FileFailureText::forLabelAt(path, failure, FileFailure::last()));
 }
 
 // After a failed write of path: which file, and the reason the system gave for the failure.

@@ -1,4 +1,5 @@
 // Program entry: the Qt application object, the core binding and the run.
+#include "app/base/TukComFunc.h"
 #include "app/base/TukNotificationCenter.h"
 #include "app/base/TukNotificationNames.h"
 #include "app/base/TukUIAlert.h"
@@ -34,7 +35,7 @@ namespace {
 // are printed ("received: ...", "title: ...") before the window closes. With VARNETTA_TEST_SCREENSHOT naming a PNG
 // file, the main window is saved there just before it closes.
 // In "hold" mode the program also takes commands on its standard input, one a line, in any event loop:
-//   invoke <slot>   calls a slot of the main window controller
+//   invoke <slot>   runs a command slot of the main window controller, as a menu item without a sender would
 //   state           prints "state: title=<title> modal=<modal window or -> active=<active window or ->
 //                   ok=<1: the modal window's okButton is enabled> printing=<1: a print runs>"
 //   click <name>    clicks that button of the modal window
@@ -49,7 +50,13 @@ void runTestCommand(const QByteArray& line, MainUIController* ui)
 {
     QWidget* modal = QApplication::activeModalWidget();
     if (line.startsWith("invoke ") && ui != nullptr) {
-        QMetaObject::invokeMethod(ui, line.mid(7).constData(), Qt::QueuedConnection);
+        // Only a command slot runs, found as the menu finds it; a name that is none is said, not dropped.
+        const QByteArray name = line.mid(7);
+        if (TukComFunc::actionSlotIndex(ui->metaObject(), name.constData(), nullptr) < 0) {
+            std::fprintf(stderr, "invoke: %s: no such command\n", name.constData());
+            return;
+        }
+        QTimer::singleShot(0, ui, [ui, name] { TukComFunc::performAction(ui, name.constData(), nullptr); });
     } else if (line == "state") {
         const auto* ok = modal != nullptr ? modal->findChild<QPushButton*>(QStringLiteral("okButton")) : nullptr;
         std::printf("state: title=%s modal=%s active=%s ok=%d printing=%d\n",

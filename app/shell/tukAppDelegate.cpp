@@ -1,6 +1,7 @@
 // Start-up order, launch, open-document request and quit order of the program.
 #include "app/shell/tukAppDelegate.h"
 
+#include "app/base/FileFailureText.h"
 #include "app/base/TukBundle.h"
 #include "app/base/TukComFunc.h"
 #include "app/base/TukUIAlert.h"
@@ -12,9 +13,12 @@
 #include "app/shell/MainUIController.h"
 #include "app/shell/SplashWindow.h"
 #include "core/settings/BuildFolders.h"
+#include "core/files/FileFailure.h"
 #include "core/settings/InstalledFolders.h"
+#include "core/settings/SettingsFile.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QApplication>
 #include <QMainWindow>
@@ -92,7 +96,7 @@ double tukAppDelegate::deviceScaleFor(double deviceWidth, double physicalWidthMM
     return 1.0;
 }
 
-void tukAppDelegate::failStartUp(const char* messageKey, const QString& path)
+void tukAppDelegate::failStartUp(const char* messageKey, const QString& path, const QStringList& detail)
 {
     mLoadSuccess_ = false;
     const TukBundle& bundle = TukBundle::mainBundle();
@@ -107,8 +111,21 @@ void tukAppDelegate::failStartUp(const char* messageKey, const QString& path)
         const QString buildFolder = QDir::cleanPath(path + QStringLiteral("/../../.."));
         request.text = request.text.arg(QDir::toNativeSeparators(buildFolder));
     }
+    for (const QString& line : detail)
+        request.text += QLatin1Char('\n') + line;
     request.buttons << bundle.localizedString(QStringLiteral("STR_OK"));
     TukUIAlert::run(request);
+}
+
+// Reinstalling does not mend the user's copies: the start-up copies back a built-in type whose file is gone, so
+// the damaged files are named for the user to delete.
+void tukAppDelegate::failStartUpWithDamagedLabelTypes(const QString& folder, const QStringList& files)
+{
+    QStringList detail;
+    for (const QString& file : files)
+        detail << QDir::toNativeSeparators(file);
+    detail << TukLocalizedString(TUK_KEY("MESS_WHY_LABELTYPESDAMAGED")).split(QLatin1Char('\n'));
+    failStartUp(TUK_KEY("MESS_ERR_LABELTYPESDAMAGED"), folder, detail);
 }
 
 void tukAppDelegate::failStartUpAtFolder(const QString& folder)
@@ -157,6 +174,8 @@ void tukAppDelegate::startUp()
             failStartUp(TUK_KEY("MESS_ERR_BUILDRESOURCES"), installed);
         else if (!holdsLabelTypes(installed + QStringLiteral("/PaperType")))
             failStartUp(TUK_KEY("MESS_ERR_APPSETTINGFILE"), installed + QStringLiteral("/PaperType"));
+        else if (const QStringList damaged = mCore.unreadLabelTypeFiles(); !damaged.isEmpty())
+            failStartUpWithDamagedLabelTypes(userSettings + QStringLiteral("/PaperType"), damaged);
         else
             failStartUp(TUK_KEY("MESS_ERR_APPSETTINGFILE"), userSettings + QStringLiteral("/PaperType"));
         return;
@@ -166,6 +185,12 @@ void tukAppDelegate::startUp()
     if (!generalDBRead)
         TukUIAlert::showCriticalAlertFromKeyForPath(&TukBundle::mainBundle(), "MESS_CHECK", "MESS_ERR_FILEOPEN",
             generalDBPath);
+    for (const std::string& file : SettingsFile::takeNotRegularFiles())
+        TukUIAlert::showCriticalAlertFromKeyForPath(&TukBundle::mainBundle(), "MESS_CHECK", "MESS_ERR_FILEOPEN",
+            QFile::decodeName(QByteArray::fromStdString(file)), FileFailureText::forRead(FileFailure::kNotRegularFile));
+    if (const QString defaults = TukComFunc::userDefaultsNotRegularFile(); !defaults.isEmpty())
+        TukUIAlert::showCriticalAlertFromKeyForPath(&TukBundle::mainBundle(), "MESS_CHECK", "MESS_ERR_FILEOPEN", defaults,
+            FileFailureText::forRead(FileFailure::kNotRegularFile));
 
     mUILabelManage_ = mCore.uiLabelManager();
     mCore.makeUntitledLabel(TukLocalizedString("STR_LABEL_UNTITLE"));
@@ -327,6 +352,19 @@ AppSettingManager* tukAppDelegate::mSettingManage() const
     return mSettingManage_ != nullptr ? mCore.settingManager() : nullptr;
 }
 
+// The settings of this run are lost, nothing else: say where and why, so the next run can keep them.
+void tukAppDelegate::settingsNotSavedAlert(const QList<CoreLink::SettingsSaveFailure>& failures)
+{
+    // The reason's first line; its advice is for files the user places, these the program places itself.
+    const QString reason = FileFailureText::forWrite(failures.first().error).section(QLatin1Char('\n'), 0, 0);
+    QStringList lines;
+    if (!reason.isEmpty())
+        lines << reason;
+    lines << TukLocalizedString(TUK_KEY("MESS_WHY_SETTINGSLOST"));
+    TukUIAlert::showCriticalAlertFromKeyForPath(&TukBundle::mainBundle(), "MESS_CHECK", "MESS_ERR_SETTINGSSAVE",
+        TukComFunc::getAppSettingDirectoryPath(), lines.join(QLatin1Char('\n')));
+}
+
 void tukAppDelegate::terminate()
 {
     // Runs only after a completed start-up: a failed one leaves nothing to end.
@@ -337,6 +375,9 @@ void tukAppDelegate::terminate()
     mHeldCheck.stop();
     if (mainUI_ != nullptr)
         mainUI_->terminateMainUI();
+    // After the window has handed its view state to the settings, before they go.
+    if (const QList<CoreLink::SettingsSaveFailure> failures = mCore.saveSettings(); !failures.isEmpty())
+        settingsNotSavedAlert(failures);
     mCore.deleteSettingManager();
     mSettingManage_ = nullptr;
     mCore.deleteDatabaseManager();

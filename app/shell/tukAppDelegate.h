@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/base/TukAppServices.h"
+#include "app/shell/CoreLink.h"
 #include "app/shell/UILabelManager.h"
 
 #include <QObject>
@@ -14,7 +15,6 @@
 #include <cstdint>
 
 class AppSettingManager;
-class CoreLink;
 class DatabaseManager;
 class LabelManager;
 class MainUIController;
@@ -109,8 +109,11 @@ public:
 
 private:
     void startUp();
-    void failStartUp(const char* messageKey, const QString& path);
+    // detail: lines added after the message, each on a line of its own.
+    void failStartUp(const char* messageKey, const QString& path, const QStringList& detail = {});
     void failStartUpAtFolder(const QString& folder);
+    void failStartUpWithDamagedLabelTypes(const QString& folder, const QStringList& files);
+    void settingsNotSavedAlert(const QList<CoreLink::SettingsSaveFailure>& failures);
     void endTextEditing();
     void handlePendingRequests();
     bool mustHoldRequests() const;

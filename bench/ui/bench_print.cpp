@@ -1,7 +1,7 @@
 // Printing a merge to the private CUPS capture queue beside the floor: the label of PrintBenchLabel.h, its four
 // objects filled from the record, so every label carries different barcodes. BM_MergeDefaults and BM_MergeKept
-// run, for the same records in the same process, the floor (a few lines of Qt that draw the same pages with
-// libzint straight into QPdfWriter, no program code) and then the program's merge job, and report both times,
+// run, for the same records in the same process, the floor (class Floor: the least Qt and libzint that write the
+// same pages into QPdfWriter, no program code) and then the program's merge job, and report both times,
 // their ratio, the PDFs' sizes and the process's peak memory, which must not grow with the record count: the
 // first with glibc's default heap thresholds for both, the second with the memory kept for the length of each
 // (the print job keeps it itself; the floor gets the same hold). BM_PrintTextRecords prints the label from text
@@ -21,11 +21,15 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QList>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
@@ -49,79 +53,109 @@ std::int64_t runJob(TukPrint& job, Label* label)
 
 // ---- the floor: Qt and libzint only ----
 
-// The symbol's vector form drawn into box (points): a linear symbol stretched to the box as the program fits it,
-// a 2D symbol square in its top-left corner.
-bool drawZint(QPainter& painter, int symbology, const QByteArray& data, const QRectF& box)
-{
-    zint_symbol* symbol = ZBarcode_Create();
-    if (symbol == nullptr)
-        return false;
-    symbol->symbology = symbology;
-    // The program's QR code has error correction level M unless the object asks for another: the same symbol.
-    if (symbology == BARCODE_QRCODE)
-        symbol->option_1 = 2;
-    const bool ok = ZBarcode_Encode_and_Buffer_Vector(symbol, reinterpret_cast<const unsigned char*>(data.constData()),
-                        static_cast<int>(data.size()), 0)
-        < ZINT_ERROR;
-    if (ok && symbol->vector != nullptr && symbol->vector->width > 0 && symbol->vector->height > 0) {
+// The least program that writes the same pages: per page a new page, the four lines of text in a font set up once,
+// and the two symbols encoded by libzint and their vector rectangles drawn as they come, scaled into their boxes by
+// the transform. Nothing is shaped, measured or allocated per page that the page does not need.
+class Floor {
+public:
+    explicit Floor(const QSizeF& page)
+        : mPage(page)
+    {
+        mCode128->symbology = BARCODE_CODE128;
+        // The program's page shows no readable text under the Code 128: its box clips it away.
+        mCode128->show_hrt = 0;
+        mQr->symbology = BARCODE_QRCODE;
+        // The program's QR code has error correction level M unless the object asks for another: the same symbol.
+        mQr->option_1 = 2;
+        mFont.setPixelSize(12);
+        const QFontMetricsF metrics(mFont);
+        mFirstBaseline = metrics.ascent();
+        mLineSpacing = metrics.lineSpacing();
+    }
+    ~Floor()
+    {
+        ZBarcode_Delete(mCode128);
+        ZBarcode_Delete(mQr);
+    }
+    Floor(const Floor&) = delete;
+    Floor& operator=(const Floor&) = delete;
+
+    // The same pages as the program's merge: the label turned onto a page of the tape's size, at 300 dpi.
+    [[gnu::noinline]] bool write(const QString& path, int records)
+    {
+        QPdfWriter writer(path);
+        writer.setResolution(kResolution);
+        writer.setPageSize(QPageSize(mPage, QPageSize::Point, QString(), QPageSize::ExactMatch));
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        QPainter painter;
+        if (!painter.begin(&writer))
+            return false;
+        // Points of the turned label, kept from page to page.
+        painter.scale(kResolution / 72.0, kResolution / 72.0);
+        painter.translate(mPage.width() / 2, mPage.height() / 2);
+        painter.rotate(270);
+        painter.translate(-mPage.height() / 2, -mPage.width() / 2);
+        const QTransform label = painter.worldTransform();
+        painter.setFont(mFont);
+        bool ok = true;
+        for (int r = 0; r < records && ok; ++r) {
+            if (r > 0 && !writer.newPage())
+                return false;
+            const QStringList fields = recordFields(r);
+            painter.setPen(Qt::black);
+            painter.drawText(QPointF(kName.x(), kName.y() + mFirstBaseline), fields.at(0));
+            for (int line = 0; line < 3; ++line)
+                painter.drawText(QPointF(kAddress.x(), kAddress.y() + mFirstBaseline + line * mLineSpacing),
+                    fields.at(1 + line));
+            ok = drawSymbol(painter, label, mCode128, fields.at(4).toUtf8(), kCode128, false)
+                && drawSymbol(painter, label, mQr, qrData(fields.at(4)).toUtf8(), kQr, true);
+            painter.setWorldTransform(label);
+        }
+        return painter.end() && ok;
+    }
+
+private:
+    // The symbol's rectangles in libzint's own units, the transform fitting them into box (points): a linear
+    // symbol stretched to the box, a 2D symbol square in its top-left corner.
+    bool drawSymbol(QPainter& painter, const QTransform& label, zint_symbol* symbol, const QByteArray& data,
+        const QRectF& box, bool square)
+    {
+        ZBarcode_Clear(symbol);
+        if (ZBarcode_Encode_and_Buffer_Vector(symbol, reinterpret_cast<const unsigned char*>(data.constData()),
+                static_cast<int>(data.size()), 0)
+            >= ZINT_ERROR)
+            return false;
         const zint_vector* v = symbol->vector;
+        if (v == nullptr || !(v->width > 0) || !(v->height > 0))
+            return false;
         double sx = box.width() / v->width;
         double sy = box.height() / v->height;
-        if (symbology == BARCODE_QRCODE)
+        if (square)
             sx = sy = std::min(sx, sy);
-        QList<QRectF> bars;
+        mBars.clear();
         for (const zint_vector_rect* r = v->rectangles; r != nullptr; r = r->next)
-            bars.append(QRectF(box.x() + r->x * sx, box.y() + r->y * sy, r->width * sx, r->height * sy));
+            mBars.append(QRectF(r->x, r->y, r->width, r->height));
+        painter.setWorldTransform(QTransform(sx, 0, 0, sy, box.x(), box.y()) * label);
         painter.setPen(Qt::NoPen);
         painter.setBrush(Qt::black);
-        painter.drawRects(bars);
-        painter.setPen(Qt::black);
-        for (const zint_vector_string* t = v->strings; t != nullptr; t = t->next) {
-            QFont font(QStringLiteral("DejaVu Sans"));
-            font.setPixelSize(std::max(1, static_cast<int>(t->fsize * sy)));
-            painter.setFont(font);
-            const QString text = QString::fromUtf8(reinterpret_cast<const char*>(t->text));
-            const double w = QFontMetricsF(font).horizontalAdvance(text);
-            painter.drawText(QPointF(box.x() + t->x * sx - w / 2, box.y() + t->y * sy), text);
-        }
+        painter.drawRects(mBars.constData(), static_cast<int>(mBars.size()));
+        return true;
     }
-    ZBarcode_Delete(symbol);
-    return ok;
-}
 
-// The same pages as the program's merge: the label turned onto a page of the tape's size, at 300 dpi.
+    QSizeF mPage;
+    zint_symbol* mCode128 = ZBarcode_Create();
+    zint_symbol* mQr = ZBarcode_Create();
+    QFont mFont {QStringLiteral("DejaVu Sans")};
+    double mFirstBaseline = 0;
+    double mLineSpacing = 0;
+    // The rectangles of the symbol being drawn; its memory serves every page.
+    QList<QRectF> mBars;
+};
+
 bool floorPdf(const QString& path, int records, const QSizeF& page)
 {
-    QPdfWriter writer(path);
-    writer.setResolution(kResolution);
-    writer.setPageSize(QPageSize(page, QPageSize::Point, QString(), QPageSize::ExactMatch));
-    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-    QPainter painter;
-    if (!painter.begin(&writer))
-        return false;
-    // Sizes in points: the painter draws in points of the label.
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPixelSize(12);
-    bool ok = true;
-    for (int r = 0; r < records && ok; ++r) {
-        if (r > 0 && !writer.newPage())
-            return false;
-        const QStringList fields = recordFields(r);
-        painter.save();
-        painter.scale(kResolution / 72.0, kResolution / 72.0);
-        painter.translate(page.width() / 2, page.height() / 2);
-        painter.rotate(270);
-        painter.translate(-page.height() / 2, -page.width() / 2);
-        painter.setFont(font);
-        painter.setPen(Qt::black);
-        painter.drawText(kName, Qt::AlignLeft | Qt::AlignTop, fields.at(0));
-        painter.drawText(kAddress, Qt::AlignLeft | Qt::AlignTop,
-            fields.at(1) + u'\n' + fields.at(2) + u'\n' + fields.at(3));
-        ok = drawZint(painter, BARCODE_CODE128, fields.at(4).toUtf8(), kCode128)
-            && drawZint(painter, BARCODE_QRCODE, qrData(fields.at(4)).toUtf8(), kQr);
-        painter.restore();
-    }
-    return painter.end() && ok;
+    Floor floor(page);
+    return floor.write(path, records);
 }
 
 bool serverReady(benchmark::State& state)
@@ -214,8 +248,8 @@ void BM_MergeKept(benchmark::State& state)
 {
     mergeRound(state, true);
 }
-// glibc's defaults first, while no hold has yet fixed its thresholds (a hold's end restores their starting values
-// but not their adjusting to large frees); 1,000 records before 9,999: the peak after 9,999 must stay where it was.
+// glibc's defaults first, while no hold has yet lifted its thresholds (a hold lifts them as a 32 MB free would, and
+// they stay lifted after it); 1,000 records before 9,999: the peak after 9,999 must stay where it was.
 BENCHMARK(BM_MergeDefaults)->Arg(1000)->Arg(9999)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK(BM_MergeKept)->Arg(1000)->Arg(9999)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 

@@ -1,40 +1,64 @@
-// Positions and sizes of a label stay finite numbers: a value that would make one NaN or infinite is refused,
-// and a size below zero is taken as zero. Readers, setters and writers go through these, so nothing the program
-// reads or writes holds such a value.
+// Positions and sizes of a label stay finite numbers within kMaxLength: a value that would make one NaN or
+// infinite is refused, a size below zero is taken as zero, and a value beyond the bound is taken as the bound.
+// Readers, setters and writers go through these, so nothing the program reads or writes holds such a value.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 
 namespace FiniteGeometry {
 
-// Stores a position; false (target unchanged) when the value is not finite.
+// The largest size, and the largest distance of a position from the origin, in the label's own units: a few
+// hundred metres of tape in points, far beyond any label stock; a float there still resolves a sixteenth.
+inline constexpr float kMaxLength = 1.0e6f;
+
+// Stores a position, within the bound; false (target unchanged) when the value is not finite.
 inline bool assignPosition(float& target, float value)
 {
     if (!std::isfinite(value))
         return false;
-    target = value;
+    target = std::clamp(value, -kMaxLength, kMaxLength);
     return true;
 }
 
-// Stores a size, negative taken as zero; false (target unchanged) when the value is not finite.
+// Stores a size, negative taken as zero, within the bound; false (target unchanged) when the value is not finite.
 inline bool assignSize(float& target, float value)
 {
     if (!std::isfinite(value))
         return false;
-    target = value < 0 ? 0.0f : value;
+    target = value < 0 ? 0.0f : std::min(value, kMaxLength);
     return true;
 }
 
-// What a writer stores for a position: the value, or 0 when it is not finite.
+// What a writer stores for a position: the value within the bound, or 0 when it is not finite.
 inline float writtenPosition(float value)
 {
-    return std::isfinite(value) ? value : 0.0f;
+    return std::isfinite(value) ? std::clamp(value, -kMaxLength, kMaxLength) : 0.0f;
 }
 
-// What a writer stores for a size: the value, or 0 when it is below zero or not finite.
+// What a writer stores for a size: the value within the bound, or 0 when it is below zero or not finite.
 inline float writtenSize(float value)
 {
-    return std::isfinite(value) && value > 0 ? value : 0.0f;
+    return std::isfinite(value) && value > 0 ? std::min(value, kMaxLength) : 0.0f;
+}
+
+// A rotation is a quarter turn, 0, 90, 180 or 270 degrees. A whole number of quarter turns outside that range is
+// the same turn (-90 is 270, 360 is 0); false (target unchanged) for an angle between quarter turns.
+inline bool assignRotation(int& target, long long value)
+{
+    if (value % 90 != 0)
+        return false;
+    target = static_cast<int>(((value % 360) + 360) % 360);
+    return true;
+}
+
+// What a writer stores for a rotation: the same quarter turn within 0 to 270, or the nearest one for an angle
+// between them (halfway rounds up).
+inline int writtenRotation(int value)
+{
+    const long long v = value;
+    const long long nearest = (v + 45 - (((v + 45) % 90) + 90) % 90);
+    return static_cast<int>(((nearest % 360) + 360) % 360);
 }
 
 } // namespace FiniteGeometry

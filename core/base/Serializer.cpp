@@ -5,6 +5,8 @@
 #include "core/base/MemoryManager.h"
 #include "core/text/StringEncode.h"
 
+#include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cstdint>
 #include <cstdio>
@@ -36,6 +38,8 @@ void storeLE(unsigned char* p, U v)
 }
 
 } // namespace
+
+std::atomic<unsigned long long> Serializer::sScratchBytesWritten{0};
 
 Serializer::Serializer(void* const& buffer, unsigned long const& size, unsigned char const& writing)
     : mWriting(writing != 0 ? 1 : 0)
@@ -176,19 +180,32 @@ TUKSTATUS Serializer::reserveScratch(unsigned long long size)
         mScratchCapacity = 0;
         return TUK_ERR_MEMORY;
     }
-    if (mScratchCapacity < size) {
-        void* grown = MemoryManager::realloc(mScratch, size);
-        if (grown == nullptr) {
-            MemoryManager::free(mScratch);
-            mScratch = nullptr;
-            mScratchCapacity = 0;
-            return TUK_ERR_MEMORY;
-        }
-        mScratch = static_cast<unsigned char*>(grown);
-        mScratchCapacity = static_cast<unsigned int>(size);
+    if (mScratchCapacity >= size)
+        return TUK_OK;
+    // Nothing in the scratch outlives a read, so it is replaced rather than copied; it at least doubles, so
+    // a run of ever longer strings costs no more than the longest twice over.
+    unsigned long long grown = std::max<unsigned long long>(size, 2ull * mScratchCapacity);
+    grown = std::min<unsigned long long>(grown, std::numeric_limits<unsigned int>::max());
+    MemoryManager::free(mScratch);
+    mScratch = static_cast<unsigned char*>(MemoryManager::malloc(static_cast<unsigned long>(grown)));
+    if (mScratch == nullptr && grown > size)
+        mScratch = static_cast<unsigned char*>(MemoryManager::malloc(static_cast<unsigned long>(grown = size)));
+    if (mScratch == nullptr) {
+        mScratchCapacity = 0;
+        return TUK_ERR_MEMORY;
     }
-    MemoryManager::memset(mScratch, 0, mScratchCapacity);
+    mScratchCapacity = static_cast<unsigned int>(grown);
     return TUK_OK;
+}
+
+unsigned long long Serializer::scratchBytesWritten()
+{
+    return sScratchBytesWritten.load(std::memory_order_relaxed);
+}
+
+void Serializer::countScratchBytes(unsigned long long n)
+{
+    sScratchBytesWritten.fetch_add(n, std::memory_order_relaxed);
 }
 
 #define SERIALIZER_FIXED_READ(Type, Unsigned)                                                   \
@@ -294,6 +311,7 @@ TUKSTATUS Serializer::read(void*& data, unsigned int& n)
         return status;
     if ((status = readBytes(mScratch, length)) != TUK_OK)
         return status;
+    countScratchBytes(length);
     data = mScratch;
     n = length;
     return TUK_OK;
@@ -341,6 +359,10 @@ TUKSTATUS Serializer::read(char*& text)
             return status;
         std::memcpy(mScratch, utf8, utf8Length);
         mScratch[utf8Length] = 0;
+        countScratchBytes(static_cast<unsigned long long>(utf8Length) + 1);
+    } else {
+        mScratch[0] = 0;
+        countScratchBytes(1);
     }
     text = reinterpret_cast<char*>(mScratch);
     return TUK_OK;

@@ -12,6 +12,8 @@
 #include "core/base/TukStatus.h"
 #include "core/base/TukTypes.h"
 
+#include <atomic>
+
 class Serializer {
 public:
     // Memory mode over the caller's buffer (not owned, never grown).
@@ -74,13 +76,20 @@ public:
     TUKSTATUS getObjectType(OBJECTTYPE& type);
     static TUKSTATUS getObjectType(void* const& buffer, unsigned long const& size, OBJECTTYPE& type);
 
+    // Bytes every reader in the process has cleared or copied into its scratch buffer so far: the work a read
+    // does beyond the bytes it consumes, so a test can see it grow with the input rather than its square.
+    static unsigned long long scratchBytesWritten();
+
 private:
     TUKSTATUS readBytes(void* destination, unsigned int k);
     TUKSTATUS writeBytes(void const* source, unsigned int k);
     // Checks that a length read from the input fits in what is left of it, before anything is allocated.
     TUKSTATUS checkAvailable(unsigned int length);
-    // Makes the scratch buffer hold at least size bytes, all zero.
+    // Makes the scratch buffer hold at least size bytes; what it held before is not kept.
     TUKSTATUS reserveScratch(unsigned long long size);
+    static void countScratchBytes(unsigned long long n);
+
+    static std::atomic<unsigned long long> sScratchBytesWritten;
 
     unsigned char mWriting = 0;
     unsigned char mIsFile = 0;

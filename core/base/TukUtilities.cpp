@@ -2,13 +2,14 @@
 #include "core/base/TukUtilities.h"
 
 #include "core/files/AtomicFile.h"
+#include "core/files/RegularFile.h"
 
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
+#include <sstream>
 
 #ifndef VARNETTA_VERSION
 #error "VARNETTA_VERSION must be defined by the build"
@@ -95,7 +96,10 @@ bool parseLine(std::string const& line, std::string& key, std::string& value)
 std::map<std::string, std::string> loadStore(std::filesystem::path const& file)
 {
     std::map<std::string, std::string> entries;
-    std::ifstream in(file, std::ios::binary);
+    std::string text;
+    if (!RegularFile::readWhole(file.c_str(), 1 << 20, text))
+        text.clear();
+    std::istringstream in(text);
     std::string line, key, value;
     while (std::getline(in, line)) {
         if (parseLine(line, key, value) && !key.empty())

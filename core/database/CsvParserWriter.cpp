@@ -295,35 +295,14 @@ TUKSTATUS CsvParserWriter::parseToCell(const char* path, CHARCODE* code, std::ve
     return TUK_OK;
 }
 
-TUKSTATUS CsvParserWriter::parseToText(const char* path, CHARCODE* code, std::vector<char*>* texts,
-                                       HUXLANGUAGEID language, unsigned int maxRecords, std::uint64_t maxBytes,
-                                       const dbfile::ReadProgress& progress)
-{
-    if (maxBytes != 0) {
-        dbfile::FileReader file;
-        if (TUKSTATUS st = file.open(path); st != TUK_OK)
-            return st;
-        if (file.size() > maxBytes)
-            return TUK_ERR_FILEOPEN;
-    }
-    std::string text;
-    CHARCODE used = code != nullptr ? *code : CHARCODE_DEFAULT;
-    TUKSTATUS st = readImportText(path, &used, language, text, progress);
-    if (st != TUK_OK)
-        return st;
+namespace {
 
-    // A record is the text from its start to the end of its last line that is not blank, without the line
-    // break behind it; blank lines of a run shorter than N stay inside it.
-    std::vector<char*> records;
-    bool failed = false;
+// Splits text into records by the record-break rules. A record is the text from its start to the end of its last
+// line that is not blank, without the line break behind it; blank lines of a run shorter than N stay inside it.
+void splitRecords(const char* text, std::size_t size, unsigned int maxRecords, std::vector<TextRecords::Span>& records)
+{
     auto full = [&] { return maxRecords != 0 && records.size() >= maxRecords; };
-    auto push = [&](std::size_t from, std::size_t to) {
-        char* c = dbstring::dup(text.data() + from, to - from);
-        if (c == nullptr)
-            failed = true;
-        else
-            records.push_back(c);
-    };
+    auto push = [&](std::size_t from, std::size_t to) { records.push_back({from, to - from}); };
     bool fixed = false;
     unsigned int n = 1;
     unsigned int blankRun = 0;
@@ -332,9 +311,9 @@ TUKSTATUS CsvParserWriter::parseToText(const char* path, CHARCODE* code, std::ve
     std::size_t end = 0;
     bool hasLines = false;
     std::string scratch;
-    csvsplit::LineReader reader(text.data(), text.size());
+    csvsplit::LineReader reader(text, size);
     csvsplit::Line l{};
-    while (!failed && !full() && reader.next(l)) {
+    while (!full() && reader.next(l)) {
         const bool blank = l.contentEnd == l.start;
         if (n == 0) {  // the rest of the text is one record
             if (!blank) {
@@ -344,7 +323,7 @@ TUKSTATUS CsvParserWriter::parseToText(const char* path, CHARCODE* code, std::ve
             continue;
         }
         if (l.terminated && !blank && text[l.start] == '[') {
-            scratch.assign(text, l.start, l.contentEnd - l.start);
+            scratch.assign(text + l.start, l.contentEnd - l.start);
             unsigned int count = 0;
             if (isBreak(scratch.c_str(), &count) || isFixed(scratch.c_str(), &count)) {
                 fixed = scratch[1] == 'f';
@@ -383,8 +362,79 @@ TUKSTATUS CsvParserWriter::parseToText(const char* path, CHARCODE* code, std::ve
         hasLines = true;
         end = l.contentEnd;
     }
-    if (hasLines && !failed && !full())
+    if (hasLines && !full())
         push(start, end);
+}
+
+}  // namespace
+
+TUKSTATUS CsvParserWriter::parseToRecords(const char* path, CHARCODE* code, TextRecords& records,
+                                          HUXLANGUAGEID language, unsigned int maxRecords, std::uint64_t maxBytes,
+                                          const dbfile::ReadProgress& progress)
+{
+    if (maxBytes != 0) {
+        dbfile::FileReader file;
+        if (TUKSTATUS st = file.open(path); st != TUK_OK)
+            return st;
+        if (file.size() > maxBytes)
+            return TUK_ERR_FILEOPEN;
+    }
+    try {
+        // Reading is the first half of the way and decoding the second, as for the import.
+        dbfile::ReadProgress reading;
+        dbfile::ReadProgress decoding;
+        if (progress) {
+            reading = [&progress](std::uint64_t done, std::uint64_t total) { return progress(done, 2 * total); };
+            decoding = [&progress](std::uint64_t done, std::uint64_t total) {
+                return progress(total + done, 2 * total);
+            };
+        }
+        TextRecords read;
+        CHARCODE used = code != nullptr ? *code : CHARCODE_DEFAULT;
+        TUKSTATUS st = dbfile::readWholeFile(path, read.bytes, reading);
+        if (st == TUK_OK)
+            st = dbencoding::decode(read.bytes.data.get(), read.bytes.size, &used, language, read.decoded, decoding);
+        if (st != TUK_OK)
+            return st;
+        if (!read.decoded.inPlace)
+            read.bytes = {};  // the conversion holds the text
+        const char* text = read.decoded.inPlace ? read.bytes.data.get() + read.decoded.markLength
+                                                : read.decoded.converted.data();
+        const std::size_t size = read.decoded.inPlace ? read.bytes.size - read.decoded.markLength
+                                                      : read.decoded.converted.size();
+        splitRecords(text, size, maxRecords, read.spans);
+        records = std::move(read);
+        if (code != nullptr)
+            *code = used;
+        return TUK_OK;
+    } catch (const std::bad_alloc&) {
+        return TUK_ERR_MEMORY;
+    }
+}
+
+TUKSTATUS CsvParserWriter::parseToText(const char* path, CHARCODE* code, std::vector<char*>* texts,
+                                       HUXLANGUAGEID language, unsigned int maxRecords, std::uint64_t maxBytes,
+                                       const dbfile::ReadProgress& progress)
+{
+    TextRecords read;
+    CHARCODE used = code != nullptr ? *code : CHARCODE_DEFAULT;
+    if (TUKSTATUS st = parseToRecords(path, &used, read, language, maxRecords, maxBytes, progress); st != TUK_OK)
+        return st;
+    std::vector<char*> records;
+    bool failed = false;
+    try {
+        records.reserve(read.count());
+    } catch (const std::bad_alloc&) {
+        return TUK_ERR_MEMORY;
+    }
+    for (std::size_t k = 0; k < read.count() && !failed; ++k) {
+        const std::string_view r = read.record(k);
+        char* c = dbstring::dup(r.data(), r.size());
+        if (c == nullptr)
+            failed = true;
+        else
+            records.push_back(c);
+    }
     if (failed || texts == nullptr) {
         for (char* c : records)
             MemoryManager::free(c);

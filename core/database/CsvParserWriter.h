@@ -13,6 +13,7 @@
 
 #include <list>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class Database;
@@ -28,6 +29,26 @@ struct DatabaseFileText {
     std::string name;
     DBCONNECTTYPE type = static_cast<DBCONNECTTYPE>(0);
     std::size_t rowsStart = 0;
+};
+
+// The records of a text file as parts of its text, which is kept once: the file's bytes when they are UTF-8
+// already, else their conversion.
+struct TextRecords {
+    struct Span {
+        std::size_t start = 0;
+        std::size_t length = 0;
+    };
+    dbfile::FileBytes bytes;
+    dbencoding::Decoded decoded;
+    std::vector<Span> spans;
+
+    std::size_t count() const { return spans.size(); }
+    // Record k, UTF-8; valid while this object lives and is not moved.
+    std::string_view record(std::size_t k) const
+    {
+        const char* text = decoded.inPlace ? bytes.data.get() + decoded.markLength : decoded.converted.data();
+        return {text + spans[k].start, spans[k].length};
+    }
 };
 
 class CsvParserWriter {
@@ -63,6 +84,10 @@ public:
     TUKSTATUS parseToText(const char* path, CHARCODE* code, std::vector<char*>* texts,
                           HUXLANGUAGEID language = dbencoding::defaultLanguage(), unsigned int maxRecords = 0,
                           std::uint64_t maxBytes = 0, const dbfile::ReadProgress& progress = {});
+    // The records of parseToText, each as it would hand it out, without a copy of each.
+    TUKSTATUS parseToRecords(const char* path, CHARCODE* code, TextRecords& records,
+                             HUXLANGUAGEID language = dbencoding::defaultLanguage(), unsigned int maxRecords = 0,
+                             std::uint64_t maxBytes = 0, const dbfile::ReadProgress& progress = {});
     // The checked records of table 0 as UTF-8 CSV with a byte-order mark; titleFlag 1 writes the
     // field names first. 0x1002, 0x1001, 0x1004.
     TUKSTATUS exportDBforUTF8(const char* path, const Database* database, unsigned short const& titleFlag);

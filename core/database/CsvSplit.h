@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -34,6 +35,16 @@ inline void quotationCheck(const char* cell, std::size_t length, std::string& ou
 }
 
 inline bool isLineEnd(char c) { return c == '\r' || c == '\n'; }
+
+// True when one of the 8 bytes of w is a CR or an LF: a line of a long record is passed over 8 bytes at a time.
+inline bool hasLineEnd(std::uint64_t w)
+{
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+    constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+    const std::uint64_t cr = w ^ (kOnes * '\r');
+    const std::uint64_t lf = w ^ (kOnes * '\n');
+    return (((cr - kOnes) & ~cr) | ((lf - kOnes) & ~lf)) & kHighBits;
+}
 
 // Index just behind the line end at i (CR LF counts as one).
 inline std::size_t skipLineEnd(const char* t, std::size_t n, std::size_t i)
@@ -179,6 +190,11 @@ public:
         if (i >= mSize)
             return false;
         std::size_t j = i;
+        for (std::uint64_t w; j + 8 <= mSize; j += 8) {
+            std::memcpy(&w, mText + j, 8);
+            if (hasLineEnd(w))
+                break;
+        }
         while (j < mSize && !isLineEnd(mText[j]))
             ++j;
         if (j < mSize)

@@ -4,39 +4,33 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <new>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace dbfile {
 
-TUKSTATUS readWholeFile(const char* path, std::string& out, const ReadProgress& progress)
+namespace {
+
+// Reads to the end of an open file into buffer, which grow(capacity, kept) enlarges keeping the bytes read
+// (false when memory fails). The buffer starts one byte larger than the file, so that the end is found without
+// growing it; it grows only when the file grew while it was read.
+template <class Grow>
+TUKSTATUS readToEnd(FileReader& file, char*& data, std::size_t& capacity, std::size_t& got, const Grow& grow,
+                    const ReadProgress& progress)
 {
     // Pieces small enough that progress moves and a stop is heard soon.
     constexpr std::size_t kProgressPiece = std::size_t{1} << 20;
-    FileReader file;
-    if (TUKSTATUS st = file.open(path); st != TUK_OK)
-        return st;
-    std::string data;
-    try {
-        data.resize(static_cast<std::size_t>(file.size()));
-    } catch (const std::bad_alloc&) {
-        return TUK_ERR_MEMORY;
-    }
-    // Read until end of file; the file may have changed size since it was opened.
-    std::size_t got = 0;
+    got = 0;
     for (;;) {
-        if (got == data.size()) {
-            try {
-                data.resize(data.size() + 65536);
-            } catch (const std::bad_alloc&) {
-                return TUK_ERR_MEMORY;
-            }
-        }
-        const std::size_t room = data.size() - got;
-        const long n = file.read(data.data() + got, progress ? std::min(room, kProgressPiece) : room);
+        if (got == capacity && !grow(capacity + std::max<std::size_t>(65536, capacity / 2), got))
+            return TUK_ERR_MEMORY;
+        const std::size_t room = capacity - got;
+        const long n = file.read(data + got, progress ? std::min(room, kProgressPiece) : room);
         if (n < 0)
             return TUK_ERR_READ;
         if (n == 0)
@@ -45,10 +39,87 @@ TUKSTATUS readWholeFile(const char* path, std::string& out, const ReadProgress& 
         if (progress && !progress(got, std::max<std::uint64_t>(file.size(), got)))
             return TUK_ERR_READ;
     }
-    if (got == 0)
-        return TUK_ERR_NOTFOUND;
+    return got == 0 ? TUK_ERR_NOTFOUND : TUK_OK;
+}
+
+}  // namespace
+
+TUKSTATUS readWholeFile(const char* path, std::string& out, const ReadProgress& progress)
+{
+    FileReader file;
+    if (TUKSTATUS st = file.open(path); st != TUK_OK)
+        return st;
+    std::string data;
+    char* at = nullptr;
+    std::size_t capacity = 0;
+    std::size_t got = 0;
+    auto grow = [&](std::size_t c, std::size_t) {
+        try {
+            data.resize(c);
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+        at = data.data();
+        capacity = c;
+        return true;
+    };
+    if (!grow(static_cast<std::size_t>(file.size()) + 1, 0))
+        return TUK_ERR_MEMORY;
+    if (TUKSTATUS st = readToEnd(file, at, capacity, got, grow, progress); st != TUK_OK)
+        return st;
     data.resize(got);
     out.swap(data);
+    return TUK_OK;
+}
+
+void FileBytes::Free::operator()(char* p) const noexcept
+{
+    std::free(p);
+}
+
+namespace {
+
+// Memory for a file of many megabytes is asked for in large pages where the system gives them: each small page
+// costs a fault when first written, and tens of thousands of them take longer than the reading itself.
+char* allocateBytes(std::size_t size)
+{
+    constexpr std::uintptr_t kLargePage = std::uintptr_t{2} << 20;
+    char* p = static_cast<char*>(std::malloc(size));
+    const std::uintptr_t from = (reinterpret_cast<std::uintptr_t>(p) + kLargePage - 1) & ~(kLargePage - 1);
+    const std::uintptr_t to = (reinterpret_cast<std::uintptr_t>(p) + size) & ~(kLargePage - 1);
+    if (p != nullptr && to > from)  // a hint: small pages serve as well
+        (void)::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+    return p;
+}
+
+}  // namespace
+
+TUKSTATUS readWholeFile(const char* path, FileBytes& out, const ReadProgress& progress)
+{
+    FileReader file;
+    if (TUKSTATUS st = file.open(path); st != TUK_OK)
+        return st;
+    std::unique_ptr<char, FileBytes::Free> data;
+    char* at = nullptr;
+    std::size_t capacity = 0;
+    std::size_t got = 0;
+    auto grow = [&](std::size_t c, std::size_t kept) {
+        std::unique_ptr<char, FileBytes::Free> bigger(allocateBytes(c));  // not cleared: read into before it is read
+        if (bigger == nullptr)
+            return false;
+        if (kept != 0)
+            std::memcpy(bigger.get(), data.get(), kept);
+        data = std::move(bigger);
+        at = data.get();
+        capacity = c;
+        return true;
+    };
+    if (!grow(static_cast<std::size_t>(file.size()) + 1, 0))
+        return TUK_ERR_MEMORY;
+    if (TUKSTATUS st = readToEnd(file, at, capacity, got, grow, progress); st != TUK_OK)
+        return st;
+    out.data = std::move(data);
+    out.size = got;
     return TUK_OK;
 }
 

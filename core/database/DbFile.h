@@ -20,6 +20,18 @@ using ReadProgress = std::function<bool(std::uint64_t done, std::uint64_t total)
 // a regular file, 0x1001 when memory fails, 0x1003 on a read error or when progress stopped it.
 TUKSTATUS readWholeFile(const char* path, std::string& out, const ReadProgress& progress = {});
 
+// A whole file's bytes, read into memory that was not cleared first.
+struct FileBytes {
+    struct Free {
+        void operator()(char* p) const noexcept;
+    };
+    std::unique_ptr<char, Free> data;
+    std::size_t size = 0;
+};
+
+// The same read into FileBytes: one buffer sized from the file, copied only when the file grew while read.
+TUKSTATUS readWholeFile(const char* path, FileBytes& out, const ReadProgress& progress = {});
+
 // A regular file read from start to end in pieces of the caller's choosing.
 class FileReader {
 public:

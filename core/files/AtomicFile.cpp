@@ -4,7 +4,6 @@
 #include "core/files/FaultInjection.h"
 #include "core/files/FileFailure.h"
 
-#include <cctype>
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
@@ -40,16 +39,27 @@ std::string tempBase(const std::string& target)
     return base;
 }
 
-constexpr std::size_t kSuffixLength = 8;
+// A temporary file is ".<name>.varnetta-save-<random>.tmp": a marker and a random part of fixed length and
+// alphabet that no user would type, so the sweep never takes a user's own ".something.tmp".
+constexpr char kMarker[] = ".varnetta-save-";
+constexpr std::size_t kMarkerLength = sizeof kMarker - 1;
+constexpr char kRandomAlphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+constexpr std::size_t kRandomLength = 12;
+constexpr char kSuffix[] = ".tmp";
+constexpr std::size_t kSuffixLength = sizeof kSuffix - 1;
 
-std::string randomSuffix()
+std::string randomPart()
 {
-    static const char chars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     std::random_device rd;
-    std::string s(kSuffixLength, 'x');
+    std::string s(kRandomLength, 'x');
     for (char& c : s)
-        c = chars[rd() % (sizeof chars - 1)];
+        c = kRandomAlphabet[rd() % (sizeof kRandomAlphabet - 1)];
     return s;
+}
+
+bool isRandomChar(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
 }
 
 // Best effort: makes the rename itself durable.
@@ -62,17 +72,20 @@ void syncFolder(const std::string& folder)
     }
 }
 
-// ".<name>.XXXXXXXX.tmp" with name starting with prefix (empty: any name).
+// A temporary file's name, for a target named name (empty: any name).
 bool isTempName(const std::string& name, const std::string& prefix)
 {
-    constexpr std::size_t tail = 1 + kSuffixLength + 4; // ".XXXXXXXX.tmp"
-    if (name.size() < 2 + tail || name[0] != '.' || name.compare(name.size() - 4, 4, ".tmp") != 0 ||
-        name[name.size() - tail] != '.')
+    constexpr std::size_t tail = kMarkerLength + kRandomLength + kSuffixLength;
+    if (name.size() < 2 + tail || name[0] != '.')
         return false;
-    for (std::size_t i = name.size() - tail + 1; i < name.size() - 4; ++i)
-        if (!std::isalnum(static_cast<unsigned char>(name[i])))
+    const std::size_t marker = name.size() - tail;
+    if (name.compare(marker, kMarkerLength, kMarker) != 0
+        || name.compare(name.size() - kSuffixLength, kSuffixLength, kSuffix) != 0)
+        return false;
+    for (std::size_t i = marker + kMarkerLength; i < name.size() - kSuffixLength; ++i)
+        if (!isRandomChar(name[i]))
             return false;
-    return prefix.empty() || (name.size() - tail == 1 + prefix.size() && name.compare(1, prefix.size(), prefix) == 0);
+    return prefix.empty() || (marker == 1 + prefix.size() && name.compare(1, prefix.size(), prefix) == 0);
 }
 
 // Removes the temporary files in folder whose writer has ended: a writer holds a lock on its file until
@@ -132,7 +145,7 @@ TUKSTATUS AtomicFile::open()
     // What a killed save of this file left behind goes first.
     removeDeadTemps(folder, base);
     for (int attempt = 0; attempt < 64; ++attempt) {
-        std::string candidate = folder + "/." + base + "." + randomSuffix() + ".tmp";
+        std::string candidate = folder + "/." + base + kMarker + randomPart() + kSuffix;
         // 0666 so that the umask alone decides the mode, as for any newly created file.
         int fd = ::open(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd < 0) {
@@ -142,7 +155,13 @@ TUKSTATUS AtomicFile::open()
             return TUK_ERR_FILEOPEN;
         }
         // Held until the file is renamed or removed: a lock that can be taken marks a writer that has ended.
-        (void)::flock(fd, LOCK_EX | LOCK_NB);
+        // A sweep that locked the new file before us is about to remove it: take another name.
+        struct stat st {};
+        if ((::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK)
+            || (::fstat(fd, &st) == 0 && st.st_nlink == 0)) {
+            ::close(fd);
+            continue;
+        }
         cookie_io_functions_t io{};
         io.read = &AtomicFile::cookieRead;
         io.write = &AtomicFile::cookieWrite;

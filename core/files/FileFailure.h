@@ -4,6 +4,9 @@
 
 class FileFailure {
 public:
+    // Not an errno value: the path names a folder, FIFO, device or socket where a file was to be read.
+    static constexpr int kNotRegularFile = -1;
+
     // Forgets the reason; called before an operation whose failure is to be explained.
     static void clear() { slot() = 0; }
     // Keeps the first reason noted since the last clear: later clean-up failures do not hide the cause.

@@ -2,6 +2,7 @@
 #include "core/files/FileManager.h"
 
 #include "core/files/AtomicFile.h"
+#include "core/files/RegularFile.h"
 #include "core/files/WorkFolder.h"
 #include "core/files/ZipPackage.h"
 
@@ -12,9 +13,9 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 #include <iconv.h>
 #include <pwd.h>
+#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -114,7 +115,10 @@ std::string userDir(const std::string& home, const char* key, const char* fallba
 {
     const char* configHome = std::getenv("XDG_CONFIG_HOME");
     std::string config = configHome && configHome[0] == '/' ? std::string(configHome) : home + "/.config";
-    std::ifstream in(config + "/user-dirs.dirs");
+    std::string text;
+    if (!RegularFile::readWhole((config + "/user-dirs.dirs").c_str(), 1 << 20, text))
+        text.clear();
+    std::istringstream in(text);
     std::string line;
     const std::string prefix = std::string(key) + "=\"";
     while (std::getline(in, line)) {
@@ -338,7 +342,7 @@ void* FileManager::openFile(const char* path, bool forWriting)
 {
     if (!path)
         return nullptr;
-    return std::fopen(path, forWriting ? "w+e" : "re");
+    return forWriting ? std::fopen(path, "w+e") : RegularFile::fopenForReading(path);
 }
 
 long FileManager::readFile(void* file, void* buffer, int count)

@@ -2,6 +2,7 @@
 #include "core/files/ZipPackage.h"
 
 #include "core/files/AtomicFile.h"
+#include "core/files/RegularFile.h"
 
 #include <minizip/unzip.h>
 #include <minizip/zip.h>
@@ -118,7 +119,7 @@ int ZCALLBACK streamError(voidpf, voidpf stream)
 
 TUKSTATUS addFile(zipFile zf, const PackItem& item, const ZipLimits& limits, std::uint64_t& total)
 {
-    Fd in(::open(item.path.c_str(), O_RDONLY | O_CLOEXEC));
+    Fd in(RegularFile::openForReading(item.path.c_str())); // a file swapped for a FIFO since it was listed
     if (in.fd < 0)
         return TUK_ERR_READ;
     zip_fileinfo info {}; // date and attributes stay zero
@@ -347,7 +348,9 @@ TUKSTATUS ZipPackage::unpack(const char* zipPath, const char* destination, const
 {
     if (!zipPath || !destination || !*destination)
         return TUK_ERR_BADARG;
-    unzFile uf = unzOpen64(zipPath);
+    zlib_filefunc64_def io {};
+    RegularFile::fillZipFunctions(&io);
+    unzFile uf = unzOpen2_64(zipPath, &io);
     if (!uf)
         return TUK_ERR_FILEOPEN;
     unz_global_info64 gi {};
@@ -446,7 +449,9 @@ TUKSTATUS ZipPackage::readComment(const char* zipPath, char* buffer, int size)
 {
     if (!zipPath || !buffer || size < 0)
         return TUK_ERR_BADARG;
-    unzFile uf = unzOpen64(zipPath);
+    zlib_filefunc64_def io {};
+    RegularFile::fillZipFunctions(&io);
+    unzFile uf = unzOpen2_64(zipPath, &io);
     if (!uf)
         return TUK_ERR_FILEOPEN;
     int n = unzGetGlobalComment(uf, buffer, static_cast<uLong>(size));

@@ -5,7 +5,8 @@
 #include "core/label/RecordIO.h"
 #include "core/text/TUKString.h"
 
-BarcodeProperty::BarcodeProperty() : SerialGroup(0, 0, 0) {}
+// Numbering starts as a text's does, so turning it on without typing numbers counts 1, 2, 3.
+BarcodeProperty::BarcodeProperty() : SerialGroup(1, 1, 1) {}
 
 BarcodeProperty::BarcodeProperty(BarcodeProperty const& other) : BarcodeProperty()
 {

@@ -28,7 +28,8 @@ TUKSTATUS CommonProperty::serialize(Serializer& w)
     float y = FiniteGeometry::writtenPosition(mPositionY);
     TUK_TRY(w.write(x));
     TUK_TRY(w.write(y));
-    return RecordIO::writeCode(w, mObjectRotate);
+    int rotation = FiniteGeometry::writtenRotation(static_cast<int>(mObjectRotate));
+    return w.write(rotation);
 }
 
 TUKSTATUS CommonProperty::serialize(void* const& buffer, unsigned long& size)
@@ -44,5 +45,5 @@ TUKSTATUS CommonProperty::loadSerializeData(Serializer& r)
 {
     TUK_TRY(RecordIO::readPosition(r, mPositionX));
     TUK_TRY(RecordIO::readPosition(r, mPositionY));
-    return RecordIO::readCode(r, mObjectRotate);
+    return RecordIO::readRotation(r, mObjectRotate);
 }

@@ -2,7 +2,9 @@
 #include "core/label/LabelFile.h"
 
 #include "core/base/CoreFileHeader.h"
+#include "core/files/FileFailure.h"
 #include "core/files/FileManager.h"
+#include "core/files/RegularFile.h"
 #include "core/files/ZipPackage.h"
 
 #include <minizip/unzip.h>
@@ -65,25 +67,33 @@ TUKSTATUS readEntry(unzFile uf, std::uint64_t declared, std::uint64_t cap, Sink&
     return status;
 }
 
+// TUK_ERR_WRITE when the target could not be written, with the system's reason noted: the caller tells a full
+// work disk from a damaged file by it.
 TUKSTATUS extractTo(unzFile uf, const std::string& target, std::uint64_t declared, std::uint64_t cap)
 {
     int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0)
+    if (fd < 0) {
+        FileFailure::note(errno);
         return TUK_ERR_WRITE;
+    }
     TUKSTATUS status = readEntry(uf, declared, cap, [fd](const unsigned char* data, std::size_t size) -> TUKSTATUS {
         while (size > 0) {
             ssize_t n = ::write(fd, data, size);
             if (n < 0 && errno == EINTR)
                 continue;
-            if (n <= 0)
+            if (n <= 0) {
+                FileFailure::note(n < 0 ? errno : ENOSPC);
                 return TUK_ERR_WRITE;
+            }
             data += n;
             size -= static_cast<std::size_t>(n);
         }
         return TUK_OK;
     });
-    if (::close(fd) != 0 && status == TUK_OK)
+    if (::close(fd) != 0 && status == TUK_OK) {
+        FileFailure::note(errno);
         status = TUK_ERR_WRITE;
+    }
     return status;
 }
 
@@ -103,7 +113,9 @@ TUKSTATUS LabelFile::read(const char* path, const std::string& folder, std::stri
     databasePath.clear();
     if (!isRegularFile(path))
         return TUK_ERR_FILEOPEN;
-    unzFile uf = unzOpen64(path);
+    zlib_filefunc64_def io {};
+    RegularFile::fillZipFunctions(&io); // swapped for a FIFO since the check: refused, not waited on
+    unzFile uf = unzOpen2_64(path, &io);
     if (!uf)
         return TUK_ERR_FILEOPEN;
     unz_global_info64 gi {};

@@ -7,6 +7,7 @@
 #include "core/database/DatabaseManager.h"
 #include "core/files/FileFailure.h"
 #include "core/files/FileManager.h"
+#include "core/files/RegularFile.h"
 #include "core/files/WorkFolder.h"
 #include "core/label/Label.h"
 #include "core/label/LabelDocumentSettings.h"
@@ -316,11 +317,9 @@ TUKSTATUS LabelManager::readLabelRecord(std::string const& path, Label*& label)
 LabelOpenFailure LabelManager::containerFailure(const char* path)
 {
     FileFailure::clear();
-    const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        FileFailure::note(errno);
+    const int fd = RegularFile::openForReading(path); // a FIFO is not "some other kind of label"
+    if (fd < 0)
         return LabelOpenFailure::Unreadable;
-    }
     char magic[4] = {};
     const ssize_t got = ::read(fd, magic, sizeof magic);
     ::close(fd);
@@ -336,8 +335,14 @@ Label* LabelManager::openLabel(char* const& path, unsigned char const& underMana
     Database** database)
 {
     mOpenFailure = LabelOpenFailure::NotThere;
-    if (!path || !FileManager::fileExists(path, true))
+    if (!path || !FileManager::fileExists(path, true)) {
+        if (path && FileManager::isDirectory(path)) {
+            FileFailure::clear();
+            FileFailure::note(FileFailure::kNotRegularFile);
+            mOpenFailure = LabelOpenFailure::Unreadable;
+        }
         return nullptr;
+    }
     mOpenFailure = LabelOpenFailure::None;
     if (state)
         *state = DBOPENSTATE_NONE;
@@ -352,11 +357,18 @@ Label* LabelManager::openLabel(char* const& path, unsigned char const& underMana
         WorkFolder work; // removed with what was extracted into it
         std::string record;
         std::string embedded;
-        if (!work.ok())
+        FileFailure::clear();
+        if (!work.ok()) {
+            FileFailure::note(errno);
             status = TUK_ERR_GENERAL;
+            mOpenFailure = LabelOpenFailure::NoWorkSpace;
+        }
         if (status == TUK_OK) {
             status = LabelFile::read(path, work.path(), record, embedded);
-            if (status != TUK_OK)
+            // A label that could not be unpacked into the work folder is not damaged: the folder took no file.
+            if (status == TUK_ERR_WRITE)
+                mOpenFailure = LabelOpenFailure::NoWorkSpace;
+            else if (status != TUK_OK)
                 mOpenFailure = containerFailure(path);
         }
         if (status == TUK_OK) {

@@ -118,8 +118,8 @@ TUKSTATUS LabelObject::serialize(Serializer& w)
 TUKSTATUS LabelObject::loadSerializeData(Serializer& r, unsigned char const&)
 {
     const bool keep = r.keepsIdentifiers();
-    TUK_TRY(RecordIO::readSize(r, mWidth));
-    TUK_TRY(RecordIO::readSize(r, mHeight));
+    TUK_TRY(RecordIO::readObjectSize(r, mWidth));
+    TUK_TRY(RecordIO::readObjectSize(r, mHeight));
     if (keep)
         TUK_TRY(r.read(mObjectID));
     else

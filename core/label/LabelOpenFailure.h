@@ -8,4 +8,5 @@ enum class LabelOpenFailure {
     NotALabel,    // some other kind of file
     Damaged,      // a label file whose contents cannot be read back
     NewerVersion, // a sound label of a label type not installed here, as a newer version makes them
+    NoWorkSpace,  // the private work folder took no file (a full disk); FileFailure holds its reason
 };

@@ -116,6 +116,10 @@ TUKSTATUS SerialGroup::readSerialGroup(Serializer& r)
     TUK_TRY(r.read(mIncrement));
     TUK_TRY(r.read(mDumpZero));
     TUK_TRY(r.read(mDigit));
+    // Older files hold 0 for a barcode that was never given numbers.
+    setStartNumber(mStartNumber);
+    setIncrement(mIncrement);
+    setDigit(mDigit);
     return r.read(mCheckStartNumber);
 }
 

@@ -73,21 +73,27 @@ public:
     void setSerialization(unsigned char const& v) { mSerialization = v; }
     char* getReplaceString() const { return mReplaceString; }
     void setReplaceString(char* const& text);
+    // Numbers and increments run from 1 to 99999, digit counts from 1 to 99: a value outside, set or read from an
+    // older file, becomes the nearest. A 0 would print the same number on every label.
+    static constexpr unsigned int kMaxSerialNumber = 99999;
+    static constexpr unsigned short kMaxSerialDigit = 99;
+
     unsigned int getStartNumber() const { return mStartNumber; }
-    void setStartNumber(unsigned int const& v) { mStartNumber = v; }
+    void setStartNumber(unsigned int const& v) { mStartNumber = inRange(v, kMaxSerialNumber); }
     unsigned int getIncrement() const { return mIncrement; }
-    void setIncrement(unsigned int const& v) { mIncrement = v; }
+    void setIncrement(unsigned int const& v) { mIncrement = inRange(v, kMaxSerialNumber); }
     unsigned char getDumpZero() const { return mDumpZero; }
     void setDumpZero(unsigned char const& v) { mDumpZero = v; }
     unsigned short getDigit() const { return mDigit; }
-    void setDigit(unsigned short const& v) { mDigit = v; }
+    void setDigit(unsigned short const& v) { mDigit = static_cast<unsigned short>(inRange(v, kMaxSerialDigit)); }
     unsigned char getCheckStartNumber() const { return mCheckStartNumber; }
     void setCheckStartNumber(unsigned char const& v) { mCheckStartNumber = v; }
 
 protected:
     // The defaults differ per record: start number, increment and digit.
     SerialGroup(unsigned int startNumber, unsigned int increment, unsigned short digit)
-        : mStartNumber(startNumber), mIncrement(increment), mDigit(digit)
+        : mStartNumber(inRange(startNumber, kMaxSerialNumber)), mIncrement(inRange(increment, kMaxSerialNumber)),
+          mDigit(static_cast<unsigned short>(inRange(digit, kMaxSerialDigit)))
     {
     }
     SerialGroup(SerialGroup const&) = delete;
@@ -100,6 +106,8 @@ protected:
     unsigned long serialGroupSize() const;
 
 private:
+    static constexpr unsigned int inRange(unsigned int v, unsigned int max) { return v < 1 ? 1 : v > max ? max : v; }
+
     unsigned char mSerialization = 0;
     char* mReplaceString = nullptr;
     unsigned int mStartNumber;

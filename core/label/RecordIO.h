@@ -32,7 +32,7 @@ template <class E> inline TUKSTATUS readCode(Serializer& s, E& value)
 }
 
 // Geometry from a file or the clipboard: a value that is not a finite number fails the read (the target is left
-// alone); a size below zero is read as zero.
+// alone); a size below zero is read as zero; a value beyond FiniteGeometry::kMaxLength is read as that bound.
 inline TUKSTATUS readPosition(Serializer& s, float& value)
 {
     float v = 0;
@@ -45,6 +45,28 @@ inline TUKSTATUS readSize(Serializer& s, float& value)
     float v = 0;
     TUK_TRY(s.read(v));
     return FiniteGeometry::assignSize(value, v) ? TUK_OK : TUK_ERR_GENERAL;
+}
+
+// An object's size from a file or the clipboard: below zero it is refused as well, since no writer puts one out
+// and reading it as zero would bring back an object nobody can see or select.
+inline TUKSTATUS readObjectSize(Serializer& s, float& value)
+{
+    float v = 0;
+    TUK_TRY(s.read(v));
+    return !(v < 0) && FiniteGeometry::assignSize(value, v) ? TUK_OK : TUK_ERR_GENERAL;
+}
+
+// A rotation from a file or the clipboard: a whole number of quarter turns, brought within 0 to 270; an angle
+// between quarter turns fails the read (the target is left alone).
+template <class E> inline TUKSTATUS readRotation(Serializer& s, E& value)
+{
+    int v = 0;
+    TUK_TRY(s.read(v));
+    int turn = 0;
+    if (!FiniteGeometry::assignRotation(turn, v))
+        return TUK_ERR_GENERAL;
+    value = static_cast<E>(turn);
+    return TUK_OK;
 }
 
 // A string read replaces the owned field; a zero-length string leaves it null.

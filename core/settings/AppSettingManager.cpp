@@ -27,6 +27,7 @@
 #include "core/label/ReturnAddress.h"
 #include "core/label/TextProperty.h"
 #include "core/labeltype/TUKLabelType.h"
+#include "core/files/FileFailure.h"
 #include "core/settings/SettingsFile.h"
 
 #include <new>
@@ -82,16 +83,37 @@ AppSettingManager::AppSettingManager(DefaultsOnly)
     resetObjectPref();
 }
 
+std::vector<AppSettingManager::SaveFailure> AppSettingManager::saveSettingFiles()
+{
+    const struct {
+        const char* relative;
+        TUKSTATUS (AppSettingManager::*save)();
+    } files[] = {
+        {SettingsFile::kReturnAddress, &AppSettingManager::saveReturnAddress},
+        {SettingsFile::kRecentLabel, &AppSettingManager::saveRecentLabel},
+        {SettingsFile::kRecentFormat, &AppSettingManager::saveRecentFormat},
+        {SettingsFile::kRecentType, &AppSettingManager::saveRecentType},
+        {SettingsFile::kApplPref, &AppSettingManager::saveApplPref},
+        {SettingsFile::kObjectPref, &AppSettingManager::saveObjectPref},
+    };
+    std::vector<SaveFailure> failures;
+    for (const auto& file : files) {
+        FileFailure::clear();
+        if ((this->*file.save)() == TUK_OK)
+            continue;
+        SaveFailure failure;
+        SettingsFile::path(file.relative, failure.path);
+        failure.error = FileFailure::last();
+        failures.push_back(std::move(failure));
+    }
+    mStarted = false;
+    return failures;
+}
+
 AppSettingManager::~AppSettingManager()
 {
-    if (mStarted) {
-        saveReturnAddress();
-        saveRecentLabel();
-        saveRecentFormat();
-        saveRecentType();
-        saveApplPref();
-        saveObjectPref();
-    }
+    if (mStarted)
+        saveSettingFiles();
     closeLabelTypeFiles();
     clearDecorationFileList();
     clearClipartFileList();

@@ -52,6 +52,8 @@ public:
     static void DeleteInstance();
     // The singleton when it exists; never makes it.
     static AppSettingManager* PeekInstance() { return sInstance; }
+    // The folders the program makes in the label folder, the label folder first.
+    static std::vector<std::string> documentFolders(const std::string& labelFolder);
 
     AppSettingManager(const AppSettingManager&) = delete;
     AppSettingManager& operator=(const AppSettingManager&) = delete;
@@ -149,6 +151,8 @@ public:
     // Installed label types, read from the user's "PaperType" folder.
     std::vector<std::shared_ptr<TUKLabelType>>* getTUKLabelTypeRef() { return &mLabelTypes; }
     TUKSTATUS loadLabelTypeFiles();
+    // The label-type files of the last load that did not read (empty, cut short), as full paths.
+    const std::vector<std::string>& getUnreadLabelTypeFiles() const { return mUnreadLabelTypes; }
     // Installs the label-type file at path into the user's "PaperType" folder. The file is checked before
     // anything changes; an installed file of that name is replaced (overwrite 1) in one step, or 0x1007.
     TUKSTATUS addLabelTypeFile(char* const& path, unsigned char const& overwrite);
@@ -173,6 +177,16 @@ public:
     // labelTypeID: the label type of new labels (factory and user default), one that is installed.
     static TUKSTATUS writeFactoryPreferences(const std::string& folder, tagTUKSettingDialogInfo const& flags,
         unsigned int labelTypeID = 0);
+
+    // A settings file that could not be written: its full path and the system's reason (an errno value, 0 when
+    // none is known).
+    struct SaveFailure {
+        std::string path;
+        int error = 0;
+    };
+    // Writes every settings file of this run, each whatever became of the others, and returns those that failed.
+    // The files are not written again when this manager is deleted.
+    std::vector<SaveFailure> saveSettingFiles();
 
     // Settings files of the application-setting folder.
     TUKSTATUS loadApplPref();
@@ -306,6 +320,7 @@ private:
     std::unique_ptr<LabelProperty> mLabelFactory;
 
     std::vector<std::shared_ptr<TUKLabelType>> mLabelTypes;
+    std::vector<std::string> mUnreadLabelTypes;
     HUXLANGUAGEID mLanguage = HUXLANGUAGEID_NONE;
     int mLaunchState = LAUNCHSTATE_SAME;
     bool mStarted = false; // made by GetInstance: writes its files when deleted

@@ -240,22 +240,26 @@ TUKSTATUS AppSettingManager::initCopyDocumentsFiles()
     return TUK_OK;
 }
 
+std::vector<std::string> AppSettingManager::documentFolders(const std::string& labelFolder)
+{
+    const std::string labels = childPath(labelFolder, "Labels");
+    const std::string myLabels = childPath(labels, "My Labels");
+    return {labelFolder,
+            labels,
+            childPath(labels, "Sample Labels"),
+            myLabels,
+            childPath(myLabels, "Business Contacts"),
+            childPath(myLabels, "Personal Contacts"),
+            childPath(myLabels, "ID Tags"),
+            childPath(labelFolder, "Database")};
+}
+
 TUKSTATUS AppSettingManager::initCreateDocumentDirectry()
 {
     std::string labelFolder;
     if (!FileManager::getLabelDirectory(labelFolder))
         return TUK_OK;
-    const std::string labels = childPath(labelFolder, "Labels");
-    const std::string myLabels = childPath(labels, "My Labels");
-    const std::string folders[] = {labelFolder,
-                                   labels,
-                                   childPath(labels, "Sample Labels"),
-                                   myLabels,
-                                   childPath(myLabels, "Business Contacts"),
-                                   childPath(myLabels, "Personal Contacts"),
-                                   childPath(myLabels, "ID Tags"),
-                                   childPath(labelFolder, "Database")};
-    for (const std::string& folder : folders)
+    for (const std::string& folder : documentFolders(labelFolder))
         if (!FileManager::fileExists(folder.c_str(), false))
             FileManager::createDirectory(folder.c_str(), 1);
     return TUK_OK;
@@ -427,6 +431,7 @@ TUKSTATUS AppSettingManager::loadDefaultAddress()
 TUKSTATUS AppSettingManager::loadLabelTypeFiles()
 {
     mLabelTypes.clear();
+    mUnreadLabelTypes.clear();
     std::string folder;
     if (!settingFolder("PaperType", folder))
         return TUK_OK;
@@ -447,6 +452,8 @@ TUKSTATUS AppSettingManager::loadLabelTypeFiles()
         result = type->loadVQDFile(fileName);
         if (result == TUK_OK)
             TUKLabelType::addLabelTypeArray(mLabelTypes, type);
+        else
+            mUnreadLabelTypes.push_back(childPath(folder, name));
     }
     return result;
 }

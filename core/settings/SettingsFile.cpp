@@ -6,7 +6,41 @@
 #include "core/files/AtomicFile.h"
 #include "core/files/FileManager.h"
 
+#include <algorithm>
+#include <mutex>
+#include <sys/stat.h>
+
 namespace SettingsFile {
+
+namespace {
+
+std::mutex gRefusedLock;
+
+std::vector<std::string>& refused()
+{
+    static std::vector<std::string> paths;
+    return paths;
+}
+
+void noteIfNotRegular(const std::string& path)
+{
+    struct stat st {};
+    if (path.empty() || ::stat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode))
+        return;
+    const std::lock_guard<std::mutex> lock(gRefusedLock);
+    if (std::find(refused().begin(), refused().end(), path) == refused().end())
+        refused().push_back(path);
+}
+
+} // namespace
+
+std::vector<std::string> takeNotRegularFiles()
+{
+    const std::lock_guard<std::mutex> lock(gRefusedLock);
+    std::vector<std::string> paths;
+    paths.swap(refused());
+    return paths;
+}
 
 bool path(const char* relative, std::string& out)
 {
@@ -42,6 +76,8 @@ Reader::Reader(const std::string& path)
     mFile = FileManager::openFile(path.c_str(), false);
     if (mFile)
         mSize = FileManager::getFileSize(path.c_str());
+    else
+        noteIfNotRegular(path);
 }
 
 Reader::~Reader()

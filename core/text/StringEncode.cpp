@@ -2,6 +2,7 @@
 #include "core/text/StringEncode.h"
 
 #include "core/base/MemoryManager.h"
+#include "core/files/RegularFile.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -491,7 +492,7 @@ std::vector<std::shared_ptr<char>> StringEncode::getlines(char const* path, CHAR
     void* data = MemoryManager::malloc(size);
     if (data == nullptr)
         return lines;
-    std::FILE* file = std::fopen(path, "rb");
+    std::FILE* file = RegularFile::fopenForReading(path);
     if (file == nullptr) {
         MemoryManager::free(data);
         return lines;

@@ -135,7 +135,9 @@ ERRCODE layout(const Settings& s, const Encoded& e, const BCRect* rect, Layout& 
         return BCERR_TOOLARGE;
 
     const double top = (text && s.textAbove) ? textBlock : 0;
-    const double cut = s.reductionMm * dpi / 25.4;
+    // The reduction comes in millimetres, often from a float: a thousandth of a dot is far below what prints, and
+    // a whole or half dot kept exact keeps every bar edge on the dot grid and its numbers short in a page.
+    const double cut = std::round(s.reductionMm * dpi / 25.4 * 1000) / 1000;
     for (const zint_vector_rect* r = v->rectangles; r; r = r->next) {
         const double x0 = mapX(pos, r->x / unit) * sx;
         const double x1 = mapX(pos, (r->x + r->width) / unit) * sx;

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace usbkit {
@@ -16,9 +17,15 @@ namespace {
 // Up to `limit` bytes of the file; false when it cannot be opened or read, or holds more than `limit` bytes.
 bool readSmallFile(const std::filesystem::path& path, std::size_t limit, std::string* out)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    // O_NONBLOCK and a regular-file check: a FIFO in a device folder must not hold up the printer list.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0)
         return false;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return false;
+    }
     std::string text(limit + 1, '\0');
     std::size_t got = 0;
     bool ok = true;

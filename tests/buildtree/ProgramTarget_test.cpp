@@ -1,12 +1,14 @@
 // The build tree as a user of a fresh clone meets it: the generated resources are gone, only the program's
-// target is built (as ./scripts/run-app.sh does), and the program then starts in a new home. This test removes
-// and rebuilds the resources of the build tree it runs in, so CTest runs it alone (RUN_SERIAL); run directly it
-// is skipped.
+// target is built (as ./scripts/run-app.sh does), and the program then starts in a new home. The tests remove and
+// rebuild resources only in a copy of the sources with a build tree of its own, configured as this one (so the
+// compiler cache serves it), and in an install prefix of their own: a program started from this build tree while
+// they run finds everything it needs. Run outside CTest they are skipped, as they need to know this build tree.
 #include "TestPaths.h"
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -62,15 +64,86 @@ bool holdsFiles(const QString& folder, const QString& pattern)
     return !QDir(folder).entryList({pattern}, QDir::Files).isEmpty();
 }
 
+// The value of name in a build tree's cache; empty when it is not there.
+QString cacheEntry(const QString& build, const QString& name)
+{
+    QFile cache(build + "/CMakeCache.txt");
+    if (!cache.open(QIODevice::ReadOnly | QIODevice::Text))
+        return QString();
+    while (!cache.atEnd()) {
+        const QString line = QString::fromUtf8(cache.readLine()).trimmed();
+        const qsizetype colon = line.indexOf(QLatin1Char(':'));
+        const qsizetype equals = line.indexOf(QLatin1Char('='));
+        if (colon > 0 && equals > colon && line.left(colon) == name)
+            return line.mid(equals + 1);
+    }
+    return QString();
+}
+
+// The configure arguments that make another tree build as build does: its generator, build type, compilers and
+// flags, and the project's own options.
+QStringList configurationOf(const QString& build)
+{
+    QStringList arguments = {"-G", cacheEntry(build, "CMAKE_GENERATOR")};
+    QFile cache(build + "/CMakeCache.txt");
+    if (!cache.open(QIODevice::ReadOnly | QIODevice::Text))
+        return arguments;
+    const QStringList kept = {"CMAKE_BUILD_TYPE", "CMAKE_C_COMPILER", "CMAKE_CXX_COMPILER", "CMAKE_C_FLAGS",
+        "CMAKE_CXX_FLAGS", "CMAKE_EXE_LINKER_FLAGS", "CMAKE_SHARED_LINKER_FLAGS"};
+    while (!cache.atEnd()) {
+        const QString line = QString::fromUtf8(cache.readLine()).trimmed();
+        const qsizetype colon = line.indexOf(QLatin1Char(':'));
+        if (colon <= 0 || line.startsWith(QLatin1Char('#')) || line.startsWith(QLatin1String("//")))
+            continue;
+        const QString name = line.left(colon);
+        if ((kept.contains(name) || name.startsWith(QLatin1String("VARNETTA_"))) && !line.contains(":INTERNAL=")
+            && !line.contains(":STATIC="))
+            arguments << "-D" + line;
+    }
+    return arguments;
+}
+
+// Copies the sources as a fresh clone holds them: no version history, no build trees.
+bool copySources(const QString& from, const QString& to)
+{
+    if (!QDir().mkpath(to))
+        return false;
+    const QFileInfoList entries = QDir(from).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const QFileInfo& entry : entries) {
+        if (entry.fileName() == ".git" || QFileInfo(entry.filePath() + "/CMakeCache.txt").isFile())
+            continue;
+        const QString target = to + "/" + entry.fileName();
+        const bool copied = entry.isSymLink() ? QFile::link(entry.symLinkTarget(), target)
+            : entry.isDir()                   ? copySources(entry.filePath(), target)
+                                              : QFile::copy(entry.filePath(), target);
+        if (!copied)
+            return false;
+    }
+    return true;
+}
+
 TEST(ProgramTarget, BuildingOnlyTheProgramMakesItsResourcesAndTheProgramStarts)
 {
     const QByteArray tree = qgetenv("VARNETTA_BUILD_TREE");
     if (tree.isEmpty())
         GTEST_SKIP() << "changes the build tree's resources: runs only from CTest, which runs it alone";
-    const QString build = QString::fromLocal8Bit(tree);
-    const QString share = build + "/share/Varnetta";
+    const QString ours = QString::fromLocal8Bit(tree);
     QTemporaryDir scratch;
     ASSERT_TRUE(scratch.isValid());
+    const QString sources = scratch.filePath("clone");
+    ASSERT_TRUE(copySources(cacheEntry(ours, "CMAKE_HOME_DIRECTORY"), sources));
+    const QString build = sources + "/build";
+    const QString share = build + "/share/Varnetta";
+    const QString program = build + "/" + QDir(ours).relativeFilePath(QString::fromUtf8(testpaths::appBinary()));
+    const ProcessRun configured = run(QString::fromUtf8(testpaths::cmakeCommand()),
+        QStringList{"-S", sources, "-B", build} + configurationOf(ours), QProcessEnvironment::systemEnvironment(), 300);
+    ASSERT_TRUE(configured.finished);
+    ASSERT_EQ(configured.status, 0) << configured.out.toStdString() << configured.err.toStdString();
+    const ProcessRun first = run(QString::fromUtf8(testpaths::cmakeCommand()),
+        {"--build", build, "--target", "varnetta", "--parallel", "2"}, QProcessEnvironment::systemEnvironment(), 900);
+    ASSERT_TRUE(first.finished);
+    ASSERT_EQ(first.status, 0) << first.out.toStdString() << first.err.toStdString();
+    ASSERT_TRUE(QFileInfo(program).isExecutable()) << program.toStdString();
 
     // What the generator writes goes; what configuring copies (strings, icons, help) stays, as in a fresh clone.
     const QStringList generated = {".Varnetta", ".Documents", "fonts", "icons/templates"};
@@ -78,7 +151,7 @@ TEST(ProgramTarget, BuildingOnlyTheProgramMakesItsResourcesAndTheProgramStarts)
         QDir(share + "/" + part).removeRecursively();
 
     // Started from the build tree without them, the program names the folder and the build step.
-    const ProcessRun missing = run(QString::fromUtf8(testpaths::appBinary()), {}, newHome(scratch.filePath("before")), 60);
+    const ProcessRun missing = run(program, {}, newHome(scratch.filePath("before")), 60);
     EXPECT_TRUE(missing.finished);
     EXPECT_EQ(missing.status, 1) << missing.err.toStdString();
     EXPECT_TRUE(missing.err.contains("alert: MESS_CHECK/MESS_ERR_BUILDRESOURCES")) << missing.err.toStdString();
@@ -117,7 +190,7 @@ TEST(ProgramTarget, BuildingOnlyTheProgramMakesItsResourcesAndTheProgramStarts)
 
     // The program starts with the untitled label and no alert, and the user's folders are complete.
     const QString home = scratch.filePath("home");
-    const ProcessRun started = run(QString::fromUtf8(testpaths::appBinary()), {}, newHome(home), 60);
+    const ProcessRun started = run(program, {}, newHome(home), 60);
     ASSERT_TRUE(started.finished) << started.err.toStdString();
     EXPECT_EQ(started.status, 0) << started.err.toStdString();
     EXPECT_TRUE(started.out.contains("title: Untitled - Varnetta")) << started.out.toStdString();
@@ -135,14 +208,15 @@ TEST(ProgramTarget, BuildingOnlyTheProgramMakesItsResourcesAndTheProgramStarts)
 }
 
 // Installed under another prefix than the configured one, the program reads every resource (strings, label
-// types, databases, templates) from beside itself: it starts while the build tree's copy is out of the way.
+// types, databases, templates) from beside itself. The installed copy is made to differ from the build tree's (a
+// text, the set of label types, the sample labels), so a resource read from the build tree shows; the build tree
+// itself is never touched.
 TEST(ProgramTarget, AProgramInstalledUnderAnotherPrefixUsesItsOwnResources)
 {
     const QByteArray tree = qgetenv("VARNETTA_BUILD_TREE");
     if (tree.isEmpty())
-        GTEST_SKIP() << "moves the build tree's resources aside: runs only from CTest, which runs it alone";
+        GTEST_SKIP() << "installs this build tree: runs only from CTest, which names it";
     const QString build = QString::fromLocal8Bit(tree);
-    const QString share = build + "/share/Varnetta";
     QTemporaryDir scratch;
     ASSERT_TRUE(scratch.isValid());
     const QString prefix = scratch.filePath("prefix");
@@ -152,18 +226,36 @@ TEST(ProgramTarget, AProgramInstalledUnderAnotherPrefixUsesItsOwnResources)
     ASSERT_EQ(installed.status, 0) << installed.out.toStdString() << installed.err.toStdString();
     ASSERT_TRUE(QFileInfo(prefix + "/bin/varnetta").isExecutable());
 
-    const QString aside = build + "/share/Varnetta.aside";
-    ASSERT_TRUE(QDir().rename(share, aside));
+    const QString share = prefix + "/share/Varnetta";
+    QFile strings(share + "/strings/en.txt");
+    ASSERT_TRUE(strings.open(QIODevice::ReadWrite));
+    QByteArray text = strings.readAll();
+    ASSERT_TRUE(text.contains("\nSTR_LABEL_UNTITLE=Untitled\n"));
+    text.replace("\nSTR_LABEL_UNTITLE=Untitled\n", "\nSTR_LABEL_UNTITLE=Untitled here\n");
+    strings.resize(0);
+    strings.write(text);
+    strings.close();
+    const QString types = share + "/.Varnetta/PaperType";
+    QStringList kept = QDir(types).entryList({QStringLiteral("*.vqd")}, QDir::Files, QDir::Name);
+    ASSERT_GT(kept.size(), 1);
+    for (const QString& name : kept.mid(1))
+        ASSERT_TRUE(QFile::remove(types + "/" + name));
+    kept = kept.mid(0, 1);
+    const QString samples = "/Varnetta/Labels/Sample Labels/";
+    ASSERT_TRUE(QFile::remove(share + "/.Documents" + samples + "Address.vq"));
+
     const QString home = scratch.filePath("home");
     const ProcessRun started = run(prefix + "/bin/varnetta", {}, newHome(home), 60);
-    QDir().rename(aside, share);
     ASSERT_TRUE(started.finished) << started.err.toStdString();
     EXPECT_EQ(started.status, 0) << started.err.toStdString();
-    EXPECT_TRUE(started.out.contains("title: Untitled - Varnetta")) << "strings read: " << started.out.toStdString();
+    EXPECT_TRUE(started.out.contains("title: Untitled here - Varnetta")) << "strings read: " << started.out.toStdString();
     EXPECT_FALSE(started.err.contains("alert:")) << started.err.toStdString();
-    EXPECT_TRUE(holdsFiles(home + "/data/Varnetta/.Varnetta/PaperType", "*.vqd"));
+    EXPECT_EQ(QDir(home + "/data/Varnetta/.Varnetta/PaperType").entryList({QStringLiteral("*.vqd")}, QDir::Files,
+                  QDir::Name), kept);
     EXPECT_TRUE(QFileInfo(home + "/data/Varnetta/.Varnetta/Database/HUXDefaultGeneral.vqdb").isFile());
-    EXPECT_TRUE(QFileInfo(home + "/Documents/Varnetta/Labels/Sample Labels/Address.vq").isFile());
+    EXPECT_FALSE(QFileInfo(home + "/Documents" + samples + "Address.vq").exists());
+    EXPECT_TRUE(holdsFiles(home + "/Documents" + samples, "*.vq"));
+    EXPECT_TRUE(holdsFiles(build + "/share/Varnetta/.Varnetta/PaperType", "*.vqd")) << "the build tree is untouched";
 }
 
 } // namespace

@@ -1,6 +1,5 @@
 // What the kit adds to zint: wide-to-narrow ratios, bar-width reduction, readable text, fitting,
 // and the status of bad input.
-#define ZX_USE_UTF8 1
 #include "KitTestSupport.h"
 
 #include "KitBarcode.h"
@@ -9,8 +8,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <map>
 #include <regex>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -86,6 +89,49 @@ TEST(KitRatio, WideBarsTakeTheRatioAndReductionTrimsEveryEdge)
         ASSERT_EQ(seen.size(), 2u) << r.why;
         EXPECT_EQ(seen.begin()->first, 4000) << r.why;
         EXPECT_EQ(seen.rbegin()->first, std::lround(4000 * r.wide)) << r.why;
+    }
+}
+
+// The dark boxes of the kit's shapes output: x and width in dots.
+std::vector<std::pair<double, double>> shapeBars(t_BarCode* bc, const BCRect& rect)
+{
+    unsigned long size = 0;
+    if (BCShapesToMemory(bc, nullptr, &size, &rect) != BCERR_BUFFER)
+        return {};
+    std::string bytes(size, '\0');
+    if (BCShapesToMemory(bc, bytes.data(), &size, &rect) != BCERR_OK)
+        return {};
+    const auto take = [&](std::size_t at, auto value) {
+        std::memcpy(&value, bytes.data() + at, sizeof value);
+        return value;
+    };
+    std::size_t at = 4 + 4 * sizeof(double);
+    const auto boxes = take(at, std::uint32_t{});
+    at += 4 * sizeof(std::uint32_t);
+    at += sizeof(std::uint32_t) + take(at, std::uint32_t{});
+    std::vector<std::pair<double, double>> bars;
+    for (std::uint32_t i = 0; i < boxes && at + 33 <= bytes.size(); ++i, at += 33)
+        if (take(at + 32, std::uint8_t{}) == 0)
+            bars.emplace_back(take(at, 0.0), take(at + 16, 0.0));
+    return bars;
+}
+
+// A reduction of a whole or half dot, set in millimetres as a label stores it (a float), leaves every bar edge on
+// the half-dot grid: nothing of the millimetres' rounding reaches the page.
+TEST(KitRatio, AReductionOfWholeOrHalfDotsKeepsBarEdgesOnTheDotGrid)
+{
+    for (const double dots : {0.5, 1.0, 1.5}) {
+        SCOPED_TRACE(testing::Message() << dots << " dots");
+        KitBarcode k;
+        setup(k.bc, 20, L"VN128", 300);
+        ASSERT_EQ(BCSetBarWidthReduction(k.bc, BCUNIT_MM, static_cast<float>(dots * 25.4 / 300)), 0);
+        ASSERT_EQ(BCCreate(k.bc), 0);
+        const auto bars = shapeBars(k.bc, BCRect{0, 10000, 60000, 0});
+        ASSERT_GT(bars.size(), 10u);
+        for (const auto& [x, w] : bars) {
+            EXPECT_EQ(x * 2, std::round(x * 2)) << "bar at " << x;
+            EXPECT_EQ((x + w) * 2, std::round((x + w) * 2)) << "bar at " << x << " of " << w;
+        }
     }
 }
 

@@ -1,5 +1,4 @@
 // Test helpers of the kit tests: PNG reading, SVG rasterising, ZXing decoding.
-#define ZX_USE_UTF8 1
 #include "KitTestSupport.h"
 
 #include <ZXing/ReadBarcode.h>

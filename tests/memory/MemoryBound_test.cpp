@@ -13,6 +13,7 @@
 #include "core/base/TukUtilities.h"
 #include "core/database/CsvParserWriter.h"
 #include "core/database/DatabaseManager.h"
+#include "core/database/DbFile.h"
 #include "core/files/AtomicFile.h"
 #include "core/files/FileManager.h"
 #include "core/files/WorkFolder.h"
@@ -520,6 +521,74 @@ TEST_F(MemoryBoundTest, LabelFiles)
             delete Label::deserialize(reader, nullptr);
     });
     LabelManager::DeleteInstance();
+}
+
+// Print from Text File and the import hold a file's text once: what they take beyond it is bounded by the records,
+// not by copies of the file. Each file is read at two sizes; twice the file may take at most twice the memory.
+TEST_F(MemoryBoundTest, TextFilesAreHeldOnceWhileRead)
+{
+    if (!allocationcounter::active())
+        GTEST_SKIP() << "the allocator is not counted in this build";
+    const std::string path = work("records.txt");
+    const Bytes line = Bytes(99, 'x') + "\n";
+    Bytes hundredLines;
+    for (int k = 0; k < 100; ++k)
+        hundredLines += line;
+    struct Case {
+        const char* what;
+        Bytes piece;  // repeated to the size
+        bool mark;    // a byte-order mark in front
+    };
+    const Case cases[] = {
+        {"records of 100 lines", hundredLines + "\n", false},
+        {"one record of one line", Bytes(1 << 16, 'x'), false},
+        {"one-line records behind a byte-order mark", line + "\n", true},
+    };
+    auto fill = [](const Bytes& piece, std::size_t size) {
+        Bytes b;
+        b.reserve(size);
+        while (b.size() + piece.size() <= size)
+            b += piece;
+        return b;
+    };
+    for (const Case& c : cases) {
+        std::size_t peak[2] = {};
+        std::size_t bytes[2] = {};
+        for (int k = 0; k < 2; ++k) {
+            std::size_t count = 0;
+            Bytes text = fill(c.piece, std::size_t{4} << (20 + k));
+            if (c.mark)
+                text.insert(0, "\xEF\xBB\xBF");
+            writeFile(path, text);
+            bytes[k] = fs::file_size(path);
+            allocationcounter::openWindow();
+            {
+                CsvParserWriter parser;
+                CHARCODE code = CHARCODE_DEFAULT;
+                TextRecords records;
+                ASSERT_EQ(parser.parseToRecords(path.c_str(), &code, records, HUXLANGUAGEID_ENGLISH, 10001, 64u << 20),
+                          TUK_OK) << c.what;
+                count = records.count();
+                EXPECT_GT(count, 0u) << c.what;
+            }
+            peak[k] = allocationcounter::peakGrowth();
+            // The text once, and a few words for each record.
+            EXPECT_LE(peak[k], bytes[k] + 64 * count + (64u << 10)) << c.what << ": " << bytes[k] << " bytes of file";
+        }
+        EXPECT_LE(peak[1], 2 * peak[0] + (64u << 10)) << c.what;
+    }
+
+    // The import reads the whole file into one string sized from the file, not a copy grown at its end.
+    for (int k = 0; k < 2; ++k) {
+        const std::size_t size = std::size_t{4} << (20 + k);
+        writeFile(path, fill(line, size));
+        allocationcounter::openWindow();
+        {
+            std::string read;
+            ASSERT_EQ(dbfile::readWholeFile(path.c_str(), read), TUK_OK);
+        }
+        EXPECT_LE(allocationcounter::peakGrowth(), fs::file_size(path) + 4096) << size << " bytes of file";
+    }
 }
 
 } // namespace

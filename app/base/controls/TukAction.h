@@ -1,20 +1,27 @@
-// The action a control sends to the target its dialog gave it: a slot of the target, by name, taking nothing or
-// the control.
+// The action a control sends to the target its dialog gave it: a member function of the target that takes
+// nothing, named by its type, so a misspelt action does not compile. Nothing is sent once the target is gone.
 #pragma once
 
-#include <QByteArray>
 #include <QObject>
 #include <QPointer>
 
+#include <functional>
+
 struct TukAction {
     QPointer<QObject> save_target;
-    QByteArray save_act;
+    std::function<void()> call;
 
-    void set(QObject* target, const char* action)
+    template <class Target>
+    void set(Target* target, void (Target::*action)())
     {
         save_target = target;
-        save_act = action != nullptr ? QByteArray(action) : QByteArray();
+        call = target != nullptr && action != nullptr ? std::function<void()>([target, action] { (target->*action)(); })
+                                                      : std::function<void()>();
     }
-    // Sends the action with sender; nothing while no target is set.
-    void send(QObject* sender) const;
+    // Sends the action; nothing while no target is set.
+    void send() const
+    {
+        if (save_target != nullptr && call)
+            call();
+    }
 };

@@ -50,14 +50,9 @@ TukComboBox::TukComboBox(QWidget* parent)
     connect(editor(), &QLineEdit::returnPressed, this, [this] { sendAction(); });
 }
 
-void TukComboBox::setAction(QObject* target, const char* action)
-{
-    mAction.set(target, action);
-}
-
 void TukComboBox::sendAction()
 {
-    mAction.send(this);
+    mAction.send();
     emit actionSent();
 }
 

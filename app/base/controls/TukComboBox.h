@@ -34,7 +34,11 @@ public:
     explicit TukComboBox(QWidget* parent = nullptr);
 
     // The combo box's own action, sent on a choice from the list, on Return and on Tab.
-    void setAction(QObject* target, const char* action);
+    template <class Target>
+    void setAction(Target* target, void (Target::*action)())
+    {
+        mAction.set(target, action);
+    }
     void setMaxValue(std::int32_t value) { mMaxValue = value; }
     void setMinValue(std::int32_t value) { mMinValue = value; }
     int intValue() const;

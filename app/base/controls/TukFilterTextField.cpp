@@ -35,15 +35,10 @@ TukFilterTextField::TukFilterTextField(QWidget* parent)
     connect(this, &QLineEdit::returnPressed, this, [this] { endEditing(); });
 }
 
-void TukFilterTextField::setAction(QObject* target, const char* action)
-{
-    mAction.set(target, action);
-}
-
 void TukFilterTextField::sendAction()
 {
     mEdited = false;
-    mAction.send(this);
+    mAction.send();
     emit actionSent();
 }
 

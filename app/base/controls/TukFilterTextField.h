@@ -15,10 +15,13 @@ class TukFilterTextField : public QLineEdit {
 public:
     explicit TukFilterTextField(QWidget* parent = nullptr);
 
-    // The action sent with the field as sender: a slot of target named action, taking nothing or the field.
-    void setAction(QObject* target, const char* action);
+    // The action sent when the field is committed: a member function of target that takes nothing.
+    template <class Target>
+    void setAction(Target* target, void (Target::*action)())
+    {
+        mAction.set(target, action);
+    }
     QObject* target() const { return mAction.save_target; }
-    QByteArray action() const { return mAction.save_act; }
 
     // The integer value of the text (leading sign and digits; 0 for none).
     int getIntValue() const;

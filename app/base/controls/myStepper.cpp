@@ -38,11 +38,6 @@ void myStepper::setLinks(QWidget* link1, QWidget* link2)
     linkObject2 = link2;
 }
 
-void myStepper::setAction(QObject* target, const char* action)
-{
-    mAction.set(target, action);
-}
-
 void myStepper::setIntValue(int value)
 {
     mValue = std::clamp(value, mMin, std::max(mMin, mMax));
@@ -87,6 +82,6 @@ int myStepper::getIntValue()
 void myStepper::myAction()
 {
     getIntValue();
-    mAction.send(this);
+    mAction.send();
     emit actionSent();
 }

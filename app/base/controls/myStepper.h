@@ -16,7 +16,11 @@ public:
     explicit myStepper(QWidget* parent = nullptr);
 
     void setLinks(QWidget* link1, QWidget* link2 = nullptr);
-    void setAction(QObject* target, const char* action);
+    template <class Target>
+    void setAction(Target* target, void (Target::*action)())
+    {
+        mAction.set(target, action);
+    }
 
     int intValue() const { return mValue; }
     // Clamped to the range (or wrapped into it when the value wraps).

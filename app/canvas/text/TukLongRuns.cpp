@@ -10,7 +10,7 @@
 namespace {
 
 // A first word this long is laid out breaking anywhere; shorter ones cost Qt little.
-constexpr int kLongRun = 128;
+constexpr int kLongRunUnits = 128;
 // Past this many units beyond the line's end the run cannot have fitted: the units after it add their widths.
 constexpr int kBeyond = 8;
 
@@ -61,7 +61,7 @@ int TukLongRuns::stopAfter(int from)
             ++mSpace;
     }
     // A near space is enough to know the word is short; break opportunities are looked for only without one.
-    if (mSpace - from <= kLongRun)
+    if (mSpace - from <= kLongRunUnits)
         return mSpace;
     if (mStop <= from) {
         mStop = from + 1;
@@ -77,7 +77,7 @@ void TukLongRuns::layOut(QTextLayout& layout, QTextLine& line, const QTextOption
     const int from = mFrom;
     const int run = from < n ? stopAfter(from) : n;
     qint64 read = 0;
-    if (option.wrapMode() == QTextOption::WrapAtWordBoundaryOrAnywhere && run - from > kLongRun) {
+    if (option.wrapMode() == QTextOption::WrapAtWordBoundaryOrAnywhere && run - from > kLongRunUnits) {
         QTextOption anywhere = option;
         anywhere.setWrapMode(QTextOption::WrapAnywhere);
         layout.setTextOption(anywhere);

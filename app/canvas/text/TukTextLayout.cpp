@@ -19,7 +19,7 @@ namespace {
 // Finite, so Qt's line breaking stays well defined, yet wider than any label.
 constexpr double kUnwrappedWidth = 1.0e6;
 
-bool isParagraphBreak(char16_t u)
+bool isParagraphBreakUnit(char16_t u)
 {
     return u == u'\n' || u == u'\r' || u == 0x2029;
 }
@@ -68,7 +68,7 @@ TukTextLayout::TukTextLayout(const TukAttributedString& text, double width, bool
         if (n == 0)
             break;
         int end = start;
-        while (end < n && !isParagraphBreak(s.at(end).unicode()))
+        while (end < n && !isParagraphBreakUnit(s.at(end).unicode()))
             ++end;
         int next = end;
         if (next < n) {

@@ -48,6 +48,7 @@ TEST(PopupMenuTables, RowsCodesAndTexts)
         TUK_TABLE(PICTUREFRAME_MENU, 3, 0, 2),
         TUK_TABLE(EXPORTTYPE_MENU, 1, 1, 1),
     };
+#undef TUK_TABLE
     static const QRegularExpression keyLike(QStringLiteral("^[A-Z][A-Z0-9]*(_[A-Za-z0-9]+)+$"));
     const TukBundle& bundle = TukBundle::mainBundle();
     for (const Table& t : tables) {

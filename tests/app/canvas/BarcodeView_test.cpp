@@ -1,6 +1,5 @@
 // The barcode view: every symbology drawn at three zooms and four turns, read back by ZXing from a 300-dpi print,
 // the error text where nothing can be made, the output forms, serial numbers, field drops and the font commands.
-#define ZX_USE_UTF8 1
 #include "CanvasFixture.h"
 #include "ObjectRender.h"
 

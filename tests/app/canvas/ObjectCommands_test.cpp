@@ -30,6 +30,8 @@
 #include <QTimer>
 #include <QUndoStack>
 
+#include <cstring>
+
 namespace {
 
 void post(const char* name, const QVariantMap& info = {}, const QVariant& object = {})
@@ -733,6 +735,19 @@ TEST_F(ObjectCommandsTest, DamagedClipboardBytesGiveAnErrorAndChangeNothing)
     QByteArray garbled = good;
     for (qsizetype i = 12; i < garbled.size(); ++i)
         garbled[i] = static_cast<char>(0xEE);
+    // A field out of the range the record holds, found by its stored value (width 60; the rotation follows y 40).
+    const auto patched = [&good](float stored, qsizetype offset, std::int32_t bits) {
+        const QByteArray find(reinterpret_cast<const char*>(&stored), 4);
+        const qsizetype at = good.indexOf(find);
+        EXPECT_TRUE(at >= 0 && good.indexOf(find, at + 1) < 0) << stored;
+        QByteArray bytes = good;
+        if (at >= 0)
+            bytes.replace(at + offset, 4, QByteArray(reinterpret_cast<const char*>(&bits), 4));
+        return bytes;
+    };
+    const float belowZero = -1;
+    std::int32_t belowZeroBits = 0;
+    std::memcpy(&belowZeroBits, &belowZero, 4);
     struct Row {
         QByteArray bytes;
         const char* why;
@@ -744,6 +759,8 @@ TEST_F(ObjectCommandsTest, DamagedClipboardBytesGiveAnErrorAndChangeNothing)
         {longer, "a record length beyond the data"},
         {garbled, "framing intact, record unreadable"},
         {rootRecord, "a whole label's root is no object to paste"},
+        {patched(60, 0, belowZeroBits), "a width below zero would paste an object nobody sees"},
+        {patched(40, 4, 45), "a rotation between quarter turns"},
         {QByteArray("VNOB\x01\x00\x15\x00", 8), "more than 20 records"},
     };
     for (const Row& row : rows) {

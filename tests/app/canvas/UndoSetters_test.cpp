@@ -84,6 +84,9 @@ std::vector<SetterCase> allSetters()
     };
 }
 
+#undef NUM
+#undef STR
+
 class UndoSettersTest : public CanvasTest {
 protected:
     TUKObjectViewPtr viewOf(int kind)

@@ -1,6 +1,5 @@
 // Every symbology made through the create-or-change dialog with sample data, placed on a label in a grid: each
 // one draws, and ZXing reads back those it can from a 300-dpi print (Code 39 at 1:2.5 among them).
-#define ZX_USE_UTF8 1
 #include "app/editors/PropertyDialogFixture.h"
 #include "app/canvas/ObjectRender.h"
 

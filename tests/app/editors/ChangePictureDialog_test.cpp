@@ -27,6 +27,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <cstring>
 #include <functional>
 #include <string>
 
@@ -36,11 +37,12 @@ using capturetest::FakeCamera;
 using editortest::pressInNextModal;
 
 // Runs the dialog through its entry for the picture (and view): source cell `row` is chosen unless negative,
-// `before` runs, then `button` is pressed.
+// `before` runs, then `button` is pressed. A dialog still open after that has the name of its chosen source cell
+// put in leftOpenAt (when given) and is cancelled.
 bool change(PictureLabelObject* picture, TUKPictureObjectView* view, int row,
-    const std::function<void(QDialog*)>& before = {}, const char* button = "okButton")
+    const std::function<void(QDialog*)>& before = {}, const char* button = "okButton", QString* leftOpenAt = nullptr)
 {
-    QTimer::singleShot(0, [row, before, button] {
+    QTimer::singleShot(0, [row, before, button, leftOpenAt] {
         auto* w = qobject_cast<QDialog*>(QApplication::activeModalWidget());
         ASSERT_NE(w, nullptr);
         ASSERT_EQ(w->objectName(), QStringLiteral("changePictureDialog"));
@@ -50,6 +52,12 @@ bool change(PictureLabelObject* picture, TUKPictureObjectView* view, int row,
             before(w);
         if (w->isVisible())
             w->findChild<QPushButton*>(QLatin1String(button))->click();
+        if (w->isVisible()) {
+            for (QRadioButton* cell : w->findChildren<QRadioButton*>())
+                if (cell->isChecked() && leftOpenAt != nullptr)
+                    *leftOpenAt = cell->objectName();
+            w->findChild<QPushButton*>(QStringLiteral("cancelButton"))->click();
+        }
     });
     return ChangePictureDLG::showCreateChangeDialog(picture, view);
 }
@@ -217,11 +225,20 @@ TEST_F(ChangePictureDialogTest, NewPictureTakesTheChosenSourceOrStaysAsItWas)
         const QImage before = TUKPictureObjectView::pictureImage(a);
         answerPanel(c.panel);
         panelFolder.clear();
+        QString leftOpenAt;
         const bool ok = change(a, nullptr, c.row, [&](QDialog*) {
             if (c.picker)
                 c.picker();
-        }, c.button);
+        }, c.button, &leftOpenAt);
         EXPECT_EQ(ok, c.ok);
+        // Closing after the clipboard's refusal would drop the new picture: the dialog waits with the choice.
+        const bool clipboardRefused = c.alert != nullptr && std::strcmp(c.alert, "MESS_ERR_NONEIMAGE") == 0;
+        EXPECT_EQ(leftOpenAt, clipboardRefused ? QStringLiteral("source2") : QString());
+        if (clipboardRefused && !alerts.empty()) {
+            EXPECT_EQ(alerts[0].text, TukLocalizedString("MESS_ERR_NONEIMAGE") + QLatin1Char('\n')
+                    + TukLocalizedString("MESS_WHY_CLIPBOARD_TEXT") + QLatin1Char('\n')
+                    + TukLocalizedString("MESS_DO_CLIPBOARD_PICTURE"));
+        }
         EXPECT_EQ(a->getProperty()->getSourceType(), c.kind);
         EXPECT_EQ(stack.count(), 0) << "a new picture is not on the label's undo history";
         EXPECT_EQ(alerts.size(), c.alert != nullptr ? 1u : 0u);

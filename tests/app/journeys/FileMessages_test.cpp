@@ -11,10 +11,16 @@
 #include "core/database/DatabaseTable.h"
 #include "core/database/TableRecord.h"
 #include "core/files/FaultInjection.h"
+#include "core/files/WorkFolder.h"
 
 #include <QDir>
+#include <QComboBox>
 #include <QFile>
 #include <QMap>
+#include <QTimer>
+
+#include <memory>
+#include <vector>
 
 #include <cerrno>
 #include <cstring>
@@ -54,7 +60,7 @@ bool setDacOverride(bool on)
 // in a mount namespace of this thread's own, so root only).
 class Obstacle {
 public:
-    enum Kind { FullDisk, NoWritePermission, ReadOnlyDisk };
+    enum Kind { FullDisk, NoWritePermission, ReadOnlyDisk, FilledDisk };
 
     Obstacle(Kind kind, QString folder) : mKind(kind), mFolder(std::move(folder)) {}
     ~Obstacle() { lift(); }
@@ -89,6 +95,22 @@ public:
                 return false;
             }
             break;
+        case FilledDisk:
+            // A small disk of its own mounted over the folder and written full, so the system itself says ENOSPC.
+            if (::geteuid() != 0) {
+                *why = "only root can mount a small disk";
+                return false;
+            }
+            if (!privateMounts() || ::mount("tmpfs", path.constData(), "tmpfs", 0, "size=64k,mode=0700") != 0) {
+                *why = std::string("the tmpfs mount failed: ") + std::strerror(errno);
+                return false;
+            }
+            mMounted = true;
+            if (!fillUp(mFolder + QStringLiteral("/filler"))) {
+                *why = "the small disk did not fill up";
+                return false;
+            }
+            break;
         }
         mRaised = true;
         return true;
@@ -111,6 +133,18 @@ public:
     }
 
 private:
+    static bool fillUp(const QString& path)
+    {
+        QFile filler(path);
+        if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+            return false;
+        const QByteArray block(4096, 'x');
+        for (int i = 0; i < 1024; ++i)
+            if (filler.write(block) != block.size())
+                return filler.error() != QFileDevice::NoError;
+        return false;
+    }
+
     // Once per process: this thread's mounts become its own, so a mount made here is seen nowhere else and goes
     // with the process.
     static bool privateMounts()
@@ -286,6 +320,16 @@ TEST_F(FileMessagesTest, AFileThatDoesNotOpenSaysWhy)
     filestest::makeZip(shortRecord.toStdString(), {{"Contents/Label.bin", bin.substr(0, bin.size() / 2)}}, "VQ.");
     const QString notLabelName = folder + "/Notes.txt";
     filestest::writeText(notLabelName.toStdString(), "Shopping list\n");
+    const QString pipe = folder + "/Pipe.vq";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString labelFolder = folder + "/Folder.vq";
+    ASSERT_TRUE(QDir().mkpath(labelFolder));
+    // Named in Latin-1, as older systems and other disks do: the file panel gives the name with the byte
+    // replaced, and the file is there all the same.
+    const QByteArray latin1Name = QFile::encodeName(folder) + "/Caf\xe9.vq";
+    filestest::writeText(latin1Name.toStdString(), label.toStdString());
+    const QString latin1Shown = QFile::decodeName(latin1Name);
+    ASSERT_TRUE(latin1Shown.contains(QChar::ReplacementCharacter));
 
     const struct {
         QString path;
@@ -299,6 +343,9 @@ TEST_F(FileMessagesTest, AFileThatDoesNotOpenSaysWhy)
         {shortRecord, "MESS_WHY_DAMAGED", "a label whose record is cut short"},
         {newer, "MESS_WHY_NEWER", "a label of a label type not installed"},
         {folder + "/Gone.vq", "MESS_WHY_NOTTHERE", "a label that is gone"},
+        {pipe, "MESS_WHY_NOTREGULAR", "a named pipe named like a label"},
+        {labelFolder, "MESS_WHY_NOTREGULAR", "a folder named like a label"},
+        {latin1Shown, "MESS_WHY_BADNAME", "a label whose name is not UTF-8"},
     };
     QStringList pictured;
     for (const auto& c : cases) {
@@ -317,6 +364,276 @@ TEST_F(FileMessagesTest, AFileThatDoesNotOpenSaysWhy)
                 responder());
         }
     }
+}
+
+// An intact label that cannot be unpacked because the work folder's disk is full (or read-only) is never called
+// damaged: the message names the work folder and the reason, and the label opens once the disk takes files again.
+TEST_F(FileMessagesTest, AnIntactLabelOnAFullWorkDiskIsNotCalledDamaged)
+{
+    const QString folder = apptest::freshFolder("intact");
+    const QString good = folder + "/Intact.vq";
+    answerSave(good);
+    menu(204)->trigger();
+    ASSERT_TRUE(alerts.isEmpty()) << alerts.join(", ").toStdString();
+    menu(201)->trigger(); // a new label, so the open below replaces it
+    QApplication::processEvents();
+    std::string root;
+    ASSERT_EQ(WorkFolder::rootPath(root), TUK_OK);
+    const QString work = QDir::toNativeSeparators(QString::fromStdString(root));
+
+    const struct {
+        Obstacle::Kind kind;
+        QString reason;
+        const char* why;
+    } cases[] = {
+        {Obstacle::FilledDisk, TukLocalizedString("MESS_WHY_WORKFULL").arg(work), "a full disk"},
+        {Obstacle::ReadOnlyDisk,
+            TukLocalizedString("MESS_WHY_WORKFOLDER")
+                .arg(work)
+                .replace(QStringLiteral("\nMake sure"),
+                    QLatin1Char('\n')
+                        + TukLocalizedString("MESS_WHY_SYSTEMSAYS").arg(QString::fromLocal8Bit(std::strerror(EROFS)))
+                        + QStringLiteral("\nMake sure")),
+            "a read-only disk"},
+    };
+    std::string notMade;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        Obstacle obstacle(c.kind, QString::fromStdString(root));
+        std::string why;
+        if (!obstacle.raise(&why)) {
+            notMade += std::string(c.why) + " (" + why + ") ";
+            continue;
+        }
+        TukDocumentState::clearUndo();
+        alerts.clear();
+        alertRequests.clear();
+        answerSave(good);
+        menu(202)->trigger();
+        QApplication::processEvents();
+        obstacle.lift();
+        const QString shown = onlyAlert("MESS_ERR_FILEOPEN");
+        EXPECT_EQ(shown, TukLocalizedString("MESS_ERR_FILEOPEN") + QLatin1Char('\n') + QDir::toNativeSeparators(good)
+                + QLatin1Char('\n') + c.reason);
+        EXPECT_FALSE(shown.contains(TukLocalizedString("MESS_WHY_DAMAGED"))) << "an intact file is not damaged";
+        EXPECT_STRNE(current().getLabelName(), "Intact") << "nothing was opened";
+        if (alertRequests.size() == 1)
+            keepAlertPicture(alertRequests.first(), QStringLiteral("alert-open-work-%1").arg(c.kind == Obstacle::FilledDisk ? "full" : "readonly"),
+                responder());
+    }
+
+    alerts.clear();
+    answerSave(good);
+    menu(202)->trigger();
+    QApplication::processEvents();
+    EXPECT_TRUE(alerts.isEmpty()) << alerts.join(", ").toStdString();
+    EXPECT_STREQ(current().getLabelName(), "Intact") << "the same file opens once the disk takes files";
+    if (!notMade.empty())
+        GTEST_SKIP() << "not made here: " << notMade;
+}
+
+// The settings folder made read-only while the program runs: at quit the settings of the run cannot be written.
+// The user is told once, with the folder, the reason and what to do; the label saved at the quit question, the
+// settings files of earlier runs and the folders are as they should be.
+struct SettingsObstacle {
+    Obstacle::Kind kind;
+    const char* reason;
+    const char* why;
+};
+
+class SettingsAtQuitTest : public FileMessagesTest, public ::testing::WithParamInterface<SettingsObstacle> {};
+
+TEST_P(SettingsAtQuitTest, SettingsThatCannotBeWrittenAtQuitAreReportedAndNothingElseIsLost)
+{
+    const SettingsObstacle& o = GetParam();
+    const QStringList parts = {"Database", "Recent", "Default"};
+    QMap<QString, QByteArray> before;
+    for (const QString& part : parts)
+        for (const QString& name : QDir(settingFolder + "/" + part).entryList(QDir::Files))
+            before.insert(part + "/" + name, bytesOf(settingFolder + "/" + part + "/" + name));
+    ASSERT_TRUE(before.contains("Default/HUXApplPref.vqdf"));
+
+    std::vector<std::unique_ptr<Obstacle>> obstacles;
+    if (o.kind == Obstacle::ReadOnlyDisk)
+        obstacles.push_back(std::make_unique<Obstacle>(o.kind, settingFolder));
+    else
+        for (const QString& part : parts)
+            obstacles.push_back(std::make_unique<Obstacle>(o.kind, settingFolder + "/" + part));
+    for (auto& obstacle : obstacles) {
+        std::string why;
+        if (!obstacle->raise(&why))
+            GTEST_SKIP() << "not made here: " << why;
+    }
+
+    // A changed label, saved into a folder of the user's at the quit question; a changed view setting.
+    ui->window()->show();
+    app->setMDoSaveCheck(true);
+    newLabelTyping(QStringLiteral("Kept at quit"));
+    ASSERT_FALSE(HasFatalFailure());
+    controller->deActivateTextObject();
+    const QString label = apptest::freshFolder("quitlabel") + "/Kept.vq";
+    answerSave(label);
+    alertAnswers = {1};
+    alerts.clear();
+    alertRequests.clear();
+    QTimer::singleShot(0, [&] { menu(127)->trigger(); });
+    QTimer stillRunning;
+    stillRunning.setSingleShot(true);
+    QObject::connect(&stillRunning, &QTimer::timeout, [] { QCoreApplication::exit(7); });
+    stillRunning.start(5000);
+    const int status = QApplication::exec();
+    stillRunning.stop();
+    ASSERT_EQ(status, 0) << "the program quits: " << alerts.join(", ").toStdString();
+    app->applicationWillTerminate();
+
+    EXPECT_EQ(asked("MESS_ERR_SETTINGSSAVE"), 1) << alerts.join(", ").toStdString();
+    for (const TukAlertRequest& r : alertRequests)
+        if (r.textKey == QLatin1String("MESS_ERR_SETTINGSSAVE")) {
+            const QStringList lines = r.text.split(QLatin1Char('\n'));
+            EXPECT_EQ(lines.value(1), QDir::toNativeSeparators(settingFolder)) << "the folder, on a line of its own";
+            EXPECT_EQ(lines.value(2), TukLocalizedString(o.reason).section(QLatin1Char('\n'), 0, 0));
+            EXPECT_TRUE(r.text.endsWith(TukLocalizedString("MESS_WHY_SETTINGSLOST"))) << r.text.toStdString();
+            keepAlertPicture(r, QStringLiteral("alert-quit-settings-") + QLatin1String(o.reason), {});
+        }
+    EXPECT_EQ(savedTexts(label), QStringList{QStringLiteral("Kept at quit")}) << "the label is not lost";
+
+    for (auto& obstacle : obstacles)
+        obstacle->lift();
+    for (auto it = before.cbegin(); it != before.cend(); ++it)
+        EXPECT_EQ(bytesOf(settingFolder + "/" + it.key()), it.value()) << it.key().toStdString() << " is as it was";
+    for (const QString& part : parts)
+        EXPECT_EQ(QDir(settingFolder + "/" + part).entryList(QDir::Files | QDir::Hidden).size(),
+            QDir(settingFolder + "/" + part).entryList(QDir::Files).size())
+            << part.toStdString() << ": no partial file stays";
+}
+
+INSTANTIATE_TEST_SUITE_P(Obstacles, SettingsAtQuitTest,
+    ::testing::Values(SettingsObstacle{Obstacle::NoWritePermission, "MESS_WHY_NOWRITE", "no write permission"},
+        SettingsObstacle{Obstacle::ReadOnlyDisk, "MESS_WHY_READONLY", "a read-only disk"}));
+
+} // namespace
+
+namespace {
+
+// A settings file that is a named pipe does not hold up the next start: the start names the file and says it is
+// not a regular file, the window comes up with the defaults, and the quit writes a regular file in its place.
+TEST_F(FileMessagesTest, ASettingsFileThatIsAPipeIsNamedAtStart)
+{
+    app->terminate();
+    app->setMainUI(nullptr);
+    ui.reset();
+    app.reset();
+    const QString recent = settingFolder + "/Recent/HUXRecentLabel.vqps";
+    ASSERT_TRUE(!QFileInfo::exists(recent) || QFile::remove(recent));
+    alerts.clear();
+    alertRequests.clear();
+    {
+        const filestest::FifoFeeder pipe(QFile::encodeName(recent).toStdString(), "HUX0");
+        ASSERT_TRUE(pipe.made());
+        app = std::make_unique<tukAppDelegate>(core);
+        ASSERT_TRUE(app->mLoadSuccess()) << alerts.join(", ").toStdString();
+    }
+    EXPECT_EQ(onlyAlert("MESS_ERR_FILEOPEN"), message("MESS_ERR_FILEOPEN", recent, "MESS_WHY_NOTREGULAR"));
+    if (alertRequests.size() == 1)
+        keepAlertPicture(alertRequests.first(), QStringLiteral("alert-start-settings-pipe"), responder());
+    ui = std::make_unique<MainUIController>();
+    app->setMainUI(ui.get());
+    ui->showMainUI();
+    QApplication::processEvents();
+    EXPECT_TRUE(ui->window()->isVisible());
+    app->terminate();
+    EXPECT_TRUE(QFileInfo(recent).isFile()) << "the quit wrote the list in the pipe's place";
+}
+
+// Database > Import and Print from Text File of files in an encoding they do not read (what a spreadsheet saves as
+// "Unicode text", UTF-32, bytes that are no text) and of a code-page file read as the UTF-8 the user chose: the
+// message names the file, says which encoding it looks like, and says how to save it so that it reads.
+TEST_F(FileMessagesTest, ATextFileInAnEncodingNotReadSaysWhichAndWhatToDo)
+{
+    const QString folder = apptest::freshFolder("importing");
+    const auto units16 = [](const QString& text) {
+        return QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    };
+    const auto units32 = [](const QString& text) {
+        QByteArray out;
+        for (const uint c : text.toUcs4())
+            out += QByteArray(reinterpret_cast<const char*>(&c), 4);
+        return out;
+    };
+    const QString rows = QStringLiteral("Name\tCity\r\nAnn\tRome\r\n");
+    const struct {
+        QString name;
+        QByteArray bytes;
+        bool chooseUTF8;
+        const char* reason;
+        const char* why;
+    } cases[] = {
+        {"Unicode.txt", "\xFF\xFE" + units16(rows), false, "MESS_WHY_UTF16", "a spreadsheet's Unicode text"},
+        {"NoMark.csv", units16(QStringLiteral("Name,City\nAnn,Rome\n")), false, "MESS_WHY_UTF16",
+            "UTF-16 without a byte-order mark"},
+        {"Wide.csv", QByteArray("\xFF\xFE\0\0", 4) + units32(QStringLiteral("Name,City\n")), false,
+            "MESS_WHY_UTF32", "UTF-32"},
+        {"Binary.csv", QByteArray("PK\3\4\0\0\x14\0\x08\0", 10), false, "MESS_WHY_NOTTEXT", "no text at all"},
+        {"Latin.csv", "Caf\xE9,Rome\n", true, "MESS_WHY_NOTUTF8", "a code page read as the UTF-8 the user chose"},
+    };
+    QStringList pictured;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        const QString path = folder + QLatin1Char('/') + c.name;
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.bytes);
+        file.close();
+        const QString reason = TukLocalizedString(c.reason)
+            + (std::strcmp(c.reason, "MESS_WHY_NOTUTF8") == 0
+                    ? QString()
+                    : QLatin1Char('\n') + TukLocalizedString("MESS_DO_IMPORT_UTF8"));
+
+        alerts.clear();
+        alertRequests.clear();
+        answers.on(QStringLiteral("DBConnectDLG"), [&](QWidget* w) {
+            if (c.chooseUTF8) {
+                auto* encoding = w->findChild<QComboBox*>(QStringLiteral("charCode"));
+                encoding->setFocus();
+                QTest::keyClick(encoding, Qt::Key_Down);
+                EXPECT_EQ(encoding->currentIndex(), 1) << "UTF-8 chosen";
+            }
+            cancelOf(w)->click();
+        });
+        answerSave(path);
+        menu(256)->trigger();
+        QApplication::processEvents();
+        const QString designed = TukLocalizedString("MESS_ERR_FILEOPEN") + QLatin1Char('\n')
+            + QDir::toNativeSeparators(path) + QLatin1Char('\n');
+        EXPECT_EQ(onlyAlert("MESS_ERR_FILEOPEN"), designed + reason);
+        if (alertRequests.size() == 1 && !pictured.contains(QLatin1String(c.reason))) {
+            pictured << QLatin1String(c.reason);
+            keepAlertPicture(alertRequests.first(), QStringLiteral("alert-import-") + QLatin1String(c.reason),
+                responder());
+        }
+    }
+
+    // Print from Text File reads text with the same reader and says the same, with its own way out.
+    const QString unicode = folder + QStringLiteral("/Unicode.txt");
+    alerts.clear();
+    alertRequests.clear();
+    answers.on(QStringLiteral("RecordSelectDLG"), [this](QWidget* w) {
+        for (int i = 0; i < 400 && alertRequests.isEmpty(); ++i)
+            QTest::qWait(5);
+        cancelOf(w)->click();
+    });
+    answerSave(unicode);
+    menu(208)->trigger();
+    for (int i = 0; i < 400 && answers.shown(QStringLiteral("RecordSelectDLG")) == 0; ++i)
+        QTest::qWait(5);
+    for (int i = 0; i < 400 && alertRequests.isEmpty(); ++i)
+        QTest::qWait(5);
+    EXPECT_EQ(onlyAlert("MESS_ERR_FILEOPEN"),
+        TukLocalizedString("MESS_ERR_FILEOPEN") + QLatin1Char('\n') + QDir::toNativeSeparators(unicode)
+            + QLatin1Char('\n') + TukLocalizedString("MESS_WHY_UTF16") + QLatin1Char('\n')
+            + TukLocalizedString("MESS_DO_TEXT_UTF8"));
+    if (alertRequests.size() == 1)
+        keepAlertPicture(alertRequests.first(), QStringLiteral("alert-printfromtext-utf16"), responder());
 }
 
 } // namespace

@@ -8,7 +8,10 @@
 #include "core/label/BarcodeLabelObject.h"
 #include "core/label/BarcodeProperty.h"
 
+#include <QPaintDevice>
+#include <QPaintEngine>
 #include <QPainter>
+#include <QPainterPath>
 #include <QRegularExpression>
 #include <QSvgRenderer>
 
@@ -132,6 +135,98 @@ TEST_F(CanvasTest, PrintedBarcodeShapesDrawAsTheSvgRendererDoes)
             actual.save(QStringLiteral("/tmp/i25/act_%1.png").arg(s.type));
         }
     }
+}
+
+// A paint device that draws nothing and counts the texts drawn on it.
+class TextCounter : public QPaintDevice {
+public:
+    int texts() const { return mEngine.texts; }
+    QPaintEngine* paintEngine() const override { return &mEngine; }
+
+protected:
+    int metric(PaintDeviceMetric m) const override
+    {
+        switch (m) {
+        case PdmWidth:
+        case PdmHeight: return 4000;
+        case PdmWidthMM:
+        case PdmHeightMM: return 4000 * 254 / 3000;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY: return 300;
+        case PdmDepth: return 32;
+        case PdmNumColors: return 0x7fffffff;
+        case PdmDevicePixelRatio: return 1;
+        case PdmDevicePixelRatioScaled: return static_cast<int>(QPaintDevice::devicePixelRatioFScale());
+        default: return 0;
+        }
+    }
+
+private:
+    struct Engine : QPaintEngine {
+        Engine() : QPaintEngine(AllFeatures) {}
+        bool begin(QPaintDevice*) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState&) override {}
+        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+        void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+        void drawPath(const QPainterPath&) override {}
+        void drawTextItem(const QPointF&, const QTextItem&) override { ++texts; }
+        Type type() const override { return User; }
+        int texts = 0;
+    };
+    mutable Engine mEngine;
+};
+
+// A box that ends under the bars shows the readable text only when it reaches the text's ink; between the line's
+// top and the tops of its letters it shows nothing, and nothing is written there.
+TEST_F(CanvasTest, ReadableTextIsDrawnOnlyWhereTheBoxShowsItsInk)
+{
+    auto* object = static_cast<BarcodeLabelObject*>(addObject(OBJECTTYPE_BARCODE, 10, 10, 240, 60));
+    ASSERT_NE(object, nullptr);
+    BarcodeProperty* p = object->getProperty();
+    p->setBarcodeType(BARCODETYPE_CODE128);
+    std::string text = "VN128";
+    char* t = text.data();
+    p->setText(t);
+    p->setReadableText(1);
+    const std::optional<TukBarcodeShapes> shapes
+        = TukBarcodeShapes::fromKitShapes(printed(*object, BarcodeCreator::kShapesOutput));
+    ASSERT_TRUE(shapes.has_value());
+    const QSizeF points = shapes->sizeMm() * 72.0 / 25.4;
+    const QImage whole = at300(points, [&](QPainter& painter, const QRectF& r) { shapes->render(painter, r); });
+    // Rows of the picture, 4 pixels of margin above: the bars, the blank gap under them, then the text's ink.
+    const auto inked = [&](int y) {
+        for (int x = 0; x < whole.width(); ++x)
+            if (darkAt(whole, x, y))
+                return true;
+        return false;
+    };
+    int row = 4;
+    while (row < whole.height() && inked(row))
+        ++row;
+    const int gap = row;
+    while (row < whole.height() && !inked(row))
+        ++row;
+    const int ink = row;
+    ASSERT_GT(ink - gap, 6) << "a gap between the bars and the text";
+    ASSERT_LT(ink, whole.height() - 4) << "the text is drawn";
+    const auto textsShown = [&](int bottomRow) {
+        const QRectF visible(0, 0, points.width(), (bottomRow - 4) * 72.0 / 300.0);
+        TextCounter counter;
+        QPainter painter(&counter);
+        painter.scale(300.0 / 72.0, 300.0 / 72.0);
+        shapes->render(painter, QRectF(QPointF(0, 0), points), visible);
+        painter.end();
+        return counter.texts();
+    };
+    // Two rows of slack at the ink's top: the outlines are measured, not rasterised.
+    for (int bottom = gap + 1; bottom < ink - 2; ++bottom)
+        EXPECT_EQ(textsShown(bottom), 0) << "box ends at row " << bottom << ", the ink starts at row " << ink;
+    for (int bottom = ink + 2; bottom < ink + 6; ++bottom)
+        EXPECT_GT(textsShown(bottom), 0) << "box ends at row " << bottom << ", the ink starts at row " << ink;
+    EXPECT_GT(textsShown(whole.height()), 0) << "the whole symbol shows";
 }
 
 // The kit's shapes output is read within its bounds: cut anywhere, or with bytes after it, it is refused whole.

@@ -47,6 +47,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QSlider>
+#include <QStyledItemDelegate>
 #include <QLabel>
 #include <QTest>
 
@@ -635,6 +636,88 @@ TEST_F(PrintEntryTest, ThePrintFromTextFileCommandListsTheChosenFile)
     ui->LabelPrintFiles();
     loop.exec();
     EXPECT_EQ(rows, 3);
+}
+
+// Counts the characters of the rows the list measures and draws: the text it lays out.
+class LaidOutText : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        chars += index.data(Qt::DisplayRole).toString().size();
+        return QStyledItemDelegate::sizeHint(option, index);
+    }
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        chars += index.data(Qt::DisplayRole).toString().size();
+        QStyledItemDelegate::paint(painter, option, index);
+    }
+    mutable qint64 chars = 0;
+};
+
+// Print from Text File of long records: a row shows the start of its record on one line, and the list lays out
+// and holds as much text for records a hundred times longer, so a file of one huge record lists at once.
+TEST_F(PrintEntryTest, ARowShowsTheStartOfItsRecordWhateverItsLength)
+{
+    const struct {
+        int lineChars;
+        int lines;
+        const char* why;
+    } cases[] = {
+        {2000, 1, "records of one 2,000-character line"},
+        {200000, 1, "records of one 200,000-character line"},
+        {100, 20, "records of 20 lines"},
+        {100, 2000, "records of 2,000 lines"},
+    };
+    constexpr int kRecords = 5;
+    struct Seen {
+        qint64 laidOut = -1;
+        qint64 held = -1;
+    };
+    QList<Seen> seen;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        QByteArray bytes;
+        for (int r = 0; r < kRecords; ++r)
+            bytes += (QByteArray(c.lineChars, static_cast<char>('a' + r)) + '\n').repeated(c.lines) + '\n';
+        answerPanel(writeRecords(folder, bytes));
+        Seen now;
+        QStringList rows;
+        QEventLoop loop;
+        answers.on(QStringLiteral("RecordSelectDLG"), [&](QWidget* window) {
+            auto* list = child<QListWidget>(window, "recordList");
+            auto* counter = new LaidOutText(list);
+            list->setItemDelegate(counter);
+            list->doItemsLayout();
+            window->grab();
+            now.laidOut = counter->chars;
+            now.held = 0;
+            for (int row = 0; row < list->count(); ++row) {
+                rows << list->item(row)->text();
+                now.held += list->item(row)->text().size() + list->item(row)->toolTip().size();
+            }
+            if (c.lines > 1000)
+                keepPicture(window, "record-select-long-records");
+            QTest::mouseClick(child<QPushButton>(window, "cancelButton"), Qt::LeftButton);
+            loop.quit();
+        });
+        QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+        ui->LabelPrintFiles();
+        loop.exec();
+        ASSERT_EQ(rows.size(), kRecords);
+        for (int r = 0; r < kRecords; ++r) {
+            EXPECT_TRUE(rows[r].startsWith(QString(50, QLatin1Char('a' + r)))) << "the row shows its record's start";
+            EXPECT_FALSE(rows[r].contains(u'\n')) << "one line";
+        }
+        EXPECT_GT(now.laidOut, 0) << "the list was drawn";
+        seen << now;
+    }
+    // Longer records than a row shows: a hundred times the length costs not one character more.
+    EXPECT_EQ(seen[1].laidOut, seen[0].laidOut) << "laid out, long lines";
+    EXPECT_EQ(seen[1].held, seen[0].held) << "held by the rows and their tips, long lines";
+    EXPECT_EQ(seen[3].laidOut, seen[2].laidOut) << "laid out, many lines";
+    EXPECT_EQ(seen[3].held, seen[2].held) << "held by the rows and their tips, many lines";
+    EXPECT_TRUE(alerts.isEmpty()) << alerts.join(", ").toStdString();
 }
 
 // Print from Text File of a file that holds no record says so in the window, with the file's path, instead of

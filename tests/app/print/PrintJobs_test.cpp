@@ -33,6 +33,7 @@
 #include <QRegularExpression>
 #include <QDialog>
 #include <QPushButton>
+#include <QTimer>
 
 namespace {
 
@@ -354,6 +355,42 @@ TEST_F(PrintJobTest, CancelInTheProgressWindowSubmitsNothing)
     EXPECT_EQ(text->shown().isEmpty(), false);
 }
 
+// Text records and merged records follow one rule for events while pages are written: the window's turn comes
+// after a while, not with every record. A zero timer fires once per pump; the count between the first record's
+// rendering and the last's is what the pages took.
+TEST_F(PrintJobTest, TextRecordsPumpEventsAsRarelyAsOtherJobs)
+{
+    int pumps = 0;
+    struct CountingView : FileProbeView {
+        using FileProbeView::FileProbeView;
+        int updataImageWithScale(double scale) override
+        {
+            seen << *pumps;
+            return FileProbeView::updataImageWithScale(scale);
+        }
+        int* pumps = nullptr;
+        QList<int> seen;
+    };
+    auto* object = static_cast<TextLabelObject*>(addObject(OBJECTTYPE_TEXT, 4, 4, 200, 20));
+    auto text = std::make_shared<CountingView>(object);
+    text->pumps = &pumps;
+    auto root = printRoot({text});
+    QStringList records;
+    for (int i = 0; i < 400; ++i)
+        records << QStringLiteral("Record %1").arg(i);
+    QTimer tick;
+    tick.setInterval(0);
+    QObject::connect(&tick, &QTimer::timeout, [&pumps] { ++pumps; });
+    tick.start();
+    TukFilePrint job(QString::fromLatin1(cupstest::kFamilyUsbQueue), root, records, object->getObjectID(), nullptr);
+    EXPECT_EQ(print(job, 1).pages, 400);
+    tick.stop();
+    ASSERT_GE(text->seen.size(), 400);
+    // The view also renders once when it joins the print copy, before the job.
+    EXPECT_LT(text->seen.constLast() - text->seen.at(text->seen.size() - 400), 100)
+        << "events were pumped for every record";
+}
+
 TEST_F(PrintJobTest, AJobThatCannotBeSubmittedPrintsNothingAndSaysSo)
 {
     auto probe = std::make_shared<ProbeView>(addObject(OBJECTTYPE_TEXT, 4, 4, 80, 20), false, false);
@@ -463,14 +500,16 @@ TEST_F(PrintJobTest, ABarcodeShowsOnlyItsBoxAndThePageAreaAndClipsOnlyWhereItMus
     ASSERT_TRUE(made.width() > 8 && made.width() <= fits.width() && made.height() > 8 && made.height() <= fits.height())
         << made.width() << " x " << made.height();
     label->getRootLabelObjectRef()->removeAllLabelObject();
+    // The readable text under the bars is written where the box shows it, and left out where the box cuts it off.
     struct Case {
         const char* what;
         QRectF box;
         bool clipped;
+        std::optional<bool> textWritten;
     } const cases[] = {
-        {"fits its box inside the page area", fits, false},
-        {"taller than its box", QRectF(4, 4, 80, made.height() / 2), true},
-        {"over the page area's right edge", fits.translated(area.width() - fits.width() / 2, 0), true},
+        {"fits its box inside the page area", fits, false, true},
+        {"taller than its box", QRectF(4, 4, 80, made.height() / 2), true, false},
+        {"over the page area's right edge", fits.translated(area.width() - fits.width() / 2, 0), true, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -479,6 +518,10 @@ TEST_F(PrintJobTest, ABarcodeShowsOnlyItsBoxAndThePageAreaAndClipsOnlyWhereItMus
         const Printed printed = print(job, 1);
         ASSERT_TRUE(printed.job.has_value());
         EXPECT_EQ(cupstest::pdfClipPaths(printed.job->documentPath) > 0, c.clipped);
+        if (c.textWritten.has_value()) {
+            EXPECT_EQ(printed.texts.join(u' ').contains(QStringLiteral("VN1")), *c.textWritten)
+                << printed.texts.join(u'|').toStdString();
+        }
         // The page upright as the label stands, two dots a point.
         int rotate = 0;
         TukPrintEntry::pageSize(label, &rotate);

@@ -13,6 +13,7 @@
 #include "app/print/TukPrintEntry.h"
 #include "app/shell/UILabelManager.h"
 #include "core/database/Database.h"
+#include "core/database/DatabaseManager.h"
 #include "core/database/DatabaseTable.h"
 #include "core/database/TableRecord.h"
 #include "core/label/BarcodeLabelObject.h"
@@ -25,8 +26,12 @@
 
 #include <cups/cups.h>
 
+#include <QFile>
+#include <QImage>
+#include <QPainter>
 #include <QPushButton>
 
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <cstdlib>
@@ -37,6 +42,7 @@ namespace {
 
 constexpr unsigned int kPaperType = 10100;
 constexpr std::size_t kPageBuffer = 16u << 20;
+constexpr std::size_t kWindowImage = 1024 * 768 * 4;
 
 long minorFaults()
 {
@@ -59,6 +65,26 @@ long faultsOfPageBuffers()
     std::free(second);
     std::free(first);
     return minorFaults() - before;
+}
+
+// A window's worth of pixels drawn: the canvas and the previews take such images all the time.
+void drawWindowImage()
+{
+    QImage image(1024, 768, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.fillRect(QRect(100, 100, 800, 500), Qt::darkBlue);
+}
+
+// Whether a block of this size comes from the heap rather than a mapping of its own. Untouched, so it costs no
+// faults; glibc counts its mappings in hblks.
+bool fromTheHeap(std::size_t size)
+{
+    const std::size_t mapped = mallinfo2().hblks;
+    void* volatile block = std::malloc(size);
+    const bool heap = mallinfo2().hblks == mapped;
+    std::free(block);
+    return heap;
 }
 
 class PrintMemoryTest : public realcore::RealCoreTest {
@@ -147,6 +173,25 @@ protected:
         return root;
     }
 
+    // 9,999 records of 22 fields of 80 characters, an 18 MB CSV.
+    QString largeCsv()
+    {
+        const QString path = folder + QStringLiteral("/records.csv");
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        QByteArray row;
+        for (int r = 0; r < 9999; ++r) {
+            row.clear();
+            for (int f = 0; f < 22; ++f) {
+                row += f ? ",\"" : "\"";
+                row += QByteArray::number(r * 22 + f).leftJustified(80, 'a' + static_cast<char>(f));
+                row += '"';
+            }
+            file.write(row + "\r\n");
+        }
+        return path;
+    }
+
     Label* label = nullptr;
 };
 
@@ -159,8 +204,79 @@ TEST_F(PrintMemoryTest, PagesOfALongPrintBarelyFaultMemoryIn)
     const long before = minorFaults();
     ASSERT_EQ(printMerge(kPages), kPages);
     const long faults = minorFaults() - before;
-    // Freed memory handed back and fetched again for every page took 16 to 25 faults a page.
+    RecordProperty("minor_faults", std::to_string(faults));
+    // Freed memory handed back and fetched again for every page took 16 to 25 faults a page. Held, nothing grows
+    // with the pages (25 to 800 pages take 110 to 330 a job): this job sees 360 to 420, the cost of its start, as
+    // the heap the previous job gave back at its end is faulted in again and 200 pages reach memory that 2 did not.
     EXPECT_LE(faults, 3 * kPages) << faults << " minor page faults for " << kPages << " pages";
+}
+
+// A print job changes nothing in how the rest of the program allocates: the images it draws and the databases it
+// imports over and over take their memory from what the process kept, after a job as before any job. Fixed heap
+// thresholds written back at a job's end took about 770 faults for every window-sized image and over 500 for every
+// import afterwards, against none before.
+TEST_F(PrintMemoryTest, AfterAJobTheProcessAllocatesAsBeforeItsFirstJob)
+{
+    mergeLabel();
+    const QByteArray csv = largeCsv().toUtf8();
+    struct Workload {
+        const char* what;
+        const char* key;
+        int runs;
+        std::function<void()> run;
+    } const workloads[] = {
+        {"window-sized images", "images", 20, drawWindowImage},
+        {"imports of a 9,999-row CSV", "imports", 3,
+            [&csv] {
+                Database database("");
+                CHARCODE code = CHARCODE_DEFAULT;
+                ASSERT_EQ(DatabaseManager::GetInstance()->importDB(csv.constData(), DATABASEEXTTYPE_COMMA, &code,
+                              &database),
+                    TUK_OK);
+                ASSERT_EQ(database.getDatabaseTableAtIndex(0)->recordCount(), 9999u);
+            }},
+    };
+    // The faults of repeated runs, once two first runs have fetched the memory they reuse.
+    auto faultsOfRepeats = [](const Workload& w) {
+        w.run();
+        w.run();
+        const long before = minorFaults();
+        for (int i = 0; i < w.runs; ++i)
+            w.run();
+        return minorFaults() - before;
+    };
+    std::vector<long> beforeAJob;
+    for (const Workload& w : workloads)
+        beforeAJob.push_back(faultsOfRepeats(w));
+    ASSERT_EQ(printMerge(3), 3);
+    constexpr long kFew = 64;
+    for (std::size_t i = 0; i < std::size(workloads); ++i) {
+        SCOPED_TRACE(workloads[i].what);
+        const long after = faultsOfRepeats(workloads[i]);
+        RecordProperty(std::string(workloads[i].key) + "_faults_before", std::to_string(beforeAJob[i]));
+        RecordProperty(std::string(workloads[i].key) + "_faults_after", std::to_string(after));
+        EXPECT_LE(beforeAJob[i], kFew) << workloads[i].runs << " runs";
+        EXPECT_LE(after, beforeAJob[i] + kFew) << workloads[i].runs << " runs, " << beforeAJob[i] << " before a job";
+    }
+}
+
+// A user who fixed glibc's mmap threshold keeps it through a job: a block under it still comes from the heap, one
+// over it still gets a mapping of its own.
+// glibc reads the setting only when a process starts, so the job runs in a new run of this program.
+TEST_F(PrintMemoryTest, AUsersOwnAllocatorSettingStandsAfterAJob)
+{
+    mergeLabel();
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const testenv::SavedEnvironment saved {"MALLOC_MMAP_THRESHOLD_"};
+    setenv("MALLOC_MMAP_THRESHOLD_", "1048576", 1);
+    EXPECT_EXIT(
+        {
+            const bool printed = printMerge(2) == 2;
+            const bool kept = fromTheHeap(512u << 10) && !fromTheHeap(2u << 20);
+            std::_Exit(!printed ? 2 : kept ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "")
+        << "exit code 1: the job changed the user's threshold; 2: the job did not print";
 }
 
 // The default text of a text-record print that notes whether the memory was held while it rendered.
@@ -233,7 +349,11 @@ TEST_F(PrintMemoryTest, AJobHoldsTheMemoryWhileItRunsAndLetsGoHoweverItEnds)
         EXPECT_EQ(c.run(root, object->getObjectID()) > 0, c.printed);
         EXPECT_TRUE(probe->renderedHeld);
         EXPECT_FALSE(probe->renderedFree);
-        EXPECT_FALSE(PrintHeapHold::holding()) << "the job's end let the memory go";
+        // The heap's top, where the page buffers were kept, went back to the system.
+        EXPECT_LT(mallinfo2().keepcost, std::size_t {1} << 20) << "the job's end let the memory go";
+        // And glibc still adapts: an image freed lifts its mmap threshold, so the next one comes from the heap.
+        drawWindowImage();
+        EXPECT_TRUE(fromTheHeap(kWindowImage)) << "the job's end left glibc's thresholds fixed";
         label->getRootLabelObjectRef()->removeAllLabelObject();
     }
 }

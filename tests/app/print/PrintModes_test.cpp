@@ -2,7 +2,6 @@
 // from File > Open, and Label > Print from Text File, to the private CUPS queue. Every captured page is read
 // back: its texts (pdftotext), its barcodes (ZXing on pdftoppm's raster) and each object's ink against the
 // canvas drawing of the same label and record.
-#define ZX_USE_UTF8 1
 #include "MainWindowPrint.h"
 #include "app/shell/AlertPicture.h"
 

@@ -1,7 +1,6 @@
 // Real labels printed through the print entry to the private CUPS queue, read back from the captured PDF: serial
 // numbers of a text per page and counted up in the document afterwards, and a Code 128 inside a group printed
 // at low speed that ZXing reads back from pdftoppm's raster.
-#define ZX_USE_UTF8 1
 #include "CapturedPdf.h"
 #include "CupsTestQueue.h"
 #include "app/shell/RealCoreFixture.h"

@@ -2,6 +2,8 @@
 // closes the main window once it is shown.
 #include "TestPaths.h"
 #include "AppTestSupport.h"
+#include "app/base/TukBundle.h"
+#include "app/shell/AlertPicture.h"
 #include "app/shell/RealCoreFixture.h"
 
 #include "core/label/Label.h"
@@ -10,6 +12,7 @@
 #include "core/label/PictureLabelObject.h"
 #include "core/label/PictureProperty.h"
 #include "core/label/RootLabelObject.h"
+#include "support/FifoFeeder.h"
 #include "support/Sanitizers.h"
 
 #include <gtest/gtest.h>
@@ -99,6 +102,32 @@ TEST(ProgramRun, FirstRunShowsTheUntitledWindowAndWritesTheSettingsAtQuit)
     }
 }
 
+// Qt reads the window settings file itself: a named pipe in its place must not hold the start up. The start names
+// the file and says why, the window comes up, and the run keeps its settings elsewhere, leaving the pipe alone.
+TEST(ProgramRun, AWindowSettingsFileThatIsAPipeIsNamedAndHoldsNothingUp)
+{
+    VARNETTA_SKIP_QPROCESS_UNDER_TSAN();
+    const QString home = apptest::freshFolder("settingspipe");
+    const QString ini = home + "/config/Varnetta/Varnetta.ini";
+    ASSERT_TRUE(QDir().mkpath(home + "/config/Varnetta"));
+    // The feeder answers a reader that waits on the pipe, so a start that does shows no alert instead of hanging.
+    const filestest::FifoFeeder pipe(QFile::encodeName(ini).toStdString(), "[General]\n");
+    ASSERT_TRUE(pipe.made());
+    const ProcessRun run = runProgram(QString::fromUtf8(testpaths::appBinary()), home);
+    ASSERT_TRUE(run.finished) << run.err.toStdString();
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.out.contains("title: Untitled - Varnetta")) << run.out.toStdString();
+    const QString marker = QStringLiteral("alert: MESS_CHECK/MESS_ERR_FILEOPEN: ");
+    ASSERT_EQ(run.err.count(marker), 1) << run.err.toStdString();
+    const QString alert = run.err.mid(run.err.indexOf(marker));
+    EXPECT_TRUE(alert.contains(ini)) << alert.toStdString();
+    const QString why = TukBundle::mainBundle().localizedString(QStringLiteral("MESS_WHY_NOTREGULAR"));
+    EXPECT_TRUE(alert.contains(why.section(QLatin1Char('\n'), 0, 0))) << alert.toStdString();
+    struct stat status {};
+    ASSERT_EQ(::lstat(QFile::encodeName(ini).constData(), &status), 0);
+    EXPECT_TRUE(S_ISFIFO(status.st_mode)) << "the user's pipe stays as it was";
+}
+
 // An installed tree that holds the texts and nothing else.
 bool installOnlyTheStrings(const QString& share)
 {
@@ -174,6 +203,51 @@ TEST(ProgramRun, AFirstStartThatFailedHalfWayIsHealedAtTheNextStart)
         QFile kept(own);
         EXPECT_TRUE(kept.open(QIODevice::ReadOnly) && kept.readAll() == "the user's own");
     }
+}
+
+// Every label type of the user cut to nothing: reinstalling would not mend the user's copies, so the start names
+// the damaged files and says to delete them; done as told, the next start puts the built-in types back.
+TEST(ProgramRun, DamagedLabelTypesAreNamedWithHowToGetThemBack)
+{
+    VARNETTA_SKIP_QPROCESS_UNDER_TSAN();
+    const QString home = apptest::freshFolder("damagedtypes");
+    const QString program = QString::fromUtf8(testpaths::appBinary());
+    const ProcessRun first = runProgram(program, home);
+    ASSERT_TRUE(first.finished && first.status == 0) << first.err.toStdString();
+    const QString types = home + "/data/Varnetta/.Varnetta/PaperType";
+    const QStringList names = QDir(types).entryList({QStringLiteral("*.vqd")}, QDir::Files, QDir::Name);
+    ASSERT_FALSE(names.isEmpty());
+    for (const QString& name : names)
+        ASSERT_TRUE(QFile::resize(types + "/" + name, 0)) << name.toStdString();
+
+    const ProcessRun refused = runProgram(program, home);
+    ASSERT_TRUE(refused.finished) << refused.err.toStdString();
+    EXPECT_NE(refused.status, 0);
+    const QString marker = QStringLiteral("alert: MESS_CHECK/MESS_ERR_LABELTYPESDAMAGED: ");
+    const qsizetype at = refused.err.indexOf(marker);
+    ASSERT_GE(at, 0) << refused.err.toStdString();
+    const QString text = refused.err.mid(at + marker.size()).trimmed();
+    for (const QString& name : names)
+        EXPECT_TRUE(text.contains(QLatin1Char('\n') + types + "/" + name + QLatin1Char('\n')))
+            << name.toStdString() << " is named on a line of its own: " << text.toStdString();
+    EXPECT_TRUE(text.contains("Delete them")) << text.toStdString();
+    EXPECT_FALSE(text.contains("reinstall", Qt::CaseInsensitive)) << "reinstalling does not mend the user's copies";
+    EXPECT_FALSE(refused.out.contains("title:")) << "no main window";
+    TukAlertRequest shown;
+    shown.style = TukAlertRequest::Critical;
+    shown.title = QStringLiteral("Check");
+    shown.text = text;
+    keepAlertPicture(shown, QStringLiteral("alert-start-labeltypesdamaged"), {});
+
+    for (const QString& name : names)
+        QFile::remove(types + "/" + name);
+    const ProcessRun mended = runProgram(program, home);
+    ASSERT_TRUE(mended.finished) << mended.err.toStdString();
+    EXPECT_EQ(mended.status, 0) << mended.err.toStdString();
+    EXPECT_TRUE(mended.out.contains("title: Untitled - Varnetta")) << mended.out.toStdString();
+    EXPECT_FALSE(mended.err.contains("alert:")) << mended.err.toStdString();
+    for (const QString& name : names)
+        EXPECT_GT(QFileInfo(types + "/" + name).size(), 0) << name.toStdString() << " is back";
 }
 
 TEST(ProgramRun, ASecondStartHandsItsDocumentToTheFirstAndEndsWithZero)
@@ -479,7 +553,7 @@ TEST(ProgramRun, LeftoversOfKilledCopiesAreRemovedAtStart)
     ASSERT_EQ(::flock(held, LOCK_EX), 0);
     const QString database = home + "/data/Varnetta/.Varnetta/Database";
     ASSERT_TRUE(QDir(database).exists());
-    const QString deadTemp = database + "/.HUXDefaultGeneral.vqdb.AbCd1234.tmp";
+    const QString deadTemp = database + "/.HUXDefaultGeneral.vqdb.varnetta-save-abcd1234efgh.tmp";
     const QString userHidden = database + "/.notes";
     for (const QString& f : {deadTemp, userHidden}) {
         QFile file(f);

@@ -373,25 +373,37 @@ TEST(ProgramStarts, TheStartUpRepairPutsBackWhatIsMissingAndNotWhatTheUserDelete
     EXPECT_TRUE(QFileInfo(settings + "/Database/HUXDefaultAddress.vqdb").isFile()) << "a built-in database";
 }
 
-// Temporary files of saves killed beside a label or database in the label folder, at any depth, are removed at
-// the next start; a save that is still writing (its lock held) and the user's own hidden files stay.
+// Temporary files of saves killed beside a label or database in the folders the program made, and in the
+// settings folder at any depth, are removed at the next start; a save that is still writing (its lock held) and
+// the user's own files that only look like leftovers stay.
 TEST(ProgramStarts, SaveLeftoversInTheLabelFolderAreRemovedAtStart)
 {
     VARNETTA_SKIP_QPROCESS_UNDER_TSAN();
     const QString home = apptest::freshFolder("labelleftovers");
     ASSERT_EQ(runToEnd(homeEnvironment(home, "1")).status, 0);
     const QString labels = home + "/Documents/Varnetta";
+    const QString settings = home + "/data/Varnetta/.Varnetta";
     const struct {
         QString path;
         bool held;
         bool stays;
         const char* why;
     } cases[] = {
-        {labels + "/Database/.Customers.vqdb.AbCd1234.tmp", false, false, "beside a database"},
-        {labels + "/Labels/My Labels/ID Tags/.Badge.vq.x9Y8z7W6.tmp", false, false, "three folders down"},
-        {labels + "/.Top.vq.Qq11Ww22.tmp", false, false, "in the label folder itself"},
-        {labels + "/Labels/My Labels/.Open.vq.Hh33Jj44.tmp", true, true, "a save that is still writing"},
+        {labels + "/Database/.Customers.vqdb.varnetta-save-ab12cd34ef56.tmp", false, false, "beside a database"},
+        {labels + "/Labels/My Labels/ID Tags/.Badge.vq.varnetta-save-x9y8z7w6v5u4.tmp", false, false,
+            "three folders down"},
+        {labels + "/.Top.vq.varnetta-save-qq11ww22ee33.tmp", false, false, "in the label folder itself"},
+        {settings + "/Recent/.RecentLabel.varnetta-save-0123456789ab.tmp", false, false, "in the settings"},
+        {labels + "/Labels/My Labels/.Open.vq.varnetta-save-hh33jj44kk55.tmp", true, true,
+            "a save that is still writing"},
         {labels + "/Labels/.notes.tmp", false, true, "a hidden file of the user's"},
+        {labels + "/.report.20241231.tmp", false, true, "a user's report: a dot, a name, eight digits, .tmp"},
+        {labels + "/Database/.Customers.vqdb.AbCd1234.tmp", false, true, "eight letters and digits are a user's"},
+        {labels + "/.Top.vq.varnetta-save-QQ11WW22EE33.tmp", false, true, "capitals the writer never makes"},
+        {labels + "/.Top.vq.varnetta-save-qq11ww22ee3.tmp", false, true, "one character short"},
+        {labels + "/.Top.vq.varnetta-save-qq11ww22ee33.tmp.bak", false, true, "a copy the user made of one"},
+        {labels + "/Top.vq.varnetta-save-qq11ww22ee34.tmp", false, true, "not hidden: the writer's begin with a dot"},
+        {labels + "/..varnetta-save-qq11ww22ee35.tmp", false, true, "no name before the marker"},
     };
     std::vector<int> held;
     for (const auto& c : cases) {

@@ -1,7 +1,9 @@
 // CSV splitting, text import, encodings and the UTF-8 export.
 #include "core/base/MemoryManager.h"
 #include "core/database/CsvParserWriter.h"
+#include "core/database/CsvSplit.h"
 #include "core/database/Database.h"
+#include "core/database/DbEncoding.h"
 #include "core/database/DbText.h"
 
 #include "DbTestSupport.h"
@@ -55,6 +57,27 @@ TEST(CsvSplit, Rows)
         CsvRowList rows = {{"old"}};
         EXPECT_EQ(p.dataParse(c.text.data(), static_cast<unsigned int>(c.text.size()), rows), 0u);
         EXPECT_EQ(toRows(rows), c.expected) << c.why;
+    }
+}
+
+// Lines are found a word at a time: every line end, at every place in a word, behind text with high bytes too.
+TEST(CsvSplit, LineEndsAtEveryPlace)
+{
+    for (const std::string end : {"\n", "\r", "\r\n"}) {
+        for (std::size_t length = 0; length <= 20; ++length) {
+            for (const char fill : {'x', '\x80', '\xFF', '\x0C'}) {
+                const std::string line(length, fill);
+                const std::string text = line + end + line + end + line + ".";
+                const std::vector<csvsplit::Line> lines = csvsplit::lines(text.data(), text.size());
+                ASSERT_EQ(lines.size(), 3u) << length << " bytes, end " << end.size();
+                const std::size_t step = length + end.size();
+                for (std::size_t k = 0; k < 3; ++k) {
+                    EXPECT_EQ(lines[k].start, k * step) << length;
+                    EXPECT_EQ(lines[k].contentEnd, k * step + length + (k == 2 ? 1 : 0)) << length;
+                    EXPECT_EQ(lines[k].terminated, k < 2) << length;
+                }
+            }
+        }
     }
 }
 
@@ -125,6 +148,14 @@ std::vector<std::string> textsOf(const std::string& text)
         out.emplace_back(c);
         MemoryManager::free(c);
     }
+    // The record window's road gives the same records as parts of the text.
+    TextRecords records;
+    code = CHARCODE_UTF8;
+    EXPECT_EQ(p.parseToRecords(tmp.file("t.txt").c_str(), &code, records), 0u);
+    std::vector<std::string> parts;
+    for (std::size_t k = 0; k < records.count(); ++k)
+        parts.emplace_back(records.record(k));
+    EXPECT_EQ(parts, out);
     return out;
 }
 
@@ -155,6 +186,37 @@ TEST(TextImport, CellsAndTexts)
     for (const TextCase& c : cases) {
         EXPECT_EQ(cellsOf(c.text), c.cells) << c.why;
         EXPECT_EQ(textsOf(c.text), c.texts) << c.why;
+    }
+}
+
+// The records handed over as parts of the text, in every encoding.
+TEST(TextImport, RecordsAsPartsOfTheTextInEveryEncoding)
+{
+    const struct {
+        std::string bytes;
+        CHARCODE asked;
+        TUKSTATUS status;
+        std::vector<std::string> records;
+        const char* why;
+    } cases[] = {
+        {"\xEF\xBB\xBF" "a\n\nb", CHARCODE_DEFAULT, 0, {"a", "b"}, "the mark is no part of the first record"},
+        {"\xEF\xBB\xBF" "a\n\nb", CHARCODE_UTF8, 0, {"a", "b"}, "nor when UTF-8 is asked for"},
+        {"caf\xE9\n\nx", CHARCODE_DEFAULT, 0, {"caf\xC3\xA9", "x"}, "a code page is converted"},
+        {"caf\xE9\n\nx", CHARCODE_CP932, 0, {"caf\xC3\xA9", "x"}, "any code page asked for is the language's"},
+        {std::string("a\0b\n\nc", 7), CHARCODE_DEFAULT, 0x1001, {}, "a zero byte is not text"},
+        {"\n\n\n", CHARCODE_DEFAULT, 0, {"", "", ""}, "blank lines alone"},
+    };
+    TempFolder tmp;
+    for (const auto& c : cases) {
+        writeBytes(tmp.file("t.txt"), c.bytes);
+        CsvParserWriter p;
+        CHARCODE code = c.asked;
+        TextRecords records;
+        EXPECT_EQ(p.parseToRecords(tmp.file("t.txt").c_str(), &code, records, HUXLANGUAGEID_ENGLISH), c.status) << c.why;
+        std::vector<std::string> parts;
+        for (std::size_t k = 0; k < records.count(); ++k)
+            parts.emplace_back(records.record(k));
+        EXPECT_EQ(parts, c.records) << c.why;
     }
 }
 
@@ -225,6 +287,44 @@ TEST(Import, Encodings)
         ASSERT_FALSE(rows.empty()) << c.why;
         EXPECT_EQ(rows.front().front(), c.firstCell) << c.why;
     }
+}
+
+// What a refused file is, so its message can say why: the encodings a spreadsheet's "Unicode text" and other
+// programs write, with and without a byte-order mark, in either byte order; text the importers read is none.
+TEST(Import, UnreadEncodingsAreNamed)
+{
+    using dbencoding::Unread;
+    const auto swapped = [](const std::string& units) {
+        std::string out = units;
+        for (std::size_t i = 0; i + 1 < out.size(); i += 2)
+            std::swap(out[i], out[i + 1]);
+        return out;
+    };
+    const auto utf32 = [](const std::string& ascii) {
+        std::string out;
+        for (char c : ascii)
+            out += std::string(1, c) + std::string(3, '\0');
+        return out;
+    };
+    const struct {
+        std::string bytes;
+        Unread expected;
+        const char* why;
+    } cases[] = {
+        {"\xFF\xFE" + utf16("Name\tCity\r\n"), Unread::UTF16, "a spreadsheet's Unicode text: UTF-16LE with mark"},
+        {"\xFE\xFF" + swapped(utf16("Name,City")), Unread::UTF16, "UTF-16BE with mark"},
+        {utf16("Name,City\n"), Unread::UTF16, "UTF-16LE without mark"},
+        {swapped(utf16("Name,City\n")), Unread::UTF16, "UTF-16BE without mark"},
+        {std::string("\xFF\xFE\0\0", 4) + utf32("Name"), Unread::UTF32, "UTF-32LE with mark, not UTF-16"},
+        {std::string("\0\0\xFE\xFF", 4), Unread::UTF32, "UTF-32BE mark"},
+        {utf32("Name,City\n"), Unread::UTF32, "UTF-32LE without mark"},
+        {"\xEF\xBB\xBFName,City\n", Unread::None, "UTF-8 with mark"},
+        {"caf\xE9,b\n", Unread::None, "a code page"},
+        {std::string("a\0b,c,d,e\n", 11), Unread::None, "one stray zero byte is no wide text"},
+        {"", Unread::None, "nothing at all"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(dbencoding::unreadEncoding(c.bytes.data(), c.bytes.size()), c.expected) << c.why;
 }
 
 TEST(Import, ReadFailures)

@@ -137,6 +137,57 @@ TEST_F(AtomicFileTest, TemporaryFilesOfKilledSavesAreRemovedButNotThoseOfRunning
     EXPECT_EQ(running.commit(), TUK_OK);
 }
 
+// The sweep knows the writer's files by their whole name: what killed saves left goes, and every user file that
+// only looks like one stays, whatever the file's name.
+TEST_F(AtomicFileTest, TheSweepTakesTheWritersLeftoversAndNoUserFile)
+{
+    const std::string targets[] = {"db.vqdb", "report", "a.b.c.vq", "Label 1.vq", "x", std::string(240, 'n')};
+    for (const std::string& target : targets) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            AtomicFile killed(path(target));
+            if (killed.open() == TUK_OK)
+                (void)killed.write("partial", 7);
+            std::fflush(nullptr);
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+    }
+    const std::size_t leftovers = entryCount();
+    ASSERT_EQ(leftovers, std::size(targets));
+
+    const struct {
+        const char* name;
+        const char* why;
+    } userFiles[] = {
+        {".report.20241231.tmp", "a dot, a name, eight digits and .tmp"},
+        {".db.vqdb.AbCd1234.tmp", "eight letters and digits"},
+        {".notes.tmp", "a hidden .tmp file"},
+        {"report.tmp", "a plain .tmp file"},
+        {".report.varnetta-save-abcdefghijk.tmp", "one character short"},
+        {".report.varnetta-save-abcdefghijklm.tmp", "one character over"},
+        {".report.varnetta-save-ABCDEFGHIJKL.tmp", "capitals"},
+        {".report.varnetta-save-abcdef-hijkl.tmp", "a dash in the random part"},
+        {".report.varnetta-save-abcdefghijkl.tmp.bak", "a copy of one, with its own suffix"},
+        {".report.varnetta-save-abcdefghijkl.TMP", "another suffix"},
+        {"report.varnetta-save-abcdefghijkl.tmp", "no leading dot"},
+        {"..varnetta-save-abcdefghijkl.tmp", "no name"},
+        {".report.varnetta-sav-abcdefghijkl.tmp", "another marker"},
+        {".report-varnetta-save-abcdefghijkl.tmp", "no dot before the marker"},
+    };
+    for (const auto& u : userFiles)
+        writeText(path(u.name), u.why);
+
+    EXPECT_EQ(AtomicFile::removeLeftovers(dir_), static_cast<int>(leftovers));
+    for (const auto& u : userFiles) {
+        EXPECT_TRUE(std::filesystem::exists(path(u.name))) << u.why;
+        EXPECT_EQ(readText(path(u.name)), u.why);
+    }
+    EXPECT_EQ(entryCount(), std::size(userFiles)) << "every leftover went";
+}
+
 TEST_F(AtomicFileTest, TheNextSaveOfAFileRemovesWhatAKilledSaveOfItLeft)
 {
     writeText(path("labels.vqdb"), "old");

@@ -1,6 +1,7 @@
 // Shared helpers of the file tests: a fresh private folder per test and small file utilities.
 #pragma once
 
+#include "support/FifoFeeder.h"
 #include "support/TestEnvironment.h"
 #include <gtest/gtest.h>
 

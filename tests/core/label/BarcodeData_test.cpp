@@ -200,3 +200,7 @@ TEST(PostalData, DataTextPerPostalKind)
     }
     LabelObjectCreator::objectDelete(text);
 }
+
+#undef F2
+#undef F14
+#undef FAD

@@ -2,6 +2,7 @@
 // open (round trip, refused label types, hostile files, the linked database's fallbacks), new, copy, close.
 #include "core/label/LabelManager.h"
 
+#include "core/base/FiniteGeometry.h"
 #include "core/base/Serializer.h"
 #include "core/database/DatabaseManager.h"
 #include "core/files/FaultInjection.h"
@@ -347,6 +348,45 @@ TEST_F(LabelManagerTest, SeparateLabelsLeaveCountersAndCurrentAlone)
     EXPECT_EQ(copy, nullptr);
 }
 
+// A text keeps one attribute record, with its two font names, per character: opening twice the text may take at
+// most twice the reader's work, counted as the bytes it clears or copies into its scratch buffer.
+TEST_F(LabelManagerTest, OpeningALongTextTakesWorkInProportionToItsLength)
+{
+    const auto workToOpen = [&](std::size_t characters) {
+        Label* label = manager->newLabel(kInstalledType, LABELORIWNTATION_HORIZONTAL, LABELFOLD_NORMAL,
+            static_cast<LABELCATEGORY>(1));
+        EXPECT_NE(label, nullptr);
+        if (label == nullptr)
+            return 0ull;
+        label->setLabelTypeID(kInstalledType);
+        TextLabelObject* text = addText(*label, "", false, 1);
+        TUKStringAttribute attribute;
+        char font[] = "Helvetica";
+        char face[] = "Helvetica-Bold";
+        attribute.setFontName(font);
+        attribute.setFullFontName(face);
+        std::string content(characters, 'x');
+        char* chars = content.data();
+        text->getAttributeTextRef()->initialize(chars, &attribute);
+        const std::string file = path("long" + std::to_string(characters) + ".vq");
+        EXPECT_EQ(save(file), TUK_OK);
+        const unsigned long long before = Serializer::scratchBytesWritten();
+        Label* opened = open(file, 0);
+        const unsigned long long work = Serializer::scratchBytesWritten() - before;
+        EXPECT_NE(opened, nullptr);
+        if (opened != nullptr) {
+            auto* back = static_cast<TextLabelObject*>(opened->getRootLabelObjectRef()->getObjectsRef()->back());
+            EXPECT_EQ(back->getAttributeTextRef()->getAttributeCount(), static_cast<int>(characters));
+            LabelManager::closeLabel(&opened);
+        }
+        return work;
+    };
+    const unsigned long long small = workToOpen(4000);
+    const unsigned long long large = workToOpen(8000);
+    EXPECT_GT(small, 4000u) << "the counter sees the text's reads";
+    EXPECT_LE(large, 2 * small) << "work at 4000 characters: " << small << ", at 8000: " << large;
+}
+
 TEST_F(LabelManagerTest, HostileFilesOpenAsErrors)
 {
     makeLabel();
@@ -672,9 +712,11 @@ bool patchFloat(std::string& record, float was, float is)
 
 } // namespace
 
-// Geometry that is no number, or a size below zero, from a label file and from a copied object record (the
-// clipboard's form): the first is refused, the second read as zero, and every reader agrees.
-TEST_F(LabelManagerTest, NonFiniteGeometryIsRefusedAndNegativeSizesClampedByEveryReader)
+// Geometry outside what the file format holds, from a label file and from a copied object record (the clipboard's
+// form): a value with a sound nearest one in range is read as that, any other refuses the object, and every reader
+// agrees. Positions and sizes are finite numbers within FiniteGeometry::kMaxLength, object sizes not below zero,
+// rotations quarter turns from 0 to 270.
+TEST_F(LabelManagerTest, GeometryOutOfRangeIsBroughtIntoRangeOrRefusedByEveryReader)
 {
     Label* label = makeLabel();
     LabelObject* shape = labeldoc::addObject(*label, OBJECTTYPE_ILLUST, 0, "Shape");
@@ -691,10 +733,12 @@ TEST_F(LabelManagerTest, NonFiniteGeometryIsRefusedAndNegativeSizesClampedByEver
     const Bytes object = writeToMemory(*shape);
     const std::string objectRecord(object.begin(), object.end());
 
-    enum Field { X, Y, Width, Height, PaperWidth, MarginTop };
-    const float stored[] = {111.25f, 222.5f, 333.75f, 444.5f, 555.25f, 7.25f};
+    // The rotation is the 32-bit integer after y; a case gives it as a whole number in value.
+    enum Field { X, Y, Width, Height, Rotation, PaperWidth, MarginTop };
+    const float stored[] = {111.25f, 222.5f, 333.75f, 444.5f, 0, 555.25f, 7.25f};
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
+    const float most = FiniteGeometry::kMaxLength;
     struct Case {
         Field field;
         float value;
@@ -707,12 +751,25 @@ TEST_F(LabelManagerTest, NonFiniteGeometryIsRefusedAndNegativeSizesClampedByEver
         {X, -inf, false, 0, "x infinite below"},
         {Width, nan, false, 0, "width that is no number"},
         {Height, -inf, false, 0, "height infinite below"},
-        {Height, -5, true, 0, "a negative height is read as zero"},
-        {Width, -0.5f, true, 0, "a negative width is read as zero"},
+        {Height, -5, false, 0, "a negative height: no writer puts one out"},
+        {Width, -0.5f, false, 0, "a negative width would be an object nobody sees"},
+        {Width, 0, true, 0, "a width of zero is a line"},
         {X, -5, true, -5, "a position left of the paper stays: it is a place, not a size"},
-        {Width, 3.0e38f, true, 3.0e38f, "the largest sizes are numbers"},
+        {Width, 1.0e30f, true, most, "a width beyond the bound is the bound"},
+        {Width, 3.0e38f, true, most, "the largest float too"},
+        {Height, most, true, most, "the bound itself stays"},
+        {X, 1.0e30f, true, most, "a position beyond the bound is the bound"},
+        {Y, -1.0e30f, true, -most, "below it too"},
+        {Rotation, 90, true, 90, "a quarter turn"},
+        {Rotation, 270, true, 270, "three quarter turns"},
+        {Rotation, 360, true, 0, "a whole turn is none"},
+        {Rotation, -90, true, 270, "a quarter turn back is three forward"},
+        {Rotation, 450, true, 90, "a turn and a quarter"},
+        {Rotation, 45, false, 0, "an angle between quarter turns"},
+        {Rotation, -2147483647.0f - 1, false, 0, "the lowest integer is no quarter turn"},
         {PaperWidth, nan, false, 0, "paper width that is no number"},
         {PaperWidth, -5, true, 0, "a negative paper width is read as zero"},
+        {PaperWidth, 1.0e30f, true, most, "a paper width beyond the bound is the bound"},
         {MarginTop, inf, false, 0, "a margin infinite"},
     };
     const auto objectValue = [](LabelObject* o, Field f) {
@@ -721,8 +778,21 @@ TEST_F(LabelManagerTest, NonFiniteGeometryIsRefusedAndNegativeSizesClampedByEver
         case Y: return o->getProperty()->getPositionY(1.0f);
         case Width: return o->getSize(1.0f).width;
         case Height: return o->getSize(1.0f).height;
+        case Rotation: return static_cast<float>(o->getProperty()->getObjectRotate());
         default: return 0.0f;
         }
+    };
+    // Rotation is patched by place, the rest by value.
+    const auto patch = [&stored](std::string& record, const Case& c) {
+        if (c.field != Rotation)
+            return patchFloat(record, stored[c.field], c.value);
+        const std::string y = floatBytes(stored[Y]);
+        const std::size_t at = record.find(y);
+        if (at == std::string::npos || record.find(y, at + 1) != std::string::npos)
+            return false;
+        const std::int32_t turn = static_cast<std::int32_t>(c.value);
+        record.replace(at + 4, 4, std::string(reinterpret_cast<const char*>(&turn), 4));
+        return true;
     };
     const auto value = [&objectValue](Label* l, LabelObject* o, Field f) {
         return f == PaperWidth ? l->getSize(1.0f).width : f == MarginTop ? l->getMargin(1.0f).top : objectValue(o, f);
@@ -732,7 +802,7 @@ TEST_F(LabelManagerTest, NonFiniteGeometryIsRefusedAndNegativeSizesClampedByEver
         SCOPED_TRACE(c.why);
         // The label file.
         std::string patched = bin;
-        ASSERT_TRUE(patchFloat(patched, stored[c.field], c.value));
+        ASSERT_TRUE(patch(patched, c));
         const std::string file = path("geometry" + std::to_string(i++) + ".vq");
         makeZip(file, {{"Contents/Label.bin", patched}}, "VQ.");
         Label* opened = open(file, 0);
@@ -744,10 +814,10 @@ TEST_F(LabelManagerTest, NonFiniteGeometryIsRefusedAndNegativeSizesClampedByEver
             LabelManager::closeLabel(&close);
         }
         // The copied object record, as a paste reads it.
-        if (c.field > Height)
+        if (c.field > Rotation)
             continue;
         std::string record = objectRecord;
-        ASSERT_TRUE(patchFloat(record, stored[c.field], c.value));
+        ASSERT_TRUE(patch(record, c));
         OBJECTTYPE type = OBJECTTYPE_BASE;
         LabelObject* pasted = LabelObject::deserialize(record.data(), static_cast<unsigned long>(record.size()), &type, 0);
         EXPECT_EQ(pasted != nullptr, c.read);
@@ -781,6 +851,53 @@ TEST_F(LabelManagerTest, GeometryHandedToTheLabelRoundTripsAsNumbers)
     EXPECT_TRUE(std::isfinite(back->getSize(1.0f).height));
     EXPECT_TRUE(std::isfinite(opened->getSize(1.0f).width));
     EXPECT_EQ(opened->getSize(1.0f).height, 0);
+    Label* close = opened;
+    LabelManager::closeLabel(&close);
+}
+
+// The writer puts out only what the readers take: every rotation as a quarter turn from 0 to 270 (an angle between
+// two as the nearest, halfway up), positions and sizes within the bound.
+TEST_F(LabelManagerTest, GeometryOutOfRangeIsWrittenInRange)
+{
+    Label* label = makeLabel();
+    const float most = FiniteGeometry::kMaxLength;
+    struct Case {
+        int rotation;
+        float x, width;
+        int writtenRotation;
+        float writtenX, writtenWidth;
+    } const cases[] = {
+        {45, 1.0e30f, 1.0e30f, 90, most, most},
+        {44, -1.0e30f, 5, 0, -most, 5},
+        {-90, 5, 5, 270, 5, 5},
+        {-136, 5, 5, 180, 5, 5},
+        {720, 5, 5, 0, 5, 5},
+        {315, 5, 5, 0, 5, 5},
+    };
+    std::vector<LabelObject*> shapes;
+    for (const Case& c : cases) {
+        LabelObject* shape = labeldoc::addObject(*label, OBJECTTYPE_ILLUST, 0, "Shape");
+        ASSERT_NE(shape, nullptr);
+        shape->getProperty()->setObjectRotate(static_cast<OBJECTROTATE>(c.rotation));
+        shape->getProperty()->setPositionX(c.x, 1.0f);
+        shape->setSize(tagTUKSize{c.width, 5}, 1.0f);
+        shapes.push_back(shape);
+    }
+    const std::string file = path("ranges.vq");
+    ASSERT_EQ(save(file), TUK_OK);
+    Label* opened = open(file, 0);
+    ASSERT_NE(opened, nullptr) << "every value written is one the reader takes";
+    const std::vector<LabelObject*>& back = *opened->getRootLabelObjectRef()->getObjectsRef();
+    ASSERT_GE(back.size(), std::size(cases));
+    const std::size_t first = back.size() - std::size(cases);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.rotation);
+        LabelObject* object = back[first + i];
+        EXPECT_EQ(object->getProperty()->getObjectRotate(), c.writtenRotation);
+        EXPECT_EQ(object->getProperty()->getPositionX(1.0f), c.writtenX);
+        EXPECT_EQ(object->getSize(1.0f).width, c.writtenWidth);
+    }
     Label* close = opened;
     LabelManager::closeLabel(&close);
 }

@@ -102,7 +102,10 @@ TEST(PropertyRecords, Defaults)
     EXPECT_EQ(barcode.getBarWidthRatio(), 2);
     EXPECT_EQ(barcode.getReadableText(), 1);
     EXPECT_EQ(barcode.getBarcodeSecurity(), -1);
-    EXPECT_EQ(barcode.getStartNumber() + barcode.getIncrement() + barcode.getDigit(), 0u);
+    // Numbering turned on without typing numbers counts as a text's does, never the same number on every label.
+    EXPECT_EQ(barcode.getStartNumber(), 1u);
+    EXPECT_EQ(barcode.getIncrement(), 1u);
+    EXPECT_EQ(barcode.getDigit(), 1);
     EXPECT_EQ(barcode.getFontSize(), 12);
     EXPECT_EQ(barcode.getCharacterSet(), 1u);
     PictureProperty picture;
@@ -287,6 +290,53 @@ TEST(PropertyRecords, RoundTripEveryRecord)
     label.setBrightness(-2);
     label.setPrioritizeSetting(1);
     roundTrip(label, home, "label");
+}
+
+// A start number, increment or digit count outside 1..99999 (digits 1..99), stored by an older version (a barcode
+// never given numbers holds 0) or set by a caller, reads and stays as the nearest value in range: an increment of
+// 0 or a start of 0 would print the same number on every label, and nothing outside the range is written again.
+TEST(PropertyRecords, SerialNumbersStayWithinTheirRange)
+{
+    const struct {
+        unsigned int start, increment;
+        unsigned short digit;
+        unsigned int wantStart, wantIncrement;
+        unsigned short wantDigit;
+        const char* why;
+    } cases[] = {
+        {0, 0, 0, 1, 1, 1, "a barcode stored before numbers had defaults"},
+        {1, 1, 1, 1, 1, 1, "the lowest values"},
+        {99999, 99999, 99, 99999, 99999, 99, "the highest values"},
+        {100000, 100000, 100, 99999, 99999, 99, "one above"},
+        {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFF, 99999, 99999, 99, "a damaged record"},
+        {42, 7, 5, 42, 7, 5, "ordinary values stay"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        BarcodeProperty stored;
+        Bytes bytes = writeToMemory(stored);
+        // Behind the serial group's start number: increment, zero flag, digits, ask flag, field-position count 0.
+        ASSERT_GE(bytes.size(), 16u);
+        unsigned char* group = bytes.data() + bytes.size() - 16;
+        std::memcpy(group, &c.start, 4);
+        std::memcpy(group + 4, &c.increment, 4);
+        std::memcpy(group + 9, &c.digit, 2);
+        void* buffer = bytes.data();
+        Serializer reader(buffer, bytes.size(), 0);
+        std::unique_ptr<BarcodeProperty> back(BarcodeProperty::deserialize(reader));
+        ASSERT_TRUE(back);
+        EXPECT_EQ(back->getStartNumber(), c.wantStart);
+        EXPECT_EQ(back->getIncrement(), c.wantIncrement);
+        EXPECT_EQ(back->getDigit(), c.wantDigit);
+
+        TextProperty set;
+        set.setStartNumber(c.start);
+        set.setIncrement(c.increment);
+        set.setDigit(c.digit);
+        EXPECT_EQ(set.getStartNumber(), c.wantStart) << "set";
+        EXPECT_EQ(set.getIncrement(), c.wantIncrement) << "set";
+        EXPECT_EQ(set.getDigit(), c.wantDigit) << "set";
+    }
 }
 
 TEST(PropertyRecords, DateTimeUserValueSurvives)

@@ -2,6 +2,7 @@
 // good ones, and the identifier parser as a table.
 #include "kit/usb/SysfsUsbEnumerator.h"
 
+#include "tests/support/FifoFeeder.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -63,6 +64,10 @@ TEST_F(SysfsTree, FindsVendorProductAndSerialAndIgnoresDamagedEntries)
     writeTree(mRoot, tree);
     // A vendor entry that is a folder cannot be read as a file.
     std::filesystem::create_directories(std::filesystem::path(mRoot) / "3-1" / "idVendor");
+    // Nor one that is a named pipe: its open must not wait for a writer, and what a writer sends is not read.
+    writeTree(mRoot, {{"3-2", {{"idProduct", "0105\n"}}, "a pipe for a vendor"}});
+    const filestest::FifoFeeder pipe((std::filesystem::path(mRoot) / "3-2" / "idVendor").string(), "f1e0\n");
+    ASSERT_TRUE(pipe.made());
 
     usbkit::SysfsUsbEnumerator sysfs(mRoot);
     ASSERT_TRUE(sysfs.available());

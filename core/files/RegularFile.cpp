@@ -1,0 +1,103 @@
+// Regular-file reads that never block on the open; see RegularFile.h.
+#include "core/files/RegularFile.h"
+
+#include "core/files/FileFailure.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <minizip/ioapi.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace RegularFile {
+
+int openForReading(const char* path)
+{
+    if (path == nullptr || *path == '\0') {
+        FileFailure::note(ENOENT);
+        return -1;
+    }
+    // O_NONBLOCK: the open of a FIFO without a writer returns at once, and fstat tells what it is.
+    const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        FileFailure::note(errno);
+        return -1;
+    }
+    struct stat st {};
+    const int why = ::fstat(fd, &st) != 0 ? errno : !S_ISREG(st.st_mode) ? FileFailure::kNotRegularFile : 0;
+    if (why != 0) {
+        FileFailure::note(why);
+        ::close(fd);
+        return -1;
+    }
+    // Reads of a regular file never wait anyway; the flag goes so that stdio sees an ordinary descriptor.
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0)
+        (void)::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    return fd;
+}
+
+std::FILE* fopenForReading(const char* path)
+{
+    const int fd = openForReading(path);
+    if (fd < 0)
+        return nullptr;
+    std::FILE* file = ::fdopen(fd, "re");
+    if (file == nullptr) {
+        FileFailure::note(errno);
+        ::close(fd);
+    }
+    return file;
+}
+
+bool readWhole(const char* path, std::size_t maxBytes, std::string& out)
+{
+    out.clear();
+    const int fd = openForReading(path);
+    if (fd < 0)
+        return false;
+    bool ok = true;
+    char buffer[16384];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            FileFailure::note(errno);
+            ok = false;
+            break;
+        }
+        if (n == 0)
+            break;
+        if (out.size() + static_cast<std::size_t>(n) > maxBytes) {
+            FileFailure::note(EFBIG);
+            ok = false;
+            break;
+        }
+        out.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    if (!ok)
+        out.clear();
+    return ok;
+}
+
+namespace {
+
+voidpf ZCALLBACK openZip(voidpf, const void* filename, int mode)
+{
+    // Only reading comes this way; an archive is written through AtomicFile's stream.
+    if ((mode & ZLIB_FILEFUNC_MODE_READWRITEFILTER) != ZLIB_FILEFUNC_MODE_READ || filename == nullptr)
+        return nullptr;
+    return fopenForReading(static_cast<const char*>(filename));
+}
+
+} // namespace
+
+void fillZipFunctions(zlib_filefunc64_def_s* functions)
+{
+    fill_fopen64_filefunc(functions);
+    functions->zopen64_file = openZip;
+}
+
+} // namespace RegularFile

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Writes compile_commands.json at the top of the project for clangd, clang-tidy and IDEs: one entry per source.
+# The build trees compile sources in unity units, whose database names the units, not the file being edited.
+# Two trees are configured here, never compiled: the program, tests and benchmarks without units or precompiled
+# headers, and the fuzz targets (clang only); their entries are joined.
+#   scripts/compile-db.sh [output file]      (default: compile_commands.json in the project folder)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+out=${1:-$PWD/compile_commands.json}
+tree=${VARNETTA_IDE_DIR:-$PWD/build-ide}
+cmake -S . -B "$tree/main" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_EXPORT_COMPILE_COMMANDS=ON \
+  -DVARNETTA_UNITY=OFF -DVARNETTA_PCH=OFF >/dev/null
+CC=clang CXX=clang++ cmake -S . -B "$tree/fuzz" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_EXPORT_COMPILE_COMMANDS=ON \
+  -DVARNETTA_FUZZ=ON -DVARNETTA_BUILD_APP=OFF -DVARNETTA_BUILD_TESTS=OFF >/dev/null
+python3 - "$tree/main/compile_commands.json" "$tree/fuzz/compile_commands.json" "$out" <<'PY'
+import json, sys
+entries = json.load(open(sys.argv[1]))
+seen = {e["file"] for e in entries}
+entries += [e for e in json.load(open(sys.argv[2])) if e["file"] not in seen]
+json.dump(entries, open(sys.argv[3], "w"), indent=1)
+print(f"{sys.argv[3]}: {len(entries)} sources")
+PY

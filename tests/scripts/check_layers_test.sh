@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# The layer checker on small trees: each way of naming a higher or a peer folder must fail the check, and the
+# allowed forms must pass. A checker that misses one include form lets a wrong dependency in unseen.
+#   tests/scripts/check_layers_test.sh <path to check-layers.sh>
+set -uo pipefail
+checker=$(realpath "$1")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# A tree with one source per folder and the headers the cases name.
+plant() {
+  local root=$1
+  rm -rf "$root"
+  mkdir -p "$root"/app/{base,canvas,editors,dialogs,panes,print,shell} "$root"/core/label "$root"/kit
+  for folder in base canvas editors dialogs panes print shell; do
+    echo '#pragma once' >"$root/app/$folder/Header.h"
+    echo '#include "app/base/Header.h"' >"$root/app/$folder/Source.cpp"
+  done
+  echo '#include <string>' >"$root/core/label/Source.cpp"
+  echo '#include "core/label/Source.h"' >"$root/kit/Source.cpp"
+  echo '#pragma once' >"$root/core/label/Source.h"
+}
+
+# file | line added to it | expected: pass or fail | why
+cases=(
+  'app/canvas/Source.cpp|#include "app/shell/Header.h"|fail|the project form, upwards'
+  'app/canvas/Source.cpp|#include <app/shell/Header.h>|fail|angle brackets, upwards'
+  'app/canvas/Source.cpp|#include "../shell/Header.h"|fail|relative to the file, upwards'
+  'app/canvas/Source.cpp|#include "../canvas/../shell/Header.h"|fail|a relative path that wanders'
+  'app/canvas/Source.cpp|  #  include "app/shell/Header.h"|fail|spaces around the hash'
+  'app/panes/Source.cpp|#include "../print/Header.h"|fail|a peer, relative'
+  'app/panes/Source.cpp|#include <app/print/Header.h>|fail|a peer, angle brackets'
+  'core/label/Source.cpp|#include "../../app/base/Header.h"|fail|the core reaching the application, relative'
+  'core/label/Source.cpp|#include <app/base/Header.h>|fail|the core reaching the application, angle brackets'
+  'kit/Source.cpp|#include "app/base/Header.h"|fail|the kit reaching the application'
+  'app/shell/Source.cpp|#include "../canvas/Header.h"|pass|downwards, relative'
+  'app/shell/Source.cpp|#include <app/print/Header.h>|pass|downwards, angle brackets'
+  'app/canvas/Source.cpp|#include "Header.h"|pass|a header beside the file'
+  'app/canvas/Source.cpp|#include <QString>|pass|a library header'
+)
+
+failures=0
+plant "$work/tree"
+if ! "$checker" "$work/tree" >/dev/null; then
+  echo "FAIL: the clean tree does not pass"
+  failures=$((failures + 1))
+fi
+for row in "${cases[@]}"; do
+  IFS='|' read -r file text expected why <<<"$row"
+  plant "$work/tree"
+  echo "$text" >>"$work/tree/$file"
+  if "$checker" "$work/tree" >"$work/out" 2>&1; then got=pass; else got=fail; fi
+  if [ "$got" != "$expected" ]; then
+    echo "FAIL: $file: $text: expected $expected, got $got ($why)"
+    cat "$work/out"
+    failures=$((failures + 1))
+  fi
+done
+
+plant "$work/tree"
+mkdir -p "$work/tree/app/extra"
+if "$checker" "$work/tree" >/dev/null 2>&1; then
+  echo "FAIL: a folder outside the layer order passes"
+  failures=$((failures + 1))
+fi
+
+echo "check-layers: $failures failure(s) in $((${#cases[@]} + 2)) cases"
+[ "$failures" -eq 0 ]
