@@ -3,6 +3,7 @@
 # folder above it or a peer. core/ and kit/ include nothing of the application. Lists every include against the
 # order and fails when there is one; a folder of app/ missing from the order fails too.
 # Every include form counts: "app/x.h", <app/x.h>, and a path relative to the including file ("../shell/x.h").
+# Below the shell, the core's managers are reached only through the services.
 #   scripts/check-layers.sh [project folder]     (the folder defaults to this script's project)
 set -euo pipefail
 cd "${1:-$(dirname "$0")/..}"
@@ -69,6 +70,14 @@ if [ -n "$found" ]; then
   echo "$found"
   offenders=$((offenders + $(printf '%s\n' "$found" | wc -l)))
 fi
+
+# Below the shell the core's managers come through the services (TukAppServices), the one road a test can stand
+# in for; only the services' own fallback names them.
+while IFS=: read -r file line text; do
+  echo "$file:$line: $text (below the shell, reach the core's managers through TukAppServices)"
+  offenders=$((offenders + 1))
+done < <(grep -rn --include='*.h' --include='*.cpp' -E '[A-Za-z]+Manager::GetInstance\(' app 2>/dev/null |
+  grep -v -e '^app/shell/' -e '^app/base/TukAppServices\.cpp:' || true)
 
 echo "layers: $offenders offender(s)"
 [ "$offenders" -eq 0 ]

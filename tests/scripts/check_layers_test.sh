@@ -37,6 +37,8 @@ cases=(
   'app/shell/Source.cpp|#include <app/print/Header.h>|pass|downwards, angle brackets'
   'app/canvas/Source.cpp|#include "Header.h"|pass|a header beside the file'
   'app/canvas/Source.cpp|#include <QString>|pass|a library header'
+  'app/canvas/Source.cpp|auto* m = LabelManager::GetInstance();|fail|a manager reached past the services'
+  'app/shell/Source.cpp|auto* m = LabelManager::GetInstance();|pass|the shell binds the core'
 )
 
 failures=0
