@@ -29,13 +29,13 @@ int shadeOf(char c)
     }
 }
 
-void put16(std::vector<unsigned char>& b, std::uint32_t v)
+void bmpPut16(std::vector<unsigned char>& b, std::uint32_t v)
 {
     b.push_back(static_cast<unsigned char>(v));
     b.push_back(static_cast<unsigned char>(v >> 8));
 }
 
-void put32(std::vector<unsigned char>& b, std::uint32_t v)
+void bmpPut32(std::vector<unsigned char>& b, std::uint32_t v)
 {
     for (int i = 0; i < 4; ++i)
         b.push_back(static_cast<unsigned char>(v >> (8 * i)));
@@ -128,22 +128,22 @@ std::vector<unsigned char> encodeGrayBmp(FramePart const& part)
     std::vector<unsigned char> b;
     b.push_back('B');
     b.push_back('M');
-    put32(b, offset + stride * part.height);
-    put32(b, 0);
-    put32(b, offset);
-    put32(b, 40);
-    put32(b, part.width);
-    put32(b, part.height);
-    put16(b, 1);
-    put16(b, 8);
-    put32(b, 0);
-    put32(b, stride * part.height);
-    put32(b, 11811); // 300 dots per inch in dots per metre
-    put32(b, 11811);
-    put32(b, 256);
-    put32(b, 0);
+    bmpPut32(b, offset + stride * part.height);
+    bmpPut32(b, 0);
+    bmpPut32(b, offset);
+    bmpPut32(b, 40);
+    bmpPut32(b, part.width);
+    bmpPut32(b, part.height);
+    bmpPut16(b, 1);
+    bmpPut16(b, 8);
+    bmpPut32(b, 0);
+    bmpPut32(b, stride * part.height);
+    bmpPut32(b, 11811); // 300 dots per inch in dots per metre
+    bmpPut32(b, 11811);
+    bmpPut32(b, 256);
+    bmpPut32(b, 0);
     for (std::uint32_t v = 0; v < 256; ++v)
-        put32(b, v << 16 | v << 8 | v);
+        bmpPut32(b, v << 16 | v << 8 | v);
     for (std::uint32_t y = part.height; y-- > 0;) {
         auto const row = part.pixels.begin() + static_cast<std::ptrdiff_t>(y * part.width);
         b.insert(b.end(), row, row + part.width);

@@ -7,6 +7,7 @@
 #include "app/shell/TukMenubarTable.h"
 
 #include <QAction>
+#include <QMetaMethod>
 
 #include <gtest/gtest.h>
 
