@@ -33,6 +33,7 @@
 #include <QRegularExpression>
 #include <QDialog>
 #include <QPushButton>
+#include <QElapsedTimer>
 #include <QTimer>
 
 namespace {
@@ -366,14 +367,20 @@ TEST_F(PrintJobTest, TextRecordsPumpEventsAsRarelyAsOtherJobs)
         int updataImageWithScale(double scale) override
         {
             seen << *pumps;
+            at << clock->elapsed();
             return FileProbeView::updataImageWithScale(scale);
         }
         int* pumps = nullptr;
+        const QElapsedTimer* clock = nullptr;
         QList<int> seen;
+        QList<qint64> at;
     };
     auto* object = static_cast<TextLabelObject*>(addObject(OBJECTTYPE_TEXT, 4, 4, 200, 20));
     auto text = std::make_shared<CountingView>(object);
     text->pumps = &pumps;
+    QElapsedTimer clock;
+    clock.start();
+    text->clock = &clock;
     auto root = printRoot({text});
     QStringList records;
     for (int i = 0; i < 400; ++i)
@@ -386,9 +393,14 @@ TEST_F(PrintJobTest, TextRecordsPumpEventsAsRarelyAsOtherJobs)
     EXPECT_EQ(print(job, 1).pages, 400);
     tick.stop();
     ASSERT_GE(text->seen.size(), 400);
-    // The view also renders once when it joins the print copy, before the job.
-    EXPECT_LT(text->seen.constLast() - text->seen.at(text->seen.size() - 400), 100)
-        << "events were pumped for every record";
+    // The view also renders once when it joins the print copy, before the job. The rule is one turn per 100 ms
+    // of pages (and one at the last slot), however fast the machine renders: a slow build turns more often, a
+    // pump before every record turns once per record.
+    const int first = static_cast<int>(text->seen.size()) - 400;
+    const int pumped = text->seen.constLast() - text->seen.at(first);
+    const qint64 took = text->at.constLast() - text->at.at(first);
+    EXPECT_LE(pumped, took / 100 + 2) << "events were pumped more often than every 100 ms: " << pumped << " turns in "
+                                      << took << " ms of pages";
 }
 
 TEST_F(PrintJobTest, AJobThatCannotBeSubmittedPrintsNothingAndSaysSo)
