@@ -334,7 +334,15 @@ int TUKTextObjectView::updataBarcode(bool barcode, bool text, double)
     if (barcode)
         result = updateBarcodeImageWithScale(zoomScale());
     if (text) {
-        setTextData(updataText());
+        // A job remakes every object for every label, but its copy of the label never changes: the stored text is
+        // converted again only when it differs from the one converted last.
+        const TUKString* stored = object() != nullptr ? typedObject()->getAttributeTextRef() : nullptr;
+        if (!isPrinting() || stored == nullptr || !textData().has_value() || !mPrintedFrom.has_value()
+            || !(*mPrintedFrom == *stored)) {
+            setTextData(updataText());
+            if (isPrinting() && stored != nullptr)
+                mPrintedFrom = *stored;
+        }
         const TextProperty* p = typedProperty();
         setIsFit(p != nullptr && p->getTextOverflow() == TEXTOVERFLOW_FIT);
     }

@@ -9,6 +9,7 @@
 #include <QImage>
 
 #include <memory>
+#include <optional>
 
 class QMimeData;
 class QSvgRenderer;
@@ -179,4 +180,5 @@ private:
     bool mAcceptsDrops = false;
     std::unique_ptr<TukTextViewController> mTextViewController;
     std::unique_ptr<TextProperty> mEditStartProperty; // the property as the editor found it
+    std::optional<TUKString> mPrintedFrom;            // the stored text the print copy's text data was made from
 };

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
+#include <numeric>
 
 namespace {
 
@@ -95,7 +96,66 @@ bool addPolygon(QStringView d, QPainterPath& path)
     return true;
 }
 
+// One axis of a run of rectangles: where its grid starts and how long one unit is.
+struct Grid {
+    double origin = 0;
+    double unit = 1;
+};
+
+// Bars lie on whole or half dots, and a linear symbol's bars share one top and height. Measured in the largest
+// unit that makes every position and length whole (or, failing that, in the shared height), a PDF writes each
+// number in a few digits rather than nine, which a page of labels otherwise spends most of its bytes on.
+Grid gridOf(const QList<QRectF>& rects, bool vertical)
+{
+    const auto start = [vertical](const QRectF& r) { return vertical ? r.y() : r.x(); };
+    const auto length = [vertical](const QRectF& r) { return vertical ? r.height() : r.width(); };
+    constexpr double kLimit = 1e12;
+    std::int64_t halves = 0;
+    bool onHalves = true;
+    // Most values are a multiple of the unit found so far, so the divisor is rarely recomputed.
+    const auto take = [&](double v) {
+        const double twice = std::fabs(2 * v);
+        const double whole = std::rint(twice);
+        if (!(twice < kLimit) || std::fabs(twice - whole) > 1e-9)
+            return false;
+        const auto n = static_cast<std::int64_t>(whole);
+        if (halves == 0)
+            halves = n;
+        else if (n % halves != 0)
+            halves = std::gcd(halves, n);
+        return true;
+    };
+    for (const QRectF& r : rects) {
+        if (!take(start(r)) || !take(length(r))) {
+            onHalves = false;
+            break;
+        }
+    }
+    if (onHalves)
+        return halves > 0 ? Grid{0, static_cast<double>(halves) / 2} : Grid{};
+    const QRectF& first = rects.constFirst();
+    for (const QRectF& r : rects)
+        if (start(r) != start(first) || length(r) != length(first))
+            return {};
+    return length(first) > 0 ? Grid{start(first), length(first)} : Grid{};
+}
+
 } // namespace
+
+void TukBarcodeShapes::putRectsOnGrids()
+{
+    for (Step& step : mSteps) {
+        if (step.kind != Step::Kind::Rects || step.rects.isEmpty())
+            continue;
+        const Grid across = gridOf(step.rects, false);
+        const Grid down = gridOf(step.rects, true);
+        step.origin = QPointF(across.origin, down.origin);
+        step.unit = QSizeF(across.unit, down.unit);
+        for (QRectF& r : step.rects)
+            r = QRectF((r.x() - across.origin) / across.unit, (r.y() - down.origin) / down.unit,
+                r.width() / across.unit, r.height() / down.unit);
+    }
+}
 
 std::optional<TukBarcodeShapes> TukBarcodeShapes::fromSvg(const QByteArray& svg)
 {
@@ -217,6 +277,7 @@ std::optional<TukBarcodeShapes> TukBarcodeShapes::fromSvg(const QByteArray& svg)
     }
     if (xml.hasError() || shapes.mViewBox.isEmpty())
         return std::nullopt;
+    shapes.putRectsOnGrids();
     return shapes;
 }
 
@@ -286,15 +347,18 @@ std::optional<TukBarcodeShapes> TukBarcodeShapes::fromKitShapes(const QByteArray
 
     if (!in.holds(boxes, 33))
         return std::nullopt;
+    bool lastLight = true;
     for (std::uint32_t i = 0; i < boxes; ++i) {
         double x = 0, y = 0, w = 0, h = 0;
         std::uint8_t light = 0;
         if (!in.number(x) || !in.number(y) || !in.number(w) || !in.number(h) || !in.read(light) || w < 0 || h < 0)
             return std::nullopt;
-        const QColor fill = light != 0 ? QColor(Qt::white) : QColor(Qt::black);
-        if (shapes.mSteps.isEmpty() || shapes.mSteps.constLast().colour != fill) {
+        if ((light != 0) != lastLight) {
+            lastLight = light != 0;
             Step step;
-            step.colour = fill;
+            step.colour = lastLight ? QColor(Qt::white) : QColor(Qt::black);
+            // Most symbols are one run of dark bars.
+            step.rects.reserve(boxes - i);
             shapes.mSteps.append(step);
         }
         shapes.mSteps.last().rects.append(QRectF(x, y, w, h));
@@ -355,6 +419,7 @@ std::optional<TukBarcodeShapes> TukBarcodeShapes::fromKitShapes(const QByteArray
     }
     if (!in.atEnd())
         return std::nullopt;
+    shapes.putRectsOnGrids();
     return shapes;
 }
 
@@ -379,11 +444,16 @@ void TukBarcodeShapes::render(QPainter& painter, const QRectF& target, const std
     }
     painter.translate(target.x() - mViewBox.x() * sx, target.y() - mViewBox.y() * sy);
     painter.scale(sx, sy);
+    const QTransform document = painter.worldTransform();
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
     for (const Step& step : mSteps) {
+        if (step.kind != Step::Kind::Rects && painter.worldTransform() != document)
+            painter.setWorldTransform(document);
         switch (step.kind) {
         case Step::Kind::Rects:
+            painter.setWorldTransform(
+                QTransform(step.unit.width(), 0, 0, step.unit.height(), step.origin.x(), step.origin.y()) * document);
             painter.setPen(Qt::NoPen);
             painter.setBrush(step.colour);
             painter.drawRects(step.rects.constData(), static_cast<int>(step.rects.size()));

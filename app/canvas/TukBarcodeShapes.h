@@ -37,7 +37,10 @@ private:
     struct Step {
         enum class Kind { Rects, Hexagons, Circle, Text } kind = Kind::Rects;
         QColor colour;
+        // Rectangles in grid units: one grid unit is unit long from origin, in the document's coordinates.
         QList<QRectF> rects;
+        QPointF origin;
+        QSizeF unit {1, 1};
         QPointF at;            // a circle's centre, a text's anchor on its baseline
         double radius = 0;     // a circle's
         double strokeWidth = 0; // a ring's; 0 fills the circle
@@ -46,6 +49,9 @@ private:
         Qt::Alignment anchor = Qt::AlignLeft;
         QString text;
     };
+
+    // Puts each run of rectangles on its own grid (see the source).
+    void putRectsOnGrids();
 
     QRectF mViewBox;
     QSizeF mSizeMm;

@@ -31,6 +31,13 @@ TUKString::~TUKString()
     MemoryManager::free(mText);
 }
 
+bool TUKString::operator==(TUKString const& other) const
+{
+    const bool sameText = mText == other.mText
+        || (mText != nullptr && other.mText != nullptr && std::strcmp(mText, other.mText) == 0);
+    return sameText && mAttributes == other.mAttributes;
+}
+
 int TUKString::getStringsLength() const
 {
     return mText ? static_cast<int>(std::strlen(mText)) : 0;

@@ -16,6 +16,8 @@ public:
     TUKString();
     TUKString(TUKString const& other);
     TUKString& operator=(TUKString const& other);
+    // The same text with the same attribute at every position.
+    bool operator==(TUKString const& other) const;
     ~TUKString();
 
     char* getStrings() const { return mText; }

@@ -33,6 +33,18 @@ TUKStringAttribute& TUKStringAttribute::operator=(TUKStringAttribute const& othe
     return *this;
 }
 
+bool TUKStringAttribute::operator==(TUKStringAttribute const& other) const
+{
+    const auto sameName = [](const char* a, const char* b) {
+        return a == b || (a != nullptr && b != nullptr && std::strcmp(a, b) == 0);
+    };
+    return mIsCharactor == other.mIsCharactor && sameName(mFontName, other.mFontName)
+        && sameName(mFullFontName, other.mFullFontName) && mFontStyle == other.mFontStyle
+        && mFontSize == other.mFontSize && mCharDeco == other.mCharDeco && mUnderline == other.mUnderline
+        && mCancelLine == other.mCancelLine && mPlacementH == other.mPlacementH && mPlacementV == other.mPlacementV
+        && mReversed == other.mReversed && mCharacterSet == other.mCharacterSet && mFontWidth == other.mFontWidth;
+}
+
 TUKStringAttribute::~TUKStringAttribute()
 {
     MemoryManager::free(mFontName);

@@ -17,6 +17,8 @@ public:
     TUKStringAttribute(TUKStringAttribute const& other);
     TUKStringAttribute& operator=(TUKStringAttribute const& other);
     ~TUKStringAttribute();
+    // Every field alike, the font names by their text.
+    bool operator==(TUKStringAttribute const& other) const;
 
     ISCHARACTOR getIsCharactor() const { return mIsCharactor; }
     void setIsCharactor(ISCHARACTOR const& v) { mIsCharactor = v; }

@@ -15,6 +15,7 @@
 #include <QRegularExpression>
 #include <QSvgRenderer>
 
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -227,6 +228,93 @@ TEST_F(CanvasTest, ReadableTextIsDrawnOnlyWhereTheBoxShowsItsInk)
     for (int bottom = ink + 2; bottom < ink + 6; ++bottom)
         EXPECT_GT(textsShown(bottom), 0) << "box ends at row " << bottom << ", the ink starts at row " << ink;
     EXPECT_GT(textsShown(whole.height()), 0) << "the whole symbol shows";
+}
+
+// A paint device that draws nothing and keeps the rectangles handed to its engine.
+class RectRecorder : public QPaintDevice {
+public:
+    const QList<QRectF>& rects() const { return mEngine.rects; }
+    QPaintEngine* paintEngine() const override { return &mEngine; }
+
+protected:
+    int metric(PaintDeviceMetric m) const override
+    {
+        switch (m) {
+        case PdmWidth:
+        case PdmHeight: return 4000;
+        case PdmWidthMM:
+        case PdmHeightMM: return 4000 * 254 / 3000;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY: return 300;
+        case PdmDepth: return 32;
+        case PdmNumColors: return 0x7fffffff;
+        case PdmDevicePixelRatio: return 1;
+        case PdmDevicePixelRatioScaled: return static_cast<int>(QPaintDevice::devicePixelRatioFScale());
+        default: return 0;
+        }
+    }
+
+private:
+    struct Engine : QPaintEngine {
+        Engine() : QPaintEngine(AllFeatures) {}
+        bool begin(QPaintDevice*) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState&) override {}
+        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+        void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+        void drawPath(const QPainterPath&) override {}
+        void drawTextItem(const QPointF&, const QTextItem&) override {}
+        void drawRects(const QRectF* given, int count) override
+        {
+            for (int i = 0; i < count; ++i)
+                rects.append(given[i]);
+        }
+        Type type() const override { return User; }
+        QList<QRectF> rects;
+    };
+    mutable Engine mEngine;
+};
+
+// A page writes every number of a rectangle, and one with a fraction takes nine digits: bars on half dots (the
+// printer's bar reduction) and a linear symbol's shared height reach the page in whole numbers of their own units.
+// (EAN and UPC guard bars are longer than the others: their heights keep their fractions.)
+TEST_F(CanvasTest, PrintedBarsReachThePageInWholeNumbers)
+{
+    const struct {
+        int type;
+        const char* data;
+        float width;
+        float height;
+    } symbols[] = {
+        {BARCODETYPE_CODE128, "LOT-4711", 240, 60},
+        {BARCODETYPE_QRCODE, "https://example.org/4711", 80, 80},
+        {BARCODETYPE_PDF417, "Varnetta PDF417", 200, 80},
+    };
+    for (const auto& s : symbols) {
+        SCOPED_TRACE(testing::Message() << "type " << s.type);
+        auto* object = static_cast<BarcodeLabelObject*>(addObject(OBJECTTYPE_BARCODE, 10, 10, s.width, s.height));
+        ASSERT_NE(object, nullptr);
+        BarcodeProperty* p = object->getProperty();
+        p->setBarcodeType(static_cast<BARCODETYPE>(s.type));
+        std::string text = s.data;
+        char* t = text.data();
+        p->setText(t);
+        const std::optional<TukBarcodeShapes> shapes
+            = TukBarcodeShapes::fromKitShapes(printed(*object, BarcodeCreator::kShapesOutput));
+        ASSERT_TRUE(shapes.has_value());
+        RectRecorder recorder;
+        QPainter painter(&recorder);
+        painter.scale(300.0 / 72.0, 300.0 / 72.0);
+        shapes->render(painter, QRectF(QPointF(0, 0), shapes->sizeMm() * 72.0 / 25.4));
+        painter.end();
+        ASSERT_GT(recorder.rects().size(), 10);
+        for (const QRectF& r : recorder.rects())
+            for (const double v : {r.x(), r.y(), r.width(), r.height()})
+                ASSERT_EQ(v, std::round(v)) << "rectangle " << r.x() << " " << r.y() << " " << r.width() << " "
+                                            << r.height();
+    }
 }
 
 // The kit's shapes output is read within its bounds: cut anywhere, or with bytes after it, it is refused whole.
