@@ -8,6 +8,8 @@
 #include <utility>
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -36,6 +38,12 @@ public:
 private:
     void run()
     {
+        // A reader that looks at the FIFO and closes it may do so between this open and the write: the write then
+        // fails with EPIPE instead of ending the whole test program by SIGPIPE.
+        sigset_t pipe;
+        sigemptyset(&pipe);
+        sigaddset(&pipe, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
         while (!mStop) {
             // Opens only while a reader has the FIFO open: the open a blocking reader waits in.
             const int fd = ::open(mPath.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
