@@ -45,7 +45,7 @@ QVariant DatabaseListModel::data(const QModelIndex& index, int role) const
     const DatabaseRow& row = mRows[static_cast<std::size_t>(index.row())];
     if (mKind == Fields) {
         if (role == Qt::DisplayRole || role == Qt::EditRole)
-            return row.cells[static_cast<std::size_t>(index.column())];
+            return cellText ? cellText(row, index.column()) : QString();
         return {};
     }
     if (index.column() == kCheckColumn)

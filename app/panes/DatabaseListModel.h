@@ -6,15 +6,14 @@
 #include <QString>
 #include <QStringList>
 
-#include <array>
 #include <functional>
 #include <vector>
 
-// One record of table 0 as the pane shows it.
+// One record of table 0 as the pane shows it. Its cells are read from the table when drawn: a copy of every
+// cell would hold the whole database a second time.
 struct DatabaseRow {
     bool check = false;
     int no = 0; // the record's number, 1-based
-    std::array<QString, 22> cells;
 };
 
 class DatabaseListModel : public QAbstractTableModel {
@@ -30,6 +29,8 @@ public:
     // Commits of the user's changes: a row's check box, a field cell (column 0 = field 1).
     std::function<void(int row, bool checked)> commitCheck;
     std::function<void(int row, int column, const QString& text)> commitCell;
+    // The text of a row's field cell (column 0 = field 1).
+    std::function<QString(const DatabaseRow& row, int column)> cellText;
 
     void setHeaderTexts(const QStringList& texts);
     void reload();

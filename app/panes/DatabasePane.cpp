@@ -1,5 +1,6 @@
-// Every edit goes straight into table 0 of the current database; the rows only mirror it. Checking rows never
-// marks the database modified; editing, inserting and deleting do. Record numbers stay 1..n in table order.
+// Every edit goes straight into table 0 of the current database; the rows only mirror its order and checks, and
+// the cells drawn are read from it. Checking rows never marks the database modified; editing, inserting and
+// deleting do. Record numbers stay 1..n in table order.
 #include "app/panes/DatabasePane.h"
 
 #include "app/base/TukAppServices.h"
@@ -186,6 +187,7 @@ void DatabasePane::buildUi()
     mModel2 = new DatabaseListModel(DatabaseListModel::Fields, mDatabaseArray, this);
     mModel1->commitCheck = [this](int row, bool checked) { commitCheck(row, checked); };
     mModel2->commitCell = [this](int row, int column, const QString& text) { commitCell(row, column, text); };
+    mModel2->cellText = [this](const DatabaseRow& row, int column) { return cellText(row, column); };
     mDatabaseList1->setModel(mModel1);
     mDatabaseList2->setModel(mModel2);
     mDatabaseList2->setItemDelegate(new CellDelegate(mDatabaseList2));
@@ -418,7 +420,6 @@ void DatabasePane::makeDatabaseList()
     mDatabaseArray.clear();
     // Without a table no rows are kept: they would belong to a database that is gone.
     if (DatabaseTable* table = table0()) {
-        const TableField* field = table->getField();
         const unsigned count = table->recordCount();
         mDatabaseArray.resize(count);
         for (unsigned i = 0; i < count; ++i) {
@@ -426,18 +427,24 @@ void DatabasePane::makeDatabaseList()
             DatabaseRow& row = mDatabaseArray[i];
             row.check = record->getChecked() != 0;
             row.no = record->getIndex();
-            for (int n = 1; n <= dblimits::kFieldsPerRecord; ++n) {
-                const char* id = field != nullptr ? field->getFieldIDAtIndex(n) : nullptr;
-                const char* cell = id != nullptr ? table->getCell(static_cast<int>(i), id)
-                                                 : table->getCell(static_cast<int>(i), static_cast<unsigned>(n));
-                if (cell != nullptr)
-                    row.cells[static_cast<std::size_t>(n - 1)] = QString::fromUtf8(cell);
-            }
         }
     }
     reloadTables();
     setHideColumn();
     setAllSelectChk();
+}
+
+QString DatabasePane::cellText(const DatabaseRow& row, int column) const
+{
+    const DatabaseTable* table = table0();
+    if (table == nullptr)
+        return QString();
+    const TableField* field = table->getField();
+    const int n = column + 1;
+    const char* id = field != nullptr ? field->getFieldIDAtIndex(n) : nullptr;
+    const char* cell
+        = id != nullptr ? table->getCell(row.no - 1, id) : table->getCell(row.no - 1, static_cast<unsigned>(n));
+    return cell != nullptr ? QString::fromUtf8(cell) : QString();
 }
 
 void DatabasePane::reloadTables()
@@ -570,7 +577,7 @@ void DatabasePane::commitCell(int row, int column, const QString& text)
     if (table == nullptr || table->getRecord(r.no - 1) == nullptr)
         return;
     // Closing an editor that changed nothing is not an edit.
-    if (text == r.cells[static_cast<std::size_t>(column)])
+    if (text == cellText(r, column))
         return;
     const QByteArray bytes = utf8(text);
     const char* id = field != nullptr ? field->getFieldIDAtIndex(static_cast<unsigned>(column + 1)) : nullptr;
@@ -578,7 +585,6 @@ void DatabasePane::commitCell(int row, int column, const QString& text)
         table->setCellAtFieldID(bytes.constData(), r.no - 1, id);
     else
         table->setCellAtFieldIndex(bytes.constData(), r.no - 1, static_cast<unsigned>(column + 1));
-    r.cells[static_cast<std::size_t>(column)] = text;
     mDBManage->setSaved(1);
     if (const TukAppServices* app = TukAppServices::instance())
         postDidSelectRecordNotification(app->mSelectRecordIndex());
@@ -790,7 +796,7 @@ void DatabasePane::sortByColumn(int column, Qt::SortOrder order)
     std::vector<QString> keys;
     keys.reserve(mDatabaseArray.size());
     for (const DatabaseRow& r : mDatabaseArray)
-        keys.push_back(r.cells[static_cast<std::size_t>(column)].toCaseFolded());
+        keys.push_back(cellText(r, column).toCaseFolded());
     std::vector<std::size_t> order_(mDatabaseArray.size());
     std::iota(order_.begin(), order_.end(), 0);
     std::stable_sort(order_.begin(), order_.end(), [&](std::size_t a, std::size_t b) {

@@ -118,6 +118,8 @@ private:
     void updateDatabasePane(const TukNotification& note);
 
     DatabaseTable* table0() const;
+    // A row's field cell (column 0 = field 1) as table 0 holds it now.
+    QString cellText(const DatabaseRow& row, int column) const;
 
     QPushButton* mManageRecordButton = nullptr;
     QPushButton* mInsertRecordButton = nullptr;

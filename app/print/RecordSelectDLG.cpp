@@ -1,6 +1,6 @@
 // The file is read by the core's text reader, which splits it into records that keep their line breaks; the
-// list shows the start of each record on one row. A record may be a whole 60 MB file: a row and its tip hold a
-// bounded piece of it, so the list costs the same whatever the records' length.
+// list shows the start of each record on one row. A record may be a whole 60 MB file: a row and its tip are made
+// from a bounded piece of it, so the list costs the same whatever the records' length.
 #include "app/print/RecordSelectDLG.h"
 
 #include "app/base/DialogButtons.h"
@@ -106,6 +106,29 @@ bool isBlank(std::string_view text)
     return true;
 }
 
+// A row of the list over its record, which stays in the text read: its line and its tip are made when the list
+// asks for them, so a file of many short records is not held twice more as the rows' texts.
+class RecordItem : public QListWidgetItem {
+public:
+    explicit RecordItem(const QByteArray& record)
+        : QListWidgetItem(nullptr, QListWidgetItem::UserType)
+        , mRecord(record)
+    {
+    }
+
+    QVariant data(int role) const override
+    {
+        if (role == Qt::DisplayRole || role == Qt::EditRole)
+            return rowText(mRecord);
+        if (role == Qt::ToolTipRole)
+            return tipText(mRecord);
+        return QListWidgetItem::data(role);
+    }
+
+private:
+    QByteArray mRecord;
+};
+
 } // namespace
 
 RecordSelectDLG::RecordSelectDLG()
@@ -114,7 +137,11 @@ RecordSelectDLG::RecordSelectDLG()
     awakeFromNib();
 }
 
-RecordSelectDLG::~RecordSelectDLG() = default;
+RecordSelectDLG::~RecordSelectDLG()
+{
+    // The rows refer to the text read, which goes first.
+    recordList->clear();
+}
 
 void RecordSelectDLG::buildUi()
 {
@@ -217,9 +244,10 @@ void RecordSelectDLG::requestEncodePopup()
 
 void RecordSelectDLG::makeRecordList(unsigned int* code)
 {
+    // The rows first: they refer to the text read.
+    recordList->clear();
     mRecordArray.clear();
     mRecordText.reset();
-    recordList->clear();
     noRecordText->hide();
     mReadCancelled = false;
     const QByteArray path = mImportDBPath_.toUtf8();
@@ -275,8 +303,7 @@ void RecordSelectDLG::makeRecordList(unsigned int* code)
         noRecordText->show();
     }
     for (const QByteArray& record : std::as_const(mRecordArray)) {
-        auto* item = new QListWidgetItem(rowText(record), recordList);
-        item->setToolTip(tipText(record));
+        recordList->addItem(new RecordItem(record));
     }
     updateOkButton();
     if (tooMany) {

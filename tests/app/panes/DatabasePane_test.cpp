@@ -1,6 +1,7 @@
 // The database pane driven offscreen against a real table 0: states, limits, guards, insert, delete, search,
 // sorting, column visibility and the field-header drag.
 #include "DatabaseFixture.h"
+#include "support/Sanitizers.h"
 
 #include "app/dialogs/RecordTextGuard.h"
 #include "app/panes/DatabasePane.h"
@@ -12,6 +13,8 @@
 #include <QHeaderView>
 #include <QMimeData>
 #include <QPushButton>
+
+#include <malloc.h>
 
 namespace {
 
@@ -56,8 +59,9 @@ protected:
     QStringList column(int c) const
     {
         QStringList out;
-        for (const DatabaseRow& r : pane->rows())
-            out << r.cells[static_cast<std::size_t>(c)];
+        auto* m = pane->databaseList2()->model();
+        for (int r = 0; r < m->rowCount(); ++r)
+            out << m->data(m->index(r, c)).toString();
         return out;
     }
     void select(int row)
@@ -185,7 +189,7 @@ TEST_F(DatabasePaneTest, CellEditsAreGuardedAndCommitted)
     recordPosts.clear();
     pane->recordCellEndEditing();
     EXPECT_EQ(cell(1, 1), "abcde");
-    EXPECT_EQ(pane->rows()[1].cells[0], "abcde");
+    EXPECT_EQ(column(0).value(1), "abcde");
     EXPECT_EQ(db->getSaved(), 1) << "editing marks the database modified";
     EXPECT_FALSE(recordPosts.isEmpty());
     EXPECT_EQ(pane->databaseList2()->editedColumn(), -1);
@@ -339,6 +343,36 @@ TEST_F(DatabasePaneTest, DoubleClickBelowTheRowsOpensTheRecordsManagerOnANewReco
     mouse(v, QEvent::MouseButtonDblClick, QPoint(20, 5));
     pane->manageRecordButton()->click();
     EXPECT_EQ(asked, (QList<bool>{true, false}));
+}
+
+// The pane is open for the whole session, prints included: its rows must not hold the database a second time.
+// Counted in the bytes glibc hands out (heap and mapped blocks), never timed.
+TEST_F(DatabasePaneTest, RowsOfAFullTableHoldNoCopyOfItsCells)
+{
+    if (testenv::kForeignAllocator)
+        GTEST_SKIP() << "a sanitizer replaces the allocator whose bytes are counted";
+    constexpr int kRecords = 9999;
+    makeTable(0);
+    open();
+    const auto text = [](int r, int f) {
+        return f <= 5 ? QStringLiteral("record %1 field %2").arg(r + 1).arg(f) : QString();
+    };
+    makeTable(kRecords, text);
+    const auto held = [] {
+        const struct mallinfo2 info = mallinfo2();
+        return info.uordblks + info.hblkhd;
+    };
+    const std::size_t before = held();
+    TukNotificationCenter::defaultCenter().postNotification(kHuxReDrawTableNotification);
+    const std::size_t after = held();
+    ASSERT_EQ(pane->rows().size(), static_cast<std::size_t>(kRecords));
+    // A row's number and check, and the views' row sizes: a copy of the five cells alone takes 300 bytes a record.
+    EXPECT_LT(after > before ? after - before : 0, std::size_t {100} * kRecords) << "bytes the rows hold";
+    // What the rows do not hold is still what the table shows.
+    auto* m = pane->databaseList2()->model();
+    EXPECT_EQ(m->data(m->index(kRecords - 1, 4)).toString(), text(kRecords - 1, 5));
+    EXPECT_EQ(m->data(m->index(0, 0), Qt::EditRole).toString(), text(0, 1));
+    EXPECT_EQ(m->data(m->index(0, 5)).toString(), QString());
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "CupsTestQueue.h"
 #include "DialogAnswerer.h"
 #include "app/shell/RealCoreFixture.h"
+#include "support/Sanitizers.h"
 
 #include "app/base/TukBundle.h"
 #include "app/base/TukComFunc.h"
@@ -52,6 +53,8 @@
 #include <QTest>
 
 #include <cups/cups.h>
+
+#include <malloc.h>
 
 #include <algorithm>
 #include <atomic>
@@ -718,6 +721,55 @@ TEST_F(PrintEntryTest, ARowShowsTheStartOfItsRecordWhateverItsLength)
     EXPECT_EQ(seen[3].laidOut, seen[2].laidOut) << "laid out, many lines";
     EXPECT_EQ(seen[3].held, seen[2].held) << "held by the rows and their tips, many lines";
     EXPECT_TRUE(alerts.isEmpty()) << alerts.join(", ").toStdString();
+}
+
+// Print from Text File of many short records, as a list of names: a row's line and tip are made from the text
+// read when the list asks for them, so the rows hold no text of their own. Counted in the bytes glibc hands out
+// while the window shows, for one record and for 9,999, so that what the window costs anyway falls out.
+TEST_F(PrintEntryTest, ManyShortRecordsAreListedWithoutACopyOfTheirText)
+{
+    if (testenv::kForeignAllocator)
+        GTEST_SKIP() << "a sanitizer replaces the allocator whose bytes are counted";
+    const auto held = [] {
+        const struct mallinfo2 info = mallinfo2();
+        return info.uordblks + info.hblkhd;
+    };
+    struct Listed {
+        std::size_t bytes = 0;
+        int rows = 0;
+        QString last, lastTip;
+    };
+    const auto list = [&](int records) {
+        QByteArray bytes;
+        for (int r = 1; r <= records; ++r)
+            bytes += "Customer " + QByteArray::number(r) + "\n\n";
+        const QString path = writeRecords(folder, bytes);
+        Listed listed;
+        RecordSelectDLG dialog;
+        const std::size_t before = held();
+        answers.on(QStringLiteral("RecordSelectDLG"), [&](QWidget* window) {
+            auto* rows = child<QListWidget>(window, "recordList");
+            const std::size_t now = held();
+            listed.bytes = now > before ? now - before : 0;
+            listed.rows = rows->count();
+            listed.last = rows->item(rows->count() - 1)->text();
+            listed.lastTip = rows->item(rows->count() - 1)->toolTip();
+            click(window, "cancelButton");
+        });
+        dialog.show(path);
+        return listed;
+    };
+    constexpr int kRecords = 9999;
+    const Listed one = list(1);
+    const Listed many = list(kRecords);
+    ASSERT_EQ(one.rows, 1);
+    ASSERT_EQ(many.rows, kRecords);
+    EXPECT_EQ(many.last, QStringLiteral("Customer 9999"));
+    EXPECT_EQ(many.lastTip, QStringLiteral("Customer 9999"));
+    const std::size_t perRecord = (many.bytes > one.bytes ? many.bytes - one.bytes : 0) / (kRecords - 1);
+    RecordProperty("bytes per record", std::to_string(perRecord));
+    // The file, the record's place and a row object: some 200 bytes; the row's line and tip held as text double it.
+    EXPECT_LT(perRecord, 300u) << "bytes the window holds for each record";
 }
 
 // Print from Text File of a file that holds no record says so in the window, with the file's path, instead of
