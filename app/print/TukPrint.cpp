@@ -83,6 +83,21 @@ private:
     ppd_file_t* mPpd = nullptr;
 };
 
+std::int64_t resolutionOf(const QueuePpd& ppd)
+{
+    if (ppd.get() == nullptr)
+        return kDefaultResolution;
+    const QString defaultResolution = ppd.attribute("DefaultResolution");
+    if (defaultResolution.isEmpty())
+        return kDefaultResolution;
+    ppd_option_t* option = ppdFindOption(ppd.get(), "Resolution");
+    const QByteArray choiceName = defaultResolution.toUtf8();
+    ppd_choice_t* choice = option != nullptr ? ppdFindChoice(option, choiceName.constData()) : nullptr;
+    if (choice == nullptr || choice->code == nullptr)
+        return kDefaultResolution;
+    return TukPrint::resolutionFromPPDValues(defaultResolution, QString::fromUtf8(choice->code));
+}
+
 } // namespace
 
 TukPrint::TukPrint(const QString& printer, std::shared_ptr<TUKRootGroupObjectView> rootGroup)
@@ -100,8 +115,10 @@ TukPrint::TukPrint(const QString& printer, std::shared_ptr<TUKRootGroupObjectVie
         exists = printerExists(server.get(), printer, &mQueuePaused);
         if (!exists)
             return;
-        mResolution = resolutionFromParsePPD(server.get(), printer);
-        model = modelNameFromParsePPD(server.get(), printer);
+        // One fetch of the PPD serves both questions: each is a request to the server and a parse.
+        const QueuePpd ppd(server.get(), printer);
+        mResolution = resolutionOf(ppd);
+        model = ppd.attribute("ModelName");
     });
     if (!exists)
         return;
@@ -133,18 +150,7 @@ bool TukPrint::printerExists(http_t* http, const QString& printer, bool* paused)
 
 std::int64_t TukPrint::resolutionFromParsePPD(http_t* http, const QString& printer)
 {
-    QueuePpd ppd(http, printer);
-    if (ppd.get() == nullptr)
-        return kDefaultResolution;
-    const QString defaultResolution = ppd.attribute("DefaultResolution");
-    if (defaultResolution.isEmpty())
-        return kDefaultResolution;
-    ppd_option_t* option = ppdFindOption(ppd.get(), "Resolution");
-    const QByteArray choiceName = defaultResolution.toUtf8();
-    ppd_choice_t* choice = option != nullptr ? ppdFindChoice(option, choiceName.constData()) : nullptr;
-    if (choice == nullptr || choice->code == nullptr)
-        return kDefaultResolution;
-    return resolutionFromPPDValues(defaultResolution, QString::fromUtf8(choice->code));
+    return resolutionOf(QueuePpd(http, printer));
 }
 
 std::int64_t TukPrint::resolutionFromPPDValues(const QString& defaultResolution, const QString& choiceCode)

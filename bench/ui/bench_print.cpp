@@ -190,6 +190,7 @@ void mergeRound(benchmark::State& state, bool kept)
     PrintHeapHold::setEnabled(kept);
     double floorSeconds = 0;
     double programSeconds = 0;
+    double setupSeconds = 0;
     Usage floorUsage;
     Usage programUsage;
     std::int64_t pages = 0;
@@ -212,6 +213,7 @@ void mergeRound(benchmark::State& state, bool kept)
         start = std::chrono::steady_clock::now();
         std::shared_ptr<TUKRootGroupObjectView> root = TukPrintEntry::loadWithRootGrouphLabelObjectPrint(label, 1.0);
         TukCurrentPrint job(QString::fromLatin1(kQueue), root, database.get());
+        setupSeconds = seconds(start);
         pages = runJob(job, label);
         programSeconds = seconds(start);
         programUsage = Usage::now().since(before);
@@ -228,6 +230,8 @@ void mergeRound(benchmark::State& state, bool kept)
     state.counters["pages"] = static_cast<double>(pages);
     state.counters["floor_s"] = floorSeconds;
     state.counters["program_s"] = programSeconds;
+    // The print copy of the label and the questions to the queue, before the first page.
+    state.counters["setup_s"] = setupSeconds;
     state.counters["ratio"] = programSeconds / floorSeconds;
     state.counters["floor_cpu_s"] = floorUsage.cpu;
     state.counters["program_cpu_s"] = programUsage.cpu;
