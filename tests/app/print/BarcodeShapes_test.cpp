@@ -138,12 +138,21 @@ TEST_F(CanvasTest, PrintedBarcodeShapesDrawAsTheSvgRendererDoes)
     }
 }
 
-// A paint device that draws nothing and counts the texts drawn on it.
-class TextCounter : public QPaintDevice {
-public:
-    int texts() const { return mEngine.texts; }
-    QPaintEngine* paintEngine() const override { return &mEngine; }
+// An engine that draws nothing; the tests' engines keep what they are handed.
+struct SilentEngine : QPaintEngine {
+    SilentEngine() : QPaintEngine(AllFeatures) {}
+    bool begin(QPaintDevice*) override { return true; }
+    bool end() override { return true; }
+    void updateState(const QPaintEngineState&) override {}
+    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+    void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+    void drawPath(const QPainterPath&) override {}
+    void drawTextItem(const QPointF&, const QTextItem&) override {}
+    Type type() const override { return User; }
+};
 
+// A 300 dpi page for paint engines that draw nothing.
+class BlankPage : public QPaintDevice {
 protected:
     int metric(PaintDeviceMetric m) const override
     {
@@ -163,18 +172,17 @@ protected:
         default: return 0;
         }
     }
+};
+
+// A paint device that draws nothing and counts the texts drawn on it.
+class TextCounter : public BlankPage {
+public:
+    int texts() const { return mEngine.texts; }
+    QPaintEngine* paintEngine() const override { return &mEngine; }
 
 private:
-    struct Engine : QPaintEngine {
-        Engine() : QPaintEngine(AllFeatures) {}
-        bool begin(QPaintDevice*) override { return true; }
-        bool end() override { return true; }
-        void updateState(const QPaintEngineState&) override {}
-        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
-        void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
-        void drawPath(const QPainterPath&) override {}
+    struct Engine : SilentEngine {
         void drawTextItem(const QPointF&, const QTextItem&) override { ++texts; }
-        Type type() const override { return User; }
         int texts = 0;
     };
     mutable Engine mEngine;
@@ -231,47 +239,18 @@ TEST_F(CanvasTest, ReadableTextIsDrawnOnlyWhereTheBoxShowsItsInk)
 }
 
 // A paint device that draws nothing and keeps the rectangles handed to its engine.
-class RectRecorder : public QPaintDevice {
+class RectRecorder : public BlankPage {
 public:
     const QList<QRectF>& rects() const { return mEngine.rects; }
     QPaintEngine* paintEngine() const override { return &mEngine; }
 
-protected:
-    int metric(PaintDeviceMetric m) const override
-    {
-        switch (m) {
-        case PdmWidth:
-        case PdmHeight: return 4000;
-        case PdmWidthMM:
-        case PdmHeightMM: return 4000 * 254 / 3000;
-        case PdmDpiX:
-        case PdmDpiY:
-        case PdmPhysicalDpiX:
-        case PdmPhysicalDpiY: return 300;
-        case PdmDepth: return 32;
-        case PdmNumColors: return 0x7fffffff;
-        case PdmDevicePixelRatio: return 1;
-        case PdmDevicePixelRatioScaled: return static_cast<int>(QPaintDevice::devicePixelRatioFScale());
-        default: return 0;
-        }
-    }
-
 private:
-    struct Engine : QPaintEngine {
-        Engine() : QPaintEngine(AllFeatures) {}
-        bool begin(QPaintDevice*) override { return true; }
-        bool end() override { return true; }
-        void updateState(const QPaintEngineState&) override {}
-        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
-        void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
-        void drawPath(const QPainterPath&) override {}
-        void drawTextItem(const QPointF&, const QTextItem&) override {}
+    struct Engine : SilentEngine {
         void drawRects(const QRectF* given, int count) override
         {
             for (int i = 0; i < count; ++i)
                 rects.append(given[i]);
         }
-        Type type() const override { return User; }
         QList<QRectF> rects;
     };
     mutable Engine mEngine;
