@@ -4,6 +4,7 @@
 // label is saved and opened again.
 #include "app/editors/PropertyDialogFixture.h"
 
+#include "app/base/TukBundle.h"
 #include "app/base/TukComFunc.h"
 #include "app/base/TukFilePanel.h"
 #include "app/canvas/CanvasFixture.h"
