@@ -377,7 +377,15 @@ void TUKBarcodeObjectView::drawBarcodeImageWithRect(QPainter& painter, const QSi
     // and is put back by hand: a PDF page writes a clip and a restored state at once, a changed transform only
     // before it draws again.
     const QRectF frameBox(QPointF(0, 0), size);
-    const bool clipped = !frameBox.contains(upright.mapRect(target));
+    bool clipped = !frameBox.contains(upright.mapRect(target));
+    // The part of the barcode the box shows, upright; exact only for quarter turns.
+    const bool quarterTurned = (upright.m12() == 0 && upright.m21() == 0) || (upright.m11() == 0 && upright.m22() == 0);
+    const QRectF visible = upright.inverted().mapRect(frameBox);
+    // On paper, a barcode that shows nothing beyond its box but rectangles (the readable text under the bars
+    // being hidden) has those cut to the box instead: a clip is a path a page writes again with every later state.
+    const bool cut = clipped && quarterTurned && mShapes.has_value() && mMode.forPaper()
+        && mShapes->fitsWhenCut(target, visible, painter.font());
+    clipped = clipped && !cut;
     const QTransform transform = painter.worldTransform();
     const QPainter::RenderHints hints = painter.renderHints();
     if (clipped) {
@@ -387,11 +395,10 @@ void TUKBarcodeObjectView::drawBarcodeImageWithRect(QPainter& painter, const QSi
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     painter.setTransform(upright, true);
-    if (mShapes.has_value()) {
-        std::optional<QRectF> visible;
-        if (clipped)
-            visible = upright.inverted().mapRect(frameBox);
-        mShapes->render(painter, target, visible);
+    if (cut) {
+        mShapes->renderCut(painter, target, visible);
+    } else if (mShapes.has_value()) {
+        mShapes->render(painter, target, clipped ? std::optional<QRectF>(visible) : std::nullopt);
     } else if (mVector != nullptr) {
         painter.save();
         mVector->render(&painter, target);

@@ -423,7 +423,84 @@ std::optional<TukBarcodeShapes> TukBarcodeShapes::fromKitShapes(const QByteArray
     return shapes;
 }
 
+QRectF TukBarcodeShapes::documentArea(const QRectF& target, const QRectF& visible) const
+{
+    const double sx = target.width() / mViewBox.width();
+    const double sy = target.height() / mViewBox.height();
+    return {(visible.x() - target.x()) / sx + mViewBox.x(), (visible.y() - target.y()) / sy + mViewBox.y(),
+        visible.width() / sx, visible.height() / sy};
+}
+
+QFont TukBarcodeShapes::textFont(const Step& step, const QFont& base)
+{
+    QFont font = base;
+    QStringList families;
+    for (const QString& family : step.family.split(u','))
+        families << family.trimmed().remove(u'"').remove(u'\'');
+    font.setFamilies(families);
+    font.setPixelSize(static_cast<int>(step.size));
+    font.setHintingPreference(QFont::PreferNoHinting);
+    return font;
+}
+
+bool TukBarcodeShapes::textShown(const Step& step, const QFont& font, double top, double bottom)
+{
+    const QFontMetricsF metrics(font);
+    const double lineTop = step.at.y() - metrics.ascent();
+    const double lineBottom = step.at.y() + metrics.descent();
+    if (lineTop >= bottom || lineBottom <= top)
+        return false;
+    // The line's ascent reaches well above digits and capitals: a box that cuts into the line may still show none
+    // of the text. Its ink is measured only then, with a unit to spare for outline rounding.
+    if (lineTop < top || lineBottom > bottom) {
+        const QRectF ink = metrics.tightBoundingRect(step.text).adjusted(-1, -1, 1, 1);
+        if (step.at.y() + ink.top() >= bottom || step.at.y() + ink.bottom() <= top)
+            return false;
+    }
+    return true;
+}
+
+bool TukBarcodeShapes::fitsWhenCut(const QRectF& target, const QRectF& visible, const QFont& font) const
+{
+    if (target.isEmpty() || visible.isEmpty())
+        return false;
+    const QRectF area = documentArea(target, visible);
+    for (const Step& step : mSteps) {
+        switch (step.kind) {
+        case Step::Kind::Rects:
+            break;
+        case Step::Kind::Hexagons:
+            if (!area.contains(mHexagons.boundingRect()))
+                return false;
+            break;
+        case Step::Kind::Circle: {
+            const double reach = step.radius + step.strokeWidth / 2;
+            if (!area.contains(QRectF(step.at.x() - reach, step.at.y() - reach, 2 * reach, 2 * reach)))
+                return false;
+            break;
+        }
+        case Step::Kind::Text:
+            // A text that shows at all could be cut by the box: only a clip cuts glyphs.
+            if (textShown(step, textFont(step, font), area.top(), area.bottom()))
+                return false;
+            break;
+        }
+    }
+    return true;
+}
+
 void TukBarcodeShapes::render(QPainter& painter, const QRectF& target, const std::optional<QRectF>& visible) const
+{
+    draw(painter, target, visible, false);
+}
+
+void TukBarcodeShapes::renderCut(QPainter& painter, const QRectF& target, const QRectF& visible) const
+{
+    draw(painter, target, visible, true);
+}
+
+void TukBarcodeShapes::draw(QPainter& painter, const QRectF& target, const std::optional<QRectF>& visible,
+    bool cut) const
 {
     if (target.isEmpty())
         return;
@@ -451,13 +528,30 @@ void TukBarcodeShapes::render(QPainter& painter, const QRectF& target, const std
         if (step.kind != Step::Kind::Rects && painter.worldTransform() != document)
             painter.setWorldTransform(document);
         switch (step.kind) {
-        case Step::Kind::Rects:
+        case Step::Kind::Rects: {
             painter.setWorldTransform(
                 QTransform(step.unit.width(), 0, 0, step.unit.height(), step.origin.x(), step.origin.y()) * document);
             painter.setPen(Qt::NoPen);
             painter.setBrush(step.colour);
-            painter.drawRects(step.rects.constData(), static_cast<int>(step.rects.size()));
+            if (!cut || !visible.has_value()) {
+                painter.drawRects(step.rects.constData(), static_cast<int>(step.rects.size()));
+                break;
+            }
+            // Cut to the visible part in the step's grid, as a clip would show them.
+            const QRectF area = documentArea(target, *visible);
+            const QRectF shown((area.x() - step.origin.x()) / step.unit.width(),
+                (area.y() - step.origin.y()) / step.unit.height(), area.width() / step.unit.width(),
+                area.height() / step.unit.height());
+            QList<QRectF> kept;
+            kept.reserve(step.rects.size());
+            for (const QRectF& r : step.rects) {
+                const QRectF part = r.intersected(shown);
+                if (!part.isEmpty())
+                    kept.append(part);
+            }
+            painter.drawRects(kept.constData(), static_cast<int>(kept.size()));
             break;
+        }
         case Step::Kind::Hexagons:
             painter.setPen(Qt::NoPen);
             painter.setBrush(Qt::black);
@@ -474,29 +568,11 @@ void TukBarcodeShapes::render(QPainter& painter, const QRectF& target, const std
             painter.drawEllipse(step.at, step.radius, step.radius);
             break;
         case Step::Kind::Text: {
-            QFont font = painter.font();
-            QStringList families;
-            for (const QString& family : step.family.split(u','))
-                families << family.trimmed().remove(u'"').remove(u'\'');
-            font.setFamilies(families);
-            font.setPixelSize(static_cast<int>(step.size));
-            font.setHintingPreference(QFont::PreferNoHinting);
+            const QFont font = textFont(step, painter.font());
             // A text under the bars that the box cuts off (a linear symbol taller than its object) would be shaped
             // and written on every page for nobody to see.
-            if (visible.has_value()) {
-                const QFontMetricsF metrics(font);
-                const double lineTop = step.at.y() - metrics.ascent();
-                const double lineBottom = step.at.y() + metrics.descent();
-                if (lineTop >= shownBottom || lineBottom <= shownTop)
-                    break;
-                // The line's ascent reaches well above digits and capitals: a box that cuts into the line may still
-                // show none of the text. Its ink is measured only then, with a unit to spare for outline rounding.
-                if (lineTop < shownTop || lineBottom > shownBottom) {
-                    const QRectF ink = metrics.tightBoundingRect(step.text).adjusted(-1, -1, 1, 1);
-                    if (step.at.y() + ink.top() >= shownBottom || step.at.y() + ink.bottom() <= shownTop)
-                        break;
-                }
-            }
+            if (visible.has_value() && !textShown(step, font, shownTop, shownBottom))
+                break;
             QTextLayout::FormatRange range;
             range.start = 0;
             range.length = static_cast<int>(step.text.size());

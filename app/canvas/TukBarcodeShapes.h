@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QColor>
+#include <QFont>
 #include <QList>
 #include <QPainterPath>
 #include <QPointF>
@@ -31,6 +32,10 @@ public:
     // Draws the view box scaled into target, as an SVG renderer draws the same document. visible, when given, is
     // what of the target the painter's clip lets through: a readable text wholly outside it is not laid out or drawn.
     void render(QPainter& painter, const QRectF& target, const std::optional<QRectF>& visible = std::nullopt) const;
+    // Whether drawing into target shows nothing outside visible once its rectangles are cut to it: no hexagon, ring
+    // or shown text (in font's other settings) reaches beyond. Then renderCut draws it exactly as the clip would show it, without one.
+    bool fitsWhenCut(const QRectF& target, const QRectF& visible, const QFont& font) const;
+    void renderCut(QPainter& painter, const QRectF& target, const QRectF& visible) const;
 
 private:
     // One step of the drawing, in the document's order: rectangles of one colour, all hexagons, a ring or dot, a text.
@@ -52,6 +57,12 @@ private:
 
     // Puts each run of rectangles on its own grid (see the source).
     void putRectsOnGrids();
+    // visible in the document's coordinates.
+    QRectF documentArea(const QRectF& target, const QRectF& visible) const;
+    // Whether a text step shows any ink between the document's lines top and bottom.
+    static bool textShown(const Step& step, const QFont& font, double top, double bottom);
+    static QFont textFont(const Step& step, const QFont& base);
+    void draw(QPainter& painter, const QRectF& target, const std::optional<QRectF>& visible, bool cut) const;
 
     QRectF mViewBox;
     QSizeF mSizeMm;

@@ -296,6 +296,46 @@ TEST_F(CanvasTest, PrintedBarsReachThePageInWholeNumbers)
     }
 }
 
+// A box that ends between the bars and their readable text needs no clip on paper: the bars and the white ground
+// cut to the box show the same pixels as the clip, and nothing else reaches beyond it. A box that shows part of
+// the text's ink still needs the clip.
+TEST_F(CanvasTest, BarcodeCutToItsBoxShowsWhatTheClipShows)
+{
+    auto* object = static_cast<BarcodeLabelObject*>(addObject(OBJECTTYPE_BARCODE, 10, 10, 240, 60));
+    ASSERT_NE(object, nullptr);
+    BarcodeProperty* p = object->getProperty();
+    p->setBarcodeType(BARCODETYPE_CODE128);
+    std::string text = "VN128";
+    char* t = text.data();
+    p->setText(t);
+    p->setReadableText(1);
+    const std::optional<TukBarcodeShapes> shapes
+        = TukBarcodeShapes::fromKitShapes(printed(*object, BarcodeCreator::kShapesOutput));
+    ASSERT_TRUE(shapes.has_value());
+    const QSizeF points = shapes->sizeMm() * 72.0 / 25.4;
+    const QRectF target(QPointF(0, 0), points);
+    const QFont font;
+    // The readable text takes the bottom quarter of the symbol's height.
+    const QRectF bars(0, 0, points.width(), points.height() * 0.7);
+    const QRectF intoTheText(0, 0, points.width(), points.height() * 0.95);
+    const QRectF narrower(points.width() * 0.25, 0, points.width() * 0.5, points.height() * 0.7);
+    ASSERT_TRUE(shapes->fitsWhenCut(target, bars, font));
+    EXPECT_TRUE(shapes->fitsWhenCut(target, narrower, font)) << "bars are cut across too";
+    EXPECT_FALSE(shapes->fitsWhenCut(target, intoTheText, font)) << "the text's ink shows";
+    for (const QRectF& visible : {bars, narrower}) {
+        const QImage clipped = at300(points, [&](QPainter& painter, const QRectF& r) {
+            painter.setClipRect(visible);
+            shapes->render(painter, r, visible);
+        });
+        const QImage cut = at300(points, [&](QPainter& painter, const QRectF& r) { shapes->renderCut(painter, r, visible); });
+        QImage blank(clipped.size(), QImage::Format_Grayscale8);
+        blank.fill(Qt::white);
+        ASSERT_GT(flipped(clipped, blank, false), 100) << "something is drawn";
+        EXPECT_EQ(flipped(clipped, cut, true), 0);
+        EXPECT_EQ(flipped(cut, clipped, true), 0);
+    }
+}
+
 // The kit's shapes output is read within its bounds: cut anywhere, or with bytes after it, it is refused whole.
 TEST_F(CanvasTest, KitShapesCutShortOrTooLongAreRefused)
 {

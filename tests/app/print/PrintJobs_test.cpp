@@ -494,7 +494,8 @@ TEST_F(PrintJobTest, APictureOnEveryPageIsStoredInThePdfOnce)
 }
 
 // A barcode shows only what fits its box and the page area, as on the canvas; one that fits inside both is
-// drawn without a clip, which a PDF page writes again with every later change of state.
+// drawn without a clip, which a PDF page writes again with every later change of state, and so is one that
+// reaches beyond its box only with bars and ground: those are cut to the box.
 TEST_F(PrintJobTest, ABarcodeShowsOnlyItsBoxAndThePageAreaAndClipsOnlyWhereItMust)
 {
     const QRectF area = UILabelManager::getLabelAreaSizeDidOrient(1.0f, UILabelManager::getLabelFold(label), label);
@@ -520,7 +521,7 @@ TEST_F(PrintJobTest, ABarcodeShowsOnlyItsBoxAndThePageAreaAndClipsOnlyWhereItMus
         std::optional<bool> textWritten;
     } const cases[] = {
         {"fits its box inside the page area", fits, false, true},
-        {"taller than its box", QRectF(4, 4, 80, made.height() / 2), true, false},
+        {"taller than its box", QRectF(4, 4, 80, made.height() / 2), false, false},
         {"over the page area's right edge", fits.translated(area.width() - fits.width() / 2, 0), true, {}},
     };
     for (const Case& c : cases) {
