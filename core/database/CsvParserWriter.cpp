@@ -111,21 +111,24 @@ void walkRecords(const std::string& text, Sink& sink)
     sink.endText();
 }
 
+// Reading a file is the first half of the way and decoding it the second, both counted in the file's bytes.
+void splitProgress(const dbfile::ReadProgress& progress, dbfile::ReadProgress& reading, dbfile::ReadProgress& decoding)
+{
+    if (!progress)
+        return;
+    reading = [&progress](std::uint64_t done, std::uint64_t total) { return progress(done, 2 * total); };
+    decoding = [&progress](std::uint64_t done, std::uint64_t total) { return progress(total + done, 2 * total); };
+}
+
 }  // namespace
 
 TUKSTATUS CsvParserWriter::readImportText(const char* path, CHARCODE* code, HUXLANGUAGEID language, std::string& text,
                                           const dbfile::ReadProgress& progress)
 {
     try {
-        // Reading is the first half of the way and decoding the second, both counted in the file's bytes.
         dbfile::ReadProgress reading;
         dbfile::ReadProgress decoding;
-        if (progress) {
-            reading = [&progress](std::uint64_t done, std::uint64_t total) { return progress(done, 2 * total); };
-            decoding = [&progress](std::uint64_t done, std::uint64_t total) {
-                return progress(total + done, 2 * total);
-            };
-        }
+        splitProgress(progress, reading, decoding);
         std::string bytes;
         TUKSTATUS st = dbfile::readWholeFile(path, bytes, reading);
         if (st == TUK_OK)
@@ -380,15 +383,9 @@ TUKSTATUS CsvParserWriter::parseToRecords(const char* path, CHARCODE* code, Text
             return TUK_ERR_FILEOPEN;
     }
     try {
-        // Reading is the first half of the way and decoding the second, as for the import.
         dbfile::ReadProgress reading;
         dbfile::ReadProgress decoding;
-        if (progress) {
-            reading = [&progress](std::uint64_t done, std::uint64_t total) { return progress(done, 2 * total); };
-            decoding = [&progress](std::uint64_t done, std::uint64_t total) {
-                return progress(total + done, 2 * total);
-            };
-        }
+        splitProgress(progress, reading, decoding);
         TextRecords read;
         CHARCODE used = code != nullptr ? *code : CHARCODE_DEFAULT;
         TUKSTATUS st = dbfile::readWholeFile(path, read.bytes, reading);

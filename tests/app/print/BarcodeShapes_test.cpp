@@ -38,6 +38,17 @@ QByteArray printed(BarcodeLabelObject& barcode, unsigned char form = 1)
     return bytes.left(static_cast<qsizetype>(size));
 }
 
+// Gives the barcode its symbology and data, with or without its readable text.
+void describe(BarcodeLabelObject& barcode, int type, std::string data, bool readable)
+{
+    BarcodeProperty* p = barcode.getProperty();
+    p->setBarcodeType(static_cast<BARCODETYPE>(type));
+    char* text = data.data();
+    p->setText(text);
+    if (readable)
+        p->setReadableText(1);
+}
+
 template <class Draw> QImage at300(const QSizeF& points, Draw&& draw)
 {
     QImage image((points * 300.0 / 72.0).toSize() + QSize(8, 8), QImage::Format_Grayscale8);
@@ -97,14 +108,9 @@ TEST_F(CanvasTest, PrintedBarcodeShapesDrawAsTheSvgRendererDoes)
         SCOPED_TRACE(testing::Message() << "type " << s.type);
         auto* object = static_cast<BarcodeLabelObject*>(addObject(OBJECTTYPE_BARCODE, 10, 10, s.width, s.height));
         ASSERT_NE(object, nullptr);
-        BarcodeProperty* p = object->getProperty();
-        p->setBarcodeType(static_cast<BARCODETYPE>(s.type));
-        std::string text = s.data;
-        char* t = text.data();
-        p->setText(t);
-        p->setReadableText(1);
+        describe(*object, s.type, s.data, true);
         if (s.type == BARCODETYPE_MAXICODE)
-            p->setBarcodeMode(4);
+            object->getProperty()->setBarcodeMode(4);
         const QByteArray svg = printed(*object);
         ASSERT_FALSE(svg.isEmpty());
         const std::optional<TukBarcodeShapes> shapes = TukBarcodeShapes::fromSvg(svg);
@@ -194,12 +200,7 @@ TEST_F(CanvasTest, ReadableTextIsDrawnOnlyWhereTheBoxShowsItsInk)
 {
     auto* object = static_cast<BarcodeLabelObject*>(addObject(OBJECTTYPE_BARCODE, 10, 10, 240, 60));
     ASSERT_NE(object, nullptr);
-    BarcodeProperty* p = object->getProperty();
-    p->setBarcodeType(BARCODETYPE_CODE128);
-    std::string text = "VN128";
-    char* t = text.data();
-    p->setText(t);
-    p->setReadableText(1);
+    describe(*object, BARCODETYPE_CODE128, "VN128", true);
     const std::optional<TukBarcodeShapes> shapes
         = TukBarcodeShapes::fromKitShapes(printed(*object, BarcodeCreator::kShapesOutput));
     ASSERT_TRUE(shapes.has_value());
@@ -275,11 +276,7 @@ TEST_F(CanvasTest, PrintedBarsReachThePageInWholeNumbers)
         SCOPED_TRACE(testing::Message() << "type " << s.type);
         auto* object = static_cast<BarcodeLabelObject*>(addObject(OBJECTTYPE_BARCODE, 10, 10, s.width, s.height));
         ASSERT_NE(object, nullptr);
-        BarcodeProperty* p = object->getProperty();
-        p->setBarcodeType(static_cast<BARCODETYPE>(s.type));
-        std::string text = s.data;
-        char* t = text.data();
-        p->setText(t);
+        describe(*object, s.type, s.data, false);
         const std::optional<TukBarcodeShapes> shapes
             = TukBarcodeShapes::fromKitShapes(printed(*object, BarcodeCreator::kShapesOutput));
         ASSERT_TRUE(shapes.has_value());
@@ -303,12 +300,7 @@ TEST_F(CanvasTest, BarcodeCutToItsBoxShowsWhatTheClipShows)
 {
     auto* object = static_cast<BarcodeLabelObject*>(addObject(OBJECTTYPE_BARCODE, 10, 10, 240, 60));
     ASSERT_NE(object, nullptr);
-    BarcodeProperty* p = object->getProperty();
-    p->setBarcodeType(BARCODETYPE_CODE128);
-    std::string text = "VN128";
-    char* t = text.data();
-    p->setText(t);
-    p->setReadableText(1);
+    describe(*object, BARCODETYPE_CODE128, "VN128", true);
     const std::optional<TukBarcodeShapes> shapes
         = TukBarcodeShapes::fromKitShapes(printed(*object, BarcodeCreator::kShapesOutput));
     ASSERT_TRUE(shapes.has_value());
@@ -341,12 +333,7 @@ TEST_F(CanvasTest, KitShapesCutShortOrTooLongAreRefused)
 {
     auto* object = static_cast<BarcodeLabelObject*>(addObject(OBJECTTYPE_BARCODE, 10, 10, 240, 60));
     ASSERT_NE(object, nullptr);
-    BarcodeProperty* p = object->getProperty();
-    p->setBarcodeType(BARCODETYPE_CODE128);
-    std::string text = "Varnetta 128";
-    char* t = text.data();
-    p->setText(t);
-    p->setReadableText(1);
+    describe(*object, BARCODETYPE_CODE128, "Varnetta 128", true);
     const QByteArray whole = printed(*object, BarcodeCreator::kShapesOutput);
     ASSERT_TRUE(TukBarcodeShapes::fromKitShapes(whole).has_value());
     for (qsizetype cut = 0; cut < whole.size(); ++cut)
