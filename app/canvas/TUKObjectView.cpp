@@ -288,6 +288,12 @@ void TUKObjectView::clipToShownArea(QPainter& painter, const QRectF& page) const
         painter.setClipRect(box, Qt::IntersectClip);
 }
 
+bool TUKObjectView::clipsToShownArea(const QRectF& page) const
+{
+    const bool boxed = objectType() != OBJECTTYPE_GROUP && !isLineObject();
+    return !boxed || !page.contains(QRectF(QPointF(0, 0), mFrame.size())) || !clipsOwnDrawing();
+}
+
 void TUKObjectView::drawRect(QPainter& painter)
 {
     painter.save();

@@ -175,6 +175,8 @@ public:
     // The clip of every walk that draws the view, screen and print alike: nothing outside the page area (given in
     // the view's coordinates), nor outside the view's own box but for a group's and a line's (too thin to clip).
     void clipToShownArea(QPainter& painter, const QRectF& page) const;
+    // Whether clipToShownArea sets any clip for the page area.
+    bool clipsToShownArea(const QRectF& page) const;
     // The canvas drawing of a top-level view, painter as for paint: the content clipped to the page area, then
     // the grey outline of an unselected view when outlines are shown. The selection marks come from the root.
     void drawRect(QPainter& painter);

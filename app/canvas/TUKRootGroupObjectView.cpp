@@ -5,6 +5,7 @@
 #include "app/base/TukNotificationCenter.h"
 #include "app/base/TukNotificationNames.h"
 #include "app/base/TukObjectIDData.h"
+#include "app/canvas/TukPainterState.h"
 #include "core/label/RootLabelObject.h"
 
 #include <QPainter>
@@ -420,12 +421,22 @@ void TUKRootGroupObjectView::drawContext(QPainter& painter, TukDrawTarget target
     const bool thumbnail = target == TukDrawTarget::Thumbnail || mIsMakeThumnail;
     const double dotsPerPoint = thumbnail ? 1.0 : mPrinterResolution / 72.0;
     const QRectF page(QPointF(0, 0), mPageAreaBounds.size());
+    // On paper an object that needs no clip is drawn without a save and restore around it: a PDF page writes a
+    // restored state whole at once, whether or not anything is drawn in it.
+    const bool byHand = target == TukDrawTarget::Print && !painter.hasClipping();
     for (const TUKObjectViewPtr& view : std::as_const(mObjectViews)) {
-        painter.save();
         QPointF p = view->convertLocalAreaPoint(view->frame().topLeft());
         const int kind = view->objectType();
         if ((target != TukDrawTarget::Screen || thumbnail) && (kind == OBJECTTYPE_PICTURE || kind == OBJECTTYPE_FRAME))
             p = tukSnapToDevicePixel(p, dotsPerPoint);
+        if (byHand && !view->clipsToShownArea(page.translated(-p))) {
+            const TukPainterState before(painter);
+            painter.translate(p);
+            view->paint(painter, target);
+            before.putBack(painter);
+            continue;
+        }
+        painter.save();
         painter.translate(p);
         view->clipToShownArea(painter, page.translated(-p));
         view->paint(painter, target);

@@ -398,6 +398,11 @@ void TUKTextBaseView::drawTextWithScale(QPainter& painter, const QRectF& textRec
     const int placementV = AttributedTukString::getPlacementVInRange(s, {0, 1});
     const double offset = verticalOffset(placementV, top, height, textHeight);
 
+    const bool clipHere = clipsOwnDrawing() && !inkInsideFrame(s, area, rotate, offset);
+    if (clipHere) {
+        painter.save();
+        painter.setClipRect(QRectF(QPointF(0, 0), frame().size()), Qt::IntersectClip);
+    }
     // Each layer leaves the painter as it found it: a PDF page writes every saved and restored state.
     AttributedDraw::drawCharFramesRect(s, layout, painter, area, false, false, false, false, false, true, rotate,
         offset, scale);
@@ -406,6 +411,8 @@ void TUKTextBaseView::drawTextWithScale(QPainter& painter, const QRectF& textRec
     AttributedDraw::drawTextStringRect(layout, painter, area, rotate, offset);
     AttributedDraw::drawCharFramesRect(s, layout, painter, area, false, false, true, true, true, false, rotate,
         offset, scale);
+    if (clipHere)
+        painter.restore();
 }
 
 struct TUKTextBaseView::LaidOutText {
@@ -413,7 +420,25 @@ struct TUKTextBaseView::LaidOutText {
     TukAttributedString text;
     double width = 0;
     TukTextLayout layout;
+    // The layout's ink, once asked for.
+    mutable std::optional<std::optional<QRectF>> ink;
 };
+
+bool TUKTextBaseView::inkInsideFrame(const TukAttributedString& text, const QRectF& area, int rotate,
+    double offsetY) const
+{
+    if (mLaidOut == nullptr || AttributedDraw::hasLayers(text))
+        return false;
+    if (!mLaidOut->ink.has_value())
+        mLaidOut->ink = mLaidOut->layout.inkBounds();
+    const std::optional<QRectF>& ink = *mLaidOut->ink;
+    if (!ink.has_value())
+        return false;
+    if (ink->isNull())
+        return true;
+    const QRectF placed = AttributedDraw::areaTransform(area, rotate).mapRect(ink->translated(0, offsetY));
+    return QRectF(QPointF(0, 0), frame().size()).contains(placed);
+}
 
 const TukTextLayout& TUKTextBaseView::laidOut(const TukAttributedString& text, double width) const
 {

@@ -86,6 +86,10 @@ public:
     }
     void drawTextWithScale(QPainter& painter, const QRectF& textRect, const QRectF& objectRect, double scale) const;
 
+    // On paper a text clips itself, and only when its ink reaches beyond its box: a PDF page writes a clip path
+    // again with every later state.
+    bool clipsOwnDrawing() const override { return isPrinting(); }
+
     // The text's top offset in its upright area: top, centred or bottom, never above the area's top.
     static double verticalOffset(int placementV, double top, double areaHeight, double textHeight);
     // A rectangle turned a quarter about its centre at 90 and 270 degrees; unchanged otherwise.
@@ -125,6 +129,8 @@ private:
     // The layout of text at width, kept from the last drawing: the layers of one drawing and the pages of a
     // print that show the same text lay it out once.
     const TukTextLayout& laidOut(const TukAttributedString& text, double width) const;
+    // Whether the text last laid out, drawn in area at the turn and offset, leaves no ink beyond the box.
+    bool inkInsideFrame(const TukAttributedString& text, const QRectF& area, int rotate, double offsetY) const;
 
     std::optional<TukAttributedString> mTextData;
     struct LaidOutText;

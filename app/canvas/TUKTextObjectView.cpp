@@ -606,9 +606,7 @@ QRectF TUKTextObjectView::textRect() const
     const double w = size.width();
     const double h = size.height();
     const TextProperty* p = typedProperty();
-    const bool inUse = p != nullptr && p->getPostalCodeFieldID() != nullptr
-        && std::strcmp(p->getPostalCodeFieldID(), "NONE") != 0 && p->getPostalBarcodePosition() != BARCODEDISP_NONE;
-    if (!inUse)
+    if (!postalBandShown())
         return {0, 0, w, h};
     const double b = bandHeight(mIsPostscript ? 1.0 : zoomScale());
     const bool quarter = rotated() == 90 || rotated() == 270;
@@ -628,10 +626,21 @@ void TUKTextObjectView::paint(QPainter& painter, TukDrawTarget target)
     const bool editedHere = target == TukDrawTarget::Screen && isActivedText();
     if (textData() && !editedHere)
         drawTextWithScale(painter, textRect(), QRectF(0, 0, size.width(), size.height()), s);
-    const TextProperty* p = typedProperty();
-    if (p != nullptr && p->getPostalCodeFieldID() != nullptr && std::strcmp(p->getPostalCodeFieldID(), "NONE") != 0
-        && p->getPostalBarcodePosition() != BARCODEDISP_NONE)
+    if (postalBandShown())
         drawBarcodeWithScale(painter, s);
+}
+
+bool TUKTextObjectView::postalBandShown() const
+{
+    const TextProperty* p = typedProperty();
+    return p != nullptr && p->getPostalCodeFieldID() != nullptr
+        && std::strcmp(p->getPostalCodeFieldID(), "NONE") != 0 && p->getPostalBarcodePosition() != BARCODEDISP_NONE;
+}
+
+bool TUKTextObjectView::clipsOwnDrawing() const
+{
+    // The postal barcode is drawn beside the text and is not measured: the box's clip takes care of it.
+    return TUKTextBaseView::clipsOwnDrawing() && !postalBandShown();
 }
 
 void TUKTextObjectView::drawBarcodeWithScale(QPainter& painter, double scale) const

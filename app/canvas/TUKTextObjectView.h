@@ -89,6 +89,7 @@ public:
     QRectF textRect() const;
 
     void paint(QPainter& painter, TukDrawTarget target) override;
+    bool clipsOwnDrawing() const override;
     void drawBarcodeWithScale(QPainter& painter, double scale) const;
 
     // In-place editing: the editor over the text area in host (the canvas widget); hideText writes the edit
@@ -163,6 +164,8 @@ protected:
     TukAttributedString shouldDrawConvetString(const TukAttributedString& text) const override;
 
 private:
+    // Whether a postal barcode band is shown above or below the text.
+    bool postalBandShown() const;
     void drawErrorStringWithRect(QPainter& painter, const QRectF& band, const QString& message, int rotate) const;
     // The image's height in the painter's units (points at the scale it was made for).
     double imageHeight() const;

@@ -568,6 +568,9 @@ void TukBarcodeShapes::draw(QPainter& painter, const QRectF& target, const std::
             painter.drawEllipse(step.at, step.radius, step.radius);
             break;
         case Step::Kind::Text: {
+            // Cut only where fitsWhenCut found no text showing.
+            if (cut)
+                break;
             const QFont font = textFont(step, painter.font());
             // A text under the bars that the box cuts off (a linear symbol taller than its object) would be shaped
             // and written on every page for nobody to see.
@@ -611,6 +614,9 @@ void TukBarcodeShapes::draw(QPainter& painter, const QRectF& target, const std::
     painter.setWorldTransform(transform);
     painter.setPen(pen);
     painter.setBrush(brush);
-    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform, false);
-    painter.setRenderHints(hints);
+    // Setting hints marks the brush for writing again, even to the same hints.
+    if (painter.renderHints() != hints) {
+        painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform, false);
+        painter.setRenderHints(hints);
+    }
 }

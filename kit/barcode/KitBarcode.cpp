@@ -4,12 +4,69 @@
 
 #include <zint.h>
 
+#include <array>
+#include <cstddef>
 #include <cstring>
 
 namespace barcodekit {
 
+namespace {
+
+// One symbol is kept per thread for the next barcode: zint clears a symbol's output in place, where a new one is
+// allocated and zeroed whole (30 KB) for every barcode of a print run.
+struct SpareSymbol {
+    zint_symbol* symbol = nullptr;
+    ~SpareSymbol();
+};
+thread_local SpareSymbol tSpare;
+// Set once the thread's spare is gone: symbols released later in the thread's exit are deleted.
+thread_local bool tSpareGone = false;
+
+SpareSymbol::~SpareSymbol()
+{
+    tSpareGone = true;
+    if (symbol != nullptr)
+        ZBarcode_Delete(symbol);
+}
+
+// The settings a new symbol starts with: every field before the first output field.
+constexpr std::size_t kSettingsBytes = offsetof(zint_symbol, text);
+
+const std::array<unsigned char, kSettingsBytes>& defaultSettings()
+{
+    static const std::array<unsigned char, kSettingsBytes> settings = [] {
+        std::array<unsigned char, kSettingsBytes> bytes {};
+        if (zint_symbol* made = ZBarcode_Create()) {
+            std::memcpy(bytes.data(), made, kSettingsBytes);
+            ZBarcode_Delete(made);
+        }
+        return bytes;
+    }();
+    return settings;
+}
+
+zint_symbol* newSymbol()
+{
+    zint_symbol* z = tSpareGone ? nullptr : tSpare.symbol;
+    if (z == nullptr)
+        return ZBarcode_Create();
+    tSpare.symbol = nullptr;
+    // The spare's output is cleared; its settings are still the last barcode's.
+    std::memcpy(static_cast<void*>(z), defaultSettings().data(), kSettingsBytes);
+    z->fgcolor = z->fgcolour;
+    z->bgcolor = z->bgcolour;
+    return z;
+}
+
+} // namespace
+
 void ZintDeleter::operator()(zint_symbol* symbol) const
 {
+    if (symbol != nullptr && !tSpareGone && tSpare.symbol == nullptr) {
+        ZBarcode_Clear(symbol);
+        tSpare.symbol = symbol;
+        return;
+    }
     ZBarcode_Delete(symbol);
 }
 
@@ -287,7 +344,8 @@ ERRCODE plan(const Settings& s, const std::string& data, Plan& p, std::string& m
 
 int runZint(const Plan& p, bool escapes, ZintSymbol& symbol)
 {
-    symbol.reset(ZBarcode_Create());
+    symbol.reset();
+    symbol.reset(newSymbol());
     if (!symbol)
         return ZINT_ERROR_MEMORY;
     zint_symbol* z = symbol.get();

@@ -1,6 +1,6 @@
 // What one picture keeps for the next: the compressor and buffers kept between PNGs, the PNG kept
-// between a size query and the write, and the encoding a check hands to create. Each must give the
-// bytes a fresh start gives.
+// between a size query and the write, the encoding a check hands to create, and the encoder's symbol a
+// thread keeps for its next barcode. Each must give the bytes a fresh start gives.
 #include "KitBarcode.h"
 #include "kit/barcode/BarcodeKit.h"
 
@@ -10,6 +10,7 @@
 #include <cstring>
 #include <cwchar>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -178,6 +179,55 @@ TEST(KitReuse, CreateTakesTheCheckedEncodingOnlyWhileNothingChanged)
         setUp(k.bc, c.created);
         ASSERT_EQ(BCCreate(k.bc), 0) << c.why;
         EXPECT_EQ(queriedPng(k.bc, c.created.rect), freshPng(c.created)) << c.why;
+    }
+}
+
+// Every barcode leaves the thread's kept symbol its own options, output or failure: the next one, whatever its
+// symbology and options, is drawn as in a thread that never encoded before.
+TEST(KitReuse, SymbolsInSequenceEncodeAsIfEachWereTheFirst)
+{
+    struct Symbol {
+        Picture picture;
+        int qrLevel;
+        int pdfLevel;
+        bool dmRectangular;
+        bool made;
+    } const symbols[] = {
+        {{58, L"https://example.org/high/correction", 300, {0, 30000, 0, 0}}, 3, -1, false, true},
+        {{55, L"PDF417 at level five", 300, {0, 20000, 60000, 0}}, 1, 5, false, true},
+        {{13, L"5901234123458", 300, {0, 20000, 40000, 0}}, 1, -1, false, false},
+        {{71, L"Rectangular DM", 300, {0, 6000, 20000, 0}}, 1, -1, true, true},
+        {{20, L"Varnetta 128", 300, {0, 15000, 60000, 0}}, 1, -1, false, true},
+        {{58, L"x", 300, {0, 5000, 0, 0}}, 1, -1, false, true},
+    };
+    const auto made = [](const Symbol& s, bool& ok) {
+        KitBarcode k;
+        setUp(k.bc, s.picture);
+        EXPECT_EQ(BCSet_QR_ECLevel(k.bc, s.qrLevel), 0);
+        if (s.pdfLevel >= 0) {
+            EXPECT_EQ(BCSet_PDF417_ECLevel(k.bc, s.pdfLevel), 0);
+        }
+        EXPECT_EQ(BCSet_DM_Rectangular(k.bc, s.dmRectangular ? 1 : 0), 0);
+        ok = BCCreate(k.bc) == 0;
+        if (!ok)
+            return std::string();
+        std::string bytes(1 << 22, '\0');
+        unsigned long size = static_cast<unsigned long>(bytes.size());
+        EXPECT_EQ(BCBitmapToMemoryA(k.bc, bytes.data(), "PNG", &size, &s.picture.rect), 0);
+        bytes.resize(size);
+        return bytes;
+    };
+    for (int round = 0; round < 2; ++round) {
+        for (const Symbol& s : symbols) {
+            bool okHere = false;
+            const std::string here = made(s, okHere);
+            bool okFresh = false;
+            std::string fresh;
+            std::thread([&] { fresh = made(s, okFresh); }).join();
+            EXPECT_EQ(okHere, s.made) << s.picture.code;
+            EXPECT_EQ(okFresh, s.made) << s.picture.code;
+            EXPECT_TRUE(here == fresh) << "symbology " << s.picture.code << ", round " << round;
+        }
     }
 }
 

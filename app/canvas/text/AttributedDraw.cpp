@@ -18,32 +18,37 @@
 
 namespace AttributedDraw {
 
-namespace {
-
-const QColor kShadowColor = QColor::fromRgbF(0.4f, 0.4f, 0.4f, 1.0f);
-
-// Turns the painter so that the text area (w by h, unturned) lands in rect.
-void enterArea(QPainter& painter, const QRectF& rect, int rotate)
+QTransform areaTransform(const QRectF& rect, int rotate)
 {
     const double w = rect.width();
     const double h = rect.height();
-    painter.translate(rect.topLeft());
+    QTransform t = QTransform::fromTranslate(rect.x(), rect.y());
     switch (rotate) {
     case 90:
-        painter.translate(0, w);
-        painter.rotate(-90);
+        t.translate(0, w);
+        t.rotate(-90);
         break;
     case 180:
-        painter.translate(w, h);
-        painter.rotate(180);
+        t.translate(w, h);
+        t.rotate(180);
         break;
     case 270:
-        painter.translate(h, 0);
-        painter.rotate(90);
+        t.translate(h, 0);
+        t.rotate(90);
         break;
     default:
         break;
     }
+    return t;
+}
+
+namespace {
+
+const QColor kShadowColor = QColor::fromRgbF(0.4f, 0.4f, 0.4f, 1.0f);
+
+void enterArea(QPainter& painter, const QRectF& rect, int rotate)
+{
+    painter.setWorldTransform(areaTransform(rect, rotate), true);
 }
 
 struct RunMetrics {
@@ -143,6 +148,11 @@ bool mayHaveLayer(const TukAttributedString& text, bool drawShadow, bool drawFra
 }
 
 } // namespace
+
+bool hasLayers(const TukAttributedString& text)
+{
+    return mayHaveLayer(text, true, true, true, true, true);
+}
 
 void drawTextStringRect(const TukAttributedString& text, QPainter& painter, const QRectF& rect, int rotate,
     double offsetY)

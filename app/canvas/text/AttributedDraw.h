@@ -5,11 +5,19 @@
 #include "app/canvas/text/TukAttributedString.h"
 
 #include <QRectF>
+#include <QTransform>
 
 class QPainter;
 class TukTextLayout;
 
 namespace AttributedDraw {
+
+// Where the text area's own coordinates (unturned, from its top-left corner) land in the painter's: rect and
+// rotate as below.
+QTransform areaTransform(const QRectF& rect, int rotate);
+
+// Whether any character carries a decoration layer (shadow, frame, underline, cancel line, reversed background).
+bool hasLayers(const TukAttributedString& text);
 
 // The text area is rect (in the painter's coordinates, points on the 72-dpi reference layout); lines wrap at
 // its width. rotate 90, 180 or 270 turns the text inside the area as a label object turns (90: the area's

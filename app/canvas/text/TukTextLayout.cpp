@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPen>
+#include <QRawFont>
 #include <QTextCharFormat>
 #include <QTextOption>
 
@@ -102,6 +103,8 @@ TukTextLayout::TukTextLayout(const TukAttributedString& text, double width, bool
                 i = run.end();
             }
             p.layout->setFormats(formats);
+            for (const QTextLayout::FormatRange& range : std::as_const(formats))
+                mOutlined = mOutlined || range.format.textOutline().style() != Qt::NoPen;
         }
 
         const double lineWidth = wrap ? std::max(width, 0.0) : kUnwrappedWidth;
@@ -167,6 +170,28 @@ QList<QGlyphRun> TukTextLayout::glyphRuns(const Line& l, int start, int length) 
 {
     const Paragraph& p = mParagraphs[static_cast<std::size_t>(l.paragraph)];
     return p.layout->lineAt(l.lineIndex).glyphRuns(start - p.start, length);
+}
+
+std::optional<QRectF> TukTextLayout::inkBounds() const
+{
+    if (mOutlined)
+        return std::nullopt;
+    QRectF ink;
+    // Line by line: the layout's own list merges the lines' runs through a hash first.
+    for (const Line& l : mLines) {
+        const QTextLine line = mParagraphs[static_cast<std::size_t>(l.paragraph)].layout->lineAt(l.lineIndex);
+        for (const QGlyphRun& run : line.glyphRuns()) {
+            const QRawFont font = run.rawFont();
+            // A face lacking the slant or weight asked for is slanted or thickened as it is drawn.
+            if (font.style() != QFont::StyleNormal || font.weight() > QFont::Medium)
+                return std::nullopt;
+            const QList<quint32> glyphs = run.glyphIndexes();
+            const QList<QPointF> positions = run.positions();
+            for (qsizetype i = 0; i < glyphs.size() && i < positions.size(); ++i)
+                ink |= font.boundingRect(glyphs.at(i)).translated(positions.at(i));
+        }
+    }
+    return ink;
 }
 
 void TukTextLayout::draw(QPainter& painter, double offsetY) const

@@ -48,6 +48,9 @@ public:
     QList<QGlyphRun> glyphRuns(const Line& line, int start, int length) const;
     // Every line, with the colours and outlines of its characters, shifted down by offsetY.
     void draw(QPainter& painter, double offsetY) const;
+    // What draw covers (offsetY 0): the union of the glyphs' outline boxes, rounded outward. Null when the glyphs
+    // may reach beyond their outlines: an outlined character, or a slant or weight the font may make up.
+    std::optional<QRectF> inkBounds() const;
 
     // The device every layout and font metric is taken against: 72 dots per inch, so a point is a unit.
     static QPaintDevice* referenceDevice();
@@ -64,4 +67,5 @@ private:
     std::vector<Paragraph> mParagraphs;
     std::vector<Line> mLines;
     double mHeight = 0;
+    bool mOutlined = false;
 };

@@ -24,11 +24,14 @@
 #include "core/label/LabelObjectCreator.h"
 #include "core/label/PictureLabelObject.h"
 #include "core/label/RootLabelObject.h"
+#include "core/label/TextLabelObject.h"
+#include "core/label/TextProperty.h"
 
 #include <cups/cups.h>
 
 #include <QCheckBox>
 #include <QFile>
+#include <QImage>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QDialog>
@@ -70,6 +73,42 @@ protected:
         label->getRootLabelObjectRef()->addLabelObject(object, 1);
         object->Release();
         return object;
+    }
+
+    // A text object holding text in plain characters of the default font, turned by turn degrees.
+    TextLabelObject* addText(const QRectF& box, const char* text, int turn = 0)
+    {
+        auto* object = static_cast<TextLabelObject*>(addObject(OBJECTTYPE_TEXT, static_cast<float>(box.x()),
+            static_cast<float>(box.y()), static_cast<float>(box.width()), static_cast<float>(box.height())));
+        QByteArray bytes(text);
+        char* chars = bytes.data();
+        TUKStringAttribute plain;
+        object->getAttributeTextRef()->initialize(chars, &plain);
+        object->getProperty()->setObjectRotate(static_cast<OBJECTROTATE>(turn));
+        return object;
+    }
+
+    // The dark pixels of the job's first page inside box (points of the label, a dot to spare) and outside it.
+    struct Ink {
+        int in = 0;
+        int out = 0;
+    };
+    Ink inkAround(const QString& pdf, const QRectF& box)
+    {
+        // The page upright as the label stands, two dots a point.
+        int rotate = 0;
+        TukPrintEntry::pageSize(label, &rotate);
+        QImage page = cupstest::pdfPageImage(pdf, 1, 144);
+        if (rotate == TukPrint::kRotateTurned)
+            page = page.transformed(QTransform().rotate(90));
+        EXPECT_FALSE(page.isNull());
+        const QRect inside = QRectF(box.topLeft() * 2, box.size() * 2).toAlignedRect().adjusted(-1, -1, 1, 1);
+        Ink ink;
+        for (int y = 0; y < page.height(); ++y)
+            for (int x = 0; x < page.width(); ++x)
+                if (qGray(page.pixel(x, y)) < 128)
+                    ++(inside.contains(x, y) ? ink.in : ink.out);
+        return ink;
     }
 
     // The print root group view over the label's views, laid out as the print entry lays it out.
@@ -535,24 +574,94 @@ TEST_F(PrintJobTest, ABarcodeShowsOnlyItsBoxAndThePageAreaAndClipsOnlyWhereItMus
             EXPECT_EQ(printed.texts.join(u' ').contains(QStringLiteral("VN1")), *c.textWritten)
                 << printed.texts.join(u'|').toStdString();
         }
-        // The page upright as the label stands, two dots a point.
-        int rotate = 0;
-        TukPrintEntry::pageSize(label, &rotate);
-        QImage page = cupstest::pdfPageImage(printed.job->documentPath, 1, 144);
-        if (rotate == TukPrint::kRotateTurned)
-            page = page.transformed(QTransform().rotate(90));
-        ASSERT_FALSE(page.isNull());
-        const QRectF allowed = c.box.intersected(QRectF(QPointF(0, 0), area.size()));
-        const QRect inside = QRectF(allowed.topLeft() * 2, allowed.size() * 2).toAlignedRect().adjusted(-1, -1, 1, 1);
-        int in = 0;
-        int out = 0;
-        for (int y = 0; y < page.height(); ++y)
-            for (int x = 0; x < page.width(); ++x)
-                if (qGray(page.pixel(x, y)) < 128)
-                    ++(inside.contains(x, y) ? in : out);
-        EXPECT_GT(in, 0) << "the barcode is printed";
-        EXPECT_EQ(out, 0) << "nothing of it outside its box and the page area";
+        const Ink ink = inkAround(printed.job->documentPath, c.box.intersected(QRectF(QPointF(0, 0), area.size())));
+        EXPECT_GT(ink.in, 0) << "the barcode is printed";
+        EXPECT_EQ(ink.out, 0) << "nothing of it outside its box and the page area";
     }
+}
+
+// On paper a text is clipped to its box only where its glyphs' ink would leave it: a PDF page writes a clip path
+// again with every later change of state. With or without one, nothing of it shows outside its box.
+TEST_F(PrintJobTest, ATextShowsOnlyItsBoxAndIsClippedOnlyWhereItsInkLeavesIt)
+{
+    struct Case {
+        const char* what;
+        const char* text;
+        QRectF box;
+        int turn;
+        bool clipped;
+    } const cases[] = {
+        {"fits its box", "Varnetta", QRectF(4, 4, 200, 24), 0, false},
+        {"turned a quarter, fits its box", "Varnetta", QRectF(4, 4, 24, 60), 90, false},
+        {"turned upside down, fits its box", "Varnetta", QRectF(4, 4, 200, 24), 180, false},
+        {"lines below its box", "Ann\nBob\nCid\nDan", QRectF(4, 4, 200, 24), 0, true},
+        {"a word wrapped below its narrow box", "Varnettavarnetta", QRectF(4, 4, 30, 24), 0, true},
+        {"turned a quarter, lines beside its box", "Ann\nBob\nCid\nDan", QRectF(4, 4, 24, 60), 90, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        label->getRootLabelObjectRef()->removeAllLabelObject();
+        addText(c.box, c.text, c.turn);
+        TukCurrentPrint job(QString::fromLatin1(cupstest::kFamilyUsbQueue),
+            TukPrintEntry::loadWithRootGrouphLabelObjectPrint(label, 1.0), nullptr);
+        const Printed printed = print(job, 1);
+        ASSERT_TRUE(printed.job.has_value());
+        EXPECT_EQ(cupstest::pdfClipPaths(printed.job->documentPath) > 0, c.clipped);
+        if (!c.clipped) {
+            EXPECT_TRUE(printed.texts.join(u' ').contains(QStringLiteral("Varnetta")))
+                << printed.texts.join(u'|').toStdString();
+        }
+        const Ink ink = inkAround(printed.job->documentPath, c.box);
+        EXPECT_GT(ink.in, 0) << "the text is printed";
+        EXPECT_EQ(ink.out, 0) << "nothing of it outside its box";
+    }
+}
+
+// Drawn for paper without a save and restore around each object, a label shows what it shows with them: no object
+// leaves a turn, pen, brush or clip behind for the next one, and a text that clips itself clips as its box would.
+TEST_F(PrintJobTest, ObjectsDrawnWithoutSavesShowWhatTheyShowWithThem)
+{
+    addText(QRectF(4, 4, 120, 20), "Fits its box");
+    addText(QRectF(4, 26, 60, 16), "Runs out of its box below");
+    addText(QRectF(130, 4, 20, 70), "Turned", 90);
+    auto* code128 = static_cast<BarcodeLabelObject*>(addObject(OBJECTTYPE_BARCODE, 4, 44, 120, 20));
+    code128->getProperty()->setBarcodeType(BARCODETYPE_CODE128);
+    char data[] = "VN-42";
+    code128->getProperty()->setText(data);
+    auto* qr = static_cast<BarcodeLabelObject*>(addObject(OBJECTTYPE_BARCODE, 156, 4, 40, 40));
+    qr->getProperty()->setBarcodeType(BARCODETYPE_QRCODE);
+    qr->getProperty()->setText(data);
+    addObject(OBJECTTYPE_ILLUST, 200, 4, 30, 30);
+    addObject(OBJECTTYPE_FRAME, 200, 40, 40, 30);
+    addText(QRectF(156, 50, 40, 14), "After them");
+    const std::shared_ptr<TUKRootGroupObjectView> root = TukPrintEntry::loadWithRootGrouphLabelObjectPrint(label, 1.0);
+    ASSERT_NE(root, nullptr);
+    root->setIsPrinting(true);
+    root->setPrinterResolution(300);
+    root->doUpdateToDisplay(false, 1.0);
+    const QSizeF area = root->pageAreaBounds().size();
+    // A painter that clips already takes the saves, as every object did before.
+    const auto drawn = [&](bool saved) {
+        QImage image((area * 4).toSize(), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.scale(4, 4);
+        if (saved)
+            painter.setClipRect(QRectF(QPointF(0, 0), area));
+        root->drawContext(painter, TukDrawTarget::Print);
+        return image;
+    };
+    const QImage byHand = drawn(false);
+    const QImage saved = drawn(true);
+    int inked = 0;
+    int differ = 0;
+    for (int y = 0; y < saved.height(); ++y)
+        for (int x = 0; x < saved.width(); ++x) {
+            inked += qGray(saved.pixel(x, y)) < 128;
+            differ += saved.pixel(x, y) != byHand.pixel(x, y);
+        }
+    EXPECT_GT(inked, 1000) << "the label is drawn";
+    EXPECT_EQ(differ, 0);
 }
 
 } // namespace
