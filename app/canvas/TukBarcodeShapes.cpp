@@ -453,11 +453,25 @@ bool TukBarcodeShapes::textShown(const Step& step, const QFont& font, double top
     // The line's ascent reaches well above digits and capitals: a box that cuts into the line may still show none
     // of the text. Its ink is measured only then, with a unit to spare for outline rounding.
     if (lineTop < top || lineBottom > bottom) {
-        const QRectF ink = metrics.tightBoundingRect(step.text).adjusted(-1, -1, 1, 1);
+        const QRectF ink = inkRows(step.text, metrics).adjusted(-1, -1, 1, 1);
         if (step.at.y() + ink.top() >= bottom || step.at.y() + ink.bottom() <= top)
             return false;
     }
     return true;
+}
+
+QRectF TukBarcodeShapes::inkRows(const QString& text, const QFontMetricsF& metrics)
+{
+    // Printable ASCII keeps each glyph on the baseline, so the rows its characters' own glyphs cover are the
+    // text's; anything else is shaped to be measured.
+    QRectF rows;
+    for (const QChar c : text) {
+        if (c.unicode() < 0x20 || c.unicode() > 0x7E)
+            return metrics.tightBoundingRect(text);
+        if (c != u' ')
+            rows |= metrics.boundingRect(c);
+    }
+    return rows;
 }
 
 bool TukBarcodeShapes::fitsWhenCut(const QRectF& target, const QRectF& visible, const QFont& font) const

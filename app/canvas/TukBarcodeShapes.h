@@ -16,6 +16,7 @@
 
 #include <optional>
 
+class QFontMetricsF;
 class QPainter;
 
 class TukBarcodeShapes {
@@ -61,6 +62,8 @@ private:
     QRectF documentArea(const QRectF& target, const QRectF& visible) const;
     // Whether a text step shows any ink between the document's lines top and bottom.
     static bool textShown(const Step& step, const QFont& font, double top, double bottom);
+    // The rows a text's ink covers, from its baseline (x unused).
+    static QRectF inkRows(const QString& text, const QFontMetricsF& metrics);
     static QFont textFont(const Step& step, const QFont& base);
     void draw(QPainter& painter, const QRectF& target, const std::optional<QRectF>& visible, bool cut) const;
 

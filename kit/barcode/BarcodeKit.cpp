@@ -100,11 +100,11 @@ bool parseRatio(const std::u32string& text, barcodekit::Ratio& ratio)
     return true;
 }
 
-ERRCODE layoutOf(t_BarCode* bc, const BCRect* rect, barcodekit::Layout& layout)
+ERRCODE layoutOf(t_BarCode* bc, const BCRect* rect, barcodekit::Layout& layout, bool sizeOnly = false)
 {
     if (!bc->created)
         return BCERR_NOTCREATED;
-    return barcodekit::layout(bc->settings, bc->encoded, rect, layout);
+    return barcodekit::layout(bc->settings, bc->encoded, rect, layout, sizeOnly);
 }
 
 ERRCODE deliver(const std::string& bytes, void* buffer, unsigned long have, unsigned long* size)
@@ -440,7 +440,7 @@ ERRCODE BCGetBarcodeSize(t_BarCode* bc, const BCRect* rect, void*, int unit, dou
         return BCERR_ARGUMENT;
     return guarded([&]() -> ERRCODE {
         barcodekit::Layout layout;
-        if (ERRCODE status = layoutOf(bc, rect, layout); status != BCERR_OK)
+        if (ERRCODE status = layoutOf(bc, rect, layout, true); status != BCERR_OK)
             return status;
         const double dpi = bc->settings.dpi;
         switch (unit) {

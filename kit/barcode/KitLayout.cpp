@@ -76,7 +76,7 @@ void hexagonCorners(const Hexagon& h, double c[12])
     }
 }
 
-ERRCODE layout(const Settings& s, const Encoded& e, const BCRect* rect, Layout& out)
+ERRCODE layout(const Settings& s, const Encoded& e, const BCRect* rect, Layout& out, bool sizeOnly)
 {
     out = Layout{};
     const zint_symbol* z = e.symbol.get();
@@ -133,11 +133,17 @@ ERRCODE layout(const Settings& s, const Encoded& e, const BCRect* rect, Layout& 
         return BCERR_ENCODER;
     if (out.width > kMaxSideDots || out.height > kMaxSideDots)
         return BCERR_TOOLARGE;
+    if (sizeOnly)
+        return BCERR_OK;
 
     const double top = (text && s.textAbove) ? textBlock : 0;
     // The reduction comes in millimetres, often from a float: a thousandth of a dot is far below what prints, and
     // a whole or half dot kept exact keeps every bar edge on the dot grid and its numbers short in a page.
     const double cut = std::round(s.reductionMm * dpi / 25.4 * 1000) / 1000;
+    std::size_t rects = 0;
+    for (const zint_vector_rect* r = v->rectangles; r; r = r->next)
+        ++rects;
+    out.boxes.reserve(rects);
     for (const zint_vector_rect* r = v->rectangles; r; r = r->next) {
         const double x0 = mapX(pos, r->x / unit) * sx;
         const double x1 = mapX(pos, (r->x + r->width) / unit) * sx;

@@ -44,7 +44,9 @@ struct Layout {
 // Largest side, in dots, that the kit lays out.
 constexpr double kMaxSideDots = 60000;
 
-ERRCODE layout(const Settings& settings, const Encoded& encoded, const BCRect* rect, Layout& out);
+// sizeOnly fills in width and height and leaves the shapes out.
+ERRCODE layout(const Settings& settings, const Encoded& encoded, const BCRect* rect, Layout& out,
+    bool sizeOnly = false);
 
 // The six corners of a hexagon, x then y.
 void hexagonCorners(const Hexagon& hexagon, double corners[12]);

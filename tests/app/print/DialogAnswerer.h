@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QEvent>
 #include <QMap>
 #include <QTimer>
 #include <QWidget>
@@ -20,6 +21,10 @@ public:
         mTimer.setInterval(5);
         QObject::connect(&mTimer, &QTimer::timeout, [this] { poll(); });
         mTimer.start();
+        // A progress window is also looked at as it shows: a short print pumps events too seldom for the timer
+        // to see it. Dialogs wait for the timer, so that they are active when their step runs.
+        mShows.seen = [this] { poll(); };
+        QApplication::instance()->installEventFilter(&mShows);
     }
 
     // The step for every showing of the window of that name.
@@ -57,7 +62,20 @@ private:
         }
     }
 
+    class ShowWatch : public QObject {
+    public:
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::Show && watched->isWidgetType()
+                && watched->objectName() == QLatin1String("ProgressDLG"))
+                seen();
+            return false;
+        }
+        std::function<void()> seen;
+    };
+
     QTimer mTimer;
+    ShowWatch mShows;
     QMap<QString, Step> mSteps;
     QMap<QString, int> mShown;
     QMap<QWidget*, bool> mBusy;
