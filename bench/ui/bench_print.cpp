@@ -1,7 +1,8 @@
 // Printing a merge to the private CUPS capture queue beside the floor: the label of PrintBenchLabel.h, its four
 // objects filled from the record, so every label carries different barcodes. BM_MergeDefaults and BM_MergeKept
 // run, for the same records in the same process, the floor (class Floor: the least Qt and libzint that write the
-// same pages into QPdfWriter, no program code) and then the program's merge job, and report both times,
+// same pages into QPdfWriter, no program code) and then the program's merge job, after an untimed two-record run
+// of both, three times in turn, and report the best time of each,
 // their ratio, the PDFs' sizes and the process's peak memory, which must not grow with the record count: the
 // first with glibc's default heap thresholds for both, the second with the memory kept for the length of each
 // (the print job keeps it itself; the floor gets the same hold). BM_PrintTextRecords prints the label from text
@@ -188,6 +189,20 @@ void mergeRound(benchmark::State& state, bool kept)
         ? folder.filePath(QStringLiteral("floor.pdf"))
         : keep + QStringLiteral("/floor-%1-%2.pdf").arg(round).arg(records);
     PrintHeapHold::setEnabled(kept);
+    // Untimed, both once for two records: what a process's first page loads (fonts, the font table, the strings)
+    // is not counted against either.
+    {
+        const std::unique_ptr<Database> two = mergeDatabase(2);
+        floorPdf(folder.filePath(QStringLiteral("warm.pdf")), 2, page);
+        TukCurrentPrint warm(QString::fromLatin1(kQueue), TukPrintEntry::loadWithRootGrouphLabelObjectPrint(label, 1.0),
+            two.get());
+        if (runJob(warm, label) != 2) {
+            state.SkipWithError("the warm-up job did not print");
+            return;
+        }
+    }
+    // Alternating rounds, the best of each side: the machine's other work only ever adds time.
+    constexpr int kRounds = 3;
     double floorSeconds = 0;
     double programSeconds = 0;
     double setupSeconds = 0;
@@ -195,33 +210,42 @@ void mergeRound(benchmark::State& state, bool kept)
     Usage programUsage;
     std::int64_t pages = 0;
     int jobID = 0;
+    const auto best = [](Usage& kept, const Usage& now, int round) {
+        if (round == 0)
+            kept = now;
+        else
+            kept.cpu = std::min(kept.cpu, now.cpu); // the first round's faults: the later ones reuse its memory
+    };
     for (auto _ : state) {
-        Usage before = Usage::now();
-        auto start = std::chrono::steady_clock::now();
-        bool floorDone = false;
-        {
-            const PrintHeapHold hold;
-            floorDone = floorPdf(floorPath, records, page);
+        for (int r = 0; r < kRounds; ++r) {
+            Usage before = Usage::now();
+            auto start = std::chrono::steady_clock::now();
+            bool floorDone = false;
+            {
+                const PrintHeapHold hold;
+                floorDone = floorPdf(floorPath, records, page);
+            }
+            if (!floorDone) {
+                state.SkipWithError("the floor could not write its PDF");
+                break;
+            }
+            floorSeconds = r == 0 ? seconds(start) : std::min(floorSeconds, seconds(start));
+            best(floorUsage, Usage::now().since(before), r);
+            before = Usage::now();
+            start = std::chrono::steady_clock::now();
+            std::shared_ptr<TUKRootGroupObjectView> root
+                = TukPrintEntry::loadWithRootGrouphLabelObjectPrint(label, 1.0);
+            TukCurrentPrint job(QString::fromLatin1(kQueue), root, database.get());
+            setupSeconds = r == 0 ? seconds(start) : std::min(setupSeconds, seconds(start));
+            pages = runJob(job, label);
+            programSeconds = r == 0 ? seconds(start) : std::min(programSeconds, seconds(start));
+            best(programUsage, Usage::now().since(before), r);
+            if (pages != records) {
+                state.SkipWithError("the job did not print every record");
+                break;
+            }
+            jobID = job.jobID();
         }
-        if (!floorDone) {
-            state.SkipWithError("the floor could not write its PDF");
-            break;
-        }
-        floorSeconds = seconds(start);
-        floorUsage = Usage::now().since(before);
-        before = Usage::now();
-        start = std::chrono::steady_clock::now();
-        std::shared_ptr<TUKRootGroupObjectView> root = TukPrintEntry::loadWithRootGrouphLabelObjectPrint(label, 1.0);
-        TukCurrentPrint job(QString::fromLatin1(kQueue), root, database.get());
-        setupSeconds = seconds(start);
-        pages = runJob(job, label);
-        programSeconds = seconds(start);
-        programUsage = Usage::now().since(before);
-        if (pages != records) {
-            state.SkipWithError("the job did not print every record");
-            break;
-        }
-        jobID = job.jobID();
     }
     PrintHeapHold::setEnabled(true);
     if (pages != records)
