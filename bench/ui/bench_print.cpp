@@ -210,11 +210,11 @@ void mergeRound(benchmark::State& state, bool kept)
     Usage programUsage;
     std::int64_t pages = 0;
     int jobID = 0;
-    const auto best = [](Usage& kept, const Usage& now, int round) {
-        if (round == 0)
-            kept = now;
+    const auto best = [](Usage& into, const Usage& now, int turn) {
+        if (turn == 0)
+            into = now;
         else
-            kept.cpu = std::min(kept.cpu, now.cpu); // the first round's faults: the later ones reuse its memory
+            into.cpu = std::min(into.cpu, now.cpu); // the first round's faults: the later ones reuse its memory
     };
     for (auto _ : state) {
         for (int r = 0; r < kRounds; ++r) {
