@@ -179,8 +179,7 @@ std::optional<QRectF> TukTextLayout::inkBounds() const
     QRectF ink;
     // Line by line: the layout's own list merges the lines' runs through a hash first.
     for (const Line& l : mLines) {
-        const QTextLine line = mParagraphs[static_cast<std::size_t>(l.paragraph)].layout->lineAt(l.lineIndex);
-        for (const QGlyphRun& run : line.glyphRuns()) {
+        for (const QGlyphRun& run : glyphRuns(l, l.start, l.length)) {
             const QRawFont font = run.rawFont();
             // A face lacking the slant or weight asked for is slanted or thickened as it is drawn.
             if (font.style() != QFont::StyleNormal || font.weight() > QFont::Medium)
