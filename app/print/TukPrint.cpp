@@ -83,6 +83,45 @@ private:
     ppd_file_t* mPpd = nullptr;
 };
 
+// The queue's address on its server, as lp writes it: the server finds a queue by the path alone.
+QByteArray queueUri(const QByteArray& queue)
+{
+    char uri[HTTP_MAX_URI];
+    if (httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(), "/printers/%s",
+            queue.constData())
+        != HTTP_URI_STATUS_OK)
+        return QByteArray();
+    return QByteArray(uri);
+}
+
+// One Create-Job request. libcups' cupsCreateJob first fetches the queue's destination and its whole description
+// (three requests and their parsing, most of a small job's wait) to send what this sends.
+int createJob(http_t* http, const QByteArray& queue, const QList<QPair<QString, QString>>& options)
+{
+    const QByteArray uri = queueUri(queue);
+    if (uri.isEmpty())
+        return 0;
+    cups_option_t* cupsOptions = nullptr;
+    int count = 0;
+    for (const auto& [name, value] : options)
+        count = cupsAddOption(name.toUtf8().constData(), value.toUtf8().constData(), count, &cupsOptions);
+    ipp_t* request = ippNewRequest(IPP_OP_CREATE_JOB);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.constData());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, "Varnetta label");
+    cupsEncodeOptions2(request, count, cupsOptions, IPP_TAG_OPERATION);
+    cupsEncodeOptions2(request, count, cupsOptions, IPP_TAG_JOB);
+    cupsFreeOptions(count, cupsOptions);
+    const QByteArray resource = "/printers/" + queue;
+    ipp_t* response = cupsDoRequest(http, request, resource.constData());
+    ipp_attribute_t* id = cupsLastError() <= IPP_STATUS_OK_CONFLICTING
+        ? ippFindAttribute(response, "job-id", IPP_TAG_INTEGER)
+        : nullptr;
+    const int job = id != nullptr ? ippGetInteger(id, 0) : 0;
+    ippDelete(response);
+    return job;
+}
+
 std::int64_t resolutionOf(const QueuePpd& ppd)
 {
     if (ppd.get() == nullptr)
@@ -137,15 +176,22 @@ bool TukPrint::printerExists(http_t* http, const QString& printer, bool* paused)
     const QByteArray name = printer.toUtf8();
     if (name.isEmpty() || http == nullptr)
         return false;
-    cups_dest_t* dests = nullptr;
-    const int count = cupsGetDests2(http, &dests);
-    const cups_dest_t* dest = cupsGetDest(name.constData(), nullptr, count, dests);
-    if (dest != nullptr && paused != nullptr) {
-        const char* state = cupsGetOption("printer-state", dest->num_options, dest->options);
-        *paused = state != nullptr && QByteArray(state).toInt() == IPP_PSTATE_STOPPED;
-    }
-    cupsFreeDests(count, dests);
-    return dest != nullptr;
+    const QByteArray uri = queueUri(name);
+    if (uri.isEmpty())
+        return false;
+    // The one queue's state: the list of every destination (cupsGetDests2) costs several times as long.
+    ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.constData());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "printer-state");
+    ipp_t* response = cupsDoRequest(http, request, "/");
+    ipp_attribute_t* state = cupsLastError() <= IPP_STATUS_OK_CONFLICTING
+        ? ippFindAttribute(response, "printer-state", IPP_TAG_ENUM)
+        : nullptr;
+    if (state != nullptr && paused != nullptr)
+        *paused = ippGetInteger(state, 0) == IPP_PSTATE_STOPPED;
+    ippDelete(response);
+    return state != nullptr;
 }
 
 std::int64_t TukPrint::resolutionFromParsePPD(http_t* http, const QString& printer)
@@ -415,12 +461,7 @@ bool TukPrint::submit(const QString& path, const QList<QPair<QString, QString>>&
         http_t* http = server.get();
         if (http == nullptr || !file.open(QIODevice::ReadOnly))
             return;
-        cups_option_t* cupsOptions = nullptr;
-        int count = 0;
-        for (const auto& [name, value] : options)
-            count = cupsAddOption(name.toUtf8().constData(), value.toUtf8().constData(), count, &cupsOptions);
-        const int job = cupsCreateJob(http, queue.constData(), "Varnetta label", count, cupsOptions);
-        cupsFreeOptions(count, cupsOptions);
+        const int job = createJob(http, queue, options);
         if (job <= 0)
             return;
         bool sent = cupsStartDocument(http, queue.constData(), job, "label.pdf", CUPS_FORMAT_PDF, 1)
