@@ -14,6 +14,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <numeric>
+#include <type_traits>
 
 namespace {
 
@@ -312,6 +313,15 @@ public:
         return static_cast<std::size_t>(mEnd - mAt) / itemBytes >= count;
     }
     bool atEnd() const { return mAt == mEnd; }
+    // count items of itemBytes each, in place.
+    bool take(std::uint32_t count, std::size_t itemBytes, const char*& at)
+    {
+        if (!holds(count, itemBytes))
+            return false;
+        at = mAt;
+        mAt += count * itemBytes;
+        return true;
+    }
 
 private:
     const char* mAt;
@@ -322,7 +332,7 @@ private:
 
 std::optional<TukBarcodeShapes> TukBarcodeShapes::fromKitShapes(const QByteArray& bytes)
 {
-    if (!bytes.startsWith("VBS1"))
+    if (!bytes.startsWith("VBS2"))
         return std::nullopt;
     ShapesReader in(bytes.constData() + 4, bytes.constData() + bytes.size());
     TukBarcodeShapes shapes;
@@ -345,23 +355,35 @@ std::optional<TukBarcodeShapes> TukBarcodeShapes::fromKitShapes(const QByteArray
     if (family.isEmpty())
         family = QStringLiteral("sans-serif");
 
-    if (!in.holds(boxes, 33))
+    // The boxes' numbers lie as QRectF holds them: a run of one shade is copied as one block.
+    static_assert(sizeof(QRectF) == 4 * sizeof(double) && std::is_trivially_copyable_v<QRectF>);
+    const char* rects = nullptr;
+    const char* lights = nullptr;
+    if (!in.take(boxes, sizeof(QRectF), rects) || !in.take(boxes, 1, lights))
         return std::nullopt;
     bool lastLight = true;
-    for (std::uint32_t i = 0; i < boxes; ++i) {
-        double x = 0, y = 0, w = 0, h = 0;
-        std::uint8_t light = 0;
-        if (!in.number(x) || !in.number(y) || !in.number(w) || !in.number(h) || !in.read(light) || w < 0 || h < 0)
-            return std::nullopt;
-        if ((light != 0) != lastLight) {
-            lastLight = light != 0;
+    for (std::uint32_t i = 0; i < boxes;) {
+        const bool light = lights[i] != 0;
+        std::uint32_t end = i + 1;
+        while (end < boxes && (lights[end] != 0) == light)
+            ++end;
+        if (light != lastLight) {
+            lastLight = light;
             Step step;
-            step.colour = lastLight ? QColor(Qt::white) : QColor(Qt::black);
-            // Most symbols are one run of dark bars.
-            step.rects.reserve(boxes - i);
+            step.colour = light ? QColor(Qt::white) : QColor(Qt::black);
             shapes.mSteps.append(step);
         }
-        shapes.mSteps.last().rects.append(QRectF(x, y, w, h));
+        QList<QRectF>& run = shapes.mSteps.last().rects;
+        const qsizetype from = run.size();
+        run.resize(from + (end - i));
+        std::memcpy(run.data() + from, rects + std::size_t {i} * sizeof(QRectF), (end - i) * sizeof(QRectF));
+        for (qsizetype k = from; k < run.size(); ++k) {
+            const QRectF& r = run.at(k);
+            if (!std::isfinite(r.x()) || !std::isfinite(r.y()) || !(r.width() >= 0) || !(r.height() >= 0)
+                || !std::isfinite(r.width()) || !std::isfinite(r.height()))
+                return std::nullopt;
+        }
+        i = end;
     }
     if (!in.holds(hexagons, 96))
         return std::nullopt;

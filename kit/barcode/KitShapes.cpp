@@ -1,11 +1,12 @@
 // Shapes writer: the laid-out barcode as plain numbers for a drawing program in the same process, which then
 // neither writes nor parses SVG text for every barcode it prints.
 //
-// Layout (numbers in the host's byte order: the bytes never leave the process): "VBS1"; width, height (dots at
+// Layout (numbers in the host's byte order: the bytes never leave the process): "VBS2"; width, height (dots at
 // the kit's resolution) and width, height in millimetres, each f64; the counts of boxes, hexagons, rings and texts,
-// each u32; the font name (u32 length, UTF-8). Then every box: x, y, w, h f64, light u8; every hexagon: its six
-// corners x then y, f64; every ring: centre x, y, radius, stroke width f64 (0: a filled dot), light u8; every
-// text: x, baseline, font size f64, anchor u8 (0 start, 1 middle, 2 end), the text (u32 length, UTF-8).
+// each u32; the font name (u32 length, UTF-8). Then every box's x, y, w, h f64, and after them every box's light
+// u8 (the reader takes a run of boxes of one shade as one block); every hexagon: its six corners x then y, f64;
+// every ring: centre x, y, radius, stroke width f64 (0: a filled dot), light u8; every text: x, baseline, font
+// size f64, anchor u8 (0 start, 1 middle, 2 end), the text (u32 length, UTF-8).
 #include "kit/barcode/KitWriters.h"
 
 #include <cstring>
@@ -13,6 +14,8 @@
 namespace barcodekit {
 
 namespace {
+
+constexpr std::size_t kBoxBytes = 4 * sizeof(double);
 
 template <class T> void put(std::string& out, T value)
 {
@@ -33,7 +36,7 @@ std::string writeShapes(const Layout& l, const std::string& fontName, int dpi)
 {
     std::string out;
     out.reserve(64 + l.boxes.size() * 33 + l.hexagons.size() * 96 + l.rings.size() * 33 + l.texts.size() * 48);
-    out += "VBS1";
+    out += "VBS2";
     put(out, l.width);
     put(out, l.height);
     put(out, l.width * 25.4 / dpi);
@@ -43,12 +46,15 @@ std::string writeShapes(const Layout& l, const std::string& fontName, int dpi)
     put(out, static_cast<std::uint32_t>(l.rings.size()));
     put(out, static_cast<std::uint32_t>(l.texts.size()));
     putText(out, fontName);
+    const std::size_t boxesAt = out.size();
+    out.resize(boxesAt + l.boxes.size() * (kBoxBytes + 1));
+    char* rect = out.data() + boxesAt;
+    char* light = rect + l.boxes.size() * kBoxBytes;
     for (const Box& b : l.boxes) {
-        put(out, b.x);
-        put(out, b.y);
-        put(out, b.w);
-        put(out, b.h);
-        put(out, static_cast<std::uint8_t>(b.light ? 1 : 0));
+        const double numbers[] = {b.x, b.y, b.w, b.h};
+        std::memcpy(rect, numbers, kBoxBytes);
+        rect += kBoxBytes;
+        *light++ = b.light ? 1 : 0;
     }
     for (const Hexagon& h : l.hexagons) {
         double c[12];

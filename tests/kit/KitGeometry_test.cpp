@@ -109,9 +109,11 @@ std::vector<std::pair<double, double>> shapeBars(t_BarCode* bc, const BCRect& re
     const auto boxes = take(at, std::uint32_t{});
     at += 4 * sizeof(std::uint32_t);
     at += sizeof(std::uint32_t) + take(at, std::uint32_t{});
+    // Every box's x, y, w and h, then every box's light flag.
+    const std::size_t lights = at + std::size_t {boxes} * 32;
     std::vector<std::pair<double, double>> bars;
-    for (std::uint32_t i = 0; i < boxes && at + 33 <= bytes.size(); ++i, at += 33)
-        if (take(at + 32, std::uint8_t{}) == 0)
+    for (std::uint32_t i = 0; i < boxes && lights + i < bytes.size(); ++i, at += 32)
+        if (take(lights + i, std::uint8_t{}) == 0)
             bars.emplace_back(take(at, 0.0), take(at + 16, 0.0));
     return bars;
 }
