@@ -200,9 +200,17 @@ DatabaseTable* TUKBarcodeObjectView::recordTable(const TukOutputMode& mode) cons
 // The object's whole record (data, symbology, sizes, fonts, serial number), the data text the record fills in and
 // the output's settings: a barcode made from the same bytes is the same barcode.
 QByteArray TUKBarcodeObjectView::makingKey(DatabaseTable* table, std::int64_t record, double scale,
-    double coreScale, float reduction) const
+    double coreScale, float reduction, std::optional<std::wstring>& dataText) const
 {
     BarcodeLabelObject* barcode = typedObject();
+    // The data text first: a barcode made without a key is still made from it.
+    const bool withRecord = table != nullptr && record >= 0 && record < table->recordCount();
+    wchar_t* data = barcode->createDataText(withRecord ? table : nullptr, static_cast<unsigned int>(record));
+    dataText.reset();
+    if (data != nullptr) {
+        dataText.emplace(data);
+        MemoryManager::free(data);
+    }
     QByteArray key;
     unsigned long size = 0;
     void* none = nullptr;
@@ -212,12 +220,9 @@ QByteArray TUKBarcodeObjectView::makingKey(DatabaseTable* table, std::int64_t re
     void* buffer = key.data();
     if (barcode->serialize(buffer, size) != TUK_OK)
         return {};
-    const bool withRecord = table != nullptr && record >= 0 && record < table->recordCount();
-    wchar_t* data = barcode->createDataText(withRecord ? table : nullptr, static_cast<unsigned int>(record));
-    if (data != nullptr) {
-        key.append(reinterpret_cast<const char*>(data), static_cast<qsizetype>(std::wcslen(data) * sizeof(wchar_t)));
-        MemoryManager::free(data);
-    }
+    if (dataText.has_value())
+        key.append(reinterpret_cast<const char*>(dataText->data()),
+            static_cast<qsizetype>(dataText->size() * sizeof(wchar_t)));
     int resolution = 0;
     currentLabelResolution(resolution);
     const double settings[] = {static_cast<double>(mMode.target), mMode.printerResolution, scale, coreScale, reduction,
@@ -253,26 +258,25 @@ int TUKBarcodeObjectView::updateBarcodeImageWithScale(double scale, TukDrawTarge
     DatabaseTable* table = recordTable(mMode);
     const std::int64_t record = selectDBRecord();
     // Printing remakes every barcode for every label; most are the same each time.
-    QByteArray key = makingKey(table, record, scale, coreScale, reduction);
+    std::optional<std::wstring> dataText;
+    QByteArray key = makingKey(table, record, scale, coreScale, reduction, dataText);
     if (!key.isEmpty() && key == mMadeFrom)
         return mMadeResult;
     releaseImages();
     mMadeFrom = std::move(key);
-    mMadeResult = makeBarcode(table, record, coreScale, reduction, vector, maxiCode, scale);
+    mMadeResult = makeBarcode(dataText, coreScale, reduction, vector, maxiCode, scale);
     return mMadeResult;
 }
 
-std::optional<QByteArray> TUKBarcodeObjectView::writeBarcode(DatabaseTable* table, std::int64_t record,
+std::optional<QByteArray> TUKBarcodeObjectView::writeBarcode(const std::optional<std::wstring>& dataText,
     double coreScale, float reduction, bool vector)
 {
     BarcodeLabelObject* barcode = typedObject();
-    const bool withRecord = table != nullptr && record >= 0 && record < table->recordCount();
     // Paper takes the kit's shapes directly; the screen its SVG text or a bitmap.
     const unsigned char form = !vector ? 0 : mMode.forPaper() ? BarcodeCreator::kShapesOutput : 1;
+    const wchar_t* text = dataText.has_value() ? dataText->c_str() : nullptr;
     const auto make = [&](void* const& buffer, unsigned long& size) {
-        return withRecord ? barcode->image(form, table, static_cast<unsigned int>(record), buffer, size,
-                                static_cast<float>(coreScale), reduction)
-                          : barcode->image(form, buffer, size, static_cast<float>(coreScale), reduction);
+        return barcode->imageWithDataText(form, text, buffer, size, static_cast<float>(coreScale), reduction);
     };
     // The kit writes straight into the buffer kept from the last barcode and asks for more only when it is too
     // short: a size query first would make every barcode twice.
@@ -297,10 +301,10 @@ std::optional<QByteArray> TUKBarcodeObjectView::writeBarcode(DatabaseTable* tabl
         static_cast<qsizetype>(std::min<unsigned long>(size, static_cast<unsigned long>(mOutput.size()))));
 }
 
-int TUKBarcodeObjectView::makeBarcode(DatabaseTable* table, std::int64_t record, double coreScale, float reduction,
+int TUKBarcodeObjectView::makeBarcode(const std::optional<std::wstring>& dataText, double coreScale, float reduction,
     bool vector, bool maxiCode, double scale)
 {
-    const std::optional<QByteArray> written = writeBarcode(table, record, coreScale, reduction, vector);
+    const std::optional<QByteArray> written = writeBarcode(dataText, coreScale, reduction, vector);
     if (!written.has_value())
         return kTukUpdateBarcodeFailed;
     const QByteArray& bytes = *written;

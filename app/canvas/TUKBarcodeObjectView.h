@@ -16,6 +16,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 
 class BarcodeLabelObject;
 class BarcodeProperty;
@@ -134,13 +135,15 @@ private:
     void releaseImages();
     void rebuildFieldLocations();
     DatabaseTable* recordTable(const TukOutputMode& mode) const;
-    int makeBarcode(DatabaseTable* table, std::int64_t record, double coreScale, float reduction, bool vector,
+    // dataText: the record's data text as makingKey made it (none: the object has none).
+    int makeBarcode(const std::optional<std::wstring>& dataText, double coreScale, float reduction, bool vector,
         bool maxiCode, double scale);
     // The kit's output (SVG or PNG) in mOutput; nothing when the kit cannot make the barcode.
-    std::optional<QByteArray> writeBarcode(DatabaseTable* table, std::int64_t record, double coreScale,
+    std::optional<QByteArray> writeBarcode(const std::optional<std::wstring>& dataText, double coreScale,
         float reduction, bool vector);
+    // Also hands back the data text it read, which the barcode is then made from.
     QByteArray makingKey(DatabaseTable* table, std::int64_t record, double scale, double coreScale,
-        float reduction) const;
+        float reduction, std::optional<std::wstring>& dataText) const;
 
     bool mIsPostscript = false;
     std::unique_ptr<QSvgRenderer> mVector;

@@ -62,6 +62,18 @@ TUKSTATUS BarcodeLabelObject::image(unsigned char postScript, DatabaseTable* tab
 {
     if (!mProperty)
         return TUK_ERR_GENERAL;
+    wchar_t* data = createDataText(table, record);
+    const TUKSTATUS status = imageWithDataText(postScript, data, buffer, size, scale, reduction);
+    MemoryManager::free(data);
+    return status;
+}
+
+TUKSTATUS BarcodeLabelObject::imageWithDataText(unsigned char postScript, const wchar_t* dataText,
+                                                void* const& buffer, unsigned long& size, float scale,
+                                                float reduction)
+{
+    if (!mProperty)
+        return TUK_ERR_GENERAL;
     BarcodeProperty* p = getProperty();
     BarcodeCreator creator;
     creator.setPostScript(postScript);
@@ -69,7 +81,11 @@ TUKSTATUS BarcodeLabelObject::image(unsigned char postScript, DatabaseTable* tab
     int type = p->getBarcodeType();
     const int kitCode = BarcodeCreator::getBarType(type);
     creator.setType(kitCode);
-    giveText(creator, createDataText(table, record), &BarcodeCreator::setText);
+    if (dataText) {
+        // The creator copies it.
+        wchar_t* text = const_cast<wchar_t*>(dataText);
+        creator.setText(text);
+    }
 
     if (const wchar_t* ratio = ratioString(p->getBarWidthRatio())) {
         std::wstring copy = ratio;

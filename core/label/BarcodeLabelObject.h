@@ -47,6 +47,9 @@ public:
     TUKSTATUS image(unsigned char postScript, DatabaseTable* table, unsigned int record, void* const& buffer,
                     unsigned long& size, float scale, float reduction);
     TUKSTATUS image(unsigned char postScript, void* const& buffer, unsigned long& size, float scale, float reduction);
+    // The same from a data text made already by createDataText (null: none).
+    TUKSTATUS imageWithDataText(unsigned char postScript, const wchar_t* dataText, void* const& buffer,
+                                unsigned long& size, float scale, float reduction);
 
     static BarcodeLabelObject* deserialize(Serializer& reader, unsigned char const& increment);
     static LabelObject* CreateObject(void* data);
