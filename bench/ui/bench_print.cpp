@@ -2,7 +2,7 @@
 // objects filled from the record, so every label carries different barcodes. BM_MergeDefaults and BM_MergeKept
 // run, for the same records in the same process, the floor (class Floor: the least Qt and libzint that write the
 // same pages into QPdfWriter, no program code) and then the program's merge job, after an untimed two-record run
-// of both, three times in turn, and report the best time of each,
+// of both, five times in turn, and report the best time of each,
 // their ratio, the PDFs' sizes and the process's peak memory, which must not grow with the record count: the
 // first with glibc's default heap thresholds for both, the second with the memory kept for the length of each
 // (the print job keeps it itself; the floor gets the same hold). BM_PrintTextRecords prints the label from text
@@ -202,7 +202,7 @@ void mergeRound(benchmark::State& state, bool kept)
         }
     }
     // Alternating rounds, the best of each side: the machine's other work only ever adds time.
-    constexpr int kRounds = 3;
+    constexpr int kRounds = 5;
     double floorSeconds = 0;
     double programSeconds = 0;
     double setupSeconds = 0;
