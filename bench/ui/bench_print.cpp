@@ -2,8 +2,8 @@
 // objects filled from the record, so every label carries different barcodes. BM_MergeDefaults and BM_MergeKept
 // run, for the same records in the same process, the floor (class Floor: the least Qt and libzint that write the
 // same pages into QPdfWriter, no program code) and then the program's merge job, after an untimed two-record run
-// of both, five times in turn, and report the best time of each,
-// their ratio, the PDFs' sizes and the process's peak memory, which must not grow with the record count: the
+// of both, five times in turn, and report the best time of each, their ratio, each side's slowest round over its
+// best (a busy machine), the PDFs' sizes and the process's peak memory, which must not grow with the record count: the
 // first with glibc's default heap thresholds for both, the second with the memory kept for the length of each
 // (the print job keeps it itself; the floor gets the same hold). BM_PrintTextRecords prints the label from text
 // records, each the name that goes into the default text, beside a fixed address and fixed barcodes. Needs the
@@ -205,6 +205,9 @@ void mergeRound(benchmark::State& state, bool kept)
     constexpr int kRounds = 5;
     double floorSeconds = 0;
     double programSeconds = 0;
+    // The slowest round of each side: far above its best, the machine was busy during the run.
+    double floorSlowest = 0;
+    double programSlowest = 0;
     double setupSeconds = 0;
     Usage floorUsage;
     Usage programUsage;
@@ -229,7 +232,9 @@ void mergeRound(benchmark::State& state, bool kept)
                 state.SkipWithError("the floor could not write its PDF");
                 break;
             }
-            floorSeconds = r == 0 ? seconds(start) : std::min(floorSeconds, seconds(start));
+            const double floorRound = seconds(start);
+            floorSeconds = r == 0 ? floorRound : std::min(floorSeconds, floorRound);
+            floorSlowest = std::max(floorSlowest, floorRound);
             best(floorUsage, Usage::now().since(before), r);
             before = Usage::now();
             start = std::chrono::steady_clock::now();
@@ -238,7 +243,9 @@ void mergeRound(benchmark::State& state, bool kept)
             TukCurrentPrint job(QString::fromLatin1(kQueue), root, database.get());
             setupSeconds = r == 0 ? seconds(start) : std::min(setupSeconds, seconds(start));
             pages = runJob(job, label);
-            programSeconds = r == 0 ? seconds(start) : std::min(programSeconds, seconds(start));
+            const double programRound = seconds(start);
+            programSeconds = r == 0 ? programRound : std::min(programSeconds, programRound);
+            programSlowest = std::max(programSlowest, programRound);
             best(programUsage, Usage::now().since(before), r);
             if (pages != records) {
                 state.SkipWithError("the job did not print every record");
@@ -257,6 +264,8 @@ void mergeRound(benchmark::State& state, bool kept)
     // The print copy of the label and the questions to the queue, before the first page.
     state.counters["setup_s"] = setupSeconds;
     state.counters["ratio"] = programSeconds / floorSeconds;
+    state.counters["floor_spread"] = floorSlowest / floorSeconds;
+    state.counters["program_spread"] = programSlowest / programSeconds;
     state.counters["floor_cpu_s"] = floorUsage.cpu;
     state.counters["program_cpu_s"] = programUsage.cpu;
     state.counters["cpu_ratio"] = programUsage.cpu / floorUsage.cpu;
