@@ -16,7 +16,10 @@
 #include <QSvgRenderer>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <limits>
 #include <string>
 
 namespace {
@@ -340,6 +343,39 @@ TEST_F(CanvasTest, KitShapesCutShortOrTooLongAreRefused)
         ASSERT_FALSE(TukBarcodeShapes::fromKitShapes(whole.left(cut)).has_value()) << "cut at " << cut;
     EXPECT_FALSE(TukBarcodeShapes::fromKitShapes(whole + '\0').has_value()) << "a byte after the end";
     EXPECT_FALSE(TukBarcodeShapes::fromKitShapes(printed(*object)).has_value()) << "SVG text is not shapes";
+}
+
+// A box's numbers are checked as its run is copied: one that is not finite, or a negative size, refuses the whole.
+TEST_F(CanvasTest, KitShapesWithAnUnusableBoxAreRefused)
+{
+    auto* object = static_cast<BarcodeLabelObject*>(addObject(OBJECTTYPE_BARCODE, 10, 10, 240, 60));
+    ASSERT_NE(object, nullptr);
+    describe(*object, BARCODETYPE_CODE128, "Varnetta 128", true);
+    const QByteArray whole = printed(*object, BarcodeCreator::kShapesOutput);
+    // "VBS2", four sizes, four counts, then the font name's length and the name; the boxes follow.
+    std::uint32_t boxes = 0, fontBytes = 0;
+    std::memcpy(&boxes, whole.constData() + 4 + 4 * sizeof(double), sizeof boxes);
+    std::memcpy(&fontBytes, whole.constData() + 4 + 4 * sizeof(double) + 4 * sizeof(std::uint32_t), sizeof fontBytes);
+    ASSERT_GT(boxes, 2u);
+    const qsizetype firstBox = 4 + 4 * sizeof(double) + 5 * sizeof(std::uint32_t) + fontBytes;
+    const struct {
+        const char* why;
+        std::uint32_t box;
+        int number; // x, y, w, h
+        double value;
+    } cases[] = {
+        {"x not a number", 0, 0, std::nan("")},
+        {"y infinite", 1, 1, std::numeric_limits<double>::infinity()},
+        {"negative width", boxes - 1, 2, -1.0},
+        {"height not a number", boxes / 2, 3, std::nan("")},
+        {"infinite width", 0, 2, std::numeric_limits<double>::infinity()},
+    };
+    for (const auto& c : cases) {
+        QByteArray bad = whole;
+        std::memcpy(bad.data() + firstBox + c.box * 4 * sizeof(double) + c.number * sizeof(double), &c.value,
+            sizeof c.value);
+        EXPECT_FALSE(TukBarcodeShapes::fromKitShapes(bad).has_value()) << c.why;
+    }
 }
 
 TEST(BarcodeShapes, AnythingTheKitDoesNotWriteIsRefused)
