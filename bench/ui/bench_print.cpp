@@ -3,7 +3,8 @@
 // run, for the same records in the same process, the floor (class Floor: the least Qt and libzint that write the
 // same pages into QPdfWriter, no program code) and then the program's merge job, after an untimed two-record run
 // of both, five times in turn, and report the best time of each, their ratio, each side's slowest round over its
-// best (a busy machine), the PDFs' sizes and the process's peak memory, which must not grow with the record count: the
+// best (a busy machine), the time the queue takes the floor's PDF in one Print-Job request and the ratio with it
+// counted, the PDFs' sizes and the process's peak memory, which must not grow with the record count: the
 // first with glibc's default heap thresholds for both, the second with the memory kept for the length of each
 // (the print job keeps it itself; the floor gets the same hold). BM_PrintTextRecords prints the label from text
 // records, each the name that goes into the default text, beside a fixed address and fixed barcodes. Needs the
@@ -18,6 +19,7 @@
 #include "app/print/TukPrintEntry.h"
 
 #include <benchmark/benchmark.h>
+#include <cups/cups.h>
 #include <zint.h>
 
 #include <QApplication>
@@ -159,6 +161,32 @@ bool floorPdf(const QString& path, int records, const QSizeF& page)
     return floor.write(path, records);
 }
 
+// The least a program does to hand a PDF to the queue: one Print-Job request carrying the file, on a connection of
+// its own as the job's submission has. The job's id, 0 when the queue did not take it.
+int sendToQueue(const QString& path)
+{
+    http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 30000, nullptr);
+    if (http == nullptr)
+        return 0;
+    char uri[HTTP_MAX_URI];
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(), "/printers/%s",
+        kQueue);
+    ipp_t* request = ippNewRequest(IPP_OP_PRINT_JOB);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_MIMETYPE, "document-format", nullptr, "application/pdf");
+    const QByteArray resource = QByteArray("/printers/") + kQueue;
+    const QByteArray file = path.toLocal8Bit();
+    ipp_t* response = cupsDoFileRequest(http, request, resource.constData(), file.constData());
+    ipp_attribute_t* id = cupsLastError() <= IPP_STATUS_OK_CONFLICTING
+        ? ippFindAttribute(response, "job-id", IPP_TAG_INTEGER)
+        : nullptr;
+    const int job = id != nullptr ? ippGetInteger(id, 0) : 0;
+    ippDelete(response);
+    httpClose(http);
+    return job;
+}
+
 bool serverReady(benchmark::State& state)
 {
     if (std::getenv("CUPS_SERVER") != nullptr)
@@ -209,6 +237,7 @@ void mergeRound(benchmark::State& state, bool kept)
     double floorSlowest = 0;
     double programSlowest = 0;
     double setupSeconds = 0;
+    double sendSeconds = 0;
     Usage floorUsage;
     Usage programUsage;
     std::int64_t pages = 0;
@@ -236,6 +265,13 @@ void mergeRound(benchmark::State& state, bool kept)
             floorSeconds = r == 0 ? floorRound : std::min(floorSeconds, floorRound);
             floorSlowest = std::max(floorSlowest, floorRound);
             best(floorUsage, Usage::now().since(before), r);
+            // Apart from the floor's own time: the same pages handed to the queue, as the job hands its own.
+            start = std::chrono::steady_clock::now();
+            if (sendToQueue(floorPath) <= 0) {
+                state.SkipWithError("the queue did not take the floor's PDF");
+                break;
+            }
+            sendSeconds = r == 0 ? seconds(start) : std::min(sendSeconds, seconds(start));
             before = Usage::now();
             start = std::chrono::steady_clock::now();
             std::shared_ptr<TUKRootGroupObjectView> root
@@ -264,6 +300,9 @@ void mergeRound(benchmark::State& state, bool kept)
     // The print copy of the label and the questions to the queue, before the first page.
     state.counters["setup_s"] = setupSeconds;
     state.counters["ratio"] = programSeconds / floorSeconds;
+    // The floor's pages handed to the queue too: the same work as the job's, waits included.
+    state.counters["floor_send_s"] = sendSeconds;
+    state.counters["queue_ratio"] = programSeconds / (floorSeconds + sendSeconds);
     state.counters["floor_spread"] = floorSlowest / floorSeconds;
     state.counters["program_spread"] = programSlowest / programSeconds;
     state.counters["floor_cpu_s"] = floorUsage.cpu;
