@@ -267,11 +267,14 @@ void mergeRound(benchmark::State& state, bool kept)
             best(floorUsage, Usage::now().since(before), r);
             // Apart from the floor's own time: the same pages handed to the queue, as the job hands its own.
             start = std::chrono::steady_clock::now();
-            if (sendToQueue(floorPath) <= 0) {
+            const int floorJob = sendToQueue(floorPath);
+            if (floorJob <= 0) {
                 state.SkipWithError("the queue did not take the floor's PDF");
                 break;
             }
             sendSeconds = r == 0 ? seconds(start) : std::min(sendSeconds, seconds(start));
+            // Untimed: each side starts with the queue idle, its backend done with the job before.
+            capturedPdf(floorJob);
             before = Usage::now();
             start = std::chrono::steady_clock::now();
             std::shared_ptr<TUKRootGroupObjectView> root
@@ -288,6 +291,7 @@ void mergeRound(benchmark::State& state, bool kept)
                 break;
             }
             jobID = job.jobID();
+            capturedPdf(jobID);
         }
     }
     PrintHeapHold::setEnabled(true);
