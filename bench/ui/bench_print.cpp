@@ -265,16 +265,6 @@ void mergeRound(benchmark::State& state, bool kept)
             floorSeconds = r == 0 ? floorRound : std::min(floorSeconds, floorRound);
             floorSlowest = std::max(floorSlowest, floorRound);
             best(floorUsage, Usage::now().since(before), r);
-            // Apart from the floor's own time: the same pages handed to the queue, as the job hands its own.
-            start = std::chrono::steady_clock::now();
-            const int floorJob = sendToQueue(floorPath);
-            if (floorJob <= 0) {
-                state.SkipWithError("the queue did not take the floor's PDF");
-                break;
-            }
-            sendSeconds = r == 0 ? seconds(start) : std::min(sendSeconds, seconds(start));
-            // Untimed: each side starts with the queue idle, its backend done with the job before.
-            capturedPdf(floorJob);
             before = Usage::now();
             start = std::chrono::steady_clock::now();
             std::shared_ptr<TUKRootGroupObjectView> root
@@ -291,7 +281,19 @@ void mergeRound(benchmark::State& state, bool kept)
                 break;
             }
             jobID = job.jobID();
-            capturedPdf(jobID);
+        }
+        // Apart from the rounds, so that no floor job is in the queue while the program prints: the floor's pages
+        // handed to the queue as the job hands its own, each time with the queue idle (untimed waits).
+        capturedPdf(jobID);
+        for (int r = 0; r < kRounds && pages == records; ++r) {
+            const auto start = std::chrono::steady_clock::now();
+            const int floorJob = sendToQueue(floorPath);
+            if (floorJob <= 0) {
+                state.SkipWithError("the queue did not take the floor's PDF");
+                break;
+            }
+            sendSeconds = r == 0 ? seconds(start) : std::min(sendSeconds, seconds(start));
+            capturedPdf(floorJob);
         }
     }
     PrintHeapHold::setEnabled(true);
