@@ -37,6 +37,8 @@ std::optional<CapturedJob> readJob(const QString& base)
             job.queue = QString::fromUtf8(value);
         else if (key == "uri")
             job.deviceURI = QString::fromUtf8(value);
+        else if (key == "title")
+            job.title = QString::fromUtf8(value);
         else if (key == "copies")
             job.copies = value.toInt();
         else if (key == "options") {

@@ -30,6 +30,7 @@ bool serverAvailable();
 struct CapturedJob {
     QString queue;
     QString deviceURI;
+    QString title;
     int copies = 0;
     QMap<QString, QString> options; // the job options as the backend received them
     QString documentPath;           // the document the backend received

@@ -152,6 +152,7 @@ TEST_F(PrintEntryTest, ThePrintDialogsSettingsArriveAsTheJobsQueueOptionsAndPage
     ASSERT_TRUE(job.has_value()) << "the Print command printed nothing";
     EXPECT_EQ(job->queue, QString::fromLatin1(cupstest::kFamilyUsbQueue)) << "the chosen printer";
     EXPECT_EQ(job->deviceURI, QString::fromLatin1("usb://NUZ/TUK-100?serial=TUK%2D0001&interface=1"));
+    EXPECT_EQ(job->title, QStringLiteral("Varnetta label"));
     EXPECT_EQ(job->options.value(QStringLiteral("Density")), QStringLiteral("110")) << "step 2 is 100 + 2 x 5";
     EXPECT_EQ(job->options.value(QStringLiteral("HUX_Margin")), QStringLiteral("-3"));
     EXPECT_EQ(job->options.value(QStringLiteral("FinePrint")), QStringLiteral("HighSpeed"));
