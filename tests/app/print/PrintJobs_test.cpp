@@ -458,13 +458,20 @@ TEST_F(PrintJobTest, AJobThatCannotBeSubmittedPrintsNothingAndSaysSo)
     EXPECT_EQ(job.jobID(), 0);
 }
 
+// So does a stored name no queue can have, which would otherwise reach past the queue's path on the server.
 TEST_F(PrintJobTest, AQueueThatDoesNotExistMakesNoJob)
 {
-    auto root = printRoot({});
-    TukCurrentPrint job(QStringLiteral("No_Such_Queue"), root, nullptr);
-    EXPECT_FALSE(job.isValid());
-    EXPECT_FALSE(root->isPrinting());
-    EXPECT_EQ(job.print(QSizeF(100, 50), 0), 0);
+    const QString family = QString::fromLatin1(cupstest::kFamilyUsbQueue);
+    for (const QString& name : {QStringLiteral("No_Such_Queue"), family + QStringLiteral("/../../admin"),
+             family + QStringLiteral("?x=1"), family + QStringLiteral("#x"), family + QStringLiteral(" 2"),
+             family + QStringLiteral("\n")}) {
+        SCOPED_TRACE(name.toStdString());
+        auto root = printRoot({});
+        TukCurrentPrint job(name, root, nullptr);
+        EXPECT_FALSE(job.isValid());
+        EXPECT_FALSE(root->isPrinting());
+        EXPECT_EQ(job.print(QSizeF(100, 50), 0), 0);
+    }
 }
 
 // The page as pixels: a folded label holds the label twice, the upper copy turned 180 degrees.
