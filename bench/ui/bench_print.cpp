@@ -242,6 +242,7 @@ void mergeRound(benchmark::State& state, bool kept)
     Usage programUsage;
     std::int64_t pages = 0;
     int jobID = 0;
+    const auto fastest = [](double& into, double now, int turn) { into = turn == 0 ? now : std::min(into, now); };
     const auto best = [](Usage& into, const Usage& now, int turn) {
         if (turn == 0)
             into = now;
@@ -262,7 +263,7 @@ void mergeRound(benchmark::State& state, bool kept)
                 break;
             }
             const double floorRound = seconds(start);
-            floorSeconds = r == 0 ? floorRound : std::min(floorSeconds, floorRound);
+            fastest(floorSeconds, floorRound, r);
             floorSlowest = std::max(floorSlowest, floorRound);
             best(floorUsage, Usage::now().since(before), r);
             before = Usage::now();
@@ -270,10 +271,10 @@ void mergeRound(benchmark::State& state, bool kept)
             std::shared_ptr<TUKRootGroupObjectView> root
                 = TukPrintEntry::loadWithRootGrouphLabelObjectPrint(label, 1.0);
             TukCurrentPrint job(QString::fromLatin1(kQueue), root, database.get());
-            setupSeconds = r == 0 ? seconds(start) : std::min(setupSeconds, seconds(start));
+            fastest(setupSeconds, seconds(start), r);
             pages = runJob(job, label);
             const double programRound = seconds(start);
-            programSeconds = r == 0 ? programRound : std::min(programSeconds, programRound);
+            fastest(programSeconds, programRound, r);
             programSlowest = std::max(programSlowest, programRound);
             best(programUsage, Usage::now().since(before), r);
             if (pages != records) {
@@ -292,7 +293,7 @@ void mergeRound(benchmark::State& state, bool kept)
                 state.SkipWithError("the queue did not take the floor's PDF");
                 break;
             }
-            sendSeconds = r == 0 ? seconds(start) : std::min(sendSeconds, seconds(start));
+            fastest(sendSeconds, seconds(start), r);
             capturedPdf(floorJob);
         }
     }

@@ -60,8 +60,6 @@ bool currentLabelResolution(int& resolution)
 TUKSTATUS BarcodeLabelObject::image(unsigned char postScript, DatabaseTable* table, unsigned int record,
                                     void* const& buffer, unsigned long& size, float scale, float reduction)
 {
-    if (!mProperty)
-        return TUK_ERR_GENERAL;
     wchar_t* data = createDataText(table, record);
     const TUKSTATUS status = imageWithDataText(postScript, data, buffer, size, scale, reduction);
     MemoryManager::free(data);
