@@ -4,9 +4,13 @@
 #include "app/base/TukOpenPanel.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QFontMetrics>
 #include <QLayout>
+#include <QLineEdit>
+#include <QListView>
 
 namespace {
 
@@ -16,12 +20,75 @@ TukFilePanel::Responder& panelResponder()
     return r;
 }
 
+// Qt matches several names typed into the name field ("a.vq" "b.vq") against the list's rows, but compares rows
+// of the list's proxy (the type filter) with rows of the file model: they never match, so every key turns the
+// rows chosen so far off again, and the panel answered whichever names the last key left chosen. Here the rows
+// follow the names typed, and OK takes the names as typed, in their order.
+class TypedNamesPanel : public QFileDialog {
+public:
+    TypedNamesPanel()
+    {
+        setOption(QFileDialog::DontUseNativeDialog, true);
+        // After the dialog's own handling of the change, which this corrects.
+        if (QLineEdit* name = nameField())
+            connect(name, &QLineEdit::textChanged, this, [this, name] {
+                if (name->hasFocus())
+                    chooseTypedRows();
+            });
+    }
+
+    void accept() override
+    {
+        // Without chosen rows the dialog reads the names from the field, and says so when one is not there.
+        if (QListView* list = fileList(); list != nullptr && severalTyped())
+            list->selectionModel()->clearSelection();
+        QFileDialog::accept();
+    }
+
+private:
+    QLineEdit* nameField() const { return findChild<QLineEdit*>(QStringLiteral("fileNameEdit")); }
+    QListView* fileList() const { return findChild<QListView*>(QStringLiteral("listView")); }
+
+    bool severalTyped() const
+    {
+        const QLineEdit* name = nameField();
+        return fileMode() == QFileDialog::ExistingFiles && name != nullptr && name->text().contains(u'"');
+    }
+
+    // The quoted names of the field, as paths in the panel's folder.
+    QStringList typedPaths() const
+    {
+        QStringList paths;
+        const QStringList parts = nameField()->text().split(u'"');
+        for (qsizetype i = 1; i < parts.size(); i += 2)
+            if (!parts.at(i).isEmpty())
+                paths << QDir::cleanPath(directory().absoluteFilePath(parts.at(i)));
+        return paths;
+    }
+
+    void chooseTypedRows()
+    {
+        QListView* list = fileList();
+        if (list == nullptr || list->model() == nullptr || !severalTyped())
+            return;
+        const QStringList paths = typedPaths();
+        QItemSelection rows;
+        const QAbstractItemModel* model = list->model();
+        for (int row = 0; row < model->rowCount(list->rootIndex()); ++row) {
+            const QModelIndex index = model->index(row, 0, list->rootIndex());
+            if (paths.contains(index.data(QFileSystemModel::FilePathRole).toString()))
+                rows.select(index, index);
+        }
+        list->selectionModel()->select(rows, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    }
+};
+
 TukPanelAnswer ask(const TukPanelRequest& request)
 {
     if (panelResponder())
         return panelResponder()(request);
 
-    QFileDialog panel;
+    TypedNamesPanel panel;
     panel.setOption(QFileDialog::DontUseNativeDialog, true);
     panel.setWindowTitle(request.title);
     panel.setDirectory(request.directory);

@@ -6,6 +6,8 @@
 #include "app/shell/AlertPicture.h"
 
 #include "app/canvas/text/AttributedDatabase.h"
+#include "app/base/TukBundle.h"
+#include "app/base/TukFilePanel.h"
 #include "app/panes/DatabasePane.h"
 #include "app/print/TukFilePrint.h"
 #include "core/database/Database.h"
@@ -13,11 +15,20 @@
 #include "core/database/DatabaseTable.h"
 #include "core/settings/AppSettingManager.h"
 
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QTableView>
+#include <QTest>
+#include <QTimer>
 
 #include <ZXing/ReadBarcode.h>
+#include <cups/cups.h>
 
 #include <algorithm>
 
@@ -166,6 +177,18 @@ protected:
         return cupstest::waitForCapturedJob(TukPrint::lastJobID());
     }
 
+    // The highest job number the server has given, whoever sent the job.
+    static int newestServerJob()
+    {
+        cups_job_t* jobs = nullptr;
+        const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, nullptr, 0, CUPS_WHICHJOBS_ALL);
+        int newest = 0;
+        for (int i = 0; i < count; ++i)
+            newest = std::max(newest, jobs[i].id);
+        cupsFreeJobs(count, jobs);
+        return newest;
+    }
+
     static void savePage(const Drawing& page, const char* name)
     {
         if (const char* dir = std::getenv("VARNETTA_SCREENSHOT_DIR"))
@@ -270,6 +293,94 @@ TEST_F(PrintModesTest, ALabelFileOpenedForPrintingPrintsItsOwnRecord)
     savePage(page, "print-mode-2.png");
     EXPECT_EQ(decodeAll(page.image), (QStringList{QStringLiteral("Bob"), kQrData}));
     expectPageLike(page, canvas);
+}
+
+// Label > Open in the real file panel: names typed into its name field, the print box ticked, Open, then OK in
+// the print dialog. Every chosen file prints as a job of its own, in the order typed, and the label in the
+// window stays.
+TEST_F(PrintModesTest, EveryLabelFileChosenForPrintingIsAJobOfItsOwn)
+{
+    // Each file says which it is; they go where the panel opens, so their names alone choose them.
+    const QString shelf = TukComFunc::getLabelDirectoryPath();
+    ASSERT_TRUE(QDir().mkpath(shelf));
+    const QStringList words = {QStringLiteral("Alpha"), QStringLiteral("Beta"), QStringLiteral("Gamma")};
+    for (const QString& word : words) {
+        Label* label = newCoreLabel(10300);
+        ASSERT_NE(label, nullptr);
+        label->getRootLabelObjectRef()->removeAllLabelObject();
+        addText(label, kTextBox, word, 18);
+        ASSERT_TRUE(saveCoreLabel(shelf + QLatin1Char('/') + word + QStringLiteral(".vq")));
+    }
+    openThroughWindow(labelPath);
+    Label* shown = LabelManager::GetInstance()->getLabelRef();
+    ASSERT_NE(shown, nullptr);
+    const QString shownPath = QString::fromUtf8(shown->getLabelFilePath());
+    TukFilePanel::setResponder({});
+
+    // Two copies of each, so a job's page count is its own.
+    int copies = 0;
+    answers.on(QStringLiteral("PrintDLG"), [&copies](QWidget* window) {
+        window->findChild<QAbstractButton*>(QStringLiteral("copyStepperUp"))->click();
+        copies = window->findChild<QLineEdit*>(QStringLiteral("copyEText"))->text().toInt();
+        window->findChild<QPushButton*>(QStringLiteral("okButton"))->click();
+    });
+    const QList<QStringList> orders = {{words[0], words[1]}, {words[1], words[0]}, words};
+    for (const QStringList& order : orders) {
+        SCOPED_TRACE(order.join(QLatin1Char(' ')).toStdString());
+        QString typed;
+        for (const QString& word : order)
+            typed += QStringLiteral("\"%1.vq\" ").arg(word);
+        bool panelShown = false;
+        QTimer::singleShot(0, [&] {
+            auto* panel = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(panel, nullptr) << "no file panel";
+            panelShown = true;
+            auto* name = panel->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(name, nullptr);
+            // Typed as a user does, with the panel in front and its files listed.
+            panel->activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(panel));
+            auto* list = panel->findChild<QListView*>(QStringLiteral("listView"));
+            ASSERT_NE(list, nullptr);
+            EXPECT_TRUE(QTest::qWaitFor([list] { return list->model()->rowCount(list->rootIndex()) >= 3; }))
+                << "the panel never listed the files";
+            name->setFocus();
+            QTest::keyClicks(name, typed.trimmed());
+            QCheckBox* box = nullptr;
+            for (QCheckBox* b : panel->findChildren<QCheckBox*>())
+                if (b->text() == TukLocalizedString("STR_SELECTLABEL_PRINT"))
+                    box = b;
+            ASSERT_NE(box, nullptr) << "no print box";
+            box->click();
+            if (const char* dir = std::getenv("VARNETTA_SCREENSHOT_DIR"))
+                panel->grab().save(QString::fromLocal8Bit(dir) + "/open-panel-" + order.join(u'-') + ".png");
+            QTest::keyClick(name, Qt::Key_Return);
+            if (panel->isVisible())
+                panel->reject();
+        });
+        const int before = newestServerJob();
+        const int dialogs = answers.shown(QStringLiteral("PrintDLG"));
+        ui->menuItemWithTag(202)->trigger();
+        settle();
+        ASSERT_TRUE(panelShown);
+        EXPECT_EQ(answers.shown(QStringLiteral("PrintDLG")), dialogs + 1) << "one print dialog for all files";
+        ASSERT_GT(copies, 1);
+        const int newest = newestServerJob();
+        EXPECT_EQ(newest - before, order.size()) << "one job per file";
+        for (int id = before + 1; id <= newest; ++id) {
+            const qsizetype k = id - before - 1;
+            const auto job = cupstest::waitForCapturedJob(id);
+            ASSERT_TRUE(job.has_value()) << "job " << id << " never reached the queue";
+            EXPECT_EQ(cupstest::pdfInfo(job->documentPath).pages, copies);
+            const QStringList texts = cupstest::pdfPageTexts(job->documentPath);
+            for (const QString& text : texts) {
+                EXPECT_EQ(text, order.value(k)) << "job " << k + 1 << " prints the file chosen " << k + 1 << ".";
+            }
+        }
+        EXPECT_EQ(LabelManager::GetInstance()->getLabelRef(), shown) << "the window's label stays";
+        EXPECT_EQ(QString::fromUtf8(shown->getLabelFilePath()), shownPath);
+        EXPECT_EQ(root()->objectViews().size(), 7);
+    }
 }
 
 TEST_F(PrintModesTest, PrintFromTextFileFillsTheDefaultTextWithEachRecord)
