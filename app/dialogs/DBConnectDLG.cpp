@@ -11,6 +11,7 @@
 #include "app/dialogs/ImportRecordCells.h"
 #include "app/dialogs/PopTableHeaderView.h"
 #include "core/database/DatabaseManager.h"
+#include "core/database/DbEncoding.h"
 #include "core/files/FileManager.h"
 #include "core/settings/AppSettingManager.h"
 
@@ -22,6 +23,7 @@
 #include <QDialog>
 #include <QEvent>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -341,8 +343,24 @@ QString DBConnectDLG::generalFieldName(int field) const
     return TukComFunc::getLocalizedFieldString(QString::fromUtf8(name), QStringLiteral("DefaultGeneral"), field);
 }
 
+bool DBConnectDLG::show()
+{
+    mSelOK = false;
+    setControlString();
+    initControls();
+    // Every encoding the dialog offers reads the file as refused again: nothing to choose from, so the message
+    // is the whole answer.
+    if (mRefusedEncoding)
+        return false;
+    setControlValues();
+    setupWindow();
+    runWindow();
+    return mSelOK;
+}
+
 void DBConnectDLG::makeDBList(unsigned int* code)
 {
+    mRefusedEncoding = false;
     mImportDBArray.clear();
     mImportDB.reset();
     mImportFieldCount = 0;
@@ -368,6 +386,12 @@ void DBConnectDLG::makeDBList(unsigned int* code)
         mDBManage->importDB(path.constData(), dialect, &charCode, mImportDB.get(), dbencoding::defaultLanguage(),
             kMaxImportRows + 1) != TUK_OK) {
         mImportDB.reset();
+        if (readable) {
+            QFile head(mImportDBPath);
+            const QByteArray bytes = head.open(QIODevice::ReadOnly) ? head.read(4096) : QByteArray();
+            mRefusedEncoding = dbencoding::unreadEncoding(bytes.constData(), static_cast<std::size_t>(bytes.size()))
+                != dbencoding::Unread::None;
+        }
         TukUIAlert::showCriticalAlertFromKeyForPath(mNSBundle, "MESS_CHECK", "MESS_ERR_FILEOPEN", mImportDBPath,
             readable ? FileFailureText::forTextFile(mImportDBPath, *code == CHARCODE_UTF8, TUK_KEY("MESS_DO_IMPORT_UTF8"))
                      : QString());

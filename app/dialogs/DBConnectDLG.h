@@ -41,6 +41,8 @@ public:
     void setImportDBPath(const QString& path) { mImportDBPath = path; }
     QString importDBPath() const { return mImportDBPath; }
 
+    // Not run when the file is in an encoding the import does not read: then it answers false at once.
+    bool show() override;
     void setControlString() override;
     void initControls() override;
     void setControlValues() override;
@@ -137,4 +139,5 @@ private:
     QStringList mLinkFieldNames; // display names of the chosen database's 22 fields
     QMap<QString, QString> mLinkDBList;
     bool mSyncingSelection = false;
+    bool mRefusedEncoding = false; // the file's first bytes show UTF-16 or UTF-32
 };

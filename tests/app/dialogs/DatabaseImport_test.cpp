@@ -30,6 +30,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
+#include <QTest>
 #include <QTimer>
 
 namespace {
@@ -498,6 +499,57 @@ TEST_F(DatabaseImportTest, MainWindowImportPostsTheRefreshes)
     ASSERT_EQ(db->getTableAtIndex(0)->recordCount(), 2u);
     EXPECT_EQ(cell(0, 2), "line 1") << "column 1 went to field 2";
     EXPECT_EQ(cell(0, 1), "");
+}
+
+// Database > Import of a file in an encoding the import does not read: the message says so once, and no empty
+// import dialog is left behind it (whichever encoding it offered, the file would be refused again); the window
+// comes back with nothing imported.
+TEST_F(DatabaseImportTest, AFileInAnEncodingNotReadIsRefusedAndTheWindowComesBack)
+{
+    ui->showMainUI();
+    QApplication::processEvents();
+    const auto units16 = [](const QString& text) {
+        return QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    };
+    QByteArray units32("\xFF\xFE\0\0", 4);
+    for (const uint c : QStringLiteral("Name,City\nAnn,Rome\n").toUcs4())
+        units32 += QByteArray(reinterpret_cast<const char*>(&c), 4);
+    const struct {
+        QString name;
+        QByteArray bytes;
+        const char* why;
+    } cases[] = {
+        {"Unicode.txt", "\xFF\xFE" + units16(QStringLiteral("Name\tCity\r\nAnn\tRome\r\n")), "UTF-16 with its mark"},
+        {"NoMark.csv", units16(QStringLiteral("Name,City\nAnn,Rome\n")), "UTF-16 without a mark"},
+        {"Wide.csv", units32, "UTF-32"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        alerts.clear();
+        answerPanel(write(c.name, c.bytes));
+        // A dialog left open is taken down the way a user would, after trying the other encoding.
+        int leftOpen = 0;
+        QTimer watch;
+        watch.setInterval(10);
+        QObject::connect(&watch, &QTimer::timeout, [&leftOpen] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (dialog == nullptr || dialog->objectName() != QLatin1String("DBConnectDLG"))
+                return;
+            ++leftOpen;
+            auto* encoding = dialog->findChild<QComboBox*>(QStringLiteral("charCode"));
+            encoding->setFocus();
+            QTest::keyClick(encoding, encoding->currentIndex() == 0 ? Qt::Key_Down : Qt::Key_Up);
+            dialog->reject();
+        });
+        watch.start();
+        ui->menuItemWithTag(256)->trigger();
+        watch.stop();
+        EXPECT_EQ(alerts.join(", ").toStdString(), "MESS_CHECK/MESS_ERR_FILEOPEN") << "said once";
+        EXPECT_EQ(leftOpen, 0) << "an import dialog stayed open behind the message";
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        EXPECT_STREQ(db->getDatabase()->getDbName(), "before") << "nothing imported";
+        EXPECT_EQ(db->getSaved(), 0);
+    }
 }
 
 class DatabaseTemplateTest : public DatabaseImportTest {
