@@ -71,13 +71,18 @@ if [ -n "$found" ]; then
   offenders=$((offenders + $(printf '%s\n' "$found" | wc -l)))
 fi
 
-# Below the shell the core's managers come through the services (TukAppServices), the one road a test can stand
-# in for; only the services' own fallback names them.
-while IFS=: read -r file line text; do
-  echo "$file:$line: $text (below the shell, reach the core's managers through TukAppServices)"
-  offenders=$((offenders + 1))
-done < <(grep -rn --include='*.h' --include='*.cpp' -E '[A-Za-z]+Manager::GetInstance\(' app 2>/dev/null |
-  grep -v -e '^app/shell/' -e '^app/base/TukAppServices\.cpp:' || true)
+# Below the shell the core's singletons come through the services (TukAppServices), the one road a test can stand
+# in for; only the services' own fallback names them. Every static accessor counts (GetInstance, PeekInstance,
+# DeleteInstance, ...), of every class of core/ and kit/ that declares one.
+singletons=$(grep -rlE --include='*.h' 'static[^;(]*[[:space:]*&][A-Za-z]*Instance[[:space:]]*\(' core kit 2>/dev/null |
+  sed -E 's|.*/||; s|\.h$||' | sort -u | paste -sd '|' -)
+if [ -n "$singletons" ]; then
+  while IFS=: read -r file line text; do
+    echo "$file:$line: $text (below the shell, reach the core's singletons through TukAppServices)"
+    offenders=$((offenders + 1))
+  done < <(grep -rn --include='*.h' --include='*.cpp' -E "(^|[^A-Za-z0-9_])($singletons)[[:space:]]*::[[:space:]]*[A-Za-z]*Instance[[:space:]]*\\(" app 2>/dev/null |
+    grep -v -e '^app/shell/' -e '^app/base/TukAppServices\.cpp:' || true)
+fi
 
 echo "layers: $offenders offender(s)"
 [ "$offenders" -eq 0 ]

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # The unity build puts several sources in one unit, so what one source leaves defined reaches the next: a macro
 # it defines must be undefined again in the same source, and an interface source may not pull a namespace in
-# at file scope. Clashes of file-local names are caught by building two groupings (CI's trees differ in size).
+# at file scope; and two sources of one target may not define file-local functions of the same name, which in one
+# unit would overload silently (scripts/file-local-names.py).
 #   scripts/check-units.sh [project folder]     (the folder defaults to this script's project)
 set -euo pipefail
+names_checker=$(realpath "$(dirname "$0")/file-local-names.py")
 cd "${1:-$(dirname "$0")/..}"
 
 folders=()
@@ -26,6 +28,15 @@ while IFS= read -r -d '' file; do
     done < <(grep -nE '^using[[:space:]]+namespace[[:space:]]' "$file" || true)
   fi
 done < <(find "${folders[@]}" -name '*.cpp' -print0)
+
+# One run per unity target: the interface and each test program (whose test files are wrapped apart).
+for target in app tests/core tests/kit tests/app tests/memory; do
+  [ -d "$target" ] || continue
+  while IFS= read -r clash; do
+    echo "$clash"
+    offenders=$((offenders + 1))
+  done < <(python3 "$names_checker" "$target" || true)
+done
 
 echo "units: $offenders offender(s)"
 [ "$offenders" -eq 0 ]

@@ -13,7 +13,8 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev libzxing-dev
   cups cups-bsd cups-client printer-driver-cups-pdf poppler-utils
   xvfb xauth fonts-dejavu-core
-  python3-fonttools
+  python3 python3-fonttools
+  desktop-file-utils shared-mime-info
 )
 
 # One query for every package: a machine that has them all starts the build at once.

@@ -63,7 +63,7 @@ void TukLabelDocument::install(TukLabelDocument* document)
 
 Label* TukLabelDocument::currentLabel()
 {
-    return gDocument != nullptr ? gDocument->link().currentLabel() : nullptr;
+    return gDocument != nullptr ? gDocument->labelLink().currentLabel() : nullptr;
 }
 
 TukLabelDocument::~TukLabelDocument()
@@ -74,26 +74,26 @@ TukLabelDocument::~TukLabelDocument()
 
 bool TukLabelDocument::checkDatabaseConnect() const
 {
-    return link().hasLabel() && link().isDBConnected();
+    return labelLink().hasLabel() && labelLink().isDBConnected();
 }
 
 // ---- Geometry ----
 
 tagTUKSize TukLabelDocument::getLabelSizeDidOrient(float zoom) const
 {
-    return orientedSize(link().paperSize(zoom * 72.0f / 300.0f), link().orientation());
+    return orientedSize(labelLink().paperSize(zoom * 72.0f / 300.0f), labelLink().orientation());
 }
 
 tagTUKMargin TukLabelDocument::getLabelMarginSizeDidOrient(float scale) const
 {
-    return orientedMargin(link().paperSize(scale), link().margin(scale), link().orientation(),
-        link().folding() == kFolded);
+    return orientedMargin(labelLink().paperSize(scale), labelLink().margin(scale), labelLink().orientation(),
+        labelLink().folding() == kFolded);
 }
 
 QRectF TukLabelDocument::getLabelAreaSizeDidOrient(float zoom, int fold) const
 {
     const float scale = zoom * 72.0f / 300.0f;
-    return labelArea(link().paperSize(scale), link().margin(scale), link().orientation(), fold);
+    return labelArea(labelLink().paperSize(scale), labelLink().margin(scale), labelLink().orientation(), fold);
 }
 
 QRectF TukLabelDocument::labelArea(const tagTUKSize& paper, const tagTUKMargin& margin, int orientation, int fold)
@@ -142,7 +142,7 @@ QRectF TukLabelDocument::getLabelAreaSizeDidOrient(float zoom, int fold, Label* 
 
 int TukLabelDocument::getLabelFold() const
 {
-    return link().folding();
+    return labelLink().folding();
 }
 
 int TukLabelDocument::getLabelFold(Label* label)
@@ -152,7 +152,7 @@ int TukLabelDocument::getLabelFold(Label* label)
 
 int TukLabelDocument::getLabelRotate() const
 {
-    return link().orientation();
+    return labelLink().orientation();
 }
 
 int TukLabelDocument::getLabelRotate(Label* label)
@@ -162,9 +162,9 @@ int TukLabelDocument::getLabelRotate(Label* label)
 
 unsigned char TukLabelDocument::getLabelRotation() const
 {
-    if (!link().hasLabel())
+    if (!labelLink().hasLabel())
         return 0;
-    const std::optional<DocLabelType> type = link().labelType(link().labelTypeID());
+    const std::optional<DocLabelType> type = settingsLink().labelType(labelLink().labelTypeID());
     return type ? type->rotation : 0;
 }
 
@@ -178,7 +178,7 @@ unsigned char TukLabelDocument::getLabelRotation(Label* label)
 
 std::vector<LabelObject*>* TukLabelDocument::getLabelObjects() const
 {
-    return getLabelObjects(link().currentLabel());
+    return getLabelObjects(labelLink().currentLabel());
 }
 
 std::vector<LabelObject*>* TukLabelDocument::getLabelObjects(Label* label)
@@ -189,7 +189,7 @@ std::vector<LabelObject*>* TukLabelDocument::getLabelObjects(Label* label)
 
 std::size_t TukLabelDocument::getLabelObjectCount() const
 {
-    return getLabelObjectCount(link().currentLabel());
+    return getLabelObjectCount(labelLink().currentLabel());
 }
 
 std::size_t TukLabelDocument::getLabelObjectCount(Label* label)
@@ -218,7 +218,7 @@ LabelObject* TukLabelDocument::getObjectFromUUID(const QByteArray& id) const
 
 bool TukLabelDocument::changeLabelObjectOrderSingle(short from, short to)
 {
-    Label* label = link().currentLabel();
+    Label* label = labelLink().currentLabel();
     RootLabelObject* root = label != nullptr ? label->getRootLabelObjectRef() : nullptr;
     const std::vector<LabelObject*>* objects = getLabelObjects(label);
     if (root == nullptr || from < 0 || static_cast<std::size_t>(from) >= objects->size())
@@ -229,13 +229,13 @@ bool TukLabelDocument::changeLabelObjectOrderSingle(short from, short to)
 
 tagTUKObjectID TukLabelDocument::getDefaultTextID() const
 {
-    const Label* label = link().currentLabel();
+    const Label* label = labelLink().currentLabel();
     return label != nullptr ? label->getDefaultTextID() : tagTUKObjectID{};
 }
 
 void TukLabelDocument::setDefaultTextID(const tagTUKObjectID& id)
 {
-    if (Label* label = link().currentLabel())
+    if (Label* label = labelLink().currentLabel())
         label->setDefaultTextID(id);
 }
 

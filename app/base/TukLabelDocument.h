@@ -3,7 +3,9 @@
 // use (installed while it exists); the static helpers work on any label.
 #pragma once
 
-#include "app/base/DocumentLink.h"
+#include "app/base/DocDatabaseLink.h"
+#include "app/base/DocLabelLink.h"
+#include "app/base/DocSettingsLink.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -33,8 +35,10 @@ public:
 
     virtual ~TukLabelDocument();
 
-    // The core the document works on.
-    virtual DocumentLink& link() const = 0;
+    // The core the document works on, by part: a room takes the part it needs.
+    virtual DocLabelLink& labelLink() const = 0;
+    virtual DocDatabaseLink& databaseLink() const = 0;
+    virtual DocSettingsLink& settingsLink() const = 0;
     // The canvas's thumbnail of the current label (48 x 24 pixels); empty while there is no canvas.
     virtual void setThumbnailSource(std::function<QImage()> source) = 0;
 

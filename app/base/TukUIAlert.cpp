@@ -19,7 +19,7 @@ TukUIAlert::Responder& alertResponder()
 const char* const kOkCancel[] = {TUK_KEY("STR_OK"), TUK_KEY("STR_CANCEL")};
 const char* const kYesNo[] = {TUK_KEY("YES_TITLE"), TUK_KEY("NO_TITLE")};
 
-QString text(const TukBundle* bundle, const char* key)
+QString alertText(const TukBundle* bundle, const char* key)
 {
     if (key == nullptr)
         return QString();
@@ -35,8 +35,8 @@ TukAlertRequest requestFromKeys(TukAlertRequest::Style style, const TukBundle* b
     r.style = style;
     r.titleKey = QString::fromUtf8(strKey != nullptr ? strKey : "");
     r.textKey = QString::fromUtf8(strSubKey != nullptr ? strSubKey : "");
-    r.title = text(bundle, strKey);
-    r.text = text(bundle, strSubKey);
+    r.title = alertText(bundle, strKey);
+    r.text = alertText(bundle, strSubKey);
     return r;
 }
 
@@ -44,9 +44,9 @@ int fromKeys(TukAlertRequest::Style style, const TukBundle* bundle, const char* 
     const char* const buttons[2], int supportCancel)
 {
     TukAlertRequest r = requestFromKeys(style, bundle, strKey, strSubKey);
-    r.buttons << text(bundle, buttons[0]);
+    r.buttons << alertText(bundle, buttons[0]);
     if (supportCancel == 1)
-        r.buttons << text(bundle, buttons[1]);
+        r.buttons << alertText(bundle, buttons[1]);
     return TukUIAlert::run(r);
 }
 
@@ -91,9 +91,9 @@ int TukUIAlert::showAlert(const TukBundle* bundle, const QString& title, const Q
     r.style = TukAlertRequest::Critical;
     r.title = title;
     r.text = message;
-    r.buttons << text(bundle, kOkCancel[0]);
+    r.buttons << alertText(bundle, kOkCancel[0]);
     if (supportCancel == 1)
-        r.buttons << text(bundle, kOkCancel[1]);
+        r.buttons << alertText(bundle, kOkCancel[1]);
     return run(r);
 }
 
@@ -136,7 +136,7 @@ int TukUIAlert::showInfoAlertFromKey2(const TukBundle* bundle, const char* strKe
 int TukUIAlert::showInfoAlertFromKey3(const TukBundle* bundle, const char* strKey, const char* strSubKey)
 {
     TukAlertRequest r = requestFromKeys(TukAlertRequest::Informational, bundle, strKey, strSubKey);
-    r.buttons << text(bundle, kYesNo[0]) << text(bundle, kOkCancel[1]) << text(bundle, kYesNo[1]);
+    r.buttons << alertText(bundle, kYesNo[0]) << alertText(bundle, kOkCancel[1]) << alertText(bundle, kYesNo[1]);
     return run(r);
 }
 
@@ -148,7 +148,7 @@ int TukUIAlert::showCriticalAlertFromKeyForPath(const TukBundle* bundle, const c
         r.text += QLatin1Char('\n') + QDir::toNativeSeparators(path);
     if (!reason.isEmpty())
         r.text += QLatin1Char('\n') + reason;
-    r.buttons << text(bundle, kOkCancel[0]);
+    r.buttons << alertText(bundle, kOkCancel[0]);
     return run(r);
 }
 
@@ -157,6 +157,6 @@ int TukUIAlert::showAlertFromKeyWithArgument(TukAlertRequest::Style style, const
 {
     TukAlertRequest r = requestFromKeys(style, bundle, strKey, strSubKey);
     r.text = r.text.arg(argument);
-    r.buttons << text(bundle, kOkCancel[0]);
+    r.buttons << alertText(bundle, kOkCancel[0]);
     return run(r);
 }

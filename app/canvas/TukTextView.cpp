@@ -31,7 +31,7 @@ bool isParagraphBreak(QChar c)
     return c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QChar::ParagraphSeparator;
 }
 
-Qt::Alignment alignmentOf(const TukTextAttributes& a)
+Qt::Alignment horizontalAlignmentOf(const TukTextAttributes& a)
 {
     return a.alignment.value_or(Qt::AlignLeft) & Qt::AlignHorizontal_Mask;
 }
@@ -96,7 +96,7 @@ void TukTextView::replaceTextStorage(const TukAttributedString& text)
     QTextBlockFormat block;
     const int n = text.length();
     if (n > 0)
-        block.setAlignment(alignmentOf(text.attributesAt(0)));
+        block.setAlignment(horizontalAlignmentOf(text.attributesAt(0)));
     else
         block.setAlignment(alignment());
     cursor.setBlockFormat(block);
@@ -106,7 +106,7 @@ void TukTextView::replaceTextStorage(const TukAttributedString& text)
         if (isParagraphBreak(text.characterAt(i))) {
             // The next paragraph takes its alignment from its first unit (the break itself when it is last).
             QTextBlockFormat next;
-            next.setAlignment(alignmentOf(text.attributesAt(std::min(i + 1, n - 1))));
+            next.setAlignment(horizontalAlignmentOf(text.attributesAt(std::min(i + 1, n - 1))));
             cursor.insertBlock(next, format);
             ++i;
             continue;

@@ -161,7 +161,7 @@ void LabelPropertyDLG::ok()
     }
     if (type != nullptr) {
         TukLabelDocument* manager = TukLabelDocument::current();
-        if (const std::optional<DocLabelType> described = manager->link().labelType(type->getLabelTypeID()))
+        if (const std::optional<DocLabelType> described = manager->settingsLink().labelType(type->getLabelTypeID()))
             manager->setRecentType(*described);
     }
     if (mUseDefaultChk->isChecked() && mSettingManage != nullptr) {

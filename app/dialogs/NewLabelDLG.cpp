@@ -236,7 +236,7 @@ int NewLabelDLG::folding() const
 void NewLabelDLG::ok()
 {
     TukLabelDocument* manager = TukLabelDocument::current();
-    const std::optional<DocLabelType> type = manager->link().labelType(labelTypeID());
+    const std::optional<DocLabelType> type = manager->settingsLink().labelType(labelTypeID());
     manager->makeNewLabel(category(), labelTypeID(), TukLocalizedString("STR_LABEL_UNTITLE"), type, orientation(),
         folding());
     if (type)

@@ -124,10 +124,7 @@ AddressPropertyView::AddressPropertyView(QWidget* parent)
 
 AppSettingManager* AddressPropertyView::settings() const
 {
-    TukAppServices* app = TukAppServices::instance();
-    if (app != nullptr && app->mSettingManage() != nullptr)
-        return app->mSettingManage();
-    return AppSettingManager::PeekInstance();
+    return TukAppServices::settingManager();
 }
 
 void AddressPropertyView::setControlString()

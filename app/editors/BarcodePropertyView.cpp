@@ -162,7 +162,7 @@ std::optional<QTextCharFormat> fieldFormat()
     return format;
 }
 
-BarcodeProperty* userRecord(bool factory)
+BarcodeProperty* userBarcodeProperty(bool factory)
 {
     AppSettingManager* s = PropertyPage::appSettings();
     if (s == nullptr)
@@ -601,21 +601,21 @@ void BarcodePropertyView::changeFieldIDText()
 
 void BarcodePropertyView::setDefaultValue(int)
 {
-    loadRecord(userRecord(false));
+    loadRecord(userBarcodeProperty(false));
     setControlValue();
     showHideControls();
 }
 
 void BarcodePropertyView::setFactoryValue(int)
 {
-    loadRecord(userRecord(true));
+    loadRecord(userBarcodeProperty(true));
     setControlValue();
     showHideControls();
 }
 
 void BarcodePropertyView::setDefaultProperty(int)
 {
-    BarcodeProperty* record = userRecord(false);
+    BarcodeProperty* record = userBarcodeProperty(false);
     if (record == nullptr)
         return;
     record->setBarcodeType(static_cast<BARCODETYPE>(mBarcodeType));

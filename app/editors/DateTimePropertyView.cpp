@@ -36,7 +36,7 @@ uIntTextField* numberField(QWidget* parent, const char* name, int width)
     return field;
 }
 
-QButtonGroup* radioColumn(QGroupBox* box, const char* prefix)
+QButtonGroup* dateTimeRadioColumn(QGroupBox* box, const char* prefix)
 {
     auto* group = new QButtonGroup(box);
     auto* column = new QVBoxLayout(box);
@@ -57,7 +57,7 @@ DateTimePropertyView::DateTimePropertyView(QWidget* parent)
     setObjectName(QStringLiteral("dateTimeView"));
     dateTimeGroup = new QGroupBox(this);
     dateTimeGroup->setObjectName(QStringLiteral("dateTimeGroup"));
-    dateTimeRadioButton = radioColumn(dateTimeGroup, "dateTimeRadio");
+    dateTimeRadioButton = dateTimeRadioColumn(dateTimeGroup, "dateTimeRadio");
     auto* entries = new QGridLayout;
     yearTitle = new QLabel(this);
     yearEText = numberField(this, "yearEText", 64);
@@ -86,7 +86,7 @@ DateTimePropertyView::DateTimePropertyView(QWidget* parent)
 
     formatGroup = new QGroupBox(this);
     formatGroup->setObjectName(QStringLiteral("formatGroup"));
-    formatRadioButton = radioColumn(formatGroup, "formatRadio");
+    formatRadioButton = dateTimeRadioColumn(formatGroup, "formatRadio");
     dateFormTitle = new QLabel(this);
     dateFormPopup = new QComboBox(this);
     dateFormPopup->setObjectName(QStringLiteral("dateFormPopup"));

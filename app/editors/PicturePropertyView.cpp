@@ -20,7 +20,7 @@
 
 namespace {
 
-QButtonGroup* radioColumn(QGroupBox* box, const char* prefix, int rows)
+QButtonGroup* pictureRadioColumn(QGroupBox* box, const char* prefix, int rows)
 {
     auto* group = new QButtonGroup(box);
     auto* column = new QVBoxLayout(box);
@@ -32,7 +32,7 @@ QButtonGroup* radioColumn(QGroupBox* box, const char* prefix, int rows)
     return group;
 }
 
-void check(QButtonGroup* group, int id)
+void checkScaleButton(QButtonGroup* group, int id)
 {
     if (QAbstractButton* button = group->button(id)) {
         button->setChecked(true);
@@ -53,7 +53,7 @@ PicturePropertyView::PicturePropertyView(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     scaleGroup = new QGroupBox(this);
     scaleGroup->setObjectName(QStringLiteral("scaleGroup"));
-    scaleRadioButton = radioColumn(scaleGroup, "scale", 3);
+    scaleRadioButton = pictureRadioColumn(scaleGroup, "scale", 3);
     const auto scaleButtons = scaleGroup->findChildren<QRadioButton*>();
     for (int i = 0; i < scaleButtons.size(); ++i)
         scaleRadioButton->addButton(scaleButtons[i], i);
@@ -128,7 +128,7 @@ void PicturePropertyView::setControlValues(const QList<QByteArray>& uuids)
         }
         if (mImageScale != kMixed && p->getScale() != mImageScale) {
             mImageScale = kMixed;
-            check(scaleRadioButton, -1);
+            checkScaleButton(scaleRadioButton, -1);
         }
         if (mPictureFrame != kMixed && p->getPictureFrame() != mPictureFrame) {
             mPictureFrame = kMixed;
@@ -147,7 +147,7 @@ void PicturePropertyView::setControlValues(const QList<QByteArray>& uuids)
 
 void PicturePropertyView::setControlValue()
 {
-    check(scaleRadioButton, mImageScale);
+    checkScaleButton(scaleRadioButton, mImageScale);
     framePopup->setCurrentIndex(framePopup->findData(mPictureFrame));
     sizeTruckChk->setTristate(mPictureSizeTruck == -1);
     sizeTruckChk->setCheckState(mPictureSizeTruck == -1 ? Qt::PartiallyChecked

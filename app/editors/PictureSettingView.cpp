@@ -32,7 +32,7 @@ QSlider* levelSlider(QWidget* parent, const char* name)
     return slider;
 }
 
-QCheckBox* check(QWidget* parent, const char* name)
+QCheckBox* settingCheckBox(QWidget* parent, const char* name)
 {
     auto* box = new QCheckBox(parent);
     box->setObjectName(QString::fromLatin1(name));
@@ -62,7 +62,7 @@ PictureSettingView::PictureSettingView(QWidget* parent)
 
     brightnessGroup = new QGroupBox(this);
     brightnessGroup->setObjectName(QStringLiteral("brightnessGroup"));
-    originBrightnessChk = check(brightnessGroup, "originBrightnessChk");
+    originBrightnessChk = settingCheckBox(brightnessGroup, "originBrightnessChk");
     brightnessSlider = levelSlider(brightnessGroup, "brightnessSlider");
     brightTitle = caption(brightnessGroup, "brightTitle");
     darkTitle = caption(brightnessGroup, "darkTitle");
@@ -75,7 +75,7 @@ PictureSettingView::PictureSettingView(QWidget* parent)
 
     contrustGroup = new QGroupBox(this);
     contrustGroup->setObjectName(QStringLiteral("contrustGroup"));
-    originContrustChk = check(contrustGroup, "originContrustChk");
+    originContrustChk = settingCheckBox(contrustGroup, "originContrustChk");
     contrustSlider = levelSlider(contrustGroup, "contrustSlider");
     lowTitle = caption(contrustGroup, "lowTitle");
     highTitle = caption(contrustGroup, "highTitle");

@@ -33,7 +33,7 @@ const SerialGroup* serialOf(LabelObject* object)
     return nullptr;
 }
 
-SerialGroup* userRecord(int kind, bool factory)
+SerialGroup* userSerialGroup(int kind, bool factory)
 {
     AppSettingManager* s = PropertyPage::appSettings();
     if (s == nullptr)
@@ -212,21 +212,21 @@ void SerialPropertyView::enableDisable()
 
 void SerialPropertyView::setFactoryValue(int kind)
 {
-    loadFrom(userRecord(kind, true));
+    loadFrom(userSerialGroup(kind, true));
     setControlValue();
     enableDisable();
 }
 
 void SerialPropertyView::setDefaultValue(int kind)
 {
-    loadFrom(userRecord(kind, false));
+    loadFrom(userSerialGroup(kind, false));
     setControlValue();
     enableDisable();
 }
 
 void SerialPropertyView::setDefaultProperty(int kind)
 {
-    SerialGroup* record = userRecord(kind, false);
+    SerialGroup* record = userSerialGroup(kind, false);
     if (record == nullptr)
         return;
     record->setSerialization(static_cast<unsigned char>(mUseSerialization_));

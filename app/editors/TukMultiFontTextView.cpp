@@ -17,7 +17,7 @@ namespace {
 
 constexpr int kAttributesProperty = QTextFormat::UserProperty + 0x721;
 
-Qt::Alignment alignmentOf(int placeH)
+Qt::Alignment alignmentOfPlaceH(int placeH)
 {
     return placeH == 102 ? Qt::AlignHCenter : placeH == 103 ? Qt::AlignRight : Qt::AlignLeft;
 }
@@ -115,7 +115,7 @@ TukTextAttributes TukMultiFontTextView::defaultAttributes() const
     a.fontSize = static_cast<float>(size);
     const int placeH = mDefaultPlaceH >= 101 && mDefaultPlaceH <= 103 ? mDefaultPlaceH : 101;
     a.placementH = placeH;
-    a.alignment = alignmentOf(placeH);
+    a.alignment = alignmentOfPlaceH(placeH);
     return a;
 }
 
@@ -173,7 +173,7 @@ void TukMultiFontTextView::loadDocument(const TukAttributedString& source, TukRa
             : hasBreak                                      ? text.attributesAt(lineEnd)
                                                             : previousBreak.value_or(defaults);
         QTextBlockFormat block;
-        block.setAlignment(alignmentOf(placementOf(lead)));
+        block.setAlignment(alignmentOfPlaceH(placementOf(lead)));
         cursor.setBlockFormat(block);
         if (lineStart == 0)
             cursor.setBlockCharFormat(formatOf(lead));
@@ -367,7 +367,7 @@ void TukMultiFontTextView::setPlaceH(int placeH)
     const int end = std::min(last.position() + last.length(), text.length());
     text.modifyAttributes({start, end - start}, [placeH](TukTextAttributes& u) {
         u.placementH = placeH;
-        u.alignment = alignmentOf(placeH);
+        u.alignment = alignmentOfPlaceH(placeH);
     });
     loadDocument(text, selection);
     // An empty last line has no character to carry the placement: its block and the typing format do.
@@ -377,7 +377,7 @@ void TukMultiFontTextView::setPlaceH(int placeH)
     cursor.setPosition(start);
     cursor.setPosition(std::min(end, std::max(0, document()->characterCount() - 1)), QTextCursor::KeepAnchor);
     QTextBlockFormat block;
-    block.setAlignment(alignmentOf(placeH));
+    block.setAlignment(alignmentOfPlaceH(placeH));
     cursor.mergeBlockFormat(block);
     mLoading = loading;
     if (!textCursor().hasSelection()) {
@@ -385,7 +385,7 @@ void TukMultiFontTextView::setPlaceH(int placeH)
         const TukRange at = queryRange(current);
         TukTextAttributes caret = at.length > 0 ? current.attributesAt(at.location) : defaultAttributes();
         caret.placementH = placeH;
-        caret.alignment = alignmentOf(placeH);
+        caret.alignment = alignmentOfPlaceH(placeH);
         setTypingAttributes(caret);
     }
 }

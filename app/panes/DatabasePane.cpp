@@ -90,7 +90,7 @@ int naturalCompare(const QString& a, const QString& b)
     return j < b.size() ? -1 : 0;
 }
 
-QByteArray utf8(const QString& text)
+QByteArray cellUtf8(const QString& text)
 {
     return text.toUtf8();
 }
@@ -377,7 +377,7 @@ void DatabasePane::setHeaderLabel()
             if (stored != nullptr && *stored != '\0') {
                 const QString shown = TukComFunc::getLocalizedFieldString(QString::fromUtf8(stored), name, n);
                 if (!shown.isNull()) {
-                    const QByteArray bytes = utf8(shown);
+                    const QByteArray bytes = cellUtf8(shown);
                     if (bytes != QByteArray(stored))
                         field->setFieldNameAtFieldIndex(bytes.constData(), n);
                     text = QStringLiteral("%1 : %2").arg(QString::fromLatin1(field->getFieldIDAtIndex(n)), shown);
@@ -579,7 +579,7 @@ void DatabasePane::commitCell(int row, int column, const QString& text)
     // Closing an editor that changed nothing is not an edit.
     if (text == cellText(r, column))
         return;
-    const QByteArray bytes = utf8(text);
+    const QByteArray bytes = cellUtf8(text);
     const char* id = field != nullptr ? field->getFieldIDAtIndex(static_cast<unsigned>(column + 1)) : nullptr;
     if (id != nullptr)
         table->setCellAtFieldID(bytes.constData(), r.no - 1, id);
@@ -756,7 +756,7 @@ void DatabasePane::requestSerchButton()
     }
     if (mSerchRecordIndex + 1 > table->recordCount())
         return;
-    const QByteArray text = utf8(mSerchEText->text());
+    const QByteArray text = cellUtf8(mSerchEText->text());
     int hitRecord = -1;
     unsigned hitField = 0;
     if (table->serchCell(static_cast<int>(mSerchRecordIndex), mSerchFieldIndex, text.constData(), SEARCHTYPE_CONTAIN, 0,

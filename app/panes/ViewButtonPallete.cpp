@@ -51,8 +51,7 @@ QImage bundleImage(const QString& name, QSize size = {})
 
 int bookmarkedCount()
 {
-    TukAppServices* app = TukAppServices::instance();
-    AppSettingManager* settings = app != nullptr ? app->mSettingManage() : AppSettingManager::PeekInstance();
+    AppSettingManager* settings = TukAppServices::settingManager();
     if (settings == nullptr)
         return 0;
     const std::vector<RecentLabel>& list = *settings->getRecentLabelRef();

@@ -357,7 +357,7 @@ void RecordSelectDLG::ok()
     const TukLabelDocument* document = TukLabelDocument::current();
     if (document == nullptr)
         return;
-    const DocPrintSettings settings = document->link().printSettings();
+    const DocPrintSettings settings = document->settingsLink().printSettings();
     const QVariantMap userInfo{{TukNoteKey::PrinterURI, settings.printer}, {TukNoteKey::LabelMadeType, settings.labelMade},
         {TukNoteKey::PrintCopies, settings.copies}, {TukNoteKey::PrintMargin, settings.margin},
         {TukNoteKey::PrintDensity, settings.density}, {TukNoteKey::PrintMode, 3},

@@ -32,7 +32,7 @@ Label* coreLabel()
     return manager != nullptr ? manager->getLabelRef() : nullptr;
 }
 
-QString text(const char* value)
+QString coreText(const char* value)
 {
     return value == nullptr ? QString() : QString::fromUtf8(value);
 }
@@ -62,12 +62,12 @@ DocLabelType CoreDocumentLink::describe(const TUKLabelType& type)
 {
     DocLabelType d;
     d.id = type.getLabelTypeID();
-    d.name = text(type.getTypeName());
-    d.sizeMM = text(type.getSizeName());
-    d.sizeInch = text(type.getSizeNameInch());
+    d.name = coreText(type.getTypeName());
+    d.sizeMM = coreText(type.getSizeName());
+    d.sizeInch = coreText(type.getSizeNameInch());
     d.paperSize = type.getPaperSize();
     d.margin = type.getPaperMargin();
-    d.thumbnailPath = text(type.getLabelThumbnailPath());
+    d.thumbnailPath = coreText(type.getLabelThumbnailPath());
     d.rotation = type.getLabelRotation();
     return d;
 }
@@ -178,7 +178,7 @@ bool CoreDocumentLink::hasLabel() const
 QString CoreDocumentLink::labelName() const
 {
     const Label* label = coreLabel();
-    return label != nullptr ? text(label->getLabelName()) : QString();
+    return label != nullptr ? coreText(label->getLabelName()) : QString();
 }
 
 void CoreDocumentLink::setLabelName(const QString& name)
@@ -190,7 +190,7 @@ void CoreDocumentLink::setLabelName(const QString& name)
 QString CoreDocumentLink::labelFilePath() const
 {
     const Label* label = coreLabel();
-    return label != nullptr ? text(label->getLabelFilePath()) : QString();
+    return label != nullptr ? coreText(label->getLabelFilePath()) : QString();
 }
 
 void CoreDocumentLink::setLabelFilePath(const QString& path)
@@ -202,7 +202,7 @@ void CoreDocumentLink::setLabelFilePath(const QString& path)
 QString CoreDocumentLink::connectDBPath() const
 {
     const Label* label = coreLabel();
-    return label != nullptr ? text(label->getConnectDBPath()) : QString();
+    return label != nullptr ? coreText(label->getConnectDBPath()) : QString();
 }
 
 void CoreDocumentLink::setConnectDBPath(const QString& path)
@@ -365,7 +365,7 @@ bool CoreDocumentLink::hasDatabase() const
 QString CoreDocumentLink::databasePath() const
 {
     const Database* db = currentDatabase();
-    return db != nullptr ? text(db->getDatabasePath()) : QString();
+    return db != nullptr ? coreText(db->getDatabasePath()) : QString();
 }
 
 void CoreDocumentLink::setDatabasePath(const QString& path)
@@ -379,7 +379,7 @@ void CoreDocumentLink::setDatabasePath(const QString& path)
 QString CoreDocumentLink::databaseName() const
 {
     const Database* db = currentDatabase();
-    return db != nullptr ? text(db->getDbName()) : QString();
+    return db != nullptr ? coreText(db->getDbName()) : QString();
 }
 
 void CoreDocumentLink::setDatabaseName(const QString& name)
@@ -433,7 +433,7 @@ DocPrintSettings CoreDocumentLink::printSettings() const
 {
     DocPrintSettings p;
     if (const AppSettingManager* settings = AppSettingManager::GetInstance()) {
-        p.printer = text(settings->getPrinterInfo());
+        p.printer = coreText(settings->getPrinterInfo());
         p.labelMade = static_cast<int>(settings->getLabelMade());
         p.copies = settings->getCopies();
         p.margin = settings->getPrintMargin();

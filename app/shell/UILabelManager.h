@@ -4,6 +4,7 @@
 // thread only; it is the current document (TukLabelDocument::current()) from its creation to its end.
 #pragma once
 
+#include "app/base/DocumentLink.h"
 #include "app/base/TukLabelDocument.h"
 
 #include <QImage>
@@ -34,7 +35,11 @@ public:
 
     // The core the manager works on (not owned); null restores the program's own core.
     void setDocumentLink(DocumentLink* link);
-    DocumentLink& link() const override { return *mLink; }
+    // The whole core, for the shell; the rooms below take a part.
+    DocumentLink& link() const { return *mLink; }
+    DocLabelLink& labelLink() const override { return *mLink; }
+    DocDatabaseLink& databaseLink() const override { return *mLink; }
+    DocSettingsLink& settingsLink() const override { return *mLink; }
     // The canvas's thumbnail of the current label (48 x 24 pixels); empty while there is no canvas.
     void setThumbnailSource(std::function<QImage()> source) override;
 

@@ -19,6 +19,8 @@ plant() {
   echo '#include <string>' >"$root/core/label/Source.cpp"
   echo '#include "core/label/Source.h"' >"$root/kit/Source.cpp"
   echo '#pragma once' >"$root/core/label/Source.h"
+  printf '%s\n' '#pragma once' 'class LabelManager {' 'public:' '    static LabelManager* GetInstance();' \
+    '    static LabelManager* PeekInstance() { return sInstance; }' '};' >"$root/core/label/LabelManager.h"
 }
 
 # file | line added to it | expected: pass or fail | why
@@ -38,7 +40,11 @@ cases=(
   'app/canvas/Source.cpp|#include "Header.h"|pass|a header beside the file'
   'app/canvas/Source.cpp|#include <QString>|pass|a library header'
   'app/canvas/Source.cpp|auto* m = LabelManager::GetInstance();|fail|a manager reached past the services'
+  'app/canvas/Source.cpp|auto* m = LabelManager::PeekInstance();|fail|any static accessor is a side door'
+  'app/panes/Source.cpp|auto* m = LabelManager :: PeekInstance ();|fail|spaces do not hide it'
+  'app/canvas/Source.cpp|auto* s = TukAppServices::instance();|pass|the services are the road'
   'app/shell/Source.cpp|auto* m = LabelManager::GetInstance();|pass|the shell binds the core'
+  'app/shell/Source.cpp|auto* m = LabelManager::PeekInstance();|pass|the shell binds the core, any accessor'
 )
 
 failures=0

@@ -191,7 +191,7 @@ TEST_F(SaveReopenTest, ControllerBuildsTheOpenedLabelAtTheChosenZoom)
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(controller->zoomScale(), 1.5);
     EXPECT_EQ(controller->objectCount(), 2);
-    const QRectF area = manager->getLabelAreaSizeDidOrient(1.5f, manager->link().folding());
+    const QRectF area = manager->getLabelAreaSizeDidOrient(1.5f, manager->labelLink().folding());
     EXPECT_EQ(shown->pageAreaBounds(), area);
     EXPECT_EQ(shown->objectViews().at(0)->frame(), QRectF(area.x() + 150, area.y() + 150, 60, 15));
     EXPECT_EQ(shown->rootUndoManager(), TUKUndoManager::forStack(ui->undoStack()));

@@ -123,7 +123,7 @@ TEST_F(NewLabelDialogTest, OkMakesTheChosenLabelAndPutsItsTypeFirstInTheRecentTy
     EXPECT_EQ(property()->getFolding(), 1202);
     EXPECT_EQ(QString::fromUtf8(label()->getLabelName()), TukLocalizedString("STR_LABEL_UNTITLE"));
     const tagTUKSize size = TUKLabelType::getLabelTypeAtLabelTypeID(10402)->getPaperSize();
-    EXPECT_FLOAT_EQ(manager->link().paperSize(1.0f).width, size.width);
+    EXPECT_FLOAT_EQ(manager->labelLink().paperSize(1.0f).width, size.width);
     const std::vector<RecentType>& recent = *AppSettingManager::GetInstance()->getRecentTypeRef();
     ASSERT_FALSE(recent.empty());
     EXPECT_EQ(recent.front().getLabelTypeID(), 10402u);

@@ -161,12 +161,12 @@ TEST_F(NavigationPaneTest, SavedLabelsListNewestFirstAndAClickReopensOneAfterThe
     alertAnswers = {0};
     QTest::mouseClick(matrix(), Qt::LeftButton, {}, matrix()->cellFrame(2).center());
     EXPECT_EQ(alerts.size(), 1);
-    EXPECT_EQ(manager->link().labelName(), QStringLiteral("Third"));
+    EXPECT_EQ(manager->labelLink().labelName(), QStringLiteral("Third"));
 
     // Don't save: "First" opens and moves to the top; the undo history is emptied.
     alertAnswers = {-1};
     QTest::mouseClick(matrix(), Qt::LeftButton, {}, matrix()->cellFrame(2).center());
-    EXPECT_EQ(manager->link().labelName(), QStringLiteral("First"));
+    EXPECT_EQ(manager->labelLink().labelName(), QStringLiteral("First"));
     EXPECT_EQ(ui->undoStack()->count(), 0);
     EXPECT_EQ(shownTitles(), (QStringList{"First", "Third", "Second"}));
 
