@@ -365,7 +365,8 @@ double residentMegabytes(const char* key)
 // Print from Text File of one long record ('Hello ' over and over, 1 or 60 MB) into the merge label's default
 // text, with it wrapped in its box (0) or fitted into it (1): from the print dialog's OK to the job's submission
 // (the benchmark's time, textfile_s), and the peak of resident memory from the record window's OK to the
-// submission above what was resident before (print_peak_MB). The record file is read before OK, so its reading
+// submission above what was resident before (print_peak_MB), and the process's whole peak, the record file's
+// reading included (process_peak_MB). Run one case per process for its own process peak. The record file is read before OK, so its reading
 // is not counted.
 void BM_LongRecord(benchmark::State& state)
 {
@@ -445,6 +446,7 @@ void BM_LongRecord(benchmark::State& state)
     state.counters["textfile_s"] = textSeconds;
     state.counters["print_peak_MB"] = residentMegabytes("VmHWM:") - residentBefore;
     state.counters["resident_before_MB"] = residentBefore;
+    state.counters["process_peak_MB"] = static_cast<double>(peakMegabytes());
 }
 BENCHMARK(BM_LongRecord)
     ->Args({1, 0})
