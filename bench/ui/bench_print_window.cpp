@@ -23,6 +23,7 @@
 #include "app/shell/tukAppDelegate.h"
 #include "core/database/DatabaseManager.h"
 #include "core/label/TextProperty.h"
+#include "core/text/TUKString.h"
 #include "core/settings/AppSettingManager.h"
 #include "kit/usb/FakeUsbEnumerator.h"
 
@@ -363,7 +364,8 @@ double residentMegabytes(const char* key)
 }
 
 // Print from Text File of one long record ('Hello ' over and over, 1 or 60 MB) into the merge label's default
-// text, with it wrapped in its box (0) or fitted into it (1): from the print dialog's OK to the job's submission
+// text, with it wrapped in its box (second argument 0 and 2) or fitted into it (1 and 3), the text taking the
+// record through its merge field (0 and 1, a one-record database) or as its whole text (2 and 3, no field): from the print dialog's OK to the job's submission
 // (the benchmark's time, textfile_s), and the peak of resident memory from the record window's OK to the
 // submission above what was resident before (print_peak_MB), and the process's whole peak, the record file's
 // reading included (process_peak_MB). Run one case per process for its own process peak. The record file is read before OK, so its reading
@@ -380,7 +382,8 @@ void BM_LongRecord(benchmark::State& state)
         return;
     }
     const auto megabytes = static_cast<int>(state.range(0));
-    const bool fit = state.range(1) != 0;
+    const bool fit = (state.range(1) & 1) != 0;
+    const bool plain = (state.range(1) & 2) != 0;
     const QString labelPath = w.folder() + QStringLiteral("/Merge-long.vq");
     const QString databasePath = w.folder() + QStringLiteral("/records-long.vqdb");
     const QString namesPath = w.folder() + QStringLiteral("/names-long.txt");
@@ -407,8 +410,12 @@ void BM_LongRecord(benchmark::State& state)
     Label* label = LabelManager::GetInstance()->getLabelRef();
     for (LabelObject* object : *label->getRootLabelObjectRef()->getObjectsRef())
         if (object->getObjectID() == label->getDefaultTextID())
-            if (auto* text = dynamic_cast<TextLabelObject*>(object))
+            if (auto* text = dynamic_cast<TextLabelObject*>(object)) {
                 text->getProperty()->setTextOverflow(fit ? TEXTOVERFLOW_FIT : TEXTOVERFLOW_FOLD);
+                // Without its field the default text takes the record as its text.
+                if (plain)
+                    *text->getAttributeTextRef() = TUKString();
+            }
     static bool warmedUp = false;
     if (!warmedUp) {
         int job = 0;
@@ -435,7 +442,7 @@ void BM_LongRecord(benchmark::State& state)
         textSeconds = seconds(w.okAt);
         state.SetIterationTime(textSeconds);
         pages = capturedPages(job);
-        keepCapture(job, QStringLiteral("long-record-%1MB-%2.pdf").arg(megabytes).arg(fit ? "fit" : "wrap"));
+        keepCapture(job, QStringLiteral("long-record-%1MB-%2-%3.pdf").arg(megabytes).arg(fit ? "fit" : "wrap").arg(plain ? "text" : "field"));
     }
     if (pages != 1) {
         const std::string why = QStringLiteral("pages %1; alerts: %2").arg(pages).arg(w.alerts.join(u' ')).toStdString();
@@ -453,6 +460,10 @@ BENCHMARK(BM_LongRecord)
     ->Args({60, 0})
     ->Args({1, 1})
     ->Args({60, 1})
+    ->Args({1, 2})
+    ->Args({60, 2})
+    ->Args({1, 3})
+    ->Args({60, 3})
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kSecond);
