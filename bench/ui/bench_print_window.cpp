@@ -365,11 +365,11 @@ double residentMegabytes(const char* key)
 
 // Print from Text File of one long record ('Hello ' over and over, 1 or 60 MB) into the merge label's default
 // text, with it wrapped in its box (second argument 0 and 2) or fitted into it (1 and 3), the text taking the
-// record through its merge field (0 and 1, a one-record database) or as its whole text (2 and 3, no field): from the print dialog's OK to the job's submission
-// (the benchmark's time, textfile_s), and the peak of resident memory from the record window's OK to the
-// submission above what was resident before (print_peak_MB), and the process's whole peak, the record file's
-// reading included (process_peak_MB). Run one case per process for its own process peak. The record file is read before OK, so its reading
-// is not counted.
+// record through its merge field (0 and 1, a one-record database) or as its whole text (2 and 3, no field). It
+// gives the time from the print dialog's OK to the job's submission (the benchmark's time, textfile_s), the peak
+// of resident memory from the record window's OK to the submission above what was resident before
+// (print_peak_MB), and the process's whole peak, the record file's reading included (process_peak_MB); run one
+// case per process for its own. The record file is read before OK, so its reading is not in the time.
 void BM_LongRecord(benchmark::State& state)
 {
     if (std::getenv("CUPS_SERVER") == nullptr) {
@@ -442,10 +442,13 @@ void BM_LongRecord(benchmark::State& state)
         textSeconds = seconds(w.okAt);
         state.SetIterationTime(textSeconds);
         pages = capturedPages(job);
-        keepCapture(job, QStringLiteral("long-record-%1MB-%2-%3.pdf").arg(megabytes).arg(fit ? "fit" : "wrap").arg(plain ? "text" : "field"));
+        keepCapture(job, QStringLiteral("long-record-%1MB-%2-%3.pdf")
+                             .arg(megabytes)
+                             .arg(fit ? "fit" : "wrap", plain ? "text" : "field"));
     }
     if (pages != 1) {
-        const std::string why = QStringLiteral("pages %1; alerts: %2").arg(pages).arg(w.alerts.join(u' ')).toStdString();
+        const std::string why
+            = QStringLiteral("pages %1; alerts: %2").arg(pages).arg(w.alerts.join(u' ')).toStdString();
         state.SkipWithError(why.c_str());
         return;
     }
