@@ -9,6 +9,7 @@
 #include "app/canvas/text/AttributedDraw.h"
 #include "app/canvas/text/AttributedFont.h"
 #include "app/canvas/text/AttributedTukString.h"
+#include "app/canvas/text/TukShownText.h"
 #include "app/canvas/text/TukTextLayout.h"
 #include "core/database/Database.h"
 #include "core/database/DatabaseManager.h"
@@ -341,6 +342,8 @@ std::optional<TukAttributedString> TUKTextBaseView::makeDrawStringWithTextData(d
         AttributedDatabase::convertFieldDataWithDataBase(s, table, record);
     else
         AttributedDatabase::removeFieldData(s);
+    // A long record's text, or a long cell's, is drawn only as far as the box shows it.
+    TukShownText::cutToShown(s, uprightBox(), mIsFit);
     AttributedFont::applyFontScale(s, scale);
     return s;
 }

@@ -92,6 +92,8 @@ public:
 
     // The text's top offset in its upright area: top, centred or bottom, never above the area's top.
     static double verticalOffset(int placementV, double top, double areaHeight, double textHeight);
+    // The box the text is laid out in at scale 1, turned upright.
+    QSizeF uprightBox() const { return turnedRect(QRectF(QPointF(0, 0), coreSize(1.0)), rotated()).size(); }
     // A rectangle turned a quarter about its centre at 90 and 270 degrees; unchanged otherwise.
     static QRectF turnedRect(const QRectF& rect, int rotate);
 

@@ -7,6 +7,7 @@
 #include "app/canvas/TUKTextObjectView.h"
 #include "app/canvas/text/AttributedFont.h"
 #include "app/canvas/text/AttributedTukString.h"
+#include "app/canvas/text/TukShownText.h"
 #include "app/print/TukCurrentPrint.h"
 #include "core/database/Database.h"
 #include "core/database/DatabaseTable.h"
@@ -14,8 +15,6 @@
 #include "core/label/TextLabelObject.h"
 #include "core/label/TextProperty.h"
 #include "core/settings/AppSettingManager.h"
-
-#include <QRegularExpression>
 
 TukFilePrint::TukFilePrint(const QString& printer, std::shared_ptr<TUKRootGroupObjectView> rootGroup,
     const QStringList& recordDatas, const tagTUKObjectID& defaultTextID, Database* dataBase)
@@ -38,17 +37,44 @@ TukFilePrint::~TukFilePrint()
     dropSlotDatabase();
 }
 
+namespace {
+
+bool isFilePrintLineBreak(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u == u'\n' || u == u'\r' || u == 0x2028 || u == 0x2029 || u == 0x85;
+}
+
+// At most max units of text from, never half a surrogate pair.
+QStringView filePrintHead(QStringView text, qsizetype max)
+{
+    if (text.size() <= max)
+        return text;
+    const qsizetype n = max > 0 && text.at(max - 1).isHighSurrogate() ? max - 1 : max;
+    return text.first(n);
+}
+
+} // namespace
+
 std::unique_ptr<Database> TukFilePrint::createDatabeseWithRecord(const QString& record)
 {
     if (record.isEmpty())
         return nullptr;
-    const QStringList parts = record.split(QRegularExpression(QStringLiteral("[\\n\\r\\x{2028}\\x{2029}\\x{0085}]")));
-    if (parts.isEmpty())
-        return nullptr;
+    // Only the first 22 lines are fields, each no longer than any box shows: the rest of a long record is
+    // never copied. A Windows line end is one break.
     TableRecord row;
-    for (qsizetype i = 0; i < parts.size() && i < TableRecord::kFieldCount; ++i) {
-        const QByteArray cell = parts.at(i).toUtf8();
-        row.setCellAtFieldIndex(cell.constData(), static_cast<unsigned int>(i + 1));
+    const qsizetype n = record.size();
+    qsizetype from = 0;
+    for (unsigned int field = 1; field <= TableRecord::kFieldCount; ++field) {
+        qsizetype end = from;
+        while (end < n && !isFilePrintLineBreak(record.at(end)))
+            ++end;
+        const QByteArray cell =
+            filePrintHead(QStringView(record).sliced(from, end - from), TukShownText::kMaxUnits).toUtf8();
+        row.setCellAtFieldIndex(cell.constData(), field);
+        if (end >= n)
+            break;
+        from = end + (record.at(end) == u'\r' && end + 1 < n && record.at(end + 1) == u'\n' ? 2 : 1);
     }
     row.setIndex(0);
     AppSettingManager* settings = TukAppServices::settingManager();
@@ -69,20 +95,31 @@ void TukFilePrint::convertDefaultTextData(TUKTextObjectView* view, const QString
     TextProperty* property = view != nullptr ? view->typedProperty() : nullptr;
     if (property == nullptr)
         return;
-    TukAttributedString text(record);
-    const int style = property->getFontStyle();
-    const char* fullName = property->getFullFontName();
-    AttributedFont::applyFontAttributed(text, AttributedFont::kFontAll, {},
-        QString::fromUtf8(fullName != nullptr ? fullName : ""), property->getFontSize(), 1.0, style == 2 || style == 3,
-        style == 1 || style == 3, false);
     bool reversed = false;
     if (const std::optional<TukAttributedString> current
         = AttributedTukString::stringWithTukString(*view->typedObject()->getAttributeTextRef());
         current.has_value() && current->length() > 0)
         reversed = current->attributesAt(0).reversed.value_or(false);
-    AttributedFont::applyStyleAttributed(text, AttributedFont::kStyleAll, {}, property->getCharDeco(),
-        property->getUnderline(), property->getCancelLine(), property->getPlacementH(), property->getPlacementV(),
-        reversed);
+    // No box shows more than the head of a record: the rest is never attributed.
+    QString head = record.left(TukShownText::kMaxUnits + 1);
+    head.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    head.truncate(filePrintHead(head, TukShownText::kMaxUnits).size());
+    const int style = property->getFontStyle();
+    const char* fullName = property->getFullFontName();
+    const QString face = QString::fromUtf8(fullName != nullptr ? fullName : "");
+    const auto attributed = [&](int units) {
+        TukAttributedString text(head.left(units));
+        AttributedFont::applyFontAttributed(text, AttributedFont::kFontAll, {}, face, property->getFontSize(), 1.0,
+            style == 2 || style == 3, style == 1 || style == 3, false);
+        AttributedFont::applyStyleAttributed(text, AttributedFont::kStyleAll, {}, property->getCharDeco(),
+            property->getUnderline(), property->getCancelLine(), property->getPlacementH(),
+            property->getPlacementV(), reversed);
+        return text;
+    };
+    // The default text shows as many lines of it as its box holds, at the smallest size it may be drawn at.
+    const bool fit = property->getTextOverflow() == TEXTOVERFLOW_FIT;
+    const int shown = TukShownText::shownLength(static_cast<int>(head.size()), view->uprightBox(), fit, attributed);
+    const TukAttributedString text = attributed(shown);
     const std::unique_ptr<TUKString> core = AttributedTukString::copyTUKString(text);
     // The print copy's views record no undo: this only replaces the copy's text.
     TUKString empty;
@@ -108,8 +145,8 @@ bool TukFilePrint::buildSlot(TUKTextObjectView* text, std::int64_t slot)
         const std::int64_t index = copy() > 0 ? slot / copy() : -1;
         if (index < 0 || index >= mRecordData.size())
             return false;
-        QString record = mRecordData.at(index);
-        record.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        // Both take Windows line ends as one break, on no more of the record than a label shows.
+        const QString& record = mRecordData.at(index);
         if (text->countDataBaseFieldID() > 0 || text->isConnectDataBase())
             mSlotDatabase = createDatabeseWithRecord(record);
         else

@@ -4,7 +4,8 @@
 // merge runs it), then Label > Print of the checked records (mode 1), then Print from Text File with one text
 // record per name (mode 3), each from the print dialog's OK to the job's submission, and reports the ratios of the
 // window's two prints to the merge job; an untimed merge first loads what a process's first print loads. Every
-// print's captured PDF must hold a page per record. Needs the server of
+// print's captured PDF must hold a page per record. BM_LongRecord prints one record of 1 or 60 MB from a text
+// file into the same label's default text, with its time and peak memory. Needs the server of
 // scripts/cups-test-server.sh (CUPS_SERVER set); runs on the offscreen platform with a fresh per-user folder and
 // the build tree's resources.
 #include "PrintBenchLabel.h"
@@ -21,6 +22,8 @@
 #include "app/shell/MainUIController.h"
 #include "app/shell/tukAppDelegate.h"
 #include "core/database/DatabaseManager.h"
+#include "core/label/TextProperty.h"
+#include "core/text/TUKString.h"
 #include "core/settings/AppSettingManager.h"
 #include "kit/usb/FakeUsbEnumerator.h"
 
@@ -41,6 +44,7 @@
 #include <QTimer>
 
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -345,6 +349,127 @@ void BM_WindowPrint(benchmark::State& state)
     state.counters["peak_MB"] = static_cast<double>(peakMegabytes());
 }
 BENCHMARK(BM_WindowPrint)->Arg(1000)->Arg(9999)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+// Resident memory in MB from /proc/self/status: "VmRSS" now, "VmHWM" the peak since it was last restarted.
+double residentMegabytes(const char* key)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(static_cast<qsizetype>(std::strlen(key)) + 1).trimmed().split(' ').value(0).toDouble()
+                / 1024.0;
+    return -1;
+}
+
+// Print from Text File of one long record ('Hello ' over and over, 1 or 60 MB) into the merge label's default
+// text, with it wrapped in its box (second argument 0 and 2) or fitted into it (1 and 3), the text taking the
+// record through its merge field (0 and 1, a one-record database) or as its whole text (2 and 3, no field). It
+// gives the time from the print dialog's OK to the job's submission (the benchmark's time, textfile_s), the peak
+// of resident memory from the record window's OK to the submission above what was resident before
+// (print_peak_MB), and the process's whole peak, the record file's reading included (process_peak_MB); run one
+// case per process for its own. The record file is read before OK, so its reading is not in the time.
+void BM_LongRecord(benchmark::State& state)
+{
+    if (std::getenv("CUPS_SERVER") == nullptr) {
+        state.SkipWithError("CUPS_SERVER is not set: start scripts/cups-test-server.sh first");
+        return;
+    }
+    Window& w = window();
+    if (!w.started()) {
+        state.SkipWithError("the program did not start");
+        return;
+    }
+    const auto megabytes = static_cast<int>(state.range(0));
+    const bool fit = (state.range(1) & 1) != 0;
+    const bool plain = (state.range(1) & 2) != 0;
+    const QString labelPath = w.folder() + QStringLiteral("/Merge-long.vq");
+    const QString databasePath = w.folder() + QStringLiteral("/records-long.vqdb");
+    const QString namesPath = w.folder() + QStringLiteral("/names-long.txt");
+    const QString textPath = w.folder() + QStringLiteral("/long-%1.txt").arg(megabytes);
+    if (!writeFiles(1, labelPath, databasePath, namesPath)) {
+        state.SkipWithError("the label could not be written");
+        return;
+    }
+    {
+        // Written a piece at a time, so that the file's making adds nothing to the peak.
+        QFile out(textPath);
+        const QByteArray piece = QByteArray("Hello ").repeated(1'000'000 / 6);
+        if (!out.open(QIODevice::WriteOnly)) {
+            state.SkipWithError("the text file could not be written");
+            return;
+        }
+        for (int k = 0; k < megabytes; ++k)
+            out.write(piece);
+    }
+    w.panel = {1, {labelPath}, false};
+    w.ui->requestOpenLabel();
+    Window::settle();
+    // The default text (the name) wraps or fits, as the user set it.
+    Label* label = LabelManager::GetInstance()->getLabelRef();
+    for (LabelObject* object : *label->getRootLabelObjectRef()->getObjectsRef())
+        if (object->getObjectID() == label->getDefaultTextID())
+            if (auto* text = dynamic_cast<TextLabelObject*>(object)) {
+                text->getProperty()->setTextOverflow(fit ? TEXTOVERFLOW_FIT : TEXTOVERFLOW_FOLD);
+                // Without its field the default text takes the record as its text.
+                if (plain)
+                    *text->getAttributeTextRef() = TUKString();
+            }
+    static bool warmedUp = false;
+    if (!warmedUp) {
+        int job = 0;
+        directMerge(1, &job);
+        warmedUp = true;
+    }
+    // The peak restarts when the record window's OK is pressed, after the file was read and listed.
+    double residentBefore = 0;
+    w.answers.on(QStringLiteral("RecordSelectDLG"), [&residentBefore](QWidget* window) {
+        window->findChild<QPushButton*>(QStringLiteral("allSelectButton"))->click();
+        residentBefore = residentMegabytes("VmRSS:");
+        QFile clear(QStringLiteral("/proc/self/clear_refs"));
+        if (clear.open(QIODevice::WriteOnly))
+            clear.write("5");
+        window->findChild<QPushButton*>(QStringLiteral("okButton"))->click();
+    });
+    double textSeconds = 0;
+    int pages = 0;
+    for (auto _ : state) {
+        const int before = TukPrint::lastJobID();
+        w.panel = {1, {textPath}, false};
+        w.ui->LabelPrintFiles();
+        const int job = Window::waitForJob(before, 3600);
+        textSeconds = seconds(w.okAt);
+        state.SetIterationTime(textSeconds);
+        pages = capturedPages(job);
+        keepCapture(job, QStringLiteral("long-record-%1MB-%2-%3.pdf")
+                             .arg(megabytes)
+                             .arg(fit ? "fit" : "wrap", plain ? "text" : "field"));
+    }
+    if (pages != 1) {
+        const std::string why
+            = QStringLiteral("pages %1; alerts: %2").arg(pages).arg(w.alerts.join(u' ')).toStdString();
+        state.SkipWithError(why.c_str());
+        return;
+    }
+    state.counters["record_MB"] = megabytes;
+    state.counters["textfile_s"] = textSeconds;
+    state.counters["print_peak_MB"] = residentMegabytes("VmHWM:") - residentBefore;
+    state.counters["resident_before_MB"] = residentBefore;
+    state.counters["process_peak_MB"] = static_cast<double>(peakMegabytes());
+}
+BENCHMARK(BM_LongRecord)
+    ->Args({1, 0})
+    ->Args({60, 0})
+    ->Args({1, 1})
+    ->Args({60, 1})
+    ->Args({1, 2})
+    ->Args({60, 2})
+    ->Args({1, 3})
+    ->Args({60, 3})
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
 
 } // namespace
 

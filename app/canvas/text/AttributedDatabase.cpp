@@ -5,7 +5,10 @@
 #include "app/base/TukFontManager.h"
 #include "app/canvas/text/AttributedFont.h"
 #include "app/canvas/text/AttributedTukString.h"
+#include "app/canvas/text/TukShownText.h"
 #include "core/database/DatabaseTable.h"
+
+#include <algorithm>
 
 namespace AttributedDatabase {
 
@@ -99,8 +102,13 @@ void convertFieldDataWithDataBase(TukAttributedString& text, const DatabaseTable
         const QString value = TukComFunc::getNSStringFromLPTSTR(cell);
         if (value.isEmpty() || value.toUtf8() != QByteArray(cell))
             continue;
-        text.insert(TukAttributedString(value, copy), index);
-        index += static_cast<int>(value.size());
+        // A cell no box could show whole is taken as far as any box shows.
+        qsizetype room = std::max(TukShownText::kMaxUnits - index, 0);
+        if (room < value.size() && room > 0 && value.at(room - 1).isHighSurrogate())
+            --room;
+        const QString shown = room < value.size() ? value.left(room) : value;
+        text.insert(TukAttributedString(shown, copy), index);
+        index += static_cast<int>(shown.size());
     }
 }
 

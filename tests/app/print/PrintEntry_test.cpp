@@ -16,6 +16,7 @@
 #include "app/canvas/text/AttributedDatabase.h"
 #include "app/canvas/text/AttributedFont.h"
 #include "app/canvas/text/AttributedTukString.h"
+#include "app/canvas/text/TukLongRuns.h"
 #include "app/print/PrintDLG.h"
 #include "app/print/RecordFileRead.h"
 #include "app/print/RecordSelectDLG.h"
@@ -59,6 +60,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <thread>
 
 namespace {
@@ -993,6 +995,107 @@ TEST_F(PrintEntryTest, CancellingThePrintDialogKeepsTheRecordDialogOpen)
     EXPECT_FALSE(dialog.show(path));
     EXPECT_TRUE(stillOpen) << "the record dialog stays open with its selection";
     EXPECT_EQ(TukPrint::lastJobID(), before);
+}
+
+// The process's resident memory in kB from /proc/self/status: "VmRSS" now, "VmHWM" its peak.
+qint64 residentKB(const char* key)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(static_cast<qsizetype>(std::strlen(key)) + 1).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+
+// Starts the peak of resident memory again from what is resident now; false where the system cannot.
+bool restartResidentPeak()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
+}
+
+// Print from Text File of one long record, 'Hello ' over and over: the page shows the record's start as it did,
+// and the job converts and lays out only what the default text's box shows. A record fifty times longer lays out
+// not one character more when the text wraps in its box, and a 1 MB record prints within a bounded peak of
+// memory whether its text wraps or is fitted (it took 1.1 GB and a character's attributes for every character).
+TEST_F(PrintEntryTest, ALongRecordPrintsWhatItsBoxShowsWhateverItsLength)
+{
+    const struct {
+        int words;
+        TEXTOVERFLOW overflow;
+        const char* why;
+    } cases[] = {
+        {3400, TEXTOVERFLOW_FOLD, "a 20 KB record, wrapped in its box"},
+        {170000, TEXTOVERFLOW_FOLD, "a 1 MB record, wrapped in its box"},
+        {170000, TEXTOVERFLOW_FIT, "a 1 MB record, fitted into its box"},
+    };
+    // The default text as a new label has it, over the label's area.
+    auto* defaultText = static_cast<TextLabelObject*>(
+        LabelObjectCreator::objectCreate({0.1f, 0.1f}, {180, 60}, nullptr, nullptr, OBJECTTYPE_TEXT));
+    ASSERT_EQ(label->getRootLabelObjectRef()->addLabelObject(defaultText, 1), TUK_OK);
+    label->setDefaultTextID(defaultText->getObjectID());
+    defaultText->Release();
+    answerPrintDialog(0, 0, QStringLiteral("1"));
+    answers.on(QStringLiteral("RecordSelectDLG"), [](QWidget* window) {
+        child<QPushButton>(window, "allSelectButton")->click();
+        click(window, "okButton");
+    });
+    struct Printed {
+        qint64 laidOut = 0;
+        qint64 peakKB = -1;
+        QString page;
+    };
+    QList<Printed> printed;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        alerts.clear();
+        defaultText->getProperty()->setTextOverflow(c.overflow);
+        answerPanel(writeRecords(folder, QByteArray("Hello ").repeated(c.words)));
+        const int before = TukPrint::lastJobID();
+        const qint64 laidOutBefore = TukLongRuns::unitsRead();
+        const qint64 residentBefore = residentKB("VmRSS:");
+        const bool peakRestarted = restartResidentPeak();
+        ui->LabelPrintFiles();
+        // A bound on the wait, not a time to meet: the job took minutes before it converted only what shows.
+        QEventLoop loop;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (TukPrint::lastJobID() != before)
+                loop.quit();
+        });
+        poll.start(20);
+        QTimer::singleShot(600000, &loop, &QEventLoop::quit);
+        loop.exec();
+        Printed now;
+        now.laidOut = TukLongRuns::unitsRead() - laidOutBefore;
+        if (peakRestarted && residentBefore > 0)
+            now.peakKB = residentKB("VmHWM:") - residentBefore;
+        const auto job = printedJob(before);
+        ASSERT_TRUE(job.has_value());
+        EXPECT_EQ(cupstest::pdfInfo(job->documentPath).pages, 1);
+        const QStringList pages = cupstest::pdfPageTexts(job->documentPath);
+        ASSERT_EQ(pages.size(), 1);
+        now.page = pages.first().simplified();
+        // A fitted record this long is drawn at the fit's smallest size, which leaves no text to read back.
+        if (c.overflow == TEXTOVERFLOW_FOLD) {
+            EXPECT_TRUE(now.page.startsWith(QStringLiteral("Hello Hello Hello"))) << now.page.left(80).toStdString();
+        }
+        EXPECT_TRUE(alerts.isEmpty()) << alerts.join(", ").toStdString();
+        RecordProperty(std::string("peak kB, ") + c.why, std::to_string(now.peakKB));
+        RecordProperty(std::string("units laid out, ") + c.why, std::to_string(now.laidOut));
+        printed << now;
+    }
+    defaultText->getProperty()->setTextOverflow(TEXTOVERFLOW_FOLD);
+    EXPECT_EQ(printed[1].page, printed[0].page) << "the box shows the same start of both records";
+    EXPECT_EQ(printed[1].laidOut, printed[0].laidOut) << "a record fifty times longer lays out no more text";
+    if (!testenv::kForeignAllocator) {
+        for (int i = 1; i < printed.size(); ++i) {
+            EXPECT_GE(printed[i].peakKB, 0) << cases[i].why;
+            EXPECT_LT(printed[i].peakKB, 400 * 1024) << "peak memory of the print, " << cases[i].why;
+        }
+    }
 }
 
 } // namespace
