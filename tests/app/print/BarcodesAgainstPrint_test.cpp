@@ -73,6 +73,7 @@ protected:
         if (!job.has_value())
             return {};
         printedTexts = cupstest::pdfPageTexts(job->documentPath);
+        printedClips = cupstest::pdfClipPaths(job->documentPath);
         return printedPage(job->documentPath, 1, label);
     }
 
@@ -87,6 +88,7 @@ protected:
 
     Label* label = nullptr;
     QStringList printedTexts;
+    int printedClips = -1;
 };
 
 // Object > Add > Barcode dragged out over about 25 mm near the label's right edge, EAN-13 chosen and its twelve
@@ -195,6 +197,7 @@ TEST_F(BarcodesAgainstPrintTest, TurnedBarcodesCutToTheirBoxPrintWhatTheCanvasSh
         regions << region(QString::fromLatin1(c.name), c.box);
     const Drawing page = printPage();
     ASSERT_FALSE(page.image.isNull());
+    EXPECT_EQ(printedClips, 0) << "on paper the bars are cut to their boxes, not clipped";
     const QList<QRectF> printed = inktest::inkPerRegion(page.image, page.origin, page.dotsPerMm, regions);
     for (const char* zoom : {"100", "200"}) {
         SCOPED_TRACE(zoom);
