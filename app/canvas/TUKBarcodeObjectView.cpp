@@ -24,8 +24,6 @@
 
 #include <QMimeData>
 #include <QPainter>
-#include <QRegularExpression>
-#include <QSvgRenderer>
 
 #include <algorithm>
 #include <cmath>
@@ -42,17 +40,6 @@ constexpr int kMaxFieldLocations = 4;
 bool isFieldChar(QChar c)
 {
     return c.unicode() >= kFirstFieldChar && c.unicode() <= kLastFieldChar;
-}
-
-// The vector form's size in points, from its width and height in millimetres.
-QSizeF svgPointSize(const QByteArray& svg)
-{
-    static const QRegularExpression size(
-        QStringLiteral(R"re(<svg[^>]*\swidth="([0-9.]+)mm"[^>]*\sheight="([0-9.]+)mm")re"));
-    const QRegularExpressionMatch m = size.match(QString::fromLatin1(svg.left(512)));
-    if (!m.hasMatch())
-        return {};
-    return {m.captured(1).toDouble() * 72.0 / 25.4, m.captured(2).toDouble() * 72.0 / 25.4};
 }
 
 // The bitmap's size in points from its own resolution (72 when it names none).
@@ -165,7 +152,6 @@ int TUKBarcodeObjectView::updataImageWithScale(double scale)
 
 void TUKBarcodeObjectView::releaseImages()
 {
-    mVector.reset();
     mShapes.reset();
     mBitmap = QImage();
     mImageSize = QSizeF();
@@ -272,8 +258,9 @@ std::optional<QByteArray> TUKBarcodeObjectView::writeBarcode(const std::optional
     double coreScale, float reduction, bool vector)
 {
     BarcodeLabelObject* barcode = typedObject();
-    // Paper takes the kit's shapes directly; the screen its SVG text or a bitmap.
-    const unsigned char form = !vector ? 0 : mMode.forPaper() ? BarcodeCreator::kShapesOutput : 1;
+    // The vector form is taken as the kit's shapes on screen and on paper alike, so both draw it with the same
+    // code (the readable text fitted the same way); a bitmap where the screen shows no readable text.
+    const unsigned char form = vector ? BarcodeCreator::kShapesOutput : 0;
     const wchar_t* text = dataText.has_value() ? dataText->c_str() : nullptr;
     const auto make = [&](void* const& buffer, unsigned long& size) {
         return barcode->imageWithDataText(form, text, buffer, size, static_cast<float>(coreScale), reduction);
@@ -311,8 +298,8 @@ int TUKBarcodeObjectView::makeBarcode(const std::optional<std::wstring>& dataTex
     if (bytes.isEmpty())
         return kTukUpdateOK;
 
-    if (vector && mMode.forPaper()) {
-        // No SVG text is written or read for paper: pages of many labels draw the kit's shapes as they come.
+    if (vector) {
+        // No SVG text is written or read: pages of many labels draw the kit's shapes as they come.
         mShapes = TukBarcodeShapes::fromKitShapes(bytes);
         const QSizeF millimetres = mShapes.has_value() ? mShapes->sizeMm() : QSizeF();
         // What the core handed back and cannot be drawn is a failure too, not an empty success.
@@ -322,18 +309,8 @@ int TUKBarcodeObjectView::makeBarcode(const std::optional<std::wstring>& dataTex
         }
         mIsPostscript = true;
         mImageSize = millimetres * (72.0 / 25.4);
-        return kTukUpdateOK;
-    }
-    if (vector) {
-        const QSizeF points = svgPointSize(bytes);
-        mVector = TukComFunc::allocImageRepBySVGData(bytes.constData(), static_cast<long>(bytes.size()));
-        // What the core handed back and cannot be drawn is a failure too, not an empty success.
-        if (mVector == nullptr || points.isEmpty()) {
-            releaseImages();
-            return kTukUpdateBarcodeFailed;
-        }
-        mIsPostscript = true;
-        mImageSize = points * (scale / coreScale);
+        if (!mMode.forPaper())
+            mImageSize *= scale / coreScale;
         return kTukUpdateOK;
     }
     QImage image = QImage::fromData(bytes, "PNG");
@@ -403,10 +380,6 @@ void TUKBarcodeObjectView::drawBarcodeImageWithRect(QPainter& painter, const QSi
         mShapes->renderCut(painter, target, visible);
     } else if (mShapes.has_value()) {
         mShapes->render(painter, target, clipped ? std::optional<QRectF>(visible) : std::nullopt);
-    } else if (mVector != nullptr) {
-        painter.save();
-        mVector->render(&painter, target);
-        painter.restore();
     } else if (!mBitmap.isNull()) {
         painter.save();
         painter.setCompositionMode(QPainter::CompositionMode_SourceOver);

@@ -14,7 +14,6 @@
 #include <QImage>
 #include <QSizeF>
 
-#include <memory>
 #include <optional>
 #include <string>
 
@@ -22,7 +21,6 @@ class BarcodeLabelObject;
 class BarcodeProperty;
 class DatabaseTable;
 class QMimeData;
-class QSvgRenderer;
 
 class TUKBarcodeObjectView : public TUKObjectView, public TUKObjectViewFontProtocol {
 public:
@@ -71,7 +69,7 @@ public:
     static bool barTypeSupportShowText(int barcodeType);
 
     // What the last refresh made: a vector form, a bitmap, or nothing (size in the view's units).
-    bool hasBarcodeImage() const { return mShapes.has_value() || mVector != nullptr || !mBitmap.isNull(); }
+    bool hasBarcodeImage() const { return mShapes.has_value() || !mBitmap.isNull(); }
     bool isPostscript() const { return mIsPostscript; }
     const QImage& bitmap() const { return mBitmap; }
     QSizeF barcodeImageSize() const { return mImageSize; }
@@ -138,7 +136,7 @@ private:
     // dataText: the record's data text as makingKey made it (none: the object has none).
     int makeBarcode(const std::optional<std::wstring>& dataText, double coreScale, float reduction, bool vector,
         bool maxiCode, double scale);
-    // The kit's output (SVG or PNG) in mOutput; nothing when the kit cannot make the barcode.
+    // The kit's output (shapes or PNG) in mOutput; nothing when the kit cannot make the barcode.
     std::optional<QByteArray> writeBarcode(const std::optional<std::wstring>& dataText, double coreScale,
         float reduction, bool vector);
     // Also hands back the data text it read, which the barcode is then made from.
@@ -146,8 +144,7 @@ private:
         float reduction, std::optional<std::wstring>& dataText) const;
 
     bool mIsPostscript = false;
-    std::unique_ptr<QSvgRenderer> mVector;
-    // The same vector form as plain shapes, drawn for paper: pages of many labels repeat it cheaply.
+    // The vector form as the kit's plain shapes: pages of many labels repeat it cheaply.
     std::optional<TukBarcodeShapes> mShapes;
     QImage mBitmap;
     QSizeF mImageSize;

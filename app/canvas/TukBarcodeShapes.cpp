@@ -1,7 +1,8 @@
 // The reader knows exactly what the barcode kit writes (a white ground, bars and hexagons in a black group, dots
 // and rings, readable text) and gives up on anything else; the drawing repeats what the SVG renderer does with the
 // same document: the view box scaled into the target, antialiased, the text laid out at the font size in pixels
-// without hinting and placed by its anchor on the baseline.
+// without hinting and placed by its anchor on the baseline. One thing it does that the SVG renderer does not: a text
+// wider than the picture is shrunk to its width rather than run out of the barcode's box.
 #include "app/canvas/TukBarcodeShapes.h"
 
 #include <QFontMetricsF>
@@ -9,6 +10,7 @@
 #include <QTextLayout>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -465,18 +467,36 @@ QFont TukBarcodeShapes::textFont(const Step& step, const QFont& base)
     return font;
 }
 
-bool TukBarcodeShapes::textShown(const Step& step, const QFont& font, double top, double bottom)
+double TukBarcodeShapes::textScale(const Step& step, double width) const
+{
+    double room = mViewBox.right() - step.at.x();
+    if (step.anchor == Qt::AlignRight)
+        room = step.at.x() - mViewBox.left();
+    else if (step.anchor == Qt::AlignHCenter)
+        room = 2 * std::min(step.at.x() - mViewBox.left(), mViewBox.right() - step.at.x());
+    if (!(room > 0))
+        return 0;
+    return width > room ? room / width : 1.0;
+}
+
+bool TukBarcodeShapes::textShown(const Step& step, const QFont& font, double top, double bottom) const
 {
     const QFontMetricsF metrics(font);
+    // A text shrunk to the picture's width keeps its line's top.
+    const double k = textScale(step, metrics.horizontalAdvance(step.text));
+    if (!(k > 0))
+        return false;
     const double lineTop = step.at.y() - metrics.ascent();
-    const double lineBottom = step.at.y() + metrics.descent();
+    const double lineBottom = lineTop + k * (metrics.ascent() + metrics.descent());
     if (lineTop >= bottom || lineBottom <= top)
         return false;
     // The line's ascent reaches well above digits and capitals: a box that cuts into the line may still show none
     // of the text. Its ink is measured only then, with a unit to spare for outline rounding.
     if (lineTop < top || lineBottom > bottom) {
-        const QRectF ink = inkRows(step.text, metrics).adjusted(-1, -1, 1, 1);
-        if (step.at.y() + ink.top() >= bottom || step.at.y() + ink.bottom() <= top)
+        const QRectF ink = inkRows(step.text, metrics);
+        const double inkTop = lineTop + k * (metrics.ascent() + ink.top()) - 1;
+        const double inkBottom = lineTop + k * (metrics.ascent() + ink.bottom()) + 1;
+        if (inkTop >= bottom || inkBottom <= top)
             return false;
     }
     return true;
@@ -629,6 +649,8 @@ void TukBarcodeShapes::draw(QPainter& painter, const QRectF& target, const std::
             }
             layout.endLayout();
             double y = 0;
+            double widest = 0;
+            double ascent = 0;
             for (int i = 0; i < layout.lineCount(); ++i) {
                 QTextLine line = layout.lineAt(i);
                 double x = 0;
@@ -636,10 +658,24 @@ void TukBarcodeShapes::draw(QPainter& painter, const QRectF& target, const std::
                     x -= 0.5 * line.naturalTextWidth();
                 else if (step.anchor == Qt::AlignRight)
                     x -= line.naturalTextWidth();
-                if (i == 0)
-                    y -= line.ascent();
+                if (i == 0) {
+                    ascent = line.ascent();
+                    y -= ascent;
+                }
                 line.setPosition(QPointF(x, y));
                 y += 1.1 * line.height();
+                widest = std::max(widest, line.naturalTextWidth());
+            }
+            // A text wider than the barcode (a long number under a narrow symbol) is shrunk as a whole about its
+            // anchor and its line's top, so that it stays under the bars, on screen and on paper alike.
+            const double k = textScale(step, widest);
+            if (!(k > 0))
+                break;
+            if (k < 1) {
+                const QPointF pivot(step.at.x(), step.at.y() - ascent);
+                painter.translate(pivot);
+                painter.scale(k, k);
+                painter.translate(-pivot);
             }
             painter.setPen(Qt::NoPen);
             layout.draw(&painter, step.at);

@@ -30,8 +30,9 @@ public:
     // The picture's size in millimetres, as the kit gave it (shapes output only; empty otherwise).
     QSizeF sizeMm() const { return mSizeMm; }
 
-    // Draws the view box scaled into target, as an SVG renderer draws the same document. visible, when given, is
-    // what of the target the painter's clip lets through: a readable text wholly outside it is not laid out or drawn.
+    // Draws the view box scaled into target, as an SVG renderer draws the same document, but with a text wider than
+    // the picture shrunk to its width. visible, when given, is what of the target the painter's clip lets through:
+    // a readable text wholly outside it is not laid out or drawn.
     void render(QPainter& painter, const QRectF& target, const std::optional<QRectF>& visible = std::nullopt) const;
     // Whether drawing into target shows nothing outside visible once its rectangles are cut to it: no hexagon, ring
     // or shown text (in font's other settings) reaches beyond. Then renderCut draws it exactly as the clip would show it, without one.
@@ -61,7 +62,10 @@ private:
     // visible in the document's coordinates.
     QRectF documentArea(const QRectF& target, const QRectF& visible) const;
     // Whether a text step shows any ink between the document's lines top and bottom.
-    static bool textShown(const Step& step, const QFont& font, double top, double bottom);
+    bool textShown(const Step& step, const QFont& font, double top, double bottom) const;
+    // What a text line of that width is scaled by to fit the picture's width from its anchor: 1 when it fits,
+    // 0 when its anchor leaves no room.
+    double textScale(const Step& step, double width) const;
     // The rows a text's ink covers, from its baseline (x unused).
     static QRectF inkRows(const QString& text, const QFontMetricsF& metrics);
     static QFont textFont(const Step& step, const QFont& base);

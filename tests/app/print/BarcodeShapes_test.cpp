@@ -15,6 +15,7 @@
 #include <QRegularExpression>
 #include <QSvgRenderer>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -293,6 +294,60 @@ TEST_F(CanvasTest, PrintedBarsReachThePageInWholeNumbers)
             for (const double v : {r.x(), r.y(), r.width(), r.height()})
                 ASSERT_EQ(v, std::round(v)) << "rectangle " << r.x() << " " << r.y() << " " << r.width() << " "
                                             << r.height();
+    }
+}
+
+// A readable text wider than its barcode (thirteen digits of 12 points under an EAN-13 of about 25 mm) shrinks as
+// a whole to the barcode's width from where its placement anchors it: whatever the placement, it then spans the
+// bars from edge to edge and no further.
+TEST_F(CanvasTest, AReadableTextWiderThanItsBarcodeShrinksToItsWidthFromItsAnchor)
+{
+    struct Case {
+        FONTPLACE_H placement;
+        const char* name;
+    } const cases[] = {
+        {FONTPLACE_H_LEFT, "left: room from the bars' left edge"},
+        {FONTPLACE_H_CENTER, "centre: room twice the nearer edge's distance"},
+        {FONTPLACE_H_RIGHT, "right: room up to the bars' right edge"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* object = static_cast<BarcodeLabelObject*>(addObject(OBJECTTYPE_BARCODE, 10, 10, 71, 48));
+        ASSERT_NE(object, nullptr);
+        describe(*object, BARCODETYPE_EAN13, "590123412345", true);
+        object->getProperty()->setFontSize(12);
+        object->getProperty()->setPlacementH(c.placement);
+        const std::optional<TukBarcodeShapes> shapes
+            = TukBarcodeShapes::fromKitShapes(printed(*object, BarcodeCreator::kShapesOutput));
+        ASSERT_TRUE(shapes.has_value());
+        const QSizeF points = shapes->sizeMm() * 72.0 / 25.4;
+        // At 300 dpi with room on both sides, where a text running out of the bars would show.
+        constexpr double kSide = 100;
+        const double dots = 300.0 / 72.0;
+        QImage image((QSizeF(points.width() + 2 * kSide, points.height()) * dots).toSize(), QImage::Format_Grayscale8);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.scale(dots, dots);
+        shapes->render(painter, QRectF(QPointF(kSide, 0), points));
+        painter.end();
+        // The digits' bodies lie in the lower part of the text's band (the bars take the top five eighths).
+        const int top = static_cast<int>(points.height() * 0.78 * dots);
+        const int bottom = static_cast<int>(points.height() * 0.85 * dots);
+        int left = image.width();
+        int right = -1;
+        for (int y = top; y < bottom; ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (darkAt(image, x, y)) {
+                    left = std::min(left, x);
+                    right = std::max(right, x + 1);
+                }
+        ASSERT_LT(left, right) << "the text is drawn";
+        const double from = left / dots - kSide;
+        const double to = right / dots - kSide;
+        EXPECT_GE(from, -0.5);
+        EXPECT_LE(to, points.width() + 0.5);
+        // Shrunk to the width whichever side holds it, so it spans the bars, its glyphs' side bearings aside.
+        EXPECT_GT(to - from, points.width() * 0.93) << from << " to " << to << " of " << points.width();
     }
 }
 
