@@ -1,7 +1,9 @@
 // Saving and opening a label file of 20 objects (texts, pictures, barcodes, shapes) through the label manager, and
 // opening a label of one long text (one attribute record per character), with the process's peak memory.
-// Peak memory is the process's high-water mark: for the figure of one length, run that length alone
-// (--benchmark_filter=BM_OpenLongText/300000).
+// peak_MB is the process's high-water mark, the save that makes the file included: for the figure of one length,
+// run that length alone (--benchmark_filter=BM_OpenLongText/300000). open_peak_MB is the high-water mark of the
+// opens alone (reset after the save, Linux 4.0 on) and open_B_per_char what it rose by over the resident size
+// before them, per character.
 #include "core/base/Serializer.h"
 #include "core/database/DatabaseManager.h"
 #include "core/files/WorkFolder.h"
@@ -15,7 +17,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <fstream>
+#include <malloc.h>
 #include <memory>
 #include <string>
 #include <vector>
@@ -107,6 +112,17 @@ struct Setup {
     std::string path;
 };
 
+// A line of /proc/self/status in kB ("VmRSS", "VmHWM"); -1 when it cannot be read.
+double statusKB(const std::string& key)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.compare(0, key.size() + 1, key + ":") == 0)
+            return std::atof(line.c_str() + key.size() + 1);
+    return -1;
+}
+
 void BM_SaveLabel(benchmark::State& state)
 {
     Setup s;
@@ -134,15 +150,24 @@ void BM_OpenLongText(benchmark::State& state)
     char* path = s.path.data();
     if (s.manager->saveLabel(path, 1, LABELTYPE_LABEL) != TUK_OK)
         state.SkipWithError("save failed");
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    const long savePeak = usage.ru_maxrss;
+    // What the save freed goes back to the system, and the high-water mark starts again from here.
+    malloc_trim(0);
+    std::ofstream("/proc/self/clear_refs") << "5";
+    const double residentBefore = statusKB("VmRSS");
     for (auto _ : state) {
         Label* label = s.manager->openLabel(path, 0, nullptr, nullptr);
         if (!label)
             state.SkipWithError("open failed");
         LabelManager::closeLabel(&label);
     }
-    rusage usage {};
     getrusage(RUSAGE_SELF, &usage);
-    state.counters["peak_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    state.counters["peak_MB"] = static_cast<double>(std::max(savePeak, usage.ru_maxrss)) / 1024.0;
+    const double openPeak = statusKB("VmHWM");
+    state.counters["open_peak_MB"] = openPeak / 1024.0;
+    state.counters["open_B_per_char"] = (openPeak - residentBefore) * 1024.0 / static_cast<double>(state.range(0));
     state.counters["characters"] = static_cast<double>(state.range(0));
 }
 

@@ -13,6 +13,8 @@ public:
     static void* realloc(void* buffer, unsigned long size);
     static void free(void* buffer);
     static void memset(void* buffer, int value, unsigned long count);
+    // Bytes filled through memset by the whole process so far: work a test can count where timing would not do.
+    static unsigned long long bytesSet();
     // Every caller hands a destination that holds count bytes; destinationSize is not consulted.
     static int memcpy_s(void* destination, unsigned long destinationSize, void const* source, unsigned long count);
 };

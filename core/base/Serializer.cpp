@@ -30,6 +30,54 @@ U loadLE(unsigned char const* p)
     return v;
 }
 
+// Room for the UTF-8 form of n bytes of UTF-16LE and its terminator: at most 3 bytes per unit (a surrogate
+// pair, two units, takes 4).
+unsigned long long utf8RoomFor(unsigned int n)
+{
+    return static_cast<unsigned long long>(n / 2) * 3 + 1;
+}
+
+// Strict UTF-16LE to UTF-8, as StringEncode decodes it: an odd byte count or an unpaired surrogate fails.
+// out holds utf8RoomFor(n) bytes; no terminator is written.
+bool utf16leToUtf8(unsigned char const* in, unsigned int n, unsigned char* out, unsigned int& outLength)
+{
+    outLength = 0;
+    if (n % 2 != 0)
+        return false;
+    unsigned char* at = out;
+    for (unsigned int i = 0; i < n; i += 2) {
+        std::uint32_t c = static_cast<std::uint32_t>(in[i]) | static_cast<std::uint32_t>(in[i + 1]) << 8;
+        if (c < 0x80) {
+            *at++ = static_cast<unsigned char>(c);
+            continue;
+        }
+        if (c >= 0xD800 && c <= 0xDBFF) {
+            if (i + 2 >= n)
+                return false;
+            std::uint32_t low = static_cast<std::uint32_t>(in[i + 2]) | static_cast<std::uint32_t>(in[i + 3]) << 8;
+            if (low < 0xDC00 || low > 0xDFFF)
+                return false;
+            c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
+            i += 2;
+        } else if (c >= 0xDC00 && c <= 0xDFFF) {
+            return false;
+        }
+        if (c < 0x800) {
+            *at++ = static_cast<unsigned char>(0xC0 | (c >> 6));
+        } else if (c < 0x10000) {
+            *at++ = static_cast<unsigned char>(0xE0 | (c >> 12));
+            *at++ = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
+        } else {
+            *at++ = static_cast<unsigned char>(0xF0 | (c >> 18));
+            *at++ = static_cast<unsigned char>(0x80 | ((c >> 12) & 0x3F));
+            *at++ = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
+        }
+        *at++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
+    }
+    outLength = static_cast<unsigned int>(at - out);
+    return true;
+}
+
 template <typename U>
 void storeLE(unsigned char* p, U v)
 {
@@ -161,13 +209,17 @@ TUKSTATUS Serializer::checkAvailable(unsigned int length)
         return length > mRemaining ? TUK_ERR_MEMORY : TUK_OK;
     if (mFile == nullptr)
         return TUK_ERR_READ;
-    struct stat info {};
-    if (fstat(fileno(asFile(mFile)), &info) != 0)
-        return TUK_ERR_READ;
-    if (!S_ISREG(info.st_mode))
+    // A reader holds its file for one record, so the size asked at its first string or blob stays good.
+    if (mFileSize == kSizeNotAsked) {
+        struct stat info {};
+        if (fstat(fileno(asFile(mFile)), &info) != 0)
+            return TUK_ERR_READ;
+        mFileSize = S_ISREG(info.st_mode) ? static_cast<long long>(info.st_size) : kNoFixedSize;
+    }
+    if (mFileSize == kNoFixedSize)
         return TUK_OK; // size unknown: the read itself finds the end
     off_t at = ftello(asFile(mFile));
-    if (at < 0 || at > info.st_size || static_cast<unsigned long long>(length) > static_cast<unsigned long long>(info.st_size - at))
+    if (at < 0 || at > mFileSize || static_cast<unsigned long long>(length) > static_cast<unsigned long long>(mFileSize - at))
         return TUK_ERR_READ;
     return TUK_OK;
 }
@@ -328,42 +380,30 @@ TUKSTATUS Serializer::read(char*& text)
         return status;
     if ((status = checkAvailable(length)) != TUK_OK)
         return status;
-    if ((status = reserveScratch(static_cast<unsigned long long>(length) + 2)) != TUK_OK)
-        return status;
 
-    // Memory mode decodes in place; file mode needs the bytes in hand first.
-    unsigned char* temporary = nullptr;
+    // The UTF-8 form goes to the front of the scratch; a file's UTF-16LE bytes are read in behind it, so one
+    // buffer serves both and a string read allocates nothing once the scratch is large enough.
+    const unsigned long long utf8Room = utf8RoomFor(length);
+    if ((status = reserveScratch(utf8Room + (mIsFile ? length : 0))) != TUK_OK)
+        return status;
     unsigned char const* source = nullptr;
     if (mIsFile) {
-        temporary = static_cast<unsigned char*>(MemoryManager::malloc(length));
-        if (temporary == nullptr)
-            return TUK_ERR_MEMORY;
-        if ((status = readBytes(temporary, length)) != TUK_OK) {
-            MemoryManager::free(temporary);
+        unsigned char* raw = mScratch + utf8Room;
+        if ((status = readBytes(raw, length)) != TUK_OK)
             return status;
-        }
-        source = temporary;
+        countScratchBytes(length);
+        source = raw;
     } else {
         source = mBuffer + mPosition;
         mPosition += length;
         mRemaining -= length;
     }
 
-    StringEncode decoded(const_cast<unsigned char*>(source), length, CHARCODE_UTF16LE);
-    MemoryManager::free(temporary);
     unsigned int utf8Length = 0;
-    char* utf8 = decoded.getStringUTF8(utf8Length, 0);
-    if (utf8 != nullptr && utf8Length != 0) {
-        if (mScratchCapacity < static_cast<unsigned long long>(utf8Length) + 1 &&
-            (status = reserveScratch(static_cast<unsigned long long>(utf8Length) + 1)) != TUK_OK)
-            return status;
-        std::memcpy(mScratch, utf8, utf8Length);
-        mScratch[utf8Length] = 0;
-        countScratchBytes(static_cast<unsigned long long>(utf8Length) + 1);
-    } else {
-        mScratch[0] = 0;
-        countScratchBytes(1);
-    }
+    if (!utf16leToUtf8(source, length, mScratch, utf8Length))
+        utf8Length = 0;
+    mScratch[utf8Length] = 0;
+    countScratchBytes(static_cast<unsigned long long>(utf8Length) + 1);
     text = reinterpret_cast<char*>(mScratch);
     return TUK_OK;
 }

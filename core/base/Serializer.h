@@ -84,6 +84,7 @@ private:
     TUKSTATUS readBytes(void* destination, unsigned int k);
     TUKSTATUS writeBytes(void const* source, unsigned int k);
     // Checks that a length read from the input fits in what is left of it, before anything is allocated.
+    // A file's size is asked of the system once per reader, not once per read.
     TUKSTATUS checkAvailable(unsigned int length);
     // Makes the scratch buffer hold at least size bytes; what it held before is not kept.
     TUKSTATUS reserveScratch(unsigned long long size);
@@ -100,4 +101,8 @@ private:
     unsigned char* mScratch = nullptr;
     unsigned int mScratchCapacity = 0;
     void* mFile = nullptr;
+    // File mode: the file's size once asked; kSizeNotAsked before, kNoFixedSize for a pipe or device.
+    static constexpr long long kSizeNotAsked = -1;
+    static constexpr long long kNoFixedSize = -2;
+    long long mFileSize = kSizeNotAsked;
 };

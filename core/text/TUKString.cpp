@@ -182,11 +182,14 @@ TUKSTATUS TUKString::loadSerializeData(Serializer& r)
         return st;
     }
     // The list is reconciled with the text: records past its UTF-16 length are read and dropped (so a huge
-    // count costs no memory), missing ones copy the last record read.
+    // count costs no memory), missing ones copy the last record read. It is sized once, by the text in hand
+    // rather than the count, and the records are read through one record so that its copies share their
+    // font names with it.
     std::size_t keep = static_cast<std::size_t>(utf16Length(text));
     std::vector<TUKStringAttribute> list;
+    list.reserve(std::min<std::size_t>(keep, count));
+    TUKStringAttribute a;
     for (unsigned int i = 0; i < count; ++i) {
-        TUKStringAttribute a;
         if (TUKSTATUS st = a.loadSerializeData(r); st != TUK_OK) {
             MemoryManager::free(text);
             return st;

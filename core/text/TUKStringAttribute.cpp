@@ -4,7 +4,83 @@
 #include "core/base/MemoryManager.h"
 #include "core/label/RecordIO.h"
 
+#include <atomic>
 #include <cstring>
+#include <new>
+#include <utility>
+
+namespace {
+
+// A shared font name: its holder count, then the zero-terminated text that records point at.
+constexpr std::size_t kFontNameHeader = 16; // keeps the count aligned as the allocator aligns
+
+std::atomic<unsigned int>* fontNameHolders(char* name)
+{
+    return std::launder(static_cast<std::atomic<unsigned int>*>(static_cast<void*>(name - kFontNameHeader)));
+}
+
+// A fresh name with one holder; null for a null source or when no memory is available.
+char* newFontName(char const* source)
+{
+    if (source == nullptr)
+        return nullptr;
+    const std::size_t n = std::strlen(source);
+    void* block = MemoryManager::malloc(static_cast<unsigned long>(kFontNameHeader + n + 1));
+    if (block == nullptr)
+        return nullptr;
+    new (block) std::atomic<unsigned int>(1);
+    char* name = static_cast<char*>(block) + kFontNameHeader;
+    std::memcpy(name, source, n + 1);
+    return name;
+}
+
+char* shareFontName(char* name)
+{
+    if (name != nullptr)
+        fontNameHolders(name)->fetch_add(1, std::memory_order_relaxed);
+    return name;
+}
+
+void releaseFontName(char* name)
+{
+    if (name == nullptr)
+        return;
+    std::atomic<unsigned int>* holders = fontNameHolders(name);
+    if (holders->fetch_sub(1, std::memory_order_acq_rel) == 1) {
+        holders->~atomic();
+        MemoryManager::free(name - kFontNameHeader);
+    }
+}
+
+// Replaces a held name by another holder's.
+void assignFontName(char*& field, char* other)
+{
+    if (field == other)
+        return;
+    shareFontName(other);
+    releaseFontName(field);
+    field = other;
+}
+
+// Replaces a held name by a copy of text; a text equal to the held one keeps it.
+void setFontNameText(char*& field, char const* text)
+{
+    if (field == text || (field != nullptr && text != nullptr && std::strcmp(field, text) == 0))
+        return;
+    char* fresh = newFontName(text);
+    releaseFontName(field);
+    field = fresh;
+}
+
+TUKSTATUS readFontName(Serializer& r, char*& field)
+{
+    char* text = nullptr;
+    TUK_TRY(r.read(text));
+    setFontNameText(field, text);
+    return TUK_OK;
+}
+
+} // namespace
 
 TUKStringAttribute::TUKStringAttribute() = default;
 
@@ -18,8 +94,8 @@ TUKStringAttribute& TUKStringAttribute::operator=(TUKStringAttribute const& othe
     if (this == &other)
         return *this;
     mIsCharactor = other.mIsCharactor;
-    copyLPTSTR(mFontName, other.mFontName);
-    copyLPTSTR(mFullFontName, other.mFullFontName);
+    assignFontName(mFontName, other.mFontName);
+    assignFontName(mFullFontName, other.mFullFontName);
     mFontStyle = other.mFontStyle;
     mFontSize = other.mFontSize;
     mCharDeco = other.mCharDeco;
@@ -45,20 +121,45 @@ bool TUKStringAttribute::operator==(TUKStringAttribute const& other) const
         && mReversed == other.mReversed && mCharacterSet == other.mCharacterSet && mFontWidth == other.mFontWidth;
 }
 
+TUKStringAttribute::TUKStringAttribute(TUKStringAttribute&& other) noexcept
+{
+    *this = std::move(other);
+}
+
+TUKStringAttribute& TUKStringAttribute::operator=(TUKStringAttribute&& other) noexcept
+{
+    if (this == &other)
+        return *this;
+    mIsCharactor = other.mIsCharactor;
+    std::swap(mFontName, other.mFontName);
+    std::swap(mFullFontName, other.mFullFontName);
+    mFontStyle = other.mFontStyle;
+    mFontSize = other.mFontSize;
+    mCharDeco = other.mCharDeco;
+    mUnderline = other.mUnderline;
+    mCancelLine = other.mCancelLine;
+    mPlacementH = other.mPlacementH;
+    mPlacementV = other.mPlacementV;
+    mReversed = other.mReversed;
+    mCharacterSet = other.mCharacterSet;
+    mFontWidth = other.mFontWidth;
+    return *this;
+}
+
 TUKStringAttribute::~TUKStringAttribute()
 {
-    MemoryManager::free(mFontName);
-    MemoryManager::free(mFullFontName);
+    releaseFontName(mFontName);
+    releaseFontName(mFullFontName);
 }
 
 void TUKStringAttribute::setFontName(char* const& name)
 {
-    copyLPTSTR(mFontName, name);
+    setFontNameText(mFontName, name);
 }
 
 void TUKStringAttribute::setFullFontName(char* const& name)
 {
-    copyLPTSTR(mFullFontName, name);
+    setFontNameText(mFullFontName, name);
 }
 
 TUKSTATUS TUKStringAttribute::serialize(Serializer& w)
@@ -95,8 +196,8 @@ TUKSTATUS TUKStringAttribute::serialize(void* const& buffer, unsigned long& size
 TUKSTATUS TUKStringAttribute::loadSerializeData(Serializer& r)
 {
     TUK_TRY(r.read(mIsCharactor));
-    TUK_TRY(RecordIO::readOwned(r, mFontName));
-    TUK_TRY(RecordIO::readOwned(r, mFullFontName));
+    TUK_TRY(readFontName(r, mFontName));
+    TUK_TRY(readFontName(r, mFullFontName));
     TUK_TRY(RecordIO::readCode(r, mFontStyle));
     TUK_TRY(r.read(mFontSize));
     TUK_TRY(RecordIO::readCode(r, mCharDeco));

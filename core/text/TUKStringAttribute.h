@@ -1,4 +1,6 @@
-// TUKStringAttribute: the format of one UTF-16 position of an attributed text. Owns its two font names.
+// TUKStringAttribute: the format of one UTF-16 position of an attributed text. Its two font names are
+// copied once and then shared, counted, by every copy of the record: a text keeps one record per position,
+// nearly all alike, and a name is never changed in place, only replaced.
 //
 // Record (little-endian): merge-field flag i32, font name string, full font name string, font style i32,
 // font size u16, character decoration i32, underline i32, cancel line i32, horizontal placement i32,
@@ -16,6 +18,8 @@ public:
     TUKStringAttribute();
     TUKStringAttribute(TUKStringAttribute const& other);
     TUKStringAttribute& operator=(TUKStringAttribute const& other);
+    TUKStringAttribute(TUKStringAttribute&& other) noexcept;
+    TUKStringAttribute& operator=(TUKStringAttribute&& other) noexcept;
     ~TUKStringAttribute();
     // Every field alike, the font names by their text.
     bool operator==(TUKStringAttribute const& other) const;
@@ -50,6 +54,8 @@ public:
     TUKSTATUS serialize(Serializer& writer);
     // Null buffer: size receives the record's byte count. Otherwise writes into buffer of capacity size.
     TUKSTATUS serialize(void* const& buffer, unsigned long& size);
+    // A name read equal to the one the record holds keeps the held one, so reading the records of a text
+    // into one record and copying it out allocates no name per position.
     TUKSTATUS loadSerializeData(Serializer& reader);
 
     unsigned long serializedSize() const;

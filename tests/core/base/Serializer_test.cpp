@@ -530,6 +530,56 @@ TEST_F(SerializerFile, ClaimedLengthBeyondFileIsRefusedBeforeAllocating)
     }
 }
 
+// A file reader decodes its strings as a memory reader does: texts of one to four UTF-8 bytes per character, in a
+// row on one reader so the scratch grows under them, then strings that are not UTF-16LE, then one longer than all
+// before; after those a string that claims more than the file still holds is refused.
+TEST_F(SerializerFile, StringsReadAsFromMemory)
+{
+    struct Case {
+        Bytes bytes;
+        std::string text;
+    };
+    std::string kana;
+    for (int i = 0; i < 10; ++i)
+        kana += "\xE3\x81\x82";
+    const std::vector<Case> cases = {
+        {{6, 0, 0, 0, 'a', 0, 'b', 0, 'c', 0}, "abc"},
+        {{4, 0, 0, 0, 0xE9, 0x00, 0xE9, 0x00}, "\xC3\xA9\xC3\xA9"},
+        {{6, 0, 0, 0, 0x42, 0x30, 0x44, 0x30, 0x46, 0x30}, "\xE3\x81\x82\xE3\x81\x84\xE3\x81\x86"},
+        {{6, 0, 0, 0, 0x3D, 0xD8, 0x00, 0xDE, 0x42, 0x30}, "\xF0\x9F\x98\x80\xE3\x81\x82"},
+        {{2, 0, 0, 0, 0x00, 0xDC}, ""},
+        {{4, 0, 0, 0, 0x42, 0x30, 0x3D, 0xD8}, ""},
+        {{3, 0, 0, 0, 'a', 0, 'b'}, ""},
+        {{20, 0, 0, 0, 0x42, 0x30, 0x42, 0x30, 0x42, 0x30, 0x42, 0x30, 0x42, 0x30, 0x42, 0x30, 0x42, 0x30, 0x42, 0x30,
+             0x42, 0x30, 0x42, 0x30},
+            kana},
+    };
+    Bytes all;
+    for (const Case& c : cases)
+        all.insert(all.end(), c.bytes.begin(), c.bytes.end());
+    const Bytes tail = {4, 0, 0, 0, 'z', 0};
+    all.insert(all.end(), tail.begin(), tail.end());
+    writeBytes(all);
+    std::FILE* f = std::fopen(mPath.c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    void* handle = f;
+    Serializer fromFile(handle, 0);
+    void* data = all.data();
+    Serializer fromMemory(data, all.size(), 0);
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        for (Serializer* reader : {&fromFile, &fromMemory}) {
+            char* text = nullptr;
+            ASSERT_EQ(reader->read(text), TUK_OK) << "string " << i;
+            ASSERT_NE(text, nullptr) << "string " << i;
+            EXPECT_STREQ(text, cases[i].text.c_str()) << "string " << i << (reader == &fromFile ? " from the file" : "");
+        }
+    }
+    char* text = reinterpret_cast<char*>(1);
+    EXPECT_EQ(fromFile.read(text), TUK_ERR_READ) << "4 bytes claimed, 2 left";
+    EXPECT_EQ(text, nullptr);
+    std::fclose(f);
+}
+
 TEST_F(SerializerFile, WriteToReadOnlyHandleFails)
 {
     writeBytes({});

@@ -3,6 +3,7 @@
 #include "core/label/LabelManager.h"
 
 #include "core/base/FiniteGeometry.h"
+#include "core/base/MemoryManager.h"
 #include "core/base/Serializer.h"
 #include "core/database/DatabaseManager.h"
 #include "core/files/FaultInjection.h"
@@ -349,7 +350,8 @@ TEST_F(LabelManagerTest, SeparateLabelsLeaveCountersAndCurrentAlone)
 }
 
 // A text keeps one attribute record, with its two font names, per character: opening twice the text may take at
-// most twice the reader's work, counted as the bytes it clears or copies into its scratch buffer.
+// most twice the reader's work, counted as the bytes it copies into its scratch buffer and the bytes cleared through
+// the memory manager (a scratch grown to the text's size and cleared for every name would be seen there).
 TEST_F(LabelManagerTest, OpeningALongTextTakesWorkInProportionToItsLength)
 {
     const auto workToOpen = [&](std::size_t characters) {
@@ -370,9 +372,10 @@ TEST_F(LabelManagerTest, OpeningALongTextTakesWorkInProportionToItsLength)
         text->getAttributeTextRef()->initialize(chars, &attribute);
         const std::string file = path("long" + std::to_string(characters) + ".vq");
         EXPECT_EQ(save(file), TUK_OK);
-        const unsigned long long before = Serializer::scratchBytesWritten();
+        const auto readerWork = [] { return Serializer::scratchBytesWritten() + MemoryManager::bytesSet(); };
+        const unsigned long long before = readerWork();
         Label* opened = open(file, 0);
-        const unsigned long long work = Serializer::scratchBytesWritten() - before;
+        const unsigned long long work = readerWork() - before;
         EXPECT_NE(opened, nullptr);
         if (opened != nullptr) {
             auto* back = static_cast<TextLabelObject*>(opened->getRootLabelObjectRef()->getObjectsRef()->back());
