@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QFileInfo>
 #include <QHelpEvent>
 #include <QMenu>
 #include <QPainter>
@@ -26,25 +27,39 @@ namespace {
 // The room a picture has above the caption of a 45-point cell (it is drawn ten points above the middle).
 constexpr QSize kCellPictureSize(100, 24);
 
-// Bundle images are our SVG or PNG resources; none when missing.
+// Bundle images are our SVG or PNG resources; none when missing. A name may carry its extension, as a recent
+// format stores its thumbnail ("temp002.png"); a bare name takes the SVG, then the PNG. The name comes from a
+// settings file: only a plain file name of the image folders is looked up.
 QImage bundleImage(const QString& name, QSize size = {})
 {
-    if (name.isEmpty())
+    if (name.isEmpty() || name.contains(u'/') || name.contains(u'\\') || name.startsWith(u'.'))
         return {};
+    QString stem = name;
+    QStringList kinds{QStringLiteral("svg"), QStringLiteral("png")};
+    const qsizetype dot = name.lastIndexOf(u'.');
+    if (const QString suffix = dot > 0 ? name.mid(dot + 1).toLower() : QString(); kinds.contains(suffix)) {
+        stem = name.left(dot);
+        kinds = {suffix};
+    }
     const TukBundle& bundle = TukBundle::mainBundle();
     for (const char* folder : {"icons/navigation/", "icons/templates/", "icons/"}) {
-        const QString base = bundle.resourcePath(QString::fromLatin1(folder) + name);
-        QSvgRenderer svg(base + QStringLiteral(".svg"));
-        if (svg.isValid()) {
-            QImage image(size.isValid() ? size : svg.defaultSize(), QImage::Format_ARGB32_Premultiplied);
-            image.fill(Qt::transparent);
-            QPainter p(&image);
-            svg.render(&p);
-            return image;
+        const QString base = bundle.resourcePath(QString::fromLatin1(folder) + stem);
+        // Only a file that is there is opened: the renderer warns of every one that is not.
+        if (kinds.contains(QLatin1String("svg")) && QFileInfo::exists(base + QStringLiteral(".svg"))) {
+            QSvgRenderer svg(base + QStringLiteral(".svg"));
+            if (svg.isValid()) {
+                QImage image(size.isValid() ? size : svg.defaultSize(), QImage::Format_ARGB32_Premultiplied);
+                image.fill(Qt::transparent);
+                QPainter p(&image);
+                svg.render(&p);
+                return image;
+            }
         }
-        QImage picture(base + QStringLiteral(".png"));
-        if (!picture.isNull())
-            return size.isValid() ? picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation) : picture;
+        if (kinds.contains(QLatin1String("png"))) {
+            const QImage picture(base + QStringLiteral(".png"));
+            if (!picture.isNull())
+                return size.isValid() ? picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation) : picture;
+        }
     }
     return {};
 }
@@ -66,9 +81,13 @@ ViewButtonCell ViewButtonCell::cellWithDictionary(const QVariantMap& dictionary)
     cell.mDict = dictionary;
     cell.name = dictionary.value(QStringLiteral("title")).toString();
     if (dictionary.value(QStringLiteral("type")).toString() == QLatin1String("FORMAT")) {
-        const QImage named = bundleImage(dictionary.value(QStringLiteral("thumnail")).toString(), QSize(48, 24));
+        // Masked at its own size, then shrunk: a picture shrunk first blends its magenta ground into the edges,
+        // where no pixel is pure magenta any more and a pink fringe stays.
+        const QImage named = bundleImage(dictionary.value(QStringLiteral("thumnail")).toString());
         if (!named.isNull())
-            cell.image = TukComFunc::getMaskingImagePink(named).scaled(48, 24);
+            cell.image = TukComFunc::getMaskingImagePink(named)
+                             .convertToFormat(QImage::Format_ARGB32_Premultiplied)
+                             .scaled(48, 24, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         return cell;
     }
     QImage picture = dictionary.value(QStringLiteral("thumnailData")).value<QImage>();

@@ -6,7 +6,13 @@
 
 #include <cups/cups.h>
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <chrono>
 #include <future>
 #include <thread>
@@ -17,6 +23,22 @@ namespace {
 int giveUp(http_t*, void*)
 {
     return 0;
+}
+
+// Why a connect to the local socket fails now: its errno, 0 when it connects.
+int localSocketError(const QByteArray& path)
+{
+    sockaddr_un address {};
+    if (path.size() >= static_cast<qsizetype>(sizeof address.sun_path))
+        return ENAMETOOLONG;
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.constData(), static_cast<std::size_t>(path.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return errno;
+    const int error = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 ? 0 : errno;
+    ::close(fd);
+    return error;
 }
 
 } // namespace
@@ -32,18 +54,57 @@ CupsConnection::Server CupsConnection::currentServer()
 
 CupsConnection::CupsConnection(const Server& server)
 {
-    if (server.host.isEmpty())
+    if (server.host.isEmpty()) {
+        mConnectError = "no print server is set";
         return;
+    }
+    // Made first and connected next: httpConnect2 closes a connection that failed, and the close overwrites the
+    // connect's own error.
     mHttp = httpConnect2(server.host.constData(), server.port, nullptr, AF_UNSPEC,
-        static_cast<http_encryption_t>(server.encryption), 1, kConnectMs, nullptr);
-    if (mHttp != nullptr)
-        httpSetTimeout(mHttp, kTimeoutSeconds, giveUp, nullptr);
+        static_cast<http_encryption_t>(server.encryption), 1, 0, nullptr);
+    if (mHttp == nullptr) {
+        mConnectError = QByteArray(cupsLastErrorString());
+        return;
+    }
+    if (httpReconnect2(mHttp, kConnectMs, nullptr) != 0) {
+        int error = httpError(mHttp);
+        // libcups reports every failed address as "host is down"; a local socket says what is wrong itself.
+        if (server.host.startsWith('/'))
+            error = localSocketError(server.host);
+        mConnectError = error != 0 ? QByteArray(std::strerror(error)) : QByteArray("the connection timed out");
+        if (server.host.startsWith('/'))
+            mConnectError = server.host + ": " + mConnectError;
+        httpClose(mHttp);
+        mHttp = nullptr;
+        return;
+    }
+    httpSetTimeout(mHttp, kTimeoutSeconds, giveUp, nullptr);
 }
 
 CupsConnection::~CupsConnection()
 {
     if (mHttp != nullptr)
         httpClose(mHttp);
+}
+
+CupsConnection::Answer CupsConnection::lastAnswer()
+{
+    Answer answer;
+    answer.failed = true;
+    answer.status = static_cast<int>(cupsLastError());
+    // A failure after a request that went well (a file that could not be read) has no word of the server.
+    if (cupsLastError() > IPP_STATUS_OK_CONFLICTING)
+        answer.message = QString::fromUtf8(cupsLastErrorString());
+    return answer;
+}
+
+CupsConnection::Answer CupsConnection::unreachable() const
+{
+    Answer answer;
+    answer.failed = true;
+    answer.reached = false;
+    answer.message = QString::fromLocal8Bit(mConnectError);
+    return answer;
 }
 
 void CupsConnection::runAway(const std::function<void()>& work, int quietMs, const std::function<void()>& whenSlow)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
 
 #include <functional>
 
@@ -28,7 +29,21 @@ public:
     CupsConnection(const CupsConnection&) = delete;
     CupsConnection& operator=(const CupsConnection&) = delete;
 
+    // Why a request failed, as the print server told it. reached is false when the server could not be reached at
+    // all (message is then the connection's error); status is the IPP status otherwise.
+    struct Answer {
+        bool failed = false;
+        bool reached = true;
+        int status = 0;
+        QString message;
+    };
+    // The calling thread's last request's answer (libcups keeps it per thread); this connection's failure to connect.
+    static Answer lastAnswer();
+    Answer unreachable() const;
+
     http_t* get() const { return mHttp; }
+    // Why the connect failed, in the system's words ("Connection refused"); empty when connected.
+    const QByteArray& connectError() const { return mConnectError; }
 
     // Runs work on a thread of its own; the calling thread keeps its windows drawn but takes no user input until
     // the work is done. Work still running after quietMs calls whenSlow first, on the calling thread: a quick
@@ -38,4 +53,5 @@ public:
 
 private:
     http_t* mHttp = nullptr;
+    QByteArray mConnectError;
 };

@@ -109,7 +109,7 @@ bool MakePrinterList::create(KMenu::MenuData* menuData, QStringList* queueNames,
     return true;
 }
 
-QString MakePrinterList::findQueue(const QString& uri, const QString& queue)
+QString MakePrinterList::findQueue(const QString& uri, const QString& queue, CupsConnection::Answer* failure)
 {
     if (uri.isEmpty())
         return QString();
@@ -118,10 +118,15 @@ QString MakePrinterList::findQueue(const QString& uri, const QString& queue)
     QString found;
     CupsConnection::runAway([&] {
         CupsConnection server(where);
-        if (server.get() == nullptr)
+        if (server.get() == nullptr) {
+            if (failure != nullptr)
+                *failure = server.unreachable();
             return;
+        }
         cups_dest_t* dests = nullptr;
         const int count = cupsGetDests2(server.get(), &dests);
+        if (count == 0 && cupsLastError() > IPP_STATUS_OK_CONFLICTING && failure != nullptr)
+            *failure = CupsConnection::lastAnswer();
         for (int i = 0; i < count; ++i) {
             const cups_dest_t& dest = dests[i];
             if (!isLocalQueue(dest) || deviceURI(dest) != uri)

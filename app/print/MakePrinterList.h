@@ -28,8 +28,9 @@ public:
     // The value of "serial=" after the first "?": up to the next "&", percent-decoded; empty without one.
     static QString getUSBSerial(const QString& uri);
     // The local queue that prints to a stored printer: the stored queue when it still has that device URI (queues
-    // may share one), else the first local queue with it; empty when no queue has it.
-    static QString findQueue(const QString& uri, const QString& queue);
+    // may share one), else the first local queue with it; empty when no queue has it. When the server could not
+    // be asked, failure (when given) gets why.
+    static QString findQueue(const QString& uri, const QString& queue, CupsConnection::Answer* failure = nullptr);
     // The first value of the keyword in an opened PPD; a null string when there is none.
     static QString getPPDValue(ppd_file_s* ppd, const char* keyword);
 

@@ -166,9 +166,15 @@ TukPrint::TukPrint(const QString& printer, std::shared_ptr<TUKRootGroupObjectVie
     QString model;
     CupsConnection::runAway([&] {
         CupsConnection server(where);
-        exists = printerExists(server.get(), printer, &mQueuePaused);
-        if (!exists)
+        if (server.get() == nullptr) {
+            mServerAnswer = server.unreachable();
             return;
+        }
+        exists = printerExists(server.get(), printer, &mQueuePaused);
+        if (!exists) {
+            mServerAnswer = CupsConnection::lastAnswer();
+            return;
+        }
         // One fetch of the PPD serves both questions: each is a request to the server and a parse.
         const QueuePpd ppd(server.get(), printer);
         mResolution = resolutionOf(ppd);
@@ -368,10 +374,12 @@ QList<QPair<QString, QString>> TukPrint::jobOptions(const QSizeF& pageSize, std:
 std::int64_t TukPrint::print(const QSizeF& pageSize, std::int64_t made)
 {
     mFailed = false;
+    mDrawingFailed = false;
     mCancelled = false;
     mJobID = 0;
     if (!mValid)
         return 0;
+    mServerAnswer = ServerAnswer();
     const QList<QPair<QString, QString>> options = jobOptions(pageSize, made);
     // The PDF writer's page buffers stay in the process for the job (PrintHeapHold says why).
     const PrintHeapHold heap;
@@ -385,8 +393,13 @@ std::int64_t TukPrint::print(const QSizeF& pageSize, std::int64_t made)
     std::int64_t pages = 0;
     bool done = folder.ok() && writePdf(path, pageSize, slotTotal, pages);
     hideProgress();
-    if (mCancelled || (done && pages == 0))
+    if (mCancelled)
         return 0;
+    if (done && pages == 0) {
+        // A job the label itself ended before its first page: nothing was sent, and the user must hear why.
+        mFailed = mDrawingFailed;
+        return 0;
+    }
     if (done)
         done = submit(path, options);
     if (!done) {
@@ -428,6 +441,8 @@ bool TukPrint::writePdf(const QString& path, const QSizeF& pageSize, std::int64_
         const std::optional<int> result = printImageViewBeginPage(slot);
         const SlotCount outcome = result.has_value() ? countSlot(*result) : SlotCount::Stop;
         if (outcome == SlotCount::Stop) {
+            // A declined barcode warning is the user's stop; a picture or a missing slot is not.
+            mDrawingFailed = !result.has_value() || *result != kTukUpdateBarcodeFailed;
             printImageViewEndPage(false);
             break;
         }
@@ -474,11 +489,17 @@ bool TukPrint::submit(const QString& path, const QList<QPair<QString, QString>>&
         QFile file(path);
         CupsConnection server(where);
         http_t* http = server.get();
-        if (http == nullptr || !file.open(QIODevice::ReadOnly))
+        if (http == nullptr) {
+            mServerAnswer = server.unreachable();
+            return;
+        }
+        if (!file.open(QIODevice::ReadOnly))
             return;
         const int job = createJob(http, queue, options);
-        if (job <= 0)
+        if (job <= 0) {
+            mServerAnswer = CupsConnection::lastAnswer();
             return;
+        }
         bool sent = cupsStartDocument(http, queue.constData(), job, "label.pdf", CUPS_FORMAT_PDF, 1)
             == HTTP_STATUS_CONTINUE;
         QByteArray chunk;
@@ -492,8 +513,15 @@ bool TukPrint::submit(const QString& path, const QList<QPair<QString, QString>>&
                 == HTTP_STATUS_CONTINUE;
         }
         // The document is always finished, so the connection is left ready for the next request.
+        // What went wrong is read before the cancel's own answer replaces it.
+        ServerAnswer failure;
+        if (!sent)
+            failure = CupsConnection::lastAnswer();
         const ipp_status_t finished = cupsFinishDocument(http, queue.constData());
-        if (!sent || finished > IPP_STATUS_OK_CONFLICTING) {
+        if (sent && finished > IPP_STATUS_OK_CONFLICTING)
+            failure = CupsConnection::lastAnswer();
+        if (failure.failed) {
+            mServerAnswer = failure;
             cupsCancelJob2(http, queue.constData(), job, 0);
             return;
         }

@@ -4,6 +4,8 @@
 // queue with the driver options.
 #pragma once
 
+#include "app/print/CupsConnection.h"
+
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
@@ -85,8 +87,14 @@ public:
     // options. The pages printed: 0 when none printed, the user cancelled, or the PDF could not be written or
     // submitted.
     std::int64_t print(const QSizeF& pageSize, std::int64_t made);
-    // Set when the last print had pages but could not write or submit them.
+    // Set when the last print had pages but could not write or submit them, or when the job ended before its
+    // first page for a reason that was not the user's (a picture that could not be drawn, a slot that is gone).
     bool failed() const { return mFailed; }
+    // Why the job could not be made or sent, as the print server told it.
+    using ServerAnswer = CupsConnection::Answer;
+    const ServerAnswer& serverAnswer() const { return mServerAnswer; }
+    // The pages could not be drawn for a reason of the label's own (a picture, a slot that is gone).
+    bool drawingFailed() const { return mDrawingFailed; }
     // The queue was stopped when the job was made: a job sent to it waits there.
     bool queuePaused() const { return mQueuePaused; }
     // The CUPS job of the last successful print; 0 when none.
@@ -139,7 +147,9 @@ private:
     bool mValid = false;
     bool mQueuePaused = false;
     bool mFailed = false;
+    bool mDrawingFailed = false;
     bool mCancelled = false;
+    ServerAnswer mServerAnswer;
     unsigned char mNoDisplayBarcode = 0;
     int mJobID = 0;
     std::unique_ptr<ProgressDLG> mProgress;

@@ -32,6 +32,8 @@
 #include "core/label/TextProperty.h"
 #include "core/settings/AppSettingManager.h"
 
+#include <cups/cups.h>
+
 #include <array>
 #include <cmath>
 #include <vector>
@@ -83,15 +85,67 @@ SerialGroup* askingSerial(LabelObject* object)
                                                                                                     : nullptr;
 }
 
-void showJobFailed()
+// What the server answered, then what the user can do about it; empty when the server said nothing.
+QString serverReason(const TukPrint::ServerAnswer& answer, const QString& queue)
 {
-    TukUIAlert::showCriticalAlertFromKey(&TukBundle::mainBundle(), "MESS_CHECK", "MESS_ERR_PRINT_JOB", 0);
+    if (!answer.failed)
+        return QString();
+    if (!answer.reached)
+        return TukLocalizedString("MESS_PRINT_WHY_NOSERVER").arg(answer.message) + QLatin1Char('\n')
+            + TukLocalizedString("MESS_PRINT_DO_SERVER");
+    const auto status = static_cast<ipp_status_t>(answer.status);
+    QString said = answer.message;
+    if (said.isEmpty() && status > IPP_STATUS_OK_CONFLICTING)
+        said = QString::fromUtf8(ippErrorString(status));
+    const char* todo = TUK_KEY("MESS_PRINT_DO_AGAIN");
+    switch (status) {
+    case IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS:
+        todo = TUK_KEY("MESS_PRINT_DO_ACCEPT");
+        break;
+    case IPP_STATUS_ERROR_FORBIDDEN:
+    case IPP_STATUS_ERROR_NOT_AUTHENTICATED:
+    case IPP_STATUS_ERROR_NOT_AUTHORIZED:
+    case IPP_STATUS_ERROR_CUPS_AUTHENTICATION_CANCELED:
+    case IPP_STATUS_ERROR_CUPS_ACCOUNT_AUTHORIZATION_FAILED:
+    case IPP_STATUS_ERROR_CUPS_ACCOUNT_LIMIT_REACHED:
+        todo = TUK_KEY("MESS_PRINT_DO_PERMISSION");
+        break;
+    case IPP_STATUS_ERROR_NOT_FOUND:
+        todo = TUK_KEY("MESS_PRINT_DO_CHOOSE");
+        break;
+    case IPP_STATUS_ERROR_SERVICE_UNAVAILABLE:
+    case IPP_STATUS_ERROR_INTERNAL:
+        // libcups reports a connection lost in the middle of a request as one of these.
+        todo = TUK_KEY("MESS_PRINT_DO_SERVER");
+        break;
+    default:
+        break;
+    }
+    QString reason = TukLocalizedString(todo).arg(queue);
+    if (!said.isEmpty())
+        reason.prepend(TukLocalizedString("MESS_PRINT_WHY_SERVER").arg(said) + QLatin1Char('\n'));
+    return reason;
+}
+
+void showJobFailed(const QString& reason = QString())
+{
+    TukUIAlert::showCriticalAlertFromKeyForPath(&TukBundle::mainBundle(), "MESS_CHECK", "MESS_ERR_PRINT_JOB",
+        QString(), reason);
+}
+
+void showJobFailed(const TukPrint& job)
+{
+    QString reason = serverReason(job.serverAnswer(), job.printer());
+    if (reason.isEmpty())
+        reason = TukLocalizedString(job.drawingFailed() ? "MESS_PRINT_WHY_DRAW" : "MESS_PRINT_WHY_WRITE");
+    showJobFailed(reason);
 }
 
 // The queue was removed since the dialog, or the print service does not answer: nothing can be printed.
-void showPrinterGone()
+void showPrinterGone(const QString& reason = QString())
 {
-    TukUIAlert::showCriticalAlertFromKey(&TukBundle::mainBundle(), "MESS_CHECK", "MESS_ERR_PRINT_NOPRINTER", 0);
+    TukUIAlert::showCriticalAlertFromKeyForPath(&TukBundle::mainBundle(), "MESS_CHECK", "MESS_ERR_PRINT_NOPRINTER",
+        QString(), reason);
 }
 
 // The job was taken but waits in a stopped queue: say so, or the user waits for labels that do not come.
@@ -113,12 +167,12 @@ std::int64_t runJob(TukPrint& job, Label* label, const TukPrintEntry::Settings& 
     job.setFold(TukLabelDocument::getLabelFold(label));
     job.setRotate(rotate);
     if (!job.isValid()) {
-        showPrinterGone();
+        showPrinterGone(serverReason(job.serverAnswer(), job.printer()));
         return 0;
     }
     const std::int64_t pages = job.print(page, settings.made);
     if (job.failed())
-        showJobFailed();
+        showJobFailed(job);
     else if (pages > 0 && job.queuePaused())
         showQueuePaused(job.printer());
     return pages;
@@ -145,10 +199,10 @@ bool TukPrintEntry::isPrinting()
     return sPrinting;
 }
 
-QString TukPrintEntry::printerForURI(const QString& uri)
+QString TukPrintEntry::printerForURI(const QString& uri, CupsConnection::Answer* failure)
 {
     const QString stored = TukComFunc::getUserDefaultValue(QString::fromLatin1(PrintDLG::kPrinterQueueKey)).toString();
-    return MakePrinterList::findQueue(uri, stored);
+    return MakePrinterList::findQueue(uri, stored, failure);
 }
 
 void TukPrintEntry::labelPrintNotification(const QVariantMap& userInfo, TUKRootGroupObjectView* canvasRoot)
@@ -158,11 +212,13 @@ void TukPrintEntry::labelPrintNotification(const QVariantMap& userInfo, TUKRootG
     // From the first question to the server to the last message: finding the queue may wait on the server too.
     PrintingScope printing;
     const QString uri = userInfo.value(QString::fromLatin1(TukNoteKey::PrinterURI)).toString();
-    const QString printer = printerForURI(uri);
+    CupsConnection::Answer failure;
+    const QString printer = printerForURI(uri, &failure);
     if (printer.isEmpty()) {
         // A printer was chosen, but its queue is gone or the server does not answer.
         if (!uri.isEmpty())
-            showPrinterGone();
+            showPrinterGone(serverReason(failure,
+                TukComFunc::getUserDefaultValue(QString::fromLatin1(PrintDLG::kPrinterQueueKey)).toString()));
         return;
     }
     Settings settings;
@@ -348,13 +404,17 @@ std::int64_t TukPrintEntry::printCurrentLable(const QString& printer, const Sett
         return 0;
     Label* copy = nullptr;
     Database* database = nullptr;
-    if (openCopiedCurrentLabel(&copy, &database) != TUK_OK || copy == nullptr)
+    if (openCopiedCurrentLabel(&copy, &database) != TUK_OK || copy == nullptr) {
+        showJobFailed();
         return 0;
+    }
     std::int64_t pages = 0;
-    if (std::shared_ptr<TUKRootGroupObjectView> root = loadWithRootGrouphLabelObjectPrint(copy, 1.0)) {
+    std::shared_ptr<TUKRootGroupObjectView> root = loadWithRootGrouphLabelObjectPrint(copy, 1.0);
+    if (root == nullptr) {
+        showJobFailed();
+    } else {
         TukCurrentPrint job(printer, root, database);
-        if (job.isValid())
-            pages = runJob(job, copy, settings);
+        pages = runJob(job, copy, settings);
         countUpDocument(canvasRoot, pages);
     }
     closeCopiedCurrentLabel(copy);
@@ -373,14 +433,16 @@ std::int64_t TukPrintEntry::printSelectLable(const QString& path, const QString&
         return 0;
     std::int64_t pages = 0;
     if (showSerializeDialogs(label)) {
-        if (std::shared_ptr<TUKRootGroupObjectView> root = loadWithRootGrouphLabelObjectPrint(label, 1.0)) {
+        std::shared_ptr<TUKRootGroupObjectView> root = loadWithRootGrouphLabelObjectPrint(label, 1.0);
+        if (root == nullptr) {
+            showJobFailed();
+        } else {
             DatabaseManager* databases = TukAppServices::databaseManager();
             Database* database = nullptr;
             if (root->isConnectFieldIDRecursive())
                 database = linked != nullptr ? linked.get() : databases != nullptr ? databases->getDatabase() : nullptr;
             TukSelectPrint job(printer, root, database, label->getSelectedRecordIndex());
-            if (job.isValid())
-                pages = runJob(job, label, settings);
+            pages = runJob(job, label, settings);
         }
     }
     LabelManager::closeLabel(&label);
@@ -395,10 +457,15 @@ std::int64_t TukPrintEntry::filePrintWithCurrentLable(const QString& printer, co
         return 0;
     Label* copy = nullptr;
     Database* database = nullptr;
-    if (openCopiedCurrentLabel(&copy, &database) != TUK_OK || copy == nullptr)
+    if (openCopiedCurrentLabel(&copy, &database) != TUK_OK || copy == nullptr) {
+        showJobFailed();
         return 0;
+    }
     std::int64_t pages = 0;
-    if (std::shared_ptr<TUKRootGroupObjectView> root = loadWithRootGrouphLabelObjectPrint(copy, 1.0)) {
+    std::shared_ptr<TUKRootGroupObjectView> root = loadWithRootGrouphLabelObjectPrint(copy, 1.0);
+    if (root == nullptr) {
+        showJobFailed();
+    } else {
         tagTUKObjectID textID = copy->getDefaultTextID();
         const TUKObjectViewPtr found = root->objectViewAtIDRecursive(textID);
         if (dynamic_cast<TUKTextObjectView*>(found.get()) == nullptr) {
@@ -410,8 +477,7 @@ std::int64_t TukPrintEntry::filePrintWithCurrentLable(const QString& printer, co
             }
         }
         TukFilePrint job(printer, root, recordDatas, textID, database);
-        if (job.isValid())
-            pages = runJob(job, copy, settings);
+        pages = runJob(job, copy, settings);
         countUpDocument(canvasRoot, pages);
     }
     closeCopiedCurrentLabel(copy);

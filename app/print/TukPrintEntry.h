@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/canvas/TUKObjectView.h"
+#include "app/print/CupsConnection.h"
 #include "core/base/TukStatus.h"
 
 #include <QSizeF>
@@ -30,7 +31,8 @@ public:
     // (null: the current label's objects are counted up through views of their own).
     static void labelPrintNotification(const QVariantMap& userInfo, TUKRootGroupObjectView* canvasRoot);
     // The queue that prints to a device URI: the queue the print dialog stored when it still has that URI.
-    static QString printerForURI(const QString& uri);
+    // failure (when given) gets why the server could not be asked.
+    static QString printerForURI(const QString& uri, CupsConnection::Answer* failure = nullptr);
 
     // Each answers the pages printed (0 for nothing, a cancel or a failure).
     static std::int64_t printCurrentLable(const QString& printer, const Settings& settings,
