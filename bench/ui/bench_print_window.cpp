@@ -40,6 +40,14 @@
 #include <QThread>
 #include <QTimer>
 
+// Under callgrind each timed print is dumped as a part of its own, every thread counted; elsewhere these do nothing.
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_ZERO_STATS
+#define CALLGRIND_DUMP_STATS_AT(name)
+#endif
+
 #include <array>
 #include <cstdlib>
 #include <functional>
@@ -111,6 +119,7 @@ public:
         answers.on(QStringLiteral("PrintDLG"), [this](QWidget* window) {
             okAt = std::chrono::steady_clock::now();
             okUsage = Usage::now();
+            CALLGRIND_ZERO_STATS;
             window->findChild<QPushButton*>(QStringLiteral("okButton"))->click();
         });
         // A barcode that cannot be made ends the print (and the benchmark fails on its page count).
@@ -246,6 +255,7 @@ double directMerge(int records, int* jobID, double* cpu)
     Database* database = nullptr;
     if (TukPrintEntry::openCopiedCurrentLabel(&copy, &database) != TUK_OK || copy == nullptr)
         return 0;
+    CALLGRIND_ZERO_STATS;
     const auto start = std::chrono::steady_clock::now();
     const Usage startUsage = Usage::now();
     std::int64_t pages = 0;
@@ -259,6 +269,7 @@ double directMerge(int records, int* jobID, double* cpu)
     }
     const double took = seconds(start);
     *cpu = Usage::now().since(startUsage).cpu;
+    CALLGRIND_DUMP_STATS_AT("merge");
     TukPrintEntry::closeCopiedCurrentLabel(copy);
     return pages == records ? took : 0;
 }
@@ -342,6 +353,7 @@ void BM_WindowPrint(benchmark::State& state)
             int before = TukPrint::lastJobID();
             w.ui->requestPrint();
             job = Window::waitForJob(before, 600);
+            CALLGRIND_DUMP_STATS_AT("print");
             keep(Print, seconds(w.okAt), Usage::now().since(w.okUsage).cpu, r);
             pages[Print] = capturedPages(job);
             keepCapture(job, QStringLiteral("window-print-%1.pdf").arg(records));
@@ -350,6 +362,7 @@ void BM_WindowPrint(benchmark::State& state)
             w.panel = {1, {textPath}, false};
             w.ui->LabelPrintFiles();
             job = Window::waitForJob(before, 600);
+            CALLGRIND_DUMP_STATS_AT("textfile");
             keep(TextFile, seconds(w.okAt), Usage::now().since(w.okUsage).cpu, r);
             pages[TextFile] = capturedPages(job);
             keepCapture(job, QStringLiteral("window-textfile-%1.pdf").arg(records));
@@ -398,3 +411,7 @@ int main(int argc, char** argv)
     windowHolder().reset();
     return 0;
 }
+
+// Defined above, or by the valgrind header.
+#undef CALLGRIND_ZERO_STATS
+#undef CALLGRIND_DUMP_STATS_AT
