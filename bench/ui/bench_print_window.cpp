@@ -2,12 +2,12 @@
 // saved with a database of the records and opened with File > Open, every record checked in the database pane.
 // For the same records in the same process, BM_WindowPrint times the merge job run directly (as bench_print's
 // merge runs it), then Label > Print of the checked records (mode 1), then Print from Text File with one text
-// record per name (mode 3), each from the print dialog's OK to the job's submission, and reports the ratios of the
-// window's two prints to the merge job; an untimed merge first loads what a process's first print loads. Every
-// print's captured PDF must hold a page per record. BM_LongRecord prints one record of 1 or 60 MB from a text
-// file into the same label's default text, with its time and peak memory. Needs the server of
-// scripts/cups-test-server.sh (CUPS_SERVER set); runs on the offscreen platform with a fresh per-user folder and
-// the build tree's resources.
+// record per name (mode 3), each from the print dialog's OK to the job's submission, for three rounds in turn; it
+// reports each side's best wall and CPU time and the ratios of the window's two prints to the merge job in both.
+// An untimed merge first loads what a process's first print loads. Every print's captured PDF must hold a page per
+// record. BM_LongRecord prints one record of 1 or 60 MB from a text file into the same label's default text, with
+// its time and peak memory. Needs the server of scripts/cups-test-server.sh (CUPS_SERVER set); runs on the
+// offscreen platform with a fresh per-user folder and the build tree's resources.
 #include "PrintBenchLabel.h"
 
 #include "app/canvas/TUKRootGroupObjectView.h"
@@ -43,6 +43,15 @@
 #include <QThread>
 #include <QTimer>
 
+// Under callgrind each timed print is dumped as a part of its own, every thread counted; elsewhere these do nothing.
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_ZERO_STATS
+#define CALLGRIND_DUMP_STATS_AT(name)
+#endif
+
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -113,6 +122,8 @@ public:
         settle();
         answers.on(QStringLiteral("PrintDLG"), [this](QWidget* window) {
             okAt = std::chrono::steady_clock::now();
+            okUsage = Usage::now();
+            CALLGRIND_ZERO_STATS;
             window->findChild<QPushButton*>(QStringLiteral("okButton"))->click();
         });
         // A barcode that cannot be made ends the print (and the benchmark fails on its page count).
@@ -164,6 +175,7 @@ public:
     QStringList alerts;
     DialogAnswers answers;
     std::chrono::steady_clock::time_point okAt;
+    Usage okUsage;
 
 private:
     QTemporaryDir mHome;
@@ -239,14 +251,17 @@ int capturedPages(int jobID)
     return m.hasMatch() ? m.captured(1).toInt() : 0;
 }
 
-// The merge job as bench_print runs it, on the print copy of the current label: its seconds, 0 on failure.
-double directMerge(int records, int* jobID)
+// The merge job as bench_print runs it, on the print copy of the current label: its seconds, 0 on failure, and
+// its CPU seconds in cpu.
+double directMerge(int records, int* jobID, double* cpu)
 {
     Label* copy = nullptr;
     Database* database = nullptr;
     if (TukPrintEntry::openCopiedCurrentLabel(&copy, &database) != TUK_OK || copy == nullptr)
         return 0;
+    CALLGRIND_ZERO_STATS;
     const auto start = std::chrono::steady_clock::now();
+    const Usage startUsage = Usage::now();
     std::int64_t pages = 0;
     if (std::shared_ptr<TUKRootGroupObjectView> root = TukPrintEntry::loadWithRootGrouphLabelObjectPrint(copy, 1.0)) {
         TukCurrentPrint job(QString::fromLatin1(kQueue), root, database);
@@ -257,6 +272,8 @@ double directMerge(int records, int* jobID)
         *jobID = job.jobID();
     }
     const double took = seconds(start);
+    *cpu = Usage::now().since(startUsage).cpu;
+    CALLGRIND_DUMP_STATS_AT("merge");
     TukPrintEntry::closeCopiedCurrentLabel(copy);
     return pages == records ? took : 0;
 }
@@ -301,51 +318,87 @@ void BM_WindowPrint(benchmark::State& state)
         return;
     }
 
-    // The process's first print loads fonts, the barcode library and the PDF writer: not part of any figure.
+    // The process's first print loads fonts, the barcode library and the PDF writer: not part of any figure. Its
+    // job is waited for, so that every timed print starts with the queue idle.
     static bool warmedUp = false;
     if (!warmedUp) {
         int job = 0;
-        directMerge(records, &job);
+        double cpu = 0;
+        directMerge(records, &job, &cpu);
+        capturedPdf(job);
         warmedUp = true;
     }
-    double mergeSeconds = 0;
-    double printSeconds = 0;
-    double textSeconds = 0;
-    int pages[3] = {};
+    // The three prints in turn for a few rounds, the best of each: the machine's other work only ever adds time, and
+    // one round each tells more about the load than about the prints.
+    constexpr int kRounds = 3;
+    enum Side { Merge, Print, TextFile, kSides };
+    struct Figures {
+        double wall = 0;
+        double cpu = 0;
+        double slowest = 0;
+    };
+    std::array<Figures, kSides> best {};
+    std::array<int, kSides> pages {};
+    const auto keep = [&best](Side side, double wall, double cpu, int round) {
+        Figures& f = best[side];
+        f.wall = round == 0 ? wall : std::min(f.wall, wall);
+        f.cpu = round == 0 ? cpu : std::min(f.cpu, cpu);
+        f.slowest = std::max(f.slowest, wall);
+    };
     for (auto _ : state) {
-        int job = 0;
-        mergeSeconds = directMerge(records, &job);
-        pages[0] = capturedPages(job);
+        for (int r = 0; r < kRounds; ++r) {
+            int job = 0;
+            double cpu = 0;
+            const double mergeSeconds = directMerge(records, &job, &cpu);
+            keep(Merge, mergeSeconds, cpu, r);
+            pages[Merge] = mergeSeconds > 0 ? capturedPages(job) : 0;
+            keepCapture(job, QStringLiteral("window-merge-%1.pdf").arg(records));
 
-        int before = TukPrint::lastJobID();
-        w.ui->requestPrint();
-        job = Window::waitForJob(before, 600);
-        printSeconds = seconds(w.okAt);
-        pages[1] = capturedPages(job);
+            int before = TukPrint::lastJobID();
+            w.ui->requestPrint();
+            job = Window::waitForJob(before, 600);
+            CALLGRIND_DUMP_STATS_AT("print");
+            keep(Print, seconds(w.okAt), Usage::now().since(w.okUsage).cpu, r);
+            pages[Print] = capturedPages(job);
+            keepCapture(job, QStringLiteral("window-print-%1.pdf").arg(records));
 
-        before = TukPrint::lastJobID();
-        w.panel = {1, {textPath}, false};
-        w.ui->LabelPrintFiles();
-        job = Window::waitForJob(before, 600);
-        textSeconds = seconds(w.okAt);
-        pages[2] = capturedPages(job);
+            before = TukPrint::lastJobID();
+            w.panel = {1, {textPath}, false};
+            w.ui->LabelPrintFiles();
+            job = Window::waitForJob(before, 600);
+            CALLGRIND_DUMP_STATS_AT("textfile");
+            keep(TextFile, seconds(w.okAt), Usage::now().since(w.okUsage).cpu, r);
+            pages[TextFile] = capturedPages(job);
+            keepCapture(job, QStringLiteral("window-textfile-%1.pdf").arg(records));
+            if (pages[Merge] != records || pages[Print] != records || pages[TextFile] != records)
+                break;
+        }
     }
-    if (pages[0] != records || pages[1] != records || pages[2] != records || mergeSeconds <= 0) {
+    if (pages[Merge] != records || pages[Print] != records || pages[TextFile] != records) {
         const std::string why = QStringLiteral("pages %1, %2, %3 of %4; alerts: %5")
-                                    .arg(pages[0])
-                                    .arg(pages[1])
-                                    .arg(pages[2])
+                                    .arg(pages[Merge])
+                                    .arg(pages[Print])
+                                    .arg(pages[TextFile])
                                     .arg(records)
                                     .arg(w.alerts.join(u' '))
                                     .toStdString();
         state.SkipWithError(why.c_str());
         return;
     }
-    state.counters["merge_s"] = mergeSeconds;
-    state.counters["print_s"] = printSeconds;
-    state.counters["textfile_s"] = textSeconds;
-    state.counters["print_ratio"] = printSeconds / mergeSeconds;
-    state.counters["textfile_ratio"] = textSeconds / mergeSeconds;
+    const Figures& merge = best[Merge];
+    state.counters["merge_s"] = merge.wall;
+    state.counters["merge_cpu_s"] = merge.cpu;
+    state.counters["print_s"] = best[Print].wall;
+    state.counters["print_cpu_s"] = best[Print].cpu;
+    state.counters["textfile_s"] = best[TextFile].wall;
+    state.counters["textfile_cpu_s"] = best[TextFile].cpu;
+    state.counters["print_ratio"] = best[Print].wall / merge.wall;
+    state.counters["print_cpu_ratio"] = best[Print].cpu / merge.cpu;
+    state.counters["textfile_ratio"] = best[TextFile].wall / merge.wall;
+    state.counters["textfile_cpu_ratio"] = best[TextFile].cpu / merge.cpu;
+    // Each side's slowest round over its best: far above 1, the machine was busy during the run.
+    state.counters["merge_spread"] = merge.slowest / merge.wall;
+    state.counters["print_spread"] = best[Print].slowest / best[Print].wall;
     state.counters["peak_MB"] = static_cast<double>(peakMegabytes());
 }
 BENCHMARK(BM_WindowPrint)->Arg(1000)->Arg(9999)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
@@ -483,3 +536,7 @@ int main(int argc, char** argv)
     windowHolder().reset();
     return 0;
 }
+
+// Defined above, or by the valgrind header.
+#undef CALLGRIND_ZERO_STATS
+#undef CALLGRIND_DUMP_STATS_AT
