@@ -2,6 +2,7 @@
 #include "core/files/FileManager.h"
 
 #include "core/files/AtomicFile.h"
+#include "core/files/HomeFolders.h"
 #include "core/files/RegularFile.h"
 #include "core/files/WorkFolder.h"
 #include "core/files/ZipPackage.h"
@@ -14,7 +15,6 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <iconv.h>
-#include <pwd.h>
 #include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -96,25 +96,10 @@ std::string probeName(const std::string& utf8)
 
 // ---- folders of the user ----
 
-std::string homeFolder()
-{
-    const char* home = std::getenv("HOME");
-    if (home && home[0] == '/')
-        return home;
-    struct passwd pw {};
-    struct passwd* found = nullptr;
-    std::vector<char> buffer(16384);
-    if (::getpwuid_r(::getuid(), &pw, buffer.data(), buffer.size(), &found) == 0 && found && pw.pw_dir &&
-        pw.pw_dir[0] == '/')
-        return pw.pw_dir;
-    return std::string();
-}
-
 // A folder of the XDG user-dirs file (e.g. "XDG_DOCUMENTS_DIR"), else home + fallback.
 std::string userDir(const std::string& home, const char* key, const char* fallback)
 {
-    const char* configHome = std::getenv("XDG_CONFIG_HOME");
-    std::string config = configHome && configHome[0] == '/' ? std::string(configHome) : home + "/.config";
+    const std::string config = HomeFolders::configHome();
     std::string text;
     if (!RegularFile::readWhole((config + "/user-dirs.dirs").c_str(), 1 << 20, text))
         text.clear();
@@ -392,7 +377,7 @@ long FileManager::setFilePosition(void* file, long long offset)
 
 bool FileManager::getDesktopDirectory(std::string& path)
 {
-    std::string home = homeFolder();
+    std::string home = HomeFolders::home();
     if (home.empty())
         return false;
     path = userDir(home, "XDG_DESKTOP_DIR", "Desktop");
@@ -401,7 +386,7 @@ bool FileManager::getDesktopDirectory(std::string& path)
 
 bool FileManager::getLabelDirectory(std::string& path)
 {
-    std::string home = homeFolder();
+    std::string home = HomeFolders::home();
     if (home.empty())
         return false;
     path = userDir(home, "XDG_DOCUMENTS_DIR", "Documents");
@@ -411,16 +396,9 @@ bool FileManager::getLabelDirectory(std::string& path)
 
 bool FileManager::getAppSettingDirectory(std::string& path)
 {
-    const char* dataHome = std::getenv("XDG_DATA_HOME");
-    std::string base;
-    if (dataHome && dataHome[0] == '/') {
-        base = dataHome;
-    } else {
-        base = homeFolder();
-        if (base.empty())
-            return false;
-        stringByAppendingPathComponent(base, ".local/share", true);
-    }
+    std::string base = HomeFolders::dataHome();
+    if (base.empty())
+        return false;
     stringByAppendingPathComponent(base, "Varnetta/.Varnetta", true);
     path = base;
     return true;
