@@ -128,6 +128,8 @@ bool copyRegular(const char* source, const char* destination)
         return false;
     struct stat st {};
     bool ok = ::fstat(in, &st) == 0 && S_ISREG(st.st_mode);
+    struct stat old {};
+    const bool replacing = ::stat(destination, &old) == 0 && S_ISREG(old.st_mode);
     AtomicFile out(destination);
     ok = ok && out.open() == TUK_OK;
     std::vector<char> buffer(64 * 1024);
@@ -144,10 +146,12 @@ bool copyRegular(const char* source, const char* destination)
     ::close(in);
     if (!ok || std::fflush(out.file()) != 0)
         return false;
-    // keep the source's mode and times, as a copy of the system does
+    // keep the source's times, as a copy of the system does; and its mode, unless a file is replaced, which keeps
+    // the mode the user gave it
     const struct timespec times[2] = {st.st_atim, st.st_mtim};
     ::futimens(out.fd(), times);
-    ::fchmod(out.fd(), st.st_mode & 0777);
+    if (!replacing)
+        ::fchmod(out.fd(), st.st_mode & 0777);
     return out.commit() == TUK_OK;
 }
 
