@@ -74,6 +74,13 @@ public:
     // The user defaults' file when it is there but not a regular file (a FIFO would hold Qt's read of it for
     // ever): this run keeps its defaults in the private work folder instead. Empty when the file is usable.
     static QString userDefaultsNotRegularFile();
+    // The user defaults' file, named by the home and XDG folders of the core; empty without a home.
+    static QString userDefaultsFile();
+    // The user defaults' file when it was far larger than any the program writes, so it was not read; empty when
+    // it was read. It was moved to userDefaultsMovedTo() and the defaults start afresh; when that is empty it could
+    // not be moved and this run keeps its defaults in the private work folder.
+    static QString userDefaultsTooLargeFile();
+    static QString userDefaultsMovedTo();
 
     // Bytes free for the user on the file system holding path; nothing when it cannot be read.
     static std::optional<std::uint64_t> freeSpaceBytes(const QString& path);

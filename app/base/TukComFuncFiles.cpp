@@ -3,6 +3,7 @@
 #include "app/base/TukComFunc.h"
 
 #include "core/files/FileManager.h"
+#include "core/files/HomeFolders.h"
 #include "core/files/WorkFolder.h"
 
 #include <QDir>
@@ -11,6 +12,9 @@
 #include <QSettings>
 #include <QStandardPaths>
 
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 
@@ -24,20 +28,65 @@ QString& notRegularDefaultsFile()
     return path;
 }
 
-// The file Qt would read: QSettings opens it itself, without asking whether it is a regular file.
+// A window-settings file far larger than any the program writes (a few kilobytes) is not read: Qt reads the whole
+// file at start, at a cost of many seconds and many times its size in memory.
+constexpr qint64 kLargestUserDefaults = qint64(1) << 20;
+
+QString& tooLargeDefaultsFile()
+{
+    static QString path;
+    return path;
+}
+
+QString& tooLargeDefaultsMovedTo()
+{
+    static QString path;
+    return path;
+}
+
+// Moves the file aside under a name that says why, never over another file; the new name, or empty.
+QString setAside(const QString& path)
+{
+    for (int n = 1; n <= 100; ++n) {
+        const QString aside = path + QStringLiteral(".too-large") + (n == 1 ? QString() : QStringLiteral("-%1").arg(n));
+        if (::renameat2(AT_FDCWD, QFile::encodeName(path).constData(), AT_FDCWD, QFile::encodeName(aside).constData(),
+                RENAME_NOREPLACE)
+            == 0)
+            return aside;
+        if (errno != EEXIST)
+            break;
+    }
+    return QString();
+}
+
+QSettings* defaultsInWorkFolder()
+{
+    std::string work;
+    if (WorkFolder::rootPath(work) != TUK_OK)
+        return nullptr;
+    return new QSettings(QString::fromStdString(work) + QStringLiteral("/Varnetta.ini"), QSettings::IniFormat);
+}
+
+// The file is named here, by the core's rule for the home and its folders: Qt's own location falls back to
+// "/.config" without a HOME. QSettings opens it itself, without asking whether it is a regular file.
 QSettings* openUserDefaults()
 {
-    const QString path = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-        + QStringLiteral("/Varnetta/Varnetta.ini");
+    const QString path = TukComFunc::userDefaultsFile();
     struct stat status {};
     if (::stat(QFile::encodeName(path).constData(), &status) == 0 && !S_ISREG(status.st_mode)) {
-        std::string work;
-        if (WorkFolder::rootPath(work) == TUK_OK) {
+        if (QSettings* settings = defaultsInWorkFolder()) {
             notRegularDefaultsFile() = path;
-            return new QSettings(QString::fromStdString(work) + QStringLiteral("/Varnetta.ini"), QSettings::IniFormat);
+            return settings;
         }
+    } else if (S_ISREG(status.st_mode) && status.st_size > kLargestUserDefaults) {
+        // Set aside, the defaults start afresh in its place; a file that cannot be moved stays as it is.
+        tooLargeDefaultsFile() = path;
+        tooLargeDefaultsMovedTo() = setAside(path);
+        if (tooLargeDefaultsMovedTo().isEmpty())
+            if (QSettings* settings = defaultsInWorkFolder())
+                return settings;
     }
-    return new QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Varnetta"), QStringLiteral("Varnetta"));
+    return new QSettings(path, QSettings::IniFormat);
 }
 
 QSettings& userDefaults()
@@ -66,6 +115,24 @@ QString joined(const QString& folder, const char* relative)
 }
 
 } // namespace
+
+QString TukComFunc::userDefaultsFile()
+{
+    const std::string config = HomeFolders::configHome();
+    return config.empty() ? QString() : QFile::decodeName(QByteArray::fromStdString(config + "/Varnetta/Varnetta.ini"));
+}
+
+QString TukComFunc::userDefaultsTooLargeFile()
+{
+    userDefaults();
+    return tooLargeDefaultsFile();
+}
+
+QString TukComFunc::userDefaultsMovedTo()
+{
+    userDefaults();
+    return tooLargeDefaultsMovedTo();
+}
 
 QString TukComFunc::userDefaultsNotRegularFile()
 {

@@ -5,6 +5,7 @@
 #include "app/base/TukUIAlert.h"
 #include "app/shell/MainUIController.h"
 #include "app/shell/SingleInstance.h"
+#include "app/shell/UserFolders.h"
 #include "app/shell/tukAppDelegate.h"
 #include "core/files/AtomicFile.h"
 #include "core/files/FileManager.h"
@@ -79,7 +80,9 @@ QString settingsLockFolder()
     std::string settings;
     if (!FileManager::getAppSettingDirectory(settings))
         return QString();
-    return QFileInfo(QString::fromStdString(settings)).path();
+    // A folder the program may not make is left to the start-up, which names it.
+    const QString folder = QFileInfo(QString::fromStdString(settings)).path();
+    return UserFolders::firstUnusable({folder}).isEmpty() ? folder : QString();
 }
 
 // Every message of the start-up comes from the string table, so without it a user would see bare keys. This
@@ -141,6 +144,12 @@ int runApplication(QApplication& app, const QStringList& arguments, CoreLink& co
 
     if (stringsAreMissing()) {
         showMissingStringsAlert();
+        return 1;
+    }
+
+    // Before the single-instance lock, which would make its folder in a home that is not there.
+    if (const QString home = UserFolders::missingHome(); !home.isEmpty()) {
+        showStartAlert(TUK_KEY("MESS_ERR_NOHOME"), home);
         return 1;
     }
 

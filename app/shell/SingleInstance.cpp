@@ -3,6 +3,7 @@
 
 #include "app/base/TukFileRead.h"
 #include "app/shell/HandOverMessage.h"
+#include "core/files/HomeFolders.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -11,7 +12,6 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QSaveFile>
-#include <QStandardPaths>
 #include <QThread>
 
 #include <poll.h>
@@ -78,7 +78,7 @@ QStringList SingleInstance::runtimeFolders()
     const QString run = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (!run.isEmpty() && QFileInfo(run).isDir())
         folders << run;
-    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    const QString cache = QFile::decodeName(QByteArray::fromStdString(HomeFolders::cacheHome()));
     if (!cache.isEmpty())
         folders << QDir(cache).filePath(QStringLiteral("Varnetta"));
     return folders;

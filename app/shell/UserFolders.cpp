@@ -2,10 +2,12 @@
 #include "app/shell/UserFolders.h"
 
 #include "core/files/FileManager.h"
+#include "core/files/HomeFolders.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QStandardPaths>
+
+#include <algorithm>
 
 #include <unistd.h>
 
@@ -17,9 +19,20 @@ bool usableFolder(const QString& path)
     return info.isDir() && ::access(QFile::encodeName(path).constData(), W_OK | X_OK) == 0;
 }
 
+QString fromCore(const std::string& path)
+{
+    return path.empty() ? QString() : QDir::cleanPath(QFile::decodeName(QByteArray::fromStdString(path)));
+}
+
+bool isWithin(const QString& path, const QString& folder)
+{
+    return !folder.isEmpty()
+        && (path == folder || path.startsWith(folder.endsWith(u'/') ? folder : folder + QLatin1Char('/')));
+}
+
 // The folder itself when it exists, otherwise the first missing folder on its way, unless the nearest
-// existing one can take new folders; empty when the folder can be used.
-QString blockingFolder(const QString& folder)
+// existing one can take new folders and lies in one of the roots; empty when the folder can be used.
+QString blockingFolder(const QString& folder, const QStringList& roots)
 {
     QString child = QDir::cleanPath(folder);
     if (QFileInfo::exists(child))
@@ -29,7 +42,8 @@ QString blockingFolder(const QString& folder)
         child = parent;
         parent = QFileInfo(child).path();
     }
-    return usableFolder(parent) ? QString() : child;
+    const bool mayMake = std::any_of(roots.cbegin(), roots.cend(), [&](const QString& r) { return isWithin(parent, r); });
+    return mayMake && usableFolder(parent) ? QString() : child;
 }
 
 } // namespace
@@ -42,16 +56,30 @@ QStringList UserFolders::written()
         folders << QString::fromStdString(path);
     if (FileManager::getLabelDirectory(path))
         folders << QString::fromStdString(path);
-    const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    const QString config = fromCore(HomeFolders::configHome());
     if (!config.isEmpty())
         folders << QDir(config).filePath(QStringLiteral("Varnetta"));
     return folders;
 }
 
+QString UserFolders::missingHome()
+{
+    return fromCore(HomeFolders::missingHome());
+}
+
 QString UserFolders::firstUnusable(const QStringList& folders)
 {
+    // Folders are made in the home, and in an XDG base folder the user named elsewhere once it exists; never on
+    // the way to either.
+    QStringList roots{fromCore(HomeFolders::home())};
+    std::string documents;
+    if (FileManager::getLabelDirectory(documents))
+        documents = QFile::encodeName(QFileInfo(fromCore(documents)).path()).toStdString();
+    for (const std::string& base : {HomeFolders::configHome(), HomeFolders::dataHome(), documents})
+        if (!base.empty() && QFileInfo(fromCore(base)).isDir())
+            roots << fromCore(base);
     for (const QString& folder : folders) {
-        const QString blocking = blockingFolder(folder);
+        const QString blocking = blockingFolder(folder, roots);
         if (!blocking.isEmpty())
             return blocking;
     }

@@ -10,8 +10,12 @@ namespace UserFolders {
 // The settings tree, the label folder and the configuration folder of the running user.
 QStringList written();
 
+// The user's home when it is not an existing folder ("$HOME" when there is none at all); empty when it is.
+QString missingHome();
+
 // The first folder of the list that cannot be used: an existing one that is no folder or cannot be written,
-// or, for one still missing, the first folder on its way that cannot be created. Empty when all can be used.
+// or, for one still missing, the first folder on its way that cannot be created or would be made outside the
+// home and outside the existing XDG base and documents folders. Empty when all can be used.
 QString firstUnusable(const QStringList& folders);
 
 } // namespace UserFolders

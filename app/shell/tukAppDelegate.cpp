@@ -12,6 +12,7 @@
 #include "app/shell/DocumentCommands.h"
 #include "app/shell/MainUIController.h"
 #include "app/shell/SplashWindow.h"
+#include "app/shell/UserFolders.h"
 #include "core/settings/BuildFolders.h"
 #include "core/files/FileFailure.h"
 #include "core/settings/InstalledFolders.h"
@@ -138,6 +139,11 @@ void tukAppDelegate::startUp()
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         mDeviceScale_ = deviceScaleFor(screen->geometry().width(), screen->physicalSize().width());
 
+    // Nothing is kept, and no folder made, for a home that is not there: a mistyped HOME would otherwise grow.
+    if (const QString home = UserFolders::missingHome(); !home.isEmpty()) {
+        failStartUp(TUK_KEY("MESS_ERR_NOHOME"), home);
+        return;
+    }
     // Without its folders every later step would fail with a message about damaged files: name the folder.
     if (const QString folder = mCore.unusableUserFolder(); !folder.isEmpty()) {
         failStartUpAtFolder(folder);
@@ -191,6 +197,14 @@ void tukAppDelegate::startUp()
     if (const QString defaults = TukComFunc::userDefaultsNotRegularFile(); !defaults.isEmpty())
         TukUIAlert::showCriticalAlertFromKeyForPath(&TukBundle::mainBundle(), "MESS_CHECK", "MESS_ERR_FILEOPEN", defaults,
             FileFailureText::forRead(FileFailure::kNotRegularFile));
+    if (const QString large = TukComFunc::userDefaultsTooLargeFile(); !large.isEmpty()) {
+        const QString movedTo = TukComFunc::userDefaultsMovedTo();
+        const QString why = movedTo.isEmpty()
+            ? TukLocalizedString(TUK_KEY("MESS_WHY_SETTINGSNOTMOVED"))
+            : TukLocalizedString(TUK_KEY("MESS_WHY_SETTINGSMOVED")).arg(QDir::toNativeSeparators(movedTo));
+        TukUIAlert::showCriticalAlertFromKeyForPath(&TukBundle::mainBundle(), "MESS_CHECK", "MESS_ERR_SETTINGSTOOLARGE",
+            large, why);
+    }
 
     mUILabelManage_ = mCore.uiLabelManager();
     mCore.makeUntitledLabel(TukLocalizedString("STR_LABEL_UNTITLE"));

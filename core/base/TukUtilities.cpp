@@ -2,6 +2,7 @@
 #include "core/base/TukUtilities.h"
 
 #include "core/files/AtomicFile.h"
+#include "core/files/HomeFolders.h"
 #include "core/files/RegularFile.h"
 
 #include <cerrno>
@@ -46,13 +47,10 @@ void parseVersion(std::string const& text, long (&parts)[4])
 
 std::filesystem::path storeFolder()
 {
-    char const* config = std::getenv("XDG_CONFIG_HOME");
-    if (config != nullptr && config[0] == '/')
-        return std::filesystem::path(config) / "Varnetta";
-    char const* home = std::getenv("HOME");
-    if (home != nullptr && home[0] == '/')
-        return std::filesystem::path(home) / ".config" / "Varnetta";
-    return {};
+    const std::string config = HomeFolders::configHome();
+    if (config.empty())
+        return {};
+    return std::filesystem::path(config) / "Varnetta";
 }
 
 std::string escape(std::string const& text, bool isKey)

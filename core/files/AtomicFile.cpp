@@ -5,6 +5,7 @@
 #include "core/files/FileFailure.h"
 
 #include <cerrno>
+#include <climits>
 #include <dirent.h>
 #include <fcntl.h>
 #include <random>
@@ -60,6 +61,40 @@ std::string randomPart()
 bool isRandomChar(char c)
 {
     return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+}
+
+// The file a path finally names: a symlink is followed (a relative one from its own folder), so a save through
+// a link replaces the link's target and the link stays. The path itself when it is no link; empty, with errno
+// set, when the links go round or the path cannot be read.
+std::string finalTarget(const std::string& path)
+{
+    constexpr int kMaxLinks = 40; // as the system's own limit
+    std::string current = path;
+    for (int hop = 0; hop <= kMaxLinks; ++hop) {
+        struct stat st {};
+        if (::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return current;
+        std::string link(PATH_MAX, '\0');
+        const ssize_t n = ::readlink(current.c_str(), link.data(), link.size());
+        if (n <= 0 || static_cast<std::size_t>(n) >= link.size()) {
+            if (n >= 0)
+                errno = ENAMETOOLONG;
+            return std::string();
+        }
+        link.resize(static_cast<std::size_t>(n));
+        current = link[0] == '/' ? link : parentOf(current) + "/" + link;
+    }
+    errno = ELOOP;
+    return std::string();
+}
+
+// A replaced file keeps its owner where we may set it, its group where we may set that, and its permission
+// bits: a save must not make a private file readable by others. A new file keeps the umask's mode.
+void keepOwnerAndMode(int fd, const struct stat& old)
+{
+    if (::fchown(fd, old.st_uid, old.st_gid) != 0)
+        (void)::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+    (void)::fchmod(fd, old.st_mode & 07777);
 }
 
 // Best effort: makes the rename itself durable.
@@ -138,8 +173,15 @@ TUKSTATUS AtomicFile::open()
 {
     if (fd_ >= 0 || target_.empty())
         return TUK_ERR_GENERAL;
-    const std::string folder = parentOf(target_);
-    const std::string base = tempBase(target_);
+    final_ = finalTarget(target_);
+    if (final_.empty()) {
+        FileFailure::note(errno);
+        return TUK_ERR_FILEOPEN;
+    }
+    struct stat old {};
+    const bool replacing = ::stat(final_.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+    const std::string folder = parentOf(final_);
+    const std::string base = tempBase(final_);
     if (base.empty())
         return TUK_ERR_FILEOPEN;
     // What a killed save of this file left behind goes first.
@@ -162,6 +204,8 @@ TUKSTATUS AtomicFile::open()
             ::close(fd);
             continue;
         }
+        if (replacing)
+            keepOwnerAndMode(fd, old);
         cookie_io_functions_t io{};
         io.read = &AtomicFile::cookieRead;
         io.write = &AtomicFile::cookieWrite;
@@ -218,7 +262,7 @@ TUKSTATUS AtomicFile::commit()
         ok = false;
     }
     if (ok
-        && (FaultInjection::hit(FaultInjection::Rename, target_) || std::rename(temp_.c_str(), target_.c_str()) != 0)) {
+        && (FaultInjection::hit(FaultInjection::Rename, target_) || std::rename(temp_.c_str(), final_.c_str()) != 0)) {
         FileFailure::note(errno);
         ok = false;
     }
@@ -228,7 +272,7 @@ TUKSTATUS AtomicFile::commit()
         return TUK_ERR_WRITE;
     }
     temp_.clear();
-    syncFolder(parentOf(target_));
+    syncFolder(parentOf(final_));
     return TUK_OK;
 }
 

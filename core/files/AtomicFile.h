@@ -1,6 +1,8 @@
 // Atomic replacement of a file: everything is written to a temporary file beside the target,
 // which is flushed, fsync'ed and renamed over the target only by commit(). Until then, and
-// after any failure, the old target is untouched. New files get the mode the umask allows.
+// after any failure, the old target is untouched. New files get the mode the umask allows; a replaced file keeps
+// its permission bits, group and (where we may set it) owner. A target that is a symlink stays one: the file it
+// finally names is replaced, from a temporary file in that file's folder.
 #pragma once
 
 #include "core/base/TukStatus.h"
@@ -50,6 +52,7 @@ private:
     static int cookieClose(void* cookie);
 
     std::string target_;
+    std::string final_; // target_ with its symlinks followed, set by open()
     std::string temp_;
     int fd_ = -1;
     FILE* file_ = nullptr;

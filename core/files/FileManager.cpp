@@ -2,6 +2,7 @@
 #include "core/files/FileManager.h"
 
 #include "core/files/AtomicFile.h"
+#include "core/files/HomeFolders.h"
 #include "core/files/RegularFile.h"
 #include "core/files/WorkFolder.h"
 #include "core/files/ZipPackage.h"
@@ -14,7 +15,6 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <iconv.h>
-#include <pwd.h>
 #include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -96,25 +96,10 @@ std::string probeName(const std::string& utf8)
 
 // ---- folders of the user ----
 
-std::string homeFolder()
-{
-    const char* home = std::getenv("HOME");
-    if (home && home[0] == '/')
-        return home;
-    struct passwd pw {};
-    struct passwd* found = nullptr;
-    std::vector<char> buffer(16384);
-    if (::getpwuid_r(::getuid(), &pw, buffer.data(), buffer.size(), &found) == 0 && found && pw.pw_dir &&
-        pw.pw_dir[0] == '/')
-        return pw.pw_dir;
-    return std::string();
-}
-
 // A folder of the XDG user-dirs file (e.g. "XDG_DOCUMENTS_DIR"), else home + fallback.
 std::string userDir(const std::string& home, const char* key, const char* fallback)
 {
-    const char* configHome = std::getenv("XDG_CONFIG_HOME");
-    std::string config = configHome && configHome[0] == '/' ? std::string(configHome) : home + "/.config";
+    const std::string config = HomeFolders::configHome();
     std::string text;
     if (!RegularFile::readWhole((config + "/user-dirs.dirs").c_str(), 1 << 20, text))
         text.clear();
@@ -143,6 +128,8 @@ bool copyRegular(const char* source, const char* destination)
         return false;
     struct stat st {};
     bool ok = ::fstat(in, &st) == 0 && S_ISREG(st.st_mode);
+    struct stat old {};
+    const bool replacing = ::stat(destination, &old) == 0 && S_ISREG(old.st_mode);
     AtomicFile out(destination);
     ok = ok && out.open() == TUK_OK;
     std::vector<char> buffer(64 * 1024);
@@ -159,10 +146,12 @@ bool copyRegular(const char* source, const char* destination)
     ::close(in);
     if (!ok || std::fflush(out.file()) != 0)
         return false;
-    // keep the source's mode and times, as a copy of the system does
+    // keep the source's times, as a copy of the system does; and its mode, unless a file is replaced, which keeps
+    // the mode the user gave it
     const struct timespec times[2] = {st.st_atim, st.st_mtim};
     ::futimens(out.fd(), times);
-    ::fchmod(out.fd(), st.st_mode & 0777);
+    if (!replacing)
+        ::fchmod(out.fd(), st.st_mode & 0777);
     return out.commit() == TUK_OK;
 }
 
@@ -392,7 +381,7 @@ long FileManager::setFilePosition(void* file, long long offset)
 
 bool FileManager::getDesktopDirectory(std::string& path)
 {
-    std::string home = homeFolder();
+    std::string home = HomeFolders::home();
     if (home.empty())
         return false;
     path = userDir(home, "XDG_DESKTOP_DIR", "Desktop");
@@ -401,7 +390,7 @@ bool FileManager::getDesktopDirectory(std::string& path)
 
 bool FileManager::getLabelDirectory(std::string& path)
 {
-    std::string home = homeFolder();
+    std::string home = HomeFolders::home();
     if (home.empty())
         return false;
     path = userDir(home, "XDG_DOCUMENTS_DIR", "Documents");
@@ -411,16 +400,9 @@ bool FileManager::getLabelDirectory(std::string& path)
 
 bool FileManager::getAppSettingDirectory(std::string& path)
 {
-    const char* dataHome = std::getenv("XDG_DATA_HOME");
-    std::string base;
-    if (dataHome && dataHome[0] == '/') {
-        base = dataHome;
-    } else {
-        base = homeFolder();
-        if (base.empty())
-            return false;
-        stringByAppendingPathComponent(base, ".local/share", true);
-    }
+    std::string base = HomeFolders::dataHome();
+    if (base.empty())
+        return false;
     stringByAppendingPathComponent(base, "Varnetta/.Varnetta", true);
     path = base;
     return true;

@@ -283,6 +283,139 @@ TEST_F(FileMessagesTest, AFailedSaveNamesTheFileAndTheReason)
         GTEST_SKIP() << "not made here: " << notMade;
 }
 
+// Label > Save of a label opened as a private file, a file shared with a group, another user's file, or through a
+// symlink (relative, absolute, a link to a link): the file keeps its mode, group and owner, every link stays a link
+// and the file it names gets the new contents. A link whose file is in a folder that takes no file: the save says
+// so, and the link and the file stay as they were.
+TEST_F(FileMessagesTest, ASaveKeepsTheFilesModeAndGoesThroughItsLinks)
+{
+    const QString folder = apptest::freshFolder("keeping");
+    ASSERT_TRUE(QDir().mkpath(folder + "/real") && QDir().mkpath(folder + "/links") && QDir().mkpath(folder + "/shut"));
+    const QString other = folder + "/Other.vq";
+    newLabelTyping("Other words");
+    answerSave(other);
+    menu(204)->trigger();
+    ASSERT_TRUE(alerts.isEmpty()) << alerts.join(", ").toStdString();
+    const QByteArray otherBytes = bytesOf(other);
+    ASSERT_FALSE(otherBytes.isEmpty());
+    newLabelTyping("Kept words");
+    const bool root = ::geteuid() == 0;
+    enum Link { None, Relative, Absolute, Chain };
+    const struct {
+        const char* name;
+        mode_t mode;
+        bool otherOwner; // only the superuser can keep another user's file and group
+        Link link;
+        const char* why;
+    } cases[] = {
+        {"Private.vq", 0600, false, None, "a private file"},
+        {"Group.vq", 0640, false, None, "a file shared with the group"},
+        {"Theirs.vq", 0600, true, None, "another user's private file"},
+        {"Relative.vq", 0600, false, Relative, "a private file through a relative link"},
+        {"Absolute.vq", 0644, false, Absolute, "a file through an absolute link"},
+        {"Chain.vq", 0640, false, Chain, "a file through a link to a link"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        if (c.otherOwner && !root)
+            continue;
+        const QString real = folder + "/real/" + QLatin1String(c.name);
+        answerSave(real);
+        alerts.clear();
+        menu(204)->trigger();
+        ASSERT_TRUE(alerts.isEmpty()) << alerts.join(", ").toStdString();
+        const QByteArray realPath = QFile::encodeName(real);
+        ASSERT_EQ(::chmod(realPath.constData(), c.mode), 0);
+        if (c.otherOwner) {
+            ASSERT_EQ(::chown(realPath.constData(), 4321, 4322), 0);
+        }
+        QString opened = real;
+        QStringList links; // each with what it holds
+        QStringList held;
+        if (c.link != None) {
+            const QString link = folder + "/links/" + QLatin1String(c.name);
+            const QString target = c.link == Absolute ? real : QStringLiteral("../real/") + QLatin1String(c.name);
+            if (c.link == Chain) {
+                const QString middle = folder + "/links/Middle-" + QLatin1String(c.name);
+                ASSERT_EQ(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(middle).constData()), 0);
+                links << middle;
+                held << target;
+                ASSERT_EQ(::symlink(QFile::encodeName(QFileInfo(middle).fileName()).constData(),
+                              QFile::encodeName(link).constData()),
+                    0);
+                links << link;
+                held << QFileInfo(middle).fileName();
+            } else {
+                ASSERT_EQ(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(link).constData()), 0);
+                links << link;
+                held << target;
+            }
+            opened = link;
+        }
+        TukDocumentState::clearUndo();
+        answerSave(opened);
+        menu(202)->trigger();
+        QApplication::processEvents();
+        ASSERT_TRUE(alerts.isEmpty()) << alerts.join(", ").toStdString();
+        // The file on disk now holds other words, rewritten in place: only a save that reaches it brings them back.
+        {
+            QFile file(real);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ASSERT_EQ(file.write(otherBytes), otherBytes.size());
+        }
+        ASSERT_EQ(savedTexts(real).join(", ").toStdString(), "Other words");
+        struct stat before {};
+        ASSERT_EQ(::stat(realPath.constData(), &before), 0);
+
+        menu(203)->trigger();
+        QApplication::processEvents();
+        EXPECT_TRUE(alerts.isEmpty()) << alerts.join(", ").toStdString();
+        EXPECT_EQ(savedTexts(real).join(", ").toStdString(), "Kept words") << "the file itself has the saved label";
+        struct stat after {};
+        ASSERT_EQ(::stat(realPath.constData(), &after), 0);
+        EXPECT_EQ(after.st_mode & 07777, c.mode) << "the file's mode stays";
+        EXPECT_EQ(after.st_uid, before.st_uid) << "its owner stays";
+        EXPECT_EQ(after.st_gid, before.st_gid) << "its group stays";
+        for (qsizetype i = 0; i < links.size(); ++i) {
+            const QFileInfo info(links[i]);
+            EXPECT_TRUE(info.isSymLink()) << links[i].toStdString() << " stays a link";
+            std::string holds(4096, '\0');
+            const ssize_t n = ::readlink(QFile::encodeName(links[i]).constData(), holds.data(), holds.size());
+            holds.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+            EXPECT_EQ(holds, QFile::encodeName(held[i]).toStdString()) << "and still names the same file";
+        }
+    }
+
+    // The link's file sits in a folder that takes no file: the save says so, naming the file opened; nothing changes.
+    const QString shut = folder + "/shut/Shut.vq";
+    answerSave(shut);
+    alerts.clear();
+    menu(204)->trigger();
+    ASSERT_TRUE(alerts.isEmpty()) << alerts.join(", ").toStdString();
+    const QString link = folder + "/links/Shut.vq";
+    ASSERT_EQ(::symlink("../shut/Shut.vq", QFile::encodeName(link).constData()), 0);
+    TukDocumentState::clearUndo();
+    answerSave(link);
+    menu(202)->trigger();
+    QApplication::processEvents();
+    const QByteArray shutBytes = bytesOf(shut);
+    Obstacle obstacle(Obstacle::NoWritePermission, folder + "/shut");
+    std::string why;
+    if (!obstacle.raise(&why))
+        GTEST_SKIP() << why;
+    alerts.clear();
+    alertRequests.clear();
+    menu(203)->trigger();
+    QApplication::processEvents();
+    obstacle.lift();
+    EXPECT_EQ(onlyAlert("MESS_ERR_FILESAVE"), message("MESS_ERR_FILESAVE", link, "MESS_WHY_NOWRITE"));
+    EXPECT_TRUE(QFileInfo(link).isSymLink()) << "the link stays";
+    EXPECT_EQ(bytesOf(shut), shutBytes) << "the file stays as it was";
+    for (const QFileInfo& entry :
+        QDir(folder + "/links").entryInfoList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot))
+        EXPECT_TRUE(entry.isSymLink()) << entry.fileName().toStdString() << ": nothing but links beside the links";
+}
+
 // A file that is not a label, a damaged label, a label of a newer version and a label that is gone: File > Open
 // says which of them it is, after the file's path.
 TEST_F(FileMessagesTest, AFileThatDoesNotOpenSaysWhy)

@@ -24,8 +24,11 @@
 #include <QProcess>
 
 #include <fcntl.h>
+#include <pwd.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -126,6 +129,149 @@ TEST(ProgramRun, AWindowSettingsFileThatIsAPipeIsNamedAndHoldsNothingUp)
     struct stat status {};
     ASSERT_EQ(::lstat(QFile::encodeName(ini).constData(), &status), 0);
     EXPECT_TRUE(S_ISFIFO(status.st_mode)) << "the user's pipe stays as it was";
+}
+
+// A window-settings file far larger than any the program writes is not read (Qt would spend seconds and many times
+// its size in memory on it): the start moves it aside under a name that says why, names it and where it went, and
+// the window comes up with the default settings, written at quit in the file's place.
+TEST(ProgramRun, AWindowSettingsFileFarTooLargeIsSetAsideAndNamed)
+{
+    VARNETTA_SKIP_QPROCESS_UNDER_TSAN();
+    const QString home = apptest::freshFolder("settingslarge");
+    const QString ini = home + "/config/Varnetta/Varnetta.ini";
+    ASSERT_TRUE(QDir().mkpath(home + "/config/Varnetta"));
+    // What the program itself wrote earlier, to the side: a second setting-aside must not replace it.
+    ASSERT_TRUE(QFile::copy(QString::fromUtf8(testpaths::buildShareDir()) + "/strings/en.txt", ini + ".too-large"));
+    {
+        QFile file(ini);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[General]\nShowRuler=false\n");
+        const QByteArray line = "junk=" + QByteArray(1000, 'x') + "\n";
+        for (int i = 0; i < 4 * 1024; ++i)
+            ASSERT_EQ(file.write(line), line.size());
+    }
+    const qint64 size = QFileInfo(ini).size();
+    const ProcessRun run = runProgram(QString::fromUtf8(testpaths::appBinary()), home);
+    ASSERT_TRUE(run.finished) << run.err.toStdString();
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.out.contains("title: Untitled - Varnetta")) << run.out.toStdString();
+    const QString marker = QStringLiteral("alert: MESS_CHECK/MESS_ERR_SETTINGSTOOLARGE: ");
+    ASSERT_EQ(run.err.count(marker), 1) << run.err.toStdString();
+    EXPECT_EQ(run.err.count(QStringLiteral("alert:")), 1) << run.err.toStdString();
+    const QString alert = run.err.mid(run.err.indexOf(marker));
+    const QString aside = ini + ".too-large-2";
+    EXPECT_TRUE(alert.contains(ini + "\n")) << "names the file: " << alert.toStdString();
+    EXPECT_TRUE(alert.contains(TukBundle::mainBundle().localizedString(QStringLiteral("MESS_WHY_SETTINGSMOVED")).arg(aside)))
+        << "and where it went: " << alert.toStdString();
+    EXPECT_EQ(QFileInfo(aside).size(), size) << "the file is kept whole beside";
+    EXPECT_GT(QFileInfo(ini + ".too-large").size(), 0);
+    EXPECT_LT(QFileInfo(ini + ".too-large").size(), size) << "the earlier one stays";
+    EXPECT_TRUE(QFileInfo(ini).isFile()) << "the quit wrote the settings afresh";
+    EXPECT_LT(QFileInfo(ini).size(), 64 * 1024);
+}
+
+// The password database's home of the running user, or empty.
+QString homeOfPasswordDatabase()
+{
+    const struct passwd* entry = ::getpwuid(::getuid());
+    return entry != nullptr && entry->pw_dir != nullptr ? QFile::decodeName(entry->pw_dir) : QString();
+}
+
+// Every file the program keeps is placed by one rule: with HOME unset or empty, the home of the password database
+// for the window settings and their lock as for the settings tree (a fresh folder mounted over that home, in a
+// mount namespace of the program's own, stands for it); with a HOME that does not exist, the start names it and
+// ends with 1, and no folder is made on its way.
+TEST(ProgramRun, EveryFileGoesToTheOneHomeAndAMissingHomeIsNamed)
+{
+    VARNETTA_SKIP_QPROCESS_UNDER_TSAN();
+    const QString root = apptest::freshFolder("homes");
+    const QString pwHome = homeOfPasswordDatabase();
+    const bool canMount = ::geteuid() == 0 && !pwHome.isEmpty() && QFileInfo(pwHome).isDir();
+    const bool rootConfigWasThere = QFileInfo::exists(QStringLiteral("/.config"));
+    const struct {
+        const char* why;
+        bool unset;    // HOME removed, else set to home
+        QString home;  // relative to root; empty: the empty string
+        bool exists;   // the home is there
+        bool xdg;      // the XDG folders are set, inside the temporary folder
+    } cases[] = {
+        {"HOME unset", true, QString(), true, false},
+        {"HOME empty", false, QString(), true, false},
+        {"HOME missing", false, QStringLiteral("/nonexistent/x"), false, false},
+        {"HOME missing, XDG folders set", false, QStringLiteral("/gone/x"), false, true},
+    };
+    QString notMade;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        const QString stand = root + "/" + QString::fromLatin1(c.why).replace(' ', '-').replace(',', '-');
+        ASSERT_TRUE(QDir().mkpath(stand + "/run"));
+        QFile::setPermissions(stand + "/run", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QProcessEnvironment env = programEnvironment(stand, QString());
+        for (const char* own : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
+            env.remove(own);
+        env.insert("XDG_RUNTIME_DIR", stand + "/run");
+        if (c.xdg) {
+            env.insert("XDG_CONFIG_HOME", stand + "/config");
+            env.insert("XDG_DATA_HOME", stand + "/data");
+            env.insert("XDG_CACHE_HOME", stand + "/cache");
+        }
+        if (c.unset)
+            env.remove("HOME");
+        else
+            env.insert("HOME", c.home.isEmpty() ? QString() : root + c.home);
+        QProcess process;
+        process.setProcessEnvironment(env);
+        process.setWorkingDirectory(stand);
+        if (c.exists) {
+            if (!canMount) {
+                notMade += QStringLiteral("%1 (needs the superuser and a home in the password database) ").arg(c.why);
+                continue;
+            }
+            const QByteArray from = QFile::encodeName(stand + "/pwhome");
+            ASSERT_TRUE(QDir().mkpath(stand + "/pwhome"));
+            const QByteArray onto = QFile::encodeName(pwHome);
+            process.setChildProcessModifier([from, onto] {
+                if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
+                    || ::mount(from.constData(), onto.constData(), nullptr, MS_BIND, nullptr) != 0)
+                    ::_exit(97);
+            });
+        }
+        process.start(QString::fromUtf8(testpaths::appBinary()), {});
+        ASSERT_TRUE(process.waitForStarted(10000));
+        const bool finished = process.waitForFinished(60000);
+        if (!finished) {
+            process.kill();
+            process.waitForFinished(5000);
+        }
+        ASSERT_TRUE(finished);
+        const QString out = QString::fromUtf8(process.readAllStandardOutput());
+        const QString err = QString::fromUtf8(process.readAllStandardError());
+        ASSERT_NE(process.exitCode(), 97) << "the home could not be mounted";
+        if (c.exists) {
+            EXPECT_EQ(process.exitCode(), 0) << err.toStdString();
+            EXPECT_TRUE(out.contains("title: Untitled - Varnetta")) << out.toStdString();
+            EXPECT_FALSE(err.contains("alert:")) << err.toStdString();
+            const QString home = stand + "/pwhome";
+            EXPECT_TRUE(QFileInfo(home + "/.local/share/Varnetta/.Varnetta/Default/HUXApplPref.vqdf").isFile())
+                << "the settings tree is in the home";
+            EXPECT_TRUE(QFileInfo(home + "/.config/Varnetta/Varnetta.ini").isFile()) << "so are the window settings";
+            EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/.config/Varnetta"))) << "nothing in the root folder";
+        } else {
+            EXPECT_EQ(process.exitCode(), 1) << err.toStdString();
+            EXPECT_FALSE(out.contains("title:")) << out.toStdString();
+            const QString missing = root + c.home;
+            EXPECT_TRUE(err.contains("alert: MESS_CHECK/MESS_ERR_NOHOME: ")) << err.toStdString();
+            EXPECT_TRUE(err.contains(" " + missing + " ")) << "names the home: " << err.toStdString();
+            EXPECT_FALSE(QFileInfo::exists(root + c.home.section('/', 0, 1))) << "no folder made on its way";
+            for (const char* sub : {"/config", "/data", "/cache"})
+                EXPECT_TRUE(QDir(stand + sub).isEmpty()) << sub << ": nothing kept in the XDG folders either";
+        }
+    }
+    // What a faulty start put in the root folder goes again.
+    if (!rootConfigWasThere)
+        QDir(QStringLiteral("/.config")).removeRecursively();
+    if (!notMade.isEmpty())
+        GTEST_SKIP() << "not run here: " << notMade.toStdString();
 }
 
 // An installed tree that holds the texts and nothing else.
@@ -403,10 +549,14 @@ TEST(ProgramRun, AFolderThatCannotBeWrittenIsNamedAndTheStartEndsWithOne)
         QString value;
         QString named;
         const char* why;
+        const char* message = "MESS_ERR_USERFOLDER";
     };
     QList<Case> cases = {
         {"XDG_DATA_HOME", root + "/blocker/data", root + "/blocker/data", "the settings folder cannot be made"},
-        {"HOME", root + "/blocker/home", root + "/blocker/home", "a missing home whose parent takes no folder"},
+        // A home that is not there is never made: it is named as such.
+        {"HOME", root + "/blocker/home", root + "/blocker/home", "a missing home whose parent takes no folder",
+            "MESS_ERR_NOHOME"},
+        {"XDG_DATA_HOME", root + "/elsewhere/data", root + "/elsewhere", "a settings folder outside the home"},
     };
     if (::geteuid() != 0) { // the superuser writes read-only folders anyway
         QDir().mkpath(root + "/readonly");
@@ -423,7 +573,8 @@ TEST(ProgramRun, AFolderThatCannotBeWrittenIsNamedAndTheStartEndsWithOne)
         const ProcessRun run = runProgram(QString::fromUtf8(testpaths::appBinary()), home, QString(), {}, env);
         ASSERT_TRUE(run.finished) << run.err.toStdString();
         EXPECT_EQ(run.status, 1);
-        EXPECT_TRUE(run.err.contains("alert: MESS_CHECK/MESS_ERR_USERFOLDER")) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(QStringLiteral("alert: MESS_CHECK/%1").arg(QLatin1String(c.message))))
+            << run.err.toStdString();
         EXPECT_TRUE(run.err.contains(" " + c.named + " ")) << run.err.toStdString();
         EXPECT_FALSE(run.err.contains("MESS_ERR_APPSETTINGFILE")) << "no talk of damaged files";
         EXPECT_FALSE(run.err.contains("MESS_ERR_FILEOPEN"));

@@ -5,6 +5,7 @@
 #include "core/files/FaultInjection.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -99,6 +100,100 @@ TEST_F(AtomicFileTest, ModeFollowsTheUmaskAndFailuresAreReported)
     EXPECT_EQ(AtomicFile::writeWhole(nullptr, "x", 1), TUK_ERR_BADARG);
     AtomicFile unopened(path("u"));
     EXPECT_NE(unopened.commit(), TUK_OK);
+}
+
+// A replaced file keeps what the user set on it: a private file stays private, a shared one shared, its group
+// (and, for the superuser, its owner) stay; a new file takes the umask's mode.
+TEST_F(AtomicFileTest, AReplacedFileKeepsItsModeGroupAndOwner)
+{
+    const bool root = ::geteuid() == 0;
+    const struct {
+        mode_t mode;
+        bool otherOwner; // another user's file and group: only the superuser can keep them
+        const char* why;
+    } cases[] = {
+        {0600, false, "a private file"},
+        {0640, false, "a file for the group"},
+        {0444, false, "a read-only file"},
+        {0755, false, "an executable"},
+        {0600, true, "another user's private file"},
+    };
+    const mode_t oldMask = ::umask(022);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        if (c.otherOwner && !root)
+            continue;
+        writeText(path("kept"), "old");
+        ASSERT_EQ(::chmod(path("kept").c_str(), c.mode), 0);
+        if (c.otherOwner) {
+            ASSERT_EQ(::chown(path("kept").c_str(), 4321, 4322), 0);
+        }
+        struct stat before {};
+        ASSERT_EQ(::stat(path("kept").c_str(), &before), 0);
+        ASSERT_EQ(AtomicFile::writeWhole(path("kept").c_str(), "new", 3), TUK_OK);
+        struct stat after {};
+        ASSERT_EQ(::stat(path("kept").c_str(), &after), 0);
+        EXPECT_NE(after.st_ino, before.st_ino) << "replaced, not rewritten in place";
+        EXPECT_EQ(readText(path("kept")), "new");
+        EXPECT_EQ(after.st_mode & 07777, c.mode);
+        EXPECT_EQ(after.st_gid, before.st_gid);
+        EXPECT_EQ(after.st_uid, before.st_uid);
+        std::filesystem::remove(path("kept"));
+    }
+    ASSERT_EQ(AtomicFile::writeWhole(path("fresh").c_str(), "x", 1), TUK_OK);
+    ::umask(oldMask);
+    struct stat fresh {};
+    ASSERT_EQ(::stat(path("fresh").c_str(), &fresh), 0);
+    EXPECT_EQ(fresh.st_mode & 07777, 0644u) << "a new file takes the umask's mode";
+}
+
+// A save through a symlink replaces the file the link finally names, from a temporary file in that file's folder;
+// the links stay links. A link that goes round is refused and changes nothing.
+TEST_F(AtomicFileTest, ASaveThroughALinkReplacesItsTargetAndKeepsTheLink)
+{
+    std::filesystem::create_directories(path("real"));
+    std::filesystem::create_directories(path("links"));
+    const struct {
+        const char* link;   // in the folder "links"
+        const char* target; // as the link holds it
+        const char* real;   // the file the save must reach
+        const char* why;
+    } cases[] = {
+        {"relative.vq", "../real/a.vq", "real/a.vq", "a relative link into another folder"},
+        {"absolute.vq", nullptr, "real/b.vq", "an absolute link"},
+        {"chain.vq", "relative.vq", "real/a.vq", "a link to a link"},
+        {"dangling.vq", "../real/new.vq", "real/new.vq", "a link whose file is not made yet"},
+    };
+    writeText(path("real/a.vq"), "old a");
+    writeText(path("real/b.vq"), "old b");
+    ::chmod(path("real/a.vq").c_str(), 0600);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        const std::string link = path("links") + "/" + c.link;
+        const std::string target = c.target != nullptr ? std::string(c.target) : path(c.real);
+        ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
+        struct stat before {};
+        const bool existed = ::stat(path(c.real).c_str(), &before) == 0;
+        ASSERT_EQ(AtomicFile::writeWhole(link.c_str(), c.why, std::strlen(c.why)), TUK_OK);
+        EXPECT_TRUE(std::filesystem::is_symlink(link)) << "the link stays a link";
+        std::error_code ec;
+        EXPECT_EQ(std::filesystem::read_symlink(link, ec).string(), target) << "and names the same file";
+        EXPECT_EQ(readText(path(c.real)), c.why) << "the file the link names has the new contents";
+        if (existed) {
+            struct stat after {};
+            ASSERT_EQ(::stat(path(c.real).c_str(), &after), 0);
+            EXPECT_EQ(after.st_mode & 07777, before.st_mode & 07777);
+        }
+        std::size_t inLinks = 0;
+        for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(path("links")))
+            ++inLinks;
+        EXPECT_EQ(inLinks, static_cast<std::size_t>(&c - cases + 1)) << "nothing but the links in their folder";
+    }
+    ASSERT_EQ(::symlink("loop2.vq", path("links/loop1.vq").c_str()), 0);
+    ASSERT_EQ(::symlink("loop1.vq", path("links/loop2.vq").c_str()), 0);
+    EXPECT_EQ(AtomicFile::writeWhole(path("links/loop1.vq").c_str(), "x", 1), TUK_ERR_FILEOPEN);
+    EXPECT_TRUE(std::filesystem::is_symlink(path("links/loop1.vq")));
+    EXPECT_TRUE(std::filesystem::is_symlink(path("links/loop2.vq")));
 }
 
 } // namespace

@@ -128,6 +128,20 @@ TEST_F(FileManagerTest, UpdateFile)
         EXPECT_TRUE(FileManager::updateFile(path("src").c_str(), path("dst").c_str()));
         EXPECT_EQ(readText(path("dst")), c.expected);
     }
+    // A replaced file keeps the mode the user gave it, a new copy takes the source's.
+    for (const bool replace : {true, false}) {
+        SCOPED_TRACE(replace ? "replaceFile" : "updateFile");
+        writeText(path("src"), "new");
+        ::chmod(path("src").c_str(), 0644);
+        writeText(path("dst"), "old");
+        setTime(path("dst"), 1000);
+        ::chmod(path("dst").c_str(), 0600);
+        EXPECT_TRUE(replace ? FileManager::replaceFile(path("src").c_str(), path("dst").c_str())
+                            : FileManager::updateFile(path("src").c_str(), path("dst").c_str()));
+        EXPECT_EQ(readText(path("dst")), "new");
+        EXPECT_EQ(std::filesystem::status(path("dst")).permissions(),
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    }
     std::string s = path("src");
     EXPECT_FALSE(FileManager::updateFile(s.c_str(), s.c_str()));
     EXPECT_FALSE(FileManager::updateFile(nullptr, s.c_str()));
