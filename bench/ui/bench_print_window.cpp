@@ -1,5 +1,5 @@
 // Printing through the real main window: the merge label of PrintBenchLabel.h (its name also the default text)
-// saved with a database of the records and opened with File > Open, every record checked in the database pane.
+// saved with a database of the records and opened with Label > Open, every record checked in the database pane.
 // For the same records in the same process, BM_WindowPrint times the merge job run directly (as bench_print's
 // merge runs it), then Label > Print of the checked records (mode 1), then Print from Text File with one text
 // record per name (mode 3), each from the print dialog's OK to the job's submission, for three rounds in turn; it
@@ -297,7 +297,7 @@ void BM_WindowPrint(benchmark::State& state)
         state.SkipWithError("the label, database or text file could not be written");
         return;
     }
-    // File > Open, then every record checked in the pane.
+    // Label > Open, then every record checked in the pane.
     w.panel = {1, {labelPath}, false};
     w.ui->requestOpenLabel();
     Window::settle();
