@@ -119,6 +119,9 @@ Label* LabelManager::newLabel(unsigned int const& labelTypeID, LABELORIWNTATION 
 // "Label.bin" (header and record) and, for a linked label, "Database.vqdb" into the contents folder.
 TUKSTATUS LabelManager::writeContents(std::string const& contents, LABELTYPE kind)
 {
+    // A file the reader would refuse is not written: the old one stays.
+    if (!mLabel->hasPaperWithRoom())
+        return TUK_ERR_GENERAL;
     TUKSTATUS status = TUK_OK;
     if ((kind == LABELTYPE_LABEL && mLabel->isDBConnected()) || kind == LABELTYPE_TEMPLATE) {
         DatabaseManager* databases = DatabaseManager::GetInstance();
