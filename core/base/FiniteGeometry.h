@@ -43,12 +43,14 @@ inline float writtenSize(float value)
     return std::isfinite(value) && value > 0 ? std::min(value, kMaxLength) : 0.0f;
 }
 
-// A label's paper and its margins: the paper's sides above zero, the margins not below zero, and each margin less
-// than half its side, so that some of the label is left between them however it is folded. A paper of no size or
-// margins that meet would open as a label on which nothing can be seen.
+// A label's paper and its margins: no side or margin below zero (a label made without a label type has a paper of
+// no size until it gets one); a label file must hold sides above zero with each margin less than half its side,
+// so that some of the label is left between them however it is folded. A paper of no size or margins that meet
+// would open as a label on which nothing can be seen. Values that are not numbers or below zero are refused
+// (false, target unchanged); beyond the bound they are the bound.
 inline bool assignPaperSide(float& target, float value)
 {
-    if (!std::isfinite(value) || !(value > 0))
+    if (!std::isfinite(value) || value < 0)
         return false;
     target = std::min(value, kMaxLength);
     return true;

@@ -78,8 +78,8 @@ public:
     tagTUKObjectID getDefaultTextID() const { return mDefaultTextID; }
     void setDefaultTextID(tagTUKObjectID const& id) { mDefaultTextID = id; }
 
-    // Stored unscaled: set divides by scale, get multiplies. A paper side that is not above zero, or a margin below
-    // zero, is refused (the value stays), as one that is no number.
+    // Stored unscaled: set divides by scale, get multiplies. A paper side or margin below zero is refused (the value
+    // stays), as one that is no number.
     void setSize(tagTUKSize const& size, float const& scale);
     tagTUKSize getSize(float const& scale) const;
     void setMargin(tagTUKMargin const& margin, float const& scale);

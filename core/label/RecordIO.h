@@ -47,8 +47,8 @@ inline TUKSTATUS readSize(Serializer& s, float& value)
     return FiniteGeometry::assignSize(value, v) ? TUK_OK : TUK_ERR_GENERAL;
 }
 
-// A label's paper side and margin from a file: a paper of no size or a margin below zero is refused as well, as
-// no writer puts one out (Label::loadSerializeData checks that the margins leave room on the paper).
+// A label's paper side and margin from a file: one below zero is refused as well, as no writer puts one out;
+// Label::loadSerializeData then refuses a paper of no size or margins that leave no room on it.
 inline TUKSTATUS readPaperSide(Serializer& s, float& value)
 {
     float v = 0;

@@ -10,6 +10,7 @@
 #include "core/image/TukBmpReader.h"
 #include "core/label/LabelFile.h"
 #include "core/label/LabelManager.h"
+#include "core/settings/AppSettingManager.h"
 
 #include "core/files/FilesTestSupport.h"
 
@@ -74,8 +75,10 @@ class ReadFailureTest : public filestest::TempDirTest {
 protected:
     void TearDown() override
     {
+        // Opening a label makes the settings manager too: it goes with the home it was made in.
         LabelManager::DeleteInstance();
         DatabaseManager::DeleteInstance();
+        AppSettingManager::DeleteInstance();
         TempDirTest::TearDown();
     }
 };
