@@ -60,6 +60,8 @@ QString FileFailureText::forRead(int error)
         return TukLocalizedString(TUK_KEY("MESS_WHY_NOTTHERE"));
     case FileFailure::kNotRegularFile:
         return TukLocalizedString(TUK_KEY("MESS_WHY_NOTREGULAR"));
+    case ELOOP:
+        return TukLocalizedString(TUK_KEY("MESS_WHY_LINKLOOP"));
     default:
         return systemWords(error);
     }
@@ -151,9 +153,11 @@ const char* FileFailureText::pictureMessageKey(TukFileRead::PictureRefusal refus
                                                                     : TUK_KEY("MESS_ERR_NONEIMAGEFILE");
 }
 
-QString FileFailureText::forPicture(TukFileRead::PictureRefusal refusal, QSize size)
+QString FileFailureText::forPicture(TukFileRead::PictureRefusal refusal, QSize size, int error)
 {
     switch (refusal) {
+    case TukFileRead::PictureRefusal::Missing:
+        return forRead(error);
     case TukFileRead::PictureRefusal::NotPicture:
         return TukLocalizedString(TUK_KEY("MESS_WHY_NOTPICTURE"));
     case TukFileRead::PictureRefusal::TooManyBytes:

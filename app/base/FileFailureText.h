@@ -27,5 +27,5 @@ public:
     // A picture file that gave no picture: the message key (a refusal for its size is not "could not be found")
     // and the lines after its path; size is what the file's header says.
     static const char* pictureMessageKey(TukFileRead::PictureRefusal refusal);
-    static QString forPicture(TukFileRead::PictureRefusal refusal, QSize size);
+    static QString forPicture(TukFileRead::PictureRefusal refusal, QSize size, int error = 0);
 };

@@ -1,35 +1,39 @@
 // Regular-file reads of paths from documents and the user; see TukFileRead.h.
 #include "app/base/TukFileRead.h"
 
+#include "core/files/FileFailure.h"
+#include "core/files/RegularFile.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QImageReader>
 
 #include <cerrno>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace TukFileRead {
 
-Result readRegularFile(const QString& path, qint64 maxBytes, QByteArray& out)
+Result readRegularFile(const QString& path, qint64 maxBytes, QByteArray& out, int* error)
 {
     out.clear();
+    int noted = 0;
+    int& why = error != nullptr ? *error : noted;
+    why = 0;
     const QByteArray name = QFile::encodeName(path);
-    if (name.isEmpty())
+    if (name.isEmpty()) {
+        why = ENOENT;
         return Result::Missing;
-    // O_NONBLOCK: opening a FIFO without a writer would wait for one for ever.
-    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
-        return Result::Missing;
+    }
     struct stat st {};
-    Result result = Result::OK;
-    if (::fstat(fd, &st) != 0)
-        result = Result::Failed;
-    else if (!S_ISREG(st.st_mode))
-        result = Result::NotRegular;
-    else if (st.st_size > maxBytes)
-        result = Result::TooLarge;
+    const int fd = RegularFile::openForReading(name.constData(), &st);
+    if (fd < 0) {
+        why = RegularFile::lastOpenFailure();
+        return why == FileFailure::kNotRegularFile ? Result::NotRegular
+            : why == ENOENT || why == ENOTDIR      ? Result::Missing
+                                                   : Result::Failed;
+    }
+    Result result = st.st_size > maxBytes ? Result::TooLarge : Result::OK;
     if (result == Result::OK) {
         QByteArray bytes;
         bytes.resize(static_cast<qsizetype>(st.st_size));
@@ -39,6 +43,7 @@ Result readRegularFile(const QString& path, qint64 maxBytes, QByteArray& out)
             if (n < 0 && errno == EINTR)
                 continue;
             if (n < 0) {
+                why = errno;
                 result = Result::Failed;
                 break;
             }
@@ -54,17 +59,22 @@ Result readRegularFile(const QString& path, qint64 maxBytes, QByteArray& out)
     return result;
 }
 
-QImage readPicture(const QString& path, PictureRefusal* why, QSize* size)
+QImage readPicture(const QString& path, PictureRefusal* why, QSize* size, int* error)
 {
+    if (error != nullptr)
+        *error = 0;
     PictureRefusal refusal = PictureRefusal::None;
     QSize dimensions;
     QImage image;
     QByteArray bytes;
-    const Result read = readRegularFile(path, kMaxPictureBytes, bytes);
+    int readError = 0;
+    const Result read = readRegularFile(path, kMaxPictureBytes, bytes, &readError);
     if (read == Result::TooLarge) {
         refusal = PictureRefusal::TooManyBytes;
     } else if (read != Result::OK) {
         refusal = PictureRefusal::Missing;
+        if (error != nullptr)
+            *error = readError;
     } else {
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::ReadOnly);

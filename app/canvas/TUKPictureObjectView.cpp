@@ -115,7 +115,7 @@ QImage TUKPictureObjectView::allocImageFromSource(int sourceType) const
             return {};
     }
     mSourceFile = QString::fromStdString(path);
-    return TukFileRead::readPicture(mSourceFile, &mSourceRefusal, &mSourceSize);
+    return TukFileRead::readPicture(mSourceFile, &mSourceRefusal, &mSourceSize, &mSourceError);
 }
 
 QImage TUKPictureObjectView::allocFitResize(const QImage& image, int fitType, const QSizeF& fitSize, int rotate)
@@ -236,7 +236,7 @@ void TUKPictureObjectView::showImageError() const
     if (source == SOURCETYPE_FILEREF && !mSourceFile.isEmpty())
         TukUIAlert::showCriticalAlertFromKeyForPath(bundle, "MESS_CHECK",
             FileFailureText::pictureMessageKey(mSourceRefusal), mSourceFile,
-            FileFailureText::forPicture(mSourceRefusal, mSourceSize));
+            FileFailureText::forPicture(mSourceRefusal, mSourceSize, mSourceError));
     else if (source == SOURCETYPE_FILE || source == SOURCETYPE_FILEREF)
         TukUIAlert::showCriticalAlertFromKey(bundle, "MESS_CHECK", "MESS_ERR_NONEIMAGEFILE", 0);
     else

@@ -85,4 +85,5 @@ private:
     mutable QString mSourceFile;
     mutable TukFileRead::PictureRefusal mSourceRefusal = TukFileRead::PictureRefusal::None;
     mutable QSize mSourceSize;
+    mutable int mSourceError = 0; // the system's reason for a file that could not be read
 };

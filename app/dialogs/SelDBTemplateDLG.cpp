@@ -3,10 +3,12 @@
 #include "app/dialogs/SelDBTemplateDLG.h"
 
 #include "app/base/DialogButtons.h"
+#include "app/base/FileFailureText.h"
 #include "app/base/TukBundle.h"
 #include "app/base/TukComFunc.h"
 #include "app/base/TukUIAlert.h"
 #include "core/database/DatabaseManager.h"
+#include "core/files/FileFailure.h"
 #include "core/settings/AppSettingManager.h"
 
 #include <QComboBox>
@@ -79,9 +81,10 @@ void SelDBTemplateDLG::setControlValues()
 void SelDBTemplateDLG::ok()
 {
     const QByteArray path = mTemplateDBPopup->currentData().toString().toUtf8();
+    FileFailure::clear();
     if (mDBManage == nullptr || path.isEmpty() || mDBManage->load(path.constData()) != TUK_OK) {
         TukUIAlert::showCriticalAlertFromKeyForPath(mNSBundle, "MESS_CHECK", "MESS_ERR_FILEOPEN",
-            mTemplateDBPopup->currentData().toString());
+            mTemplateDBPopup->currentData().toString(), FileFailureText::forRead(FileFailure::last()));
         cancel();
         return;
     }

@@ -113,10 +113,11 @@ PictureSourcePick PictureSourcePicker::pick(int sourceType, const TukBundle* bun
             return {};
         TukFileRead::PictureRefusal refusal = TukFileRead::PictureRefusal::None;
         QSize size;
-        const QImage image = TukFileRead::readPicture(path, &refusal, &size);
+        int error = 0;
+        const QImage image = TukFileRead::readPicture(path, &refusal, &size, &error);
         if (image.isNull()) {
             TukUIAlert::showCriticalAlertFromKeyForPath(bundle, "MESS_CHECK",
-                FileFailureText::pictureMessageKey(refusal), path, FileFailureText::forPicture(refusal, size));
+                FileFailureText::pictureMessageKey(refusal), path, FileFailureText::forPicture(refusal, size, error));
             return {};
         }
         return withImage(image);

@@ -143,8 +143,10 @@ void MainUIController::optionRestor()
         return;
     QByteArray bytes = TukComFunc::getLPTSTRFromNSString(path);
     char* file = bytes.data();
+    FileFailure::clear();
     if (BackupRestore::getBackupFlags(file) == 0) {
-        TukUIAlert::showCriticalAlertFromKeyForPath(&TukBundle::mainBundle(), "MESS_CHECK", "MESS_ERR_FILEOPEN", path);
+        TukUIAlert::showCriticalAlertFromKeyForPath(&TukBundle::mainBundle(), "MESS_CHECK", "MESS_ERR_FILEOPEN", path,
+            FileFailureText::forRead(FileFailure::last()));
         return;
     }
     RestoreBackupDLG dialog;

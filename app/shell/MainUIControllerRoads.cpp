@@ -4,6 +4,7 @@
 #include "app/shell/MainUIController.h"
 
 #include "app/base/DocumentLink.h"
+#include "app/base/FileFailureText.h"
 #include "app/base/TukBundle.h"
 #include "app/base/TukComFunc.h"
 #include "app/base/TukFilePanel.h"
@@ -16,7 +17,9 @@
 #include "app/shell/UILabelManager.h"
 #include "app/shell/tukAppDelegate.h"
 #include "core/database/DatabaseManager.h"
+#include "core/files/FileFailure.h"
 #include "core/files/FileManager.h"
+#include "core/labeltype/TUKLabelType.h"
 #include "core/settings/AppSettingManager.h"
 
 #include <QDir>
@@ -68,6 +71,7 @@ bool MainUIController::openDatabaseFromPath(const QString& path)
     DatabaseManager* databases = DatabaseManager::GetInstance();
     const QByteArray file = path.toUtf8();
     DatabaseReadNote note;
+    FileFailure::clear();
     if (databases == nullptr || path.isEmpty() || databases->load(file.constData(), &note) != TUK_OK) {
         switch (note.refusal) {
         case DatabaseReadNote::Refusal::TooLarge:
@@ -80,7 +84,8 @@ bool MainUIController::openDatabaseFromPath(const QString& path)
             roadErrorAlert(TUK_KEY("MESS_ERR_DBDAMAGED"));
             break;
         case DatabaseReadNote::Refusal::None:
-            TukUIAlert::showCriticalAlertFromKeyForPath(&TukBundle::mainBundle(), "MESS_CHECK", "MESS_ERR_FILEOPEN", path);
+            TukUIAlert::showCriticalAlertFromKeyForPath(&TukBundle::mainBundle(), "MESS_CHECK", "MESS_ERR_FILEOPEN", path,
+                FileFailureText::forRead(FileFailure::last()));
             break;
         }
         return false;
@@ -120,9 +125,16 @@ void MainUIController::optionAddLabelType()
     AppSettingManager* settings = AppSettingManager::GetInstance();
     QByteArray file = answer.paths.first().toUtf8();
     char* path = file.data();
-    if (settings == nullptr || settings->addLabelTypeFile(path, 1) != TUK_OK)
+    FileFailure::clear();
+    if (settings == nullptr || settings->addLabelTypeFile(path, 1) != TUK_OK) {
+        // Read but refused (its paper or margins leave no label, a table cut short): damaged, not unreadable.
+        const int error = FileFailure::last();
+        const QString why = error != 0 || !TUKLabelType::isVQDFile(path)
+            ? FileFailureText::forRead(error)
+            : TukLocalizedString(TUK_KEY("MESS_WHY_TYPEDAMAGED"));
         TukUIAlert::showCriticalAlertFromKeyForPath(&TukBundle::mainBundle(), "MESS_CHECK", "MESS_ERR_FILEOPEN",
-            answer.paths.first());
+            answer.paths.first(), why);
+    }
 }
 
 void MainUIController::openHelpPage(const QString& page)

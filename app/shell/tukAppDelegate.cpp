@@ -171,7 +171,9 @@ void tukAppDelegate::startUp()
 
     const QString generalDBPath = TukComFunc::getDefaultGeneralDBPath();
     const QByteArray generalDB = TukComFunc::getLPTSTRFromNSString(generalDBPath);
+    FileFailure::clear();
     const bool generalDBRead = mCore.loadGeneralDatabase(generalDB) == TUK_OK;
+    const int generalDBError = FileFailure::last();
 
     if (!mCore.hasLabelTypes()) {
         // Named: the installed label types when there are none to copy, else the user's copies.
@@ -190,7 +192,7 @@ void tukAppDelegate::startUp()
     // After the label-type check, so a start that cannot go on shows only why.
     if (!generalDBRead)
         TukUIAlert::showCriticalAlertFromKeyForPath(&TukBundle::mainBundle(), "MESS_CHECK", "MESS_ERR_FILEOPEN",
-            generalDBPath);
+            generalDBPath, FileFailureText::forRead(generalDBError));
     for (const std::string& file : SettingsFile::takeNotRegularFiles())
         TukUIAlert::showCriticalAlertFromKeyForPath(&TukBundle::mainBundle(), "MESS_CHECK", "MESS_ERR_FILEOPEN",
             QFile::decodeName(QByteArray::fromStdString(file)), FileFailureText::forRead(FileFailure::kNotRegularFile));

@@ -272,7 +272,8 @@ double directMerge(int records, int* jobID, double* cpu)
         *jobID = job.jobID();
     }
     const double took = seconds(start);
-    *cpu = Usage::now().since(startUsage).cpu;
+    if (cpu != nullptr)
+        *cpu = Usage::now().since(startUsage).cpu;
     CALLGRIND_DUMP_STATS_AT("merge");
     TukPrintEntry::closeCopiedCurrentLabel(copy);
     return pages == records ? took : 0;
@@ -472,7 +473,7 @@ void BM_LongRecord(benchmark::State& state)
     static bool warmedUp = false;
     if (!warmedUp) {
         int job = 0;
-        directMerge(1, &job);
+        directMerge(1, &job, nullptr);
         warmedUp = true;
     }
     // The peak restarts when the record window's OK is pressed, after the file was read and listed.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 namespace FiniteGeometry {
 
@@ -40,6 +41,35 @@ inline float writtenPosition(float value)
 inline float writtenSize(float value)
 {
     return std::isfinite(value) && value > 0 ? std::min(value, kMaxLength) : 0.0f;
+}
+
+// A label's paper and its margins: no side or margin below zero (a label made without a label type has a paper of
+// no size until it gets one); a label file must hold sides above zero with each margin less than half its side,
+// so that some of the label is left between them however it is folded. A paper of no size or margins that meet
+// would open as a label on which nothing can be seen. Values that are not numbers or below zero are refused
+// (false, target unchanged); beyond the bound they are the bound.
+inline bool assignPaperSide(float& target, float value)
+{
+    if (!std::isfinite(value) || value < 0)
+        return false;
+    target = std::min(value, kMaxLength);
+    return true;
+}
+
+inline bool assignMargin(float& target, float value)
+{
+    if (!std::isfinite(value) || value < 0)
+        return false;
+    target = std::min(value, kMaxLength);
+    return true;
+}
+
+inline bool paperHasRoom(float width, float height, float left, float right, float top, float bottom)
+{
+    for (float v : {width, height, left, right, top, bottom})
+        if (!std::isfinite(v) || v < 0)
+            return false;
+    return 2 * std::max(left, right) < width && 2 * std::max(top, bottom) < height;
 }
 
 // A rotation is a quarter turn, 0, 90, 180 or 270 degrees. A whole number of quarter turns outside that range is

@@ -1,12 +1,13 @@
 // Whole-file and piecewise reads, scratch buffers and atomic writes of database files and exports.
 #include "core/database/DbFile.h"
 
+#include "core/files/RegularFile.h"
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <new>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -131,19 +132,15 @@ FileReader::~FileReader()
 
 TUKSTATUS FileReader::open(const char* path)
 {
-    if (path == nullptr)
-        return TUK_ERR_NOTFOUND;
-    // Opened before it is checked, and without waiting: a FIFO swapped in for the file must not block.
-    const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     struct stat st {};
-    if (fd < 0)
-        return ::stat(path, &st) != 0 ? TUK_ERR_NOTFOUND : TUK_ERR_FILEOPEN;
-    const TUKSTATUS checked = ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ? TUK_ERR_FILEOPEN
-        : st.st_size == 0                                            ? TUK_ERR_NOTFOUND
-                                                                     : TUK_OK;
-    if (checked != TUK_OK) {
+    const int fd = RegularFile::openForReading(path, &st);
+    if (fd < 0) {
+        const int why = RegularFile::lastOpenFailure();
+        return why == ENOENT || why == ENOTDIR ? TUK_ERR_NOTFOUND : TUK_ERR_FILEOPEN;
+    }
+    if (st.st_size == 0) {
         ::close(fd);
-        return checked;
+        return TUK_ERR_NOTFOUND;
     }
     if (mFd >= 0)
         ::close(mFd);

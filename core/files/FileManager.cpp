@@ -122,16 +122,14 @@ std::string userDir(const std::string& home, const char* key, const char* fallba
 
 bool copyRegular(const char* source, const char* destination)
 {
-    // O_NONBLOCK: a FIFO put where a file was expected must not block the open.
-    int in = ::open(source, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    struct stat st {};
+    const int in = RegularFile::openForReading(source, &st);
     if (in < 0)
         return false;
-    struct stat st {};
-    bool ok = ::fstat(in, &st) == 0 && S_ISREG(st.st_mode);
     struct stat old {};
     const bool replacing = ::stat(destination, &old) == 0 && S_ISREG(old.st_mode);
     AtomicFile out(destination);
-    ok = ok && out.open() == TUK_OK;
+    bool ok = out.open() == TUK_OK;
     std::vector<char> buffer(64 * 1024);
     while (ok) {
         ssize_t n = ::read(in, buffer.data(), buffer.size());

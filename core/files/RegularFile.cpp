@@ -11,29 +11,56 @@
 
 namespace RegularFile {
 
-int openForReading(const char* path)
+namespace {
+
+int& openFailureSlot()
 {
-    if (path == nullptr || *path == '\0') {
-        FileFailure::note(ENOENT);
-        return -1;
-    }
+    thread_local int error = 0;
+    return error;
+}
+
+int failOpen(int error)
+{
+    openFailureSlot() = error;
+    FileFailure::note(error);
+    return -1;
+}
+
+} // namespace
+
+int lastOpenFailure()
+{
+    return openFailureSlot();
+}
+
+int openForReading(const char* path, struct stat* info, Links links)
+{
+    if (path == nullptr || *path == '\0')
+        return failOpen(ENOENT);
     // O_NONBLOCK: the open of a FIFO without a writer returns at once, and fstat tells what it is.
-    const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int noLink = links == Links::Refuse ? O_NOFOLLOW : 0;
+    const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | noLink);
     if (fd < 0) {
-        FileFailure::note(errno);
-        return -1;
+        // A socket's open fails with ENXIO, a device's may with ENXIO or ENODEV: words about a device that is not
+        // there. What the path is tells the user more.
+        const int error = errno;
+        struct stat st {};
+        const bool other = error != ENOENT && error != ENOTDIR && error != ELOOP
+            && (links == Links::Refuse ? ::lstat(path, &st) : ::stat(path, &st)) == 0 && !S_ISREG(st.st_mode);
+        return failOpen(other ? FileFailure::kNotRegularFile : error);
     }
     struct stat st {};
     const int why = ::fstat(fd, &st) != 0 ? errno : !S_ISREG(st.st_mode) ? FileFailure::kNotRegularFile : 0;
     if (why != 0) {
-        FileFailure::note(why);
         ::close(fd);
-        return -1;
+        return failOpen(why);
     }
     // Reads of a regular file never wait anyway; the flag goes so that stdio sees an ordinary descriptor.
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags >= 0)
         (void)::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    if (info != nullptr)
+        *info = st;
     return fd;
 }
 

@@ -6,13 +6,22 @@
 #include <cstdio>
 #include <string>
 
+struct stat;
 struct zlib_filefunc64_def_s;
 
 namespace RegularFile {
 
-// A read-only descriptor of path when it is a regular file; -1 otherwise, with the reason noted in FileFailure
-// (FileFailure::kNotRegularFile for a folder, FIFO, device or socket).
-int openForReading(const char* path);
+// Whether the last component of the path may be a symbolic link.
+enum class Links { Follow, Refuse };
+
+// The one open of a file to read: a read-only descriptor of path when it is a regular file; -1 otherwise, with the
+// true reason noted in FileFailure: FileFailure::kNotRegularFile for a folder, FIFO, device or socket, else the
+// system's (ENOENT, ELOOP for a loop of links or a refused link, EACCES...). info, when given, gets the file's
+// status as the descriptor has it.
+int openForReading(const char* path, struct stat* info = nullptr, Links links = Links::Follow);
+// The reason the last failed openForReading of this thread failed, as noted; FileFailure keeps only the first
+// reason of an operation, so a reader that decides by this open's own reason asks here.
+int lastOpenFailure();
 // The same as a stdio stream ("re").
 std::FILE* fopenForReading(const char* path);
 // The whole file, at most maxBytes; false when it is not a readable regular file or is larger.

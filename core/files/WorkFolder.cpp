@@ -1,6 +1,8 @@
 // Private per-process work root and unique subfolders; see WorkFolder.h.
 #include "core/files/WorkFolder.h"
 
+#include "core/files/RegularFile.h"
+
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
@@ -101,12 +103,11 @@ bool isDeadRoot(const std::string& folder)
 {
     if (!isPrivateFolder(folder))
         return false;
-    const int fd = ::open((folder + kOwnerFile).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    struct stat st {};
+    const int fd = RegularFile::openForReading((folder + kOwnerFile).c_str(), &st, RegularFile::Links::Refuse);
     if (fd < 0)
         return false; // no owner lock: not made by this program, or still being made
-    struct stat st {};
-    const bool dead = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
-        ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    const bool dead = st.st_uid == ::geteuid() && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
     ::close(fd);
     return dead;
 }

@@ -1,6 +1,7 @@
 // BMP decoding into packed grey; every offset and length is checked against the bytes held.
 #include "core/image/TukBmpReader.h"
 
+#include "core/files/RegularFile.h"
 #include "core/image/TukGrayOps.h"
 #include "core/image/TukImageTypes.h"
 
@@ -8,7 +9,6 @@
 #include <cerrno>
 #include <new>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -200,14 +200,13 @@ TUKSTATUS readFile(char const* path, std::unique_ptr<unsigned char[]>& pixels, s
 {
     if (!path)
         return TUK_ERR_BADARG;
-    // O_NONBLOCK: opening a FIFO would otherwise wait for a writer; only regular files are read.
-    int const fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    struct stat st {};
+    int const fd = RegularFile::openForReading(path, &st);
     if (fd < 0)
         return TUK_ERR_FILEOPEN;
-    struct stat st {};
     std::unique_ptr<unsigned char[]> bytes;
     std::size_t size = 0;
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 &&
+    bool ok = st.st_size > 0 &&
               static_cast<std::uint64_t>(st.st_size) <= std::min(maxBytes, kMaxFileBytes);
     if (ok) {
         size = static_cast<std::size_t>(st.st_size);

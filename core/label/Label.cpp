@@ -10,6 +10,7 @@
 #include "core/label/RootLabelObject.h"
 #include "core/settings/AppSettingManager.h"
 
+#include <algorithm>
 #include <new>
 
 unsigned int Label::mPerObjectTypeSequence[OBJECTTYPE_COUNT] = {};
@@ -147,8 +148,8 @@ void Label::setShortLabelName(char* const& name)
 
 void Label::setSize(tagTUKSize const& size, float const& scale)
 {
-    FiniteGeometry::assignSize(mPaperSize.width, size.width / scale);
-    FiniteGeometry::assignSize(mPaperSize.height, size.height / scale);
+    FiniteGeometry::assignPaperSide(mPaperSize.width, size.width / scale);
+    FiniteGeometry::assignPaperSide(mPaperSize.height, size.height / scale);
 }
 
 tagTUKSize Label::getSize(float const& scale) const
@@ -158,10 +159,16 @@ tagTUKSize Label::getSize(float const& scale) const
 
 void Label::setMargin(tagTUKMargin const& margin, float const& scale)
 {
-    FiniteGeometry::assignPosition(mMarginBottom, margin.bottom / scale);
-    FiniteGeometry::assignPosition(mMarginTop, margin.top / scale);
-    FiniteGeometry::assignPosition(mMarginLeft, margin.left / scale);
-    FiniteGeometry::assignPosition(mMarginRight, margin.right / scale);
+    FiniteGeometry::assignMargin(mMarginBottom, margin.bottom / scale);
+    FiniteGeometry::assignMargin(mMarginTop, margin.top / scale);
+    FiniteGeometry::assignMargin(mMarginLeft, margin.left / scale);
+    FiniteGeometry::assignMargin(mMarginRight, margin.right / scale);
+}
+
+bool Label::hasPaperWithRoom() const
+{
+    return FiniteGeometry::paperHasRoom(mPaperSize.width, mPaperSize.height, mMarginLeft, mMarginRight, mMarginTop,
+        mMarginBottom);
 }
 
 tagTUKMargin Label::getMargin(float const& scale) const
@@ -265,9 +272,9 @@ TUKSTATUS Label::serialize(Serializer& w)
         s = w.write(mTemplateImagePath);
     if (s == TUK_OK)
         s = w.write(static_cast<int>(mBaseResolution));
-    for (float v : {FiniteGeometry::writtenSize(mPaperSize.width), FiniteGeometry::writtenSize(mPaperSize.height),
-             FiniteGeometry::writtenPosition(mMarginBottom), FiniteGeometry::writtenPosition(mMarginTop),
-             FiniteGeometry::writtenPosition(mMarginLeft), FiniteGeometry::writtenPosition(mMarginRight)})
+    for (float v : {std::min(mPaperSize.width, FiniteGeometry::kMaxLength),
+             std::min(mPaperSize.height, FiniteGeometry::kMaxLength), mMarginBottom, mMarginTop, mMarginLeft,
+             mMarginRight})
         if (s == TUK_OK)
             s = w.write(v);
     if (s == TUK_OK)
@@ -352,10 +359,12 @@ TUKSTATUS Label::loadSerializeData(Serializer& r)
     readInt(mBaseResolution);
     for (float* v : {&mPaperSize.width, &mPaperSize.height})
         if (s == TUK_OK)
-            s = RecordIO::readSize(r, *v);
+            s = RecordIO::readPaperSide(r, *v);
     for (float* v : {&mMarginBottom, &mMarginTop, &mMarginLeft, &mMarginRight})
         if (s == TUK_OK)
-            s = RecordIO::readPosition(r, *v);
+            s = RecordIO::readMargin(r, *v);
+    if (s == TUK_OK && !hasPaperWithRoom())
+        s = TUK_ERR_GENERAL;
     readText(mLabelName);
     readText(mShortLabelName);
     if (s == TUK_OK)

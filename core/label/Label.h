@@ -78,10 +78,13 @@ public:
     tagTUKObjectID getDefaultTextID() const { return mDefaultTextID; }
     void setDefaultTextID(tagTUKObjectID const& id) { mDefaultTextID = id; }
 
-    // Stored unscaled: set divides by scale, get multiplies.
+    // Stored unscaled: set divides by scale, get multiplies. A paper side or margin below zero is refused (the value
+    // stays), as one that is no number.
     void setSize(tagTUKSize const& size, float const& scale);
     tagTUKSize getSize(float const& scale) const;
     void setMargin(tagTUKMargin const& margin, float const& scale);
+    // A paper above zero whose margins leave room between them: what a label file must hold to be read back.
+    bool hasPaperWithRoom() const;
     tagTUKMargin getMargin(float const& scale) const;
 
     // A copy of length bytes; 0x1000 for null data, 0x1001 (and no image) when the copy cannot be made.

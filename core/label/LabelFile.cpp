@@ -19,13 +19,6 @@ namespace {
 
 constexpr std::size_t kMaxNameLength = 1024;
 
-bool isRegularFile(const char* path)
-{
-    struct stat st {};
-    return path && ::stat(path, &st) == 0 && S_ISREG(st.st_mode);
-}
-
-
 // The name's components; false for an absolute name, a ".." part or nothing left.
 bool splitEntryNameOf(const std::string& name, std::vector<std::string>& parts)
 {
@@ -111,10 +104,8 @@ TUKSTATUS LabelFile::read(const char* path, const std::string& folder, std::stri
 {
     labelPath.clear();
     databasePath.clear();
-    if (!isRegularFile(path))
-        return TUK_ERR_FILEOPEN;
     zlib_filefunc64_def io {};
-    RegularFile::fillZipFunctions(&io); // swapped for a FIFO since the check: refused, not waited on
+    RegularFile::fillZipFunctions(&io); // a FIFO, socket or folder is refused with its reason, not waited on
     unzFile uf = unzOpen2_64(path, &io);
     if (!uf)
         return TUK_ERR_FILEOPEN;
@@ -208,8 +199,6 @@ TUKSTATUS LabelFile::read(const char* path, const std::string& folder, std::stri
 
 unsigned char LabelFile::readLinkedFlag(const char* path)
 {
-    if (!isRegularFile(path))
-        return 0;
     char comment[5] = {};
     if (!FileManager::getZipComment(path, comment, sizeof comment))
         return 0;
@@ -218,9 +207,7 @@ unsigned char LabelFile::readLinkedFlag(const char* path)
 
 bool LabelFile::isDatabaseFile(const char* path)
 {
-    if (!isRegularFile(path))
-        return false;
-    int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = RegularFile::openForReading(path);
     if (fd < 0)
         return false;
     std::uint8_t header[CORE_FILE_HEADER_SIZE] = {};

@@ -119,6 +119,9 @@ Label* LabelManager::newLabel(unsigned int const& labelTypeID, LABELORIWNTATION 
 // "Label.bin" (header and record) and, for a linked label, "Database.vqdb" into the contents folder.
 TUKSTATUS LabelManager::writeContents(std::string const& contents, LABELTYPE kind)
 {
+    // A file the reader would refuse is not written: the old one stays.
+    if (!mLabel->hasPaperWithRoom())
+        return TUK_ERR_GENERAL;
     TUKSTATUS status = TUK_OK;
     if ((kind == LABELTYPE_LABEL && mLabel->isDBConnected()) || kind == LABELTYPE_TEMPLATE) {
         DatabaseManager* databases = DatabaseManager::GetInstance();
@@ -334,15 +337,16 @@ LabelOpenFailure LabelManager::containerFailure(const char* path)
 Label* LabelManager::openLabel(char* const& path, unsigned char const& underManager, DBOPENSTATE* state,
     Database** database)
 {
-    mOpenFailure = LabelOpenFailure::NotThere;
-    if (!path || !FileManager::fileExists(path, true)) {
-        if (path && FileManager::isDirectory(path)) {
-            FileFailure::clear();
-            FileFailure::note(FileFailure::kNotRegularFile);
-            mOpenFailure = LabelOpenFailure::Unreadable;
-        }
+    // The file is opened first, the one way every reader opens, so that a loop of links, a socket or a file
+    // that may not be read is told as what it is, and only a file that is not there as missing.
+    FileFailure::clear();
+    const int fd = RegularFile::openForReading(path);
+    if (fd < 0) {
+        const int why = RegularFile::lastOpenFailure();
+        mOpenFailure = why == ENOENT || why == ENOTDIR ? LabelOpenFailure::NotThere : LabelOpenFailure::Unreadable;
         return nullptr;
     }
+    ::close(fd);
     mOpenFailure = LabelOpenFailure::None;
     if (state)
         *state = DBOPENSTATE_NONE;

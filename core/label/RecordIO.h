@@ -47,6 +47,22 @@ inline TUKSTATUS readSize(Serializer& s, float& value)
     return FiniteGeometry::assignSize(value, v) ? TUK_OK : TUK_ERR_GENERAL;
 }
 
+// A label's paper side and margin from a file: one below zero is refused as well, as no writer puts one out;
+// Label::loadSerializeData then refuses a paper of no size or margins that leave no room on it.
+inline TUKSTATUS readPaperSide(Serializer& s, float& value)
+{
+    float v = 0;
+    TUK_TRY(s.read(v));
+    return FiniteGeometry::assignPaperSide(value, v) ? TUK_OK : TUK_ERR_GENERAL;
+}
+
+inline TUKSTATUS readMargin(Serializer& s, float& value)
+{
+    float v = 0;
+    TUK_TRY(s.read(v));
+    return FiniteGeometry::assignMargin(value, v) ? TUK_OK : TUK_ERR_GENERAL;
+}
+
 // An object's size from a file or the clipboard: below zero it is refused as well, since no writer puts one out
 // and reading it as zero would bring back an object nobody can see or select.
 inline TUKSTATUS readObjectSize(Serializer& s, float& value)

@@ -1,6 +1,7 @@
 // Label-type package writer over Serializer, AtomicFile and the ZIP packer.
 #include "core/labeltype/LabelTypeWriter.h"
 
+#include "core/base/FiniteGeometry.h"
 #include "core/base/Serializer.h"
 #include "core/files/AtomicFile.h"
 #include "core/files/FileManager.h"
@@ -37,6 +38,10 @@ TUKSTATUS writeName(Serializer& writer, char const* name, unsigned width)
 
 TUKSTATUS writeFields(Serializer& w, _LABEL const& label)
 {
+    // A type the reader would refuse is never written.
+    if (!FiniteGeometry::paperHasRoom(label.paperWidth, label.paperHeight, label.leftMargin, label.rightMargin,
+            label.topMargin, label.bottomMargin))
+        return TUK_ERR_BADARG;
     TUKSTATUS s = w.write(const_cast<char*>("DQV."), 4, 0);
     unsigned char const bytes1[2] = {label.version, label.category};
     for (unsigned char b : bytes1)

@@ -2,6 +2,7 @@
 // (layout in the header) with bounds-checked reads, and the lookups over the installed list.
 #include "core/labeltype/TUKLabelType.h"
 
+#include "core/base/FiniteGeometry.h"
 #include "core/base/ObjectID.h"
 #include "core/files/FileManager.h"
 #include "core/labeltype/LabelTypeSource.h"
@@ -119,6 +120,10 @@ TUKSTATUS readLabelData(Serializer& reader, _LABEL& label)
         return status;
     if ((status = readRaw(reader, label.reserved, 2)) != TUK_OK || (status = reader.read(label.densityCount)) != TUK_OK)
         return status;
+    // A label of this type must have room on its paper, by the rule a label file is read with.
+    if (!FiniteGeometry::paperHasRoom(label.paperWidth, label.paperHeight, label.leftMargin, label.rightMargin,
+            label.topMargin, label.bottomMargin))
+        return TUK_ERR_FILEOPEN;
 
     label.density.resize(label.densityCount);
     for (_DENSITY_OFFSET& record : label.density) {

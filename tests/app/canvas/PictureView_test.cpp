@@ -351,7 +351,7 @@ TEST_F(PictureViewTest, ALinkedPictureThatCannotBeUsedNamesItsFileAndWhy)
         QString after; // what follows the path
         const char* why;
     } cases[] = {
-        {gone, "MESS_ERR_NONEIMAGEFILE", QString(), "the file is gone"},
+        {gone, "MESS_ERR_NONEIMAGEFILE", line + TukLocalizedString("MESS_WHY_NOTTHERE"), "the file is gone"},
         {notes, "MESS_ERR_NONEIMAGEFILE", line + TukLocalizedString("MESS_WHY_NOTPICTURE"), "not a picture"},
         {huge, "MESS_ERR_IMAGESIZE",
             line + TukLocalizedString("MESS_WHY_IMAGEPIXELS").arg(40000).arg(30000), "too many pixels"},

@@ -32,6 +32,10 @@
 #include <functional>
 #include <string>
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 namespace {
 
 using capturetest::FakeCamera;
@@ -201,7 +205,23 @@ TEST_F(ChangePictureDialogTest, NewPictureTakesTheChosenSourceOrStaysAsItWas)
         bool ok;
         int kind;                   // the stored kind
         const char* alert;
+        const char* reason = nullptr; // the line after the path, when the file could not be read
     };
+    // A socket and a loop of links chosen in the panel: the message says which, not that the file is no picture.
+    const QString socketPath = homeFile("s.png");
+    {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const QByteArray name = QFile::encodeName(socketPath);
+        ASSERT_LT(static_cast<std::size_t>(name.size()), sizeof address.sun_path);
+        std::memcpy(address.sun_path, name.constData(), static_cast<std::size_t>(name.size()) + 1);
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+        ::close(fd);
+    }
+    const QString loopPath = homeFile("loop1.png");
+    ASSERT_EQ(::symlink("loop2.png", QFile::encodeName(loopPath).constData()), 0);
+    ASSERT_EQ(::symlink("loop1.png", QFile::encodeName(homeFile("loop2.png")).constData()), 0);
     const Case cases[] = {
         {"a reference keeps the full path", 1, png, nullptr, "okButton", true, SOURCETYPE_FILEREF, nullptr},
         {"clip art keeps its file name", 3, {}, inClipArt("okButton"), "okButton", true, SOURCETYPE_CLIPART, nullptr},
@@ -211,6 +231,10 @@ TEST_F(ChangePictureDialogTest, NewPictureTakesTheChosenSourceOrStaysAsItWas)
         {"a cancelled panel", 1, {}, nullptr, "okButton", false, SOURCETYPE_CLIPBOARD, nullptr},
         {"a file that is no picture", 0, notPicture, nullptr, "okButton", false, SOURCETYPE_CLIPBOARD,
             "MESS_ERR_NONEIMAGEFILE"},
+        {"a socket", 0, socketPath, nullptr, "okButton", false, SOURCETYPE_CLIPBOARD, "MESS_ERR_NONEIMAGEFILE",
+            "MESS_WHY_NOTREGULAR"},
+        {"a loop of links", 0, loopPath, nullptr, "okButton", false, SOURCETYPE_CLIPBOARD, "MESS_ERR_NONEIMAGEFILE",
+            "MESS_WHY_LINKLOOP"},
         {"a clipboard without a picture", 2, {}, nullptr, "okButton", false, SOURCETYPE_CLIPBOARD, "MESS_ERR_NONEIMAGE"},
         {"a cancelled clip-art picker", 3, {}, inClipArt("cancelButton"), "okButton", false, SOURCETYPE_CLIPBOARD,
             nullptr},
@@ -245,6 +269,10 @@ TEST_F(ChangePictureDialogTest, NewPictureTakesTheChosenSourceOrStaysAsItWas)
         EXPECT_EQ(alerts.size(), c.alert != nullptr ? 1u : 0u);
         if (c.alert != nullptr && !alerts.empty()) {
             EXPECT_EQ(alerts[0].textKey, c.alert);
+        }
+        if (c.reason != nullptr && !alerts.empty()) {
+            EXPECT_TRUE(alerts[0].text.endsWith(QLatin1Char('\n') + TukLocalizedString(c.reason)))
+                << alerts[0].text.toStdString();
         }
         if (!c.ok) {
             EXPECT_EQ(TUKPictureObjectView::pictureImage(a), before) << "the picture is kept";

@@ -6,6 +6,7 @@
 #include "core/files/FilesTestSupport.h"
 
 #include "app/base/TukBundle.h"
+#include "app/base/TukComFunc.h"
 #include "core/database/Database.h"
 #include "core/database/DatabaseManager.h"
 #include "core/database/DatabaseTable.h"
@@ -27,8 +28,10 @@
 #include <linux/capability.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
@@ -159,6 +162,20 @@ private:
     bool mRaised = false;
     bool mMounted = false;
 };
+
+bool makeSocket(const std::string& path)
+{
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof address.sun_path)
+        return false;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    const bool made = fd >= 0 && ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    if (fd >= 0)
+        ::close(fd); // the socket file stays
+    return made;
+}
 
 class FileMessagesTest : public JourneyTest {
 protected:
@@ -455,6 +472,29 @@ TEST_F(FileMessagesTest, AFileThatDoesNotOpenSaysWhy)
     filestest::writeText(notLabelName.toStdString(), "Shopping list\n");
     const QString pipe = folder + "/Pipe.vq";
     ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString socket = folder + "/s.vq";
+    ASSERT_TRUE(makeSocket(QFile::encodeName(socket).toStdString()));
+    const QString loop = folder + "/loop1.vq";
+    ASSERT_EQ(::symlink("loop2.vq", QFile::encodeName(loop).constData()), 0);
+    ASSERT_EQ(::symlink("loop1.vq", QFile::encodeName(folder + "/loop2.vq").constData()), 0);
+    // The same label with a paper and margins no writer puts out: the record holds width, height, then the
+    // margins bottom, top, left, right, each a 32-bit float.
+    const tagTUKSize paper = current().getSize(1.0f);
+    std::string sides(8, '\0');
+    std::memcpy(sides.data(), &paper.width, 4);
+    std::memcpy(sides.data() + 4, &paper.height, 4);
+    const std::size_t at = bin.find(sides);
+    ASSERT_NE(at, std::string::npos);
+    ASSERT_EQ(bin.find(sides, at + 1), std::string::npos);
+    const auto withFloat = [&](std::size_t offset, float value) {
+        std::string patched = bin;
+        std::memcpy(patched.data() + at + offset, &value, 4);
+        return patched;
+    };
+    const QString noPaper = folder + "/NoPaper.vq";
+    filestest::makeZip(noPaper.toStdString(), {{"Contents/Label.bin", withFloat(0, -1200)}}, "VQ.");
+    const QString farMargin = folder + "/FarMargin.vq";
+    filestest::makeZip(farMargin.toStdString(), {{"Contents/Label.bin", withFloat(16, -1e30f)}}, "VQ.");
     const QString labelFolder = folder + "/Folder.vq";
     ASSERT_TRUE(QDir().mkpath(labelFolder));
     // Named in Latin-1, as older systems and other disks do: the file panel gives the name with the byte
@@ -477,6 +517,10 @@ TEST_F(FileMessagesTest, AFileThatDoesNotOpenSaysWhy)
         {newer, "MESS_WHY_NEWER", "a label of a label type not installed"},
         {folder + "/Gone.vq", "MESS_WHY_NOTTHERE", "a label that is gone"},
         {pipe, "MESS_WHY_NOTREGULAR", "a named pipe named like a label"},
+        {socket, "MESS_WHY_NOTREGULAR", "a socket: its open says no device, which is not why"},
+        {loop, "MESS_WHY_LINKLOOP", "a loop of symbolic links is not a file that was moved"},
+        {noPaper, "MESS_WHY_DAMAGED", "a paper width below zero: no paper would show"},
+        {farMargin, "MESS_WHY_DAMAGED", "a left margin far below zero: every object off the paper"},
         {labelFolder, "MESS_WHY_NOTREGULAR", "a folder named like a label"},
         {latin1Shown, "MESS_WHY_BADNAME", "a label whose name is not UTF-8"},
     };
@@ -676,6 +720,32 @@ TEST_F(FileMessagesTest, ASettingsFileThatIsAPipeIsNamedAtStart)
     EXPECT_TRUE(ui->window()->isVisible());
     app->terminate();
     EXPECT_TRUE(QFileInfo(recent).isFile()) << "the quit wrote the list in the pipe's place";
+}
+
+// The built-in general database replaced by a named pipe: the start does not wait on it, and its message names the
+// file and says it is not a regular file.
+TEST_F(FileMessagesTest, AGeneralDatabaseThatIsAPipeSaysWhy)
+{
+    app->terminate();
+    app->setMainUI(nullptr);
+    ui.reset();
+    app.reset();
+    const QString general = TukComFunc::getDefaultGeneralDBPath();
+    ASSERT_TRUE(QFile::remove(general)) << general.toStdString();
+    alerts.clear();
+    alertRequests.clear();
+    {
+        const filestest::FifoFeeder pipe(QFile::encodeName(general).toStdString(), "TUK0");
+        ASSERT_TRUE(pipe.made());
+        app = std::make_unique<tukAppDelegate>(core);
+        ASSERT_TRUE(app->mLoadSuccess()) << alerts.join(", ").toStdString();
+    }
+    EXPECT_EQ(onlyAlert("MESS_ERR_FILEOPEN"), message("MESS_ERR_FILEOPEN", general, "MESS_WHY_NOTREGULAR"));
+    ui = std::make_unique<MainUIController>();
+    app->setMainUI(ui.get());
+    ui->showMainUI();
+    QApplication::processEvents();
+    app->terminate();
 }
 
 // Database > Import and Print from Text File of files in an encoding they do not read (what a spreadsheet saves as

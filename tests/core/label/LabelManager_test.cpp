@@ -771,9 +771,18 @@ TEST_F(LabelManagerTest, GeometryOutOfRangeIsBroughtIntoRangeOrRefusedByEveryRea
         {Rotation, 45, false, 0, "an angle between quarter turns"},
         {Rotation, -2147483647.0f - 1, false, 0, "the lowest integer is no quarter turn"},
         {PaperWidth, nan, false, 0, "paper width that is no number"},
-        {PaperWidth, -5, true, 0, "a negative paper width is read as zero"},
+        {PaperWidth, -5, false, 0, "a negative paper width: no paper would show"},
+        {PaperWidth, -1200, false, 0, "far below zero too"},
+        {PaperWidth, 0, false, 0, "a paper of no width"},
+        {PaperWidth, 20.5f, false, 0, "left and right margins of 10.25 and 9.75 meet on it, folded"},
+        {PaperWidth, 21, true, 21, "they leave room on a paper a little wider"},
         {PaperWidth, 1.0e30f, true, most, "a paper width beyond the bound is the bound"},
         {MarginTop, inf, false, 0, "a margin infinite"},
+        {MarginTop, -1.0e30f, false, 0, "a margin far below zero: every object off the paper"},
+        {MarginTop, -0.5f, false, 0, "a margin just below zero: no writer puts one out"},
+        {MarginTop, 1.0e30f, false, 0, "a margin beyond the paper leaves no room"},
+        {MarginTop, 333.25f, false, 0, "half the paper's height leaves none either"},
+        {MarginTop, 300, true, 300, "a wide margin that leaves room stays"},
     };
     const auto objectValue = [](LabelObject* o, Field f) {
         switch (f) {
@@ -842,6 +851,7 @@ TEST_F(LabelManagerTest, GeometryHandedToTheLabelRoundTripsAsNumbers)
     shape->getProperty()->setPositionX(nan, 1.0f);
     shape->getProperty()->setPositionY(30, 0.0f); // a zoom of nothing divides to infinity
     shape->setSize(tagTUKSize{-5, nan}, 1.0f);
+    const tagTUKSize paper = label->getSize(1.0f);
     label->setSize(tagTUKSize{std::numeric_limits<float>::infinity(), -1}, 1.0f);
     const std::string file = path("roundtrip.vq");
     ASSERT_EQ(save(file), TUK_OK);
@@ -852,10 +862,29 @@ TEST_F(LabelManagerTest, GeometryHandedToTheLabelRoundTripsAsNumbers)
     EXPECT_EQ(back->getProperty()->getPositionY(1.0f), 0);
     EXPECT_EQ(back->getSize(1.0f).width, 0) << "below zero is zero";
     EXPECT_TRUE(std::isfinite(back->getSize(1.0f).height));
-    EXPECT_TRUE(std::isfinite(opened->getSize(1.0f).width));
-    EXPECT_EQ(opened->getSize(1.0f).height, 0);
+    EXPECT_EQ(opened->getSize(1.0f).width, paper.width) << "a paper side that is no number is refused";
+    EXPECT_EQ(opened->getSize(1.0f).height, paper.height) << "so is one below zero: the label keeps its paper";
     Label* close = opened;
     LabelManager::closeLabel(&close);
+}
+
+// Margins that meet on the paper make a file the reader refuses: the writer does not put it out, and the label
+// saved before stays as it was.
+TEST_F(LabelManagerTest, ALabelWithoutRoomOnItsPaperIsNotWritten)
+{
+    Label* label = makeLabel();
+    const std::string file = path("kept.vq");
+    ASSERT_EQ(save(file), TUK_OK);
+    const std::string before = readText(file);
+    const tagTUKSize paper = label->getSize(1.0f);
+    label->setMargin(tagTUKMargin{paper.height / 2, 0, 0, 0}, 1.0f);
+    EXPECT_NE(save(file, 1), TUK_OK);
+    EXPECT_EQ(readText(file), before);
+    label->setMargin(tagTUKMargin{paper.height / 2 - 1, 0, 0, 0}, 1.0f);
+    EXPECT_EQ(save(file, 1), TUK_OK) << "room left, however little";
+    Label* back = open(file, 0);
+    EXPECT_NE(back, nullptr);
+    LabelManager::closeLabel(&back);
 }
 
 // The writer puts out only what the readers take: every rotation as a quarter turn from 0 to 270 (an angle between

@@ -283,6 +283,51 @@ TEST_F(LabelTypeTest, DamagedPackagesFailWithAStatus)
     load("51001.vqd", TUK_ERR_GENERAL); // missing
 }
 
+// A type whose paper has no size, or whose margins meet, would make labels on which nothing shows: it is refused
+// as damaged, by the rule a label file is read with, and the writer never puts one out.
+TEST_F(LabelTypeTest, APaperWithoutRoomIsRefused)
+{
+    std::string const data = labelDataBytes(makeLabel(), path("scratch.bin"));
+    // Offsets in "LabelData.bin": width and height 16-bit at 6 and 8, margins left, right, top, bottom at 10 to 13.
+    struct Case {
+        unsigned width, height, left, right, top, bottom;
+        bool read;
+        char const* why;
+    } const cases[] = {
+        {331, 1051, 1, 2, 3, 4, true, "the label as written"},
+        {0, 1051, 1, 2, 3, 4, false, "a paper of no width"},
+        {331, 0, 0, 0, 0, 0, false, "a paper of no height, even without margins"},
+        {200, 1051, 100, 0, 3, 4, false, "a left margin of half the width: nothing left when folded"},
+        {200, 1051, 99, 99, 3, 4, true, "margins just under half leave room"},
+        {331, 100, 1, 2, 0, 255, false, "a bottom margin past the paper"},
+    };
+    int n = 0;
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.why);
+        std::string patched = data;
+        patched[6] = static_cast<char>(c.width & 0xFF);
+        patched[7] = static_cast<char>(c.width >> 8);
+        patched[8] = static_cast<char>(c.height & 0xFF);
+        patched[9] = static_cast<char>(c.height >> 8);
+        unsigned const margins[] = {c.left, c.right, c.top, c.bottom};
+        for (int i = 0; i < 4; ++i)
+            patched[static_cast<std::size_t>(10 + i)] = static_cast<char>(margins[i]);
+        std::string const file = std::to_string(52000 + n++) + ".vqd";
+        installRaw(file, {{"VQD_Contents/LabelData.bin", patched}, {"VQD_Contents/LabelName.txt", "T;M;i;m"}});
+        load(file, c.read ? TUK_OK : TUK_ERR_FILEOPEN);
+
+        _LABEL label = makeLabel();
+        label.paperWidth = static_cast<std::uint16_t>(c.width);
+        label.paperHeight = static_cast<std::uint16_t>(c.height);
+        label.leftMargin = static_cast<std::uint8_t>(c.left);
+        label.rightMargin = static_cast<std::uint8_t>(c.right);
+        label.topMargin = static_cast<std::uint8_t>(c.top);
+        label.bottomMargin = static_cast<std::uint8_t>(c.bottom);
+        EXPECT_EQ(LabelTypeWriter::writeLabelData(path("written.bin").c_str(), label) == TUK_OK, c.read)
+            << "the writer puts out only what the reader takes";
+    }
+}
+
 TEST_F(LabelTypeTest, EveryCutOfTheLabelDataFailsCleanly)
 {
     std::string const data = labelDataBytes(makeLabel(), path("scratch.bin"));

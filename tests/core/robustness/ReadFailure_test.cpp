@@ -1,0 +1,187 @@
+// Every reader against every way a path can fail to open: each goes through the one open of a file to read, so
+// each notes the same true reason (a loop of links, not a regular file, no permission, missing) for the message.
+#include "support/TestEnvironment.h"
+#include "core/database/DatabaseManager.h"
+#include "core/database/DbFile.h"
+#include "core/files/FileFailure.h"
+#include "core/files/FileManager.h"
+#include "core/files/RegularFile.h"
+#include "core/files/ZipPackage.h"
+#include "core/image/TukBmpReader.h"
+#include "core/label/LabelFile.h"
+#include "core/label/LabelManager.h"
+#include "core/settings/AppSettingManager.h"
+
+#include "core/files/FilesTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include <linux/capability.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace {
+
+// Root reads every file whatever its mode: the calling thread sets aside its rights to override modes while a
+// case runs, so a file without read permission is refused to it as to any user.
+class ModesHoldForRoot {
+public:
+    ModesHoldForRoot() { mChanged = ::geteuid() == 0 && setOverrides(false); }
+    ~ModesHoldForRoot()
+    {
+        if (mChanged)
+            setOverrides(true);
+    }
+
+private:
+    static bool setOverrides(bool on)
+    {
+        __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+        __user_cap_data_struct data[2] = {};
+        if (::syscall(SYS_capget, &header, data) != 0)
+            return false;
+        const unsigned bits = (1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH);
+        data[0].effective = on ? (data[0].effective | bits) : (data[0].effective & ~bits);
+        return ::syscall(SYS_capset, &header, data) == 0;
+    }
+
+    bool mChanged = false;
+};
+
+bool makeSocket(const std::string& path)
+{
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof address.sun_path)
+        return false;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    const bool made = fd >= 0 && ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    if (fd >= 0)
+        ::close(fd); // the socket file stays
+    return made;
+}
+
+class ReadFailureTest : public filestest::TempDirTest {
+protected:
+    void TearDown() override
+    {
+        // Opening a label makes the settings manager too: it goes with the home it was made in.
+        LabelManager::DeleteInstance();
+        DatabaseManager::DeleteInstance();
+        AppSettingManager::DeleteInstance();
+        TempDirTest::TearDown();
+    }
+};
+
+TEST_F(ReadFailureTest, EveryReaderNotesTheTrueReason)
+{
+    const std::string folder = path("Labels");
+    std::filesystem::create_directories(folder);
+    const std::string socket = folder + "/s.vq";
+    ASSERT_TRUE(makeSocket(socket));
+    ASSERT_EQ(::symlink("loop2.vq", (folder + "/loop1.vq").c_str()), 0);
+    ASSERT_EQ(::symlink("loop1.vq", (folder + "/loop2.vq").c_str()), 0);
+    ASSERT_EQ(::mkfifo((folder + "/pipe.vq").c_str(), 0600), 0);
+    std::filesystem::create_directories(folder + "/folder.vq");
+    filestest::writeText(folder + "/locked.vq", "PK\x05\x06" + std::string(18, '\0'));
+    ASSERT_EQ(::chmod((folder + "/locked.vq").c_str(), 0), 0);
+
+    const struct {
+        std::string path;
+        int reason;
+        const char* why;
+    } failures[] = {
+        {socket, FileFailure::kNotRegularFile, "a socket: its open says no device, which is not why"},
+        {folder + "/loop1.vq", ELOOP, "a loop of symbolic links: not a file that was moved"},
+        {folder + "/pipe.vq", FileFailure::kNotRegularFile, "a FIFO, refused without waiting for a writer"},
+        {folder + "/folder.vq", FileFailure::kNotRegularFile, "a folder"},
+        {folder + "/locked.vq", EACCES, "a file the user may not read"},
+        {folder + "/gone.vq", ENOENT, "a file that is not there"},
+    };
+    // Each reader, true when it refused the path.
+    const struct {
+        std::function<bool(const char*)> refuses;
+        const char* name;
+    } readers[] = {
+        {[](const char* p) {
+             const int fd = RegularFile::openForReading(p);
+             if (fd >= 0)
+                 ::close(fd);
+             return fd < 0;
+         },
+            "the one open"},
+        {[](const char* p) {
+             void* file = FileManager::openFile(p, false);
+             if (file != nullptr)
+                 FileManager::closeFile(file);
+             return file == nullptr;
+         },
+            "settings, stores and label-type data"},
+        {[](const char* p) {
+             std::string text;
+             return !RegularFile::readWhole(p, 1024, text);
+         },
+            "the user-dirs file and the core's store"},
+        {[](const char* p) {
+             std::string bytes;
+             return dbfile::readWholeFile(p, bytes) != TUK_OK;
+         },
+            "an import text file"},
+        {[](const char* p) { return DatabaseManager::GetInstance()->load(p) != TUK_OK; },
+            "a database, the built-in general one among them"},
+        {[](const char* p) {
+             std::unique_ptr<unsigned char[]> pixels;
+             std::uint32_t width = 0, height = 0;
+             return TukBmpReader::readFile(p, pixels, width, height) != TUK_OK;
+         },
+            "a frame's picture"},
+        {[](const char* p) {
+             char comment[5] = {};
+             return ZipPackage::readComment(p, comment, 4) != TUK_OK;
+         },
+            "an archive's comment: label types, backups"},
+        {[this](const char* p) {
+             std::string label, database;
+             return LabelFile::read(p, path(""), label, database) != TUK_OK;
+         },
+            "a label archive"},
+        {[](const char* p) {
+             char* source = const_cast<char*>(p);
+             return LabelManager::GetInstance()->openLabel(source, 0, nullptr, nullptr) == nullptr;
+         },
+            "Label > Open"},
+    };
+    for (const auto& failure : failures) {
+        SCOPED_TRACE(failure.why);
+        for (const auto& reader : readers) {
+            SCOPED_TRACE(reader.name);
+            FileFailure::clear();
+            bool refused = false;
+            {
+                ModesHoldForRoot modes;
+                refused = reader.refuses(failure.path.c_str());
+            }
+            EXPECT_TRUE(refused);
+            EXPECT_EQ(FileFailure::last(), failure.reason) << std::strerror(FileFailure::last());
+        }
+        // The label's own failure: only a file that is not there is "not there"; the rest cannot be read, and why.
+        {
+            ModesHoldForRoot modes;
+            LabelManager::GetInstance()->openLabel(const_cast<char*>(failure.path.c_str()), 0, nullptr, nullptr);
+        }
+        EXPECT_EQ(LabelManager::GetInstance()->lastOpenFailure(),
+            failure.reason == ENOENT ? LabelOpenFailure::NotThere : LabelOpenFailure::Unreadable);
+    }
+}
+
+} // namespace
