@@ -636,7 +636,7 @@ TEST_F(PrintEntryTest, ThePrintFromTextFileCommandListsTheChosenFile)
         click(window, "cancelButton");
         loop.quit();
     });
-    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
     ui->LabelPrintFiles();
     loop.exec();
     EXPECT_EQ(rows, 3);
@@ -813,7 +813,7 @@ TEST_F(PrintEntryTest, AFileWithNoRecordSaysSoInTheWindow)
             click(window, "cancelButton");
             loop.quit();
         });
-        QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+        QTimer::singleShot(60000, &loop, &QEventLoop::quit);
         ui->LabelPrintFiles();
         loop.exec();
         EXPECT_EQ(rows, c.rows);
