@@ -16,11 +16,13 @@
 #include "app/print/PrintDLG.h"
 #include "app/print/RecordFileRead.h"
 #include "core/database/CsvParserWriter.h"
+#include "core/database/DbEncoding.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -208,6 +210,12 @@ bool RecordSelectDLG::show(const QString& path)
     // The read was cancelled: nothing to choose from, nothing printed.
     if (mReadCancelled)
         return mSelOK;
+    // Every encoding the dialog offers refuses the file again: the message is the whole answer.
+    if (mRefusedEncoding) {
+        TukUIAlert::showCriticalAlertFromKeyForPath(mNSBundle, "MESS_CHECK", "MESS_ERR_FILEOPEN", mImportDBPath_,
+            mRefusal);
+        return false;
+    }
     updateOkButton();
     setupWindow();
     runWindow();
@@ -250,6 +258,7 @@ void RecordSelectDLG::makeRecordList(unsigned int* code)
     mRecordText.reset();
     noRecordText->hide();
     mReadCancelled = false;
+    mRefusedEncoding = false;
     const QByteArray path = mImportDBPath_.toUtf8();
     CHARCODE charCode = static_cast<CHARCODE>(code != nullptr ? *code : 0);
     const CHARCODE charCodeAsked = charCode;
@@ -311,10 +320,21 @@ void RecordSelectDLG::makeRecordList(unsigned int* code)
             TukUIAlert::showCriticalAlertFromKey(mNSBundle, "MESS_CHECK", "MESS_ERR_MAXRECORD_TEXT", 0);
         });
     } else if (status != TUK_OK && !noRecord) {
-        // Shown once the list has been redrawn, over the running dialog.
         const QString why = path.isEmpty()
             ? QString()
             : FileFailureText::forTextFile(mImportDBPath_, charCodeAsked == CHARCODE_UTF8, TUK_KEY("MESS_DO_TEXT_UTF8"));
+        if (!path.isEmpty() && (sWindow == nullptr || !sWindow->isVisible())) {
+            QFile head(mImportDBPath_);
+            const QByteArray bytes = head.open(QIODevice::ReadOnly) ? head.read(4096) : QByteArray();
+            mRefusedEncoding = dbencoding::unreadEncoding(bytes.constData(), static_cast<std::size_t>(bytes.size()))
+                != dbencoding::Unread::None;
+            // Said by show(), which then does not open the dialog.
+            if (mRefusedEncoding) {
+                mRefusal = why;
+                return;
+            }
+        }
+        // Shown once the list has been redrawn, over the running dialog.
         QTimer::singleShot(300, this, [this, why] {
             TukUIAlert::showCriticalAlertFromKeyForPath(mNSBundle, "MESS_CHECK", "MESS_ERR_FILEOPEN", mImportDBPath_,
                 why);

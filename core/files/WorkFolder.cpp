@@ -155,6 +155,15 @@ TUKSTATUS WorkFolder::rootPath(std::string& path)
 
 int WorkFolder::removeLeftovers()
 {
+    int removed = 0;
+    for (const char* base : baseFolders())
+        if (isUsableBase(base))
+            removed += removeLeftoversIn(base);
+    return removed;
+}
+
+int WorkFolder::removeLeftoversIn(const std::string& base)
+{
     std::string own;
     {
         Root& r = root();
@@ -162,19 +171,15 @@ int WorkFolder::removeLeftovers()
         own = r.path;
     }
     int removed = 0;
-    for (const char* base : baseFolders()) {
-        if (!isUsableBase(base))
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(base, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        const std::string folder = it->path().string();
+        if (name.rfind(kRootPrefix, 0) != 0 || folder == own || !isDeadRoot(folder))
             continue;
-        std::error_code ec;
-        for (std::filesystem::directory_iterator it(base, ec), end; !ec && it != end; it.increment(ec)) {
-            const std::string name = it->path().filename().string();
-            const std::string folder = it->path().string();
-            if (name.rfind(kRootPrefix, 0) != 0 || folder == own || !isDeadRoot(folder))
-                continue;
-            std::error_code removeError;
-            if (std::filesystem::remove_all(folder, removeError) != static_cast<std::uintmax_t>(-1) && !removeError)
-                ++removed;
-        }
+        std::error_code removeError;
+        if (std::filesystem::remove_all(folder, removeError) != static_cast<std::uintmax_t>(-1) && !removeError)
+            ++removed;
     }
     return removed;
 }

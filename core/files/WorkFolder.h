@@ -29,6 +29,8 @@ public:
     // Removes the roots that processes of ours left when they were killed: folders named as ours, owned by
     // us, whose owner lock no running process holds. Returns how many were removed.
     static int removeLeftovers();
+    // The same in one base folder only.
+    static int removeLeftoversIn(const std::string& base);
     // The system temporary folder: $TMPDIR when it names a folder, else /tmp.
     static std::string systemTempFolder();
 

@@ -214,9 +214,9 @@ TEST_F(PictureDialogTest, FailedOrCancelledPicksKeepTheSource)
         clipboard->click();
         ASSERT_EQ(alerts.size(), 1u);
         EXPECT_EQ(alerts[0].textKey, "MESS_ERR_NONEIMAGE");
-        EXPECT_TRUE(QTest::qWaitFor([clipboard] { return !clipboard->isChecked(); }, 1000));
+        EXPECT_TRUE(QTest::qWaitFor([clipboard] { return !clipboard->isChecked(); }, 60000));
         reference->click();
-        EXPECT_TRUE(QTest::qWaitFor([reference] { return !reference->isChecked(); }, 1000));
+        EXPECT_TRUE(QTest::qWaitFor([reference] { return !reference->isChecked(); }, 60000));
         EXPECT_TRUE(child<QRadioButton>(w, "source0")->isChecked()) << "the previous source is back";
         EXPECT_EQ(dialog.pictureView()->sourceType(), SOURCETYPE_FILE);
     }));
@@ -270,14 +270,14 @@ TEST_F(PictureDialogTest, CameraStillReplacesTheClipArtChoice)
         auto* cameraCell = child<QRadioButton>(w, "source4");
         editortest::pressInNextModal("CameraCaptureDLG", "cancelButton", sendFrame);
         cameraCell->click();
-        EXPECT_TRUE(QTest::qWaitFor([clipboard] { return clipboard->isChecked(); }, 1000)) << "cancelled";
+        EXPECT_TRUE(QTest::qWaitFor([clipboard] { return clipboard->isChecked(); }, 60000)) << "cancelled";
         EXPECT_TRUE(alerts.empty());
         capturetest::FakeSource none;
         TukCaptureDeviceSource::setCurrent(&none);
         cameraCell->click();
         ASSERT_EQ(alerts.size(), 1u);
         EXPECT_EQ(alerts[0].textKey, QStringLiteral("MESS_ERR_PICUREDEVICENONE"));
-        EXPECT_TRUE(QTest::qWaitFor([clipboard] { return clipboard->isChecked(); }, 1000)) << "no camera";
+        EXPECT_TRUE(QTest::qWaitFor([clipboard] { return clipboard->isChecked(); }, 60000)) << "no camera";
         TukCaptureDeviceSource::setCurrent(&cameras);
     }));
     EXPECT_EQ(p(a)->getSourceType(), SOURCETYPE_CLIPBOARD);

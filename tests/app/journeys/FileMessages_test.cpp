@@ -816,27 +816,37 @@ TEST_F(FileMessagesTest, ATextFileInAnEncodingNotReadSaysWhichAndWhatToDo)
         }
     }
 
-    // Print from Text File reads text with the same reader and says the same, with its own way out.
-    const QString unicode = folder + QStringLiteral("/Unicode.txt");
-    alerts.clear();
-    alertRequests.clear();
-    answers.on(QStringLiteral("RecordSelectDLG"), [this](QWidget* w) {
-        for (int i = 0; i < 400 && alertRequests.isEmpty(); ++i)
-            QTest::qWait(5);
-        cancelOf(w)->click();
-    });
-    answerSave(unicode);
-    menu(208)->trigger();
-    for (int i = 0; i < 400 && answers.shown(QStringLiteral("RecordSelectDLG")) == 0; ++i)
-        QTest::qWait(5);
-    for (int i = 0; i < 400 && alertRequests.isEmpty(); ++i)
-        QTest::qWait(5);
-    EXPECT_EQ(onlyAlert("MESS_ERR_FILEOPEN"),
-        TukLocalizedString("MESS_ERR_FILEOPEN") + QLatin1Char('\n') + QDir::toNativeSeparators(unicode)
-            + QLatin1Char('\n') + TukLocalizedString("MESS_WHY_UTF16") + QLatin1Char('\n')
-            + TukLocalizedString("MESS_DO_TEXT_UTF8"));
-    if (alertRequests.size() == 1)
-        keepAlertPicture(alertRequests.first(), QStringLiteral("alert-printfromtext-utf16"), responder());
+    // Print from Text File reads text with the same reader and says the same, with its own way out. Whichever
+    // encoding the record dialog offered, the file would be refused again: no empty dialog opens behind the
+    // message, and the window comes back with nothing printed.
+    for (const auto& c : cases) {
+        if (std::strcmp(c.reason, "MESS_WHY_UTF16") != 0 && std::strcmp(c.reason, "MESS_WHY_UTF32") != 0)
+            continue;
+        SCOPED_TRACE(c.why);
+        const QString path = folder + QLatin1Char('/') + c.name;
+        alerts.clear();
+        alertRequests.clear();
+        const int dialogs = answers.shown(QStringLiteral("RecordSelectDLG"));
+        const int printDialogs = answers.shown(QStringLiteral("PrintDLG"));
+        // A dialog left open is taken down the way a user would, once its message has been seen.
+        answers.on(QStringLiteral("RecordSelectDLG"), [this](QWidget* w) {
+            EXPECT_TRUE(QTest::qWaitFor([this] { return !alertRequests.isEmpty(); }, 60000));
+            cancelOf(w)->click();
+        });
+        answerSave(path);
+        menu(208)->trigger();
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !alertRequests.isEmpty(); }, 60000)) << "no message came";
+        EXPECT_EQ(onlyAlert("MESS_ERR_FILEOPEN"),
+            TukLocalizedString("MESS_ERR_FILEOPEN") + QLatin1Char('\n') + QDir::toNativeSeparators(path)
+                + QLatin1Char('\n') + TukLocalizedString(c.reason) + QLatin1Char('\n')
+                + TukLocalizedString("MESS_DO_TEXT_UTF8"));
+        EXPECT_EQ(answers.shown(QStringLiteral("RecordSelectDLG")), dialogs)
+            << "an empty record dialog stayed open behind the message";
+        EXPECT_EQ(answers.shown(QStringLiteral("PrintDLG")), printDialogs) << "nothing to print";
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        if (alertRequests.size() == 1 && c.name == QLatin1String("Unicode.txt"))
+            keepAlertPicture(alertRequests.first(), QStringLiteral("alert-printfromtext-utf16"), responder());
+    }
 }
 
 } // namespace

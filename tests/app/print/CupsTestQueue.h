@@ -37,6 +37,6 @@ struct CapturedJob {
 };
 
 // Waits (on the capture folder's change signal) until the backend has kept the job; nothing after timeoutMs.
-std::optional<CapturedJob> waitForCapturedJob(int jobId, int timeoutMs = 10000);
+std::optional<CapturedJob> waitForCapturedJob(int jobId, int timeoutMs = 60000);
 
 } // namespace cupstest

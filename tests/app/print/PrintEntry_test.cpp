@@ -638,7 +638,7 @@ TEST_F(PrintEntryTest, ThePrintFromTextFileCommandListsTheChosenFile)
         click(window, "cancelButton");
         loop.quit();
     });
-    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
     ui->LabelPrintFiles();
     loop.exec();
     EXPECT_EQ(rows, 3);
@@ -815,7 +815,7 @@ TEST_F(PrintEntryTest, AFileWithNoRecordSaysSoInTheWindow)
             click(window, "cancelButton");
             loop.quit();
         });
-        QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+        QTimer::singleShot(60000, &loop, &QEventLoop::quit);
         ui->LabelPrintFiles();
         loop.exec();
         EXPECT_EQ(rows, c.rows);

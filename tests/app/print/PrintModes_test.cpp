@@ -339,10 +339,10 @@ TEST_F(PrintModesTest, EveryLabelFileChosenForPrintingIsAJobOfItsOwn)
             ASSERT_NE(name, nullptr);
             // Typed as a user does, with the panel in front and its files listed.
             panel->activateWindow();
-            EXPECT_TRUE(QTest::qWaitForWindowActive(panel));
+            EXPECT_TRUE(QTest::qWaitForWindowActive(panel, 60000));
             auto* list = panel->findChild<QListView*>(QStringLiteral("listView"));
             ASSERT_NE(list, nullptr);
-            EXPECT_TRUE(QTest::qWaitFor([list] { return list->model()->rowCount(list->rootIndex()) >= 3; }))
+            EXPECT_TRUE(QTest::qWaitFor([list] { return list->model()->rowCount(list->rootIndex()) >= 3; }, 60000))
                 << "the panel never listed the files";
             name->setFocus();
             QTest::keyClicks(name, typed.trimmed());

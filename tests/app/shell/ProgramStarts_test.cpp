@@ -122,7 +122,7 @@ public:
     {
         const qsizetype from = out.size();
         command("state");
-        if (!waitFor(QStringLiteral("state: "), from, 20000) || !waitFor(QStringLiteral("\n"), out.indexOf("state: ", from), 5000))
+        if (!waitFor(QStringLiteral("state: "), from) || !waitFor(QStringLiteral("\n"), out.indexOf("state: ", from)))
             return QString();
         const qsizetype at = out.indexOf("state: ", from);
         return out.mid(at, out.indexOf('\n', at) - at);

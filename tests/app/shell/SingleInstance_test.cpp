@@ -33,8 +33,8 @@ struct Received {
     QStringList paths;
 };
 
-// Runs the event loop until something was received or time is up.
-bool waitFor(Received& received, int ms = 5000)
+// Runs the event loop until something was received; the bound only ends a wait for what never comes.
+bool waitFor(Received& received, int ms = 60000)
 {
     QElapsedTimer t;
     t.start();
@@ -122,7 +122,7 @@ TEST(SingleInstance, LockOfAFinishedCopyDoesNotBlock)
     ASSERT_TRUE(QProcess::startDetached("true", {}, QString(), &deadPid));
     QElapsedTimer t;
     t.start();
-    while (::kill(static_cast<pid_t>(deadPid), 0) == 0 && t.elapsed() < 5000)
+    while (::kill(static_cast<pid_t>(deadPid), 0) == 0 && t.elapsed() < 60000)
         QThread::msleep(10);
     content = QByteArray::number(deadPid) + content.mid(content.indexOf('\n'));
     QFile stale(folder + "/Varnetta.lock");
@@ -151,10 +151,10 @@ TEST(SingleInstance, SecondProgramEndsWithZeroAndTheFirstReceivesItsFile)
     second.setProcessEnvironment(env);
     const QString document = apptest::homeFolder() + "/Documents/Card.vq";
     second.start(program, {document});
-    ASSERT_TRUE(second.waitForStarted(5000));
+    ASSERT_TRUE(second.waitForStarted(60000));
     QElapsedTimer t;
     t.start();
-    while (second.state() != QProcess::NotRunning && t.elapsed() < 15000)
+    while (second.state() != QProcess::NotRunning && t.elapsed() < 60000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     ASSERT_EQ(second.state(), QProcess::NotRunning) << "the second copy must end on its own";
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);

@@ -67,14 +67,15 @@ int makeRoot(const std::string& folder, bool held)
 } // namespace
 
 // A killed process leaves its root; the next start removes it, but never the root of a running process (its
-// owner lock is held), a link, a folder without the owner lock, or our own root.
+// owner lock is held), a link, a folder without the owner lock, or our own root. The roots are made in a base of
+// this test's own: the shared temporary folder is swept by every program and test started on this machine, and
+// holds their roots, killed ones and ones being made, which a count there would take in.
 TEST(WorkFolderTest, RootsOfKilledProcessesAreRemovedAndRunningOnesKept)
 {
     std::string own;
     ASSERT_EQ(WorkFolder::rootPath(own), TUK_OK);
-    const std::string base = std::filesystem::path(own).parent_path().string();
-    // The base is the user's own: a program killed there before this test left a root that is not counted below.
-    WorkFolder::removeLeftovers();
+    const std::string base = testenv::makeTempFolder("varnetta-roots");
+    ASSERT_FALSE(base.empty());
     const std::string dead = base + "/com.orvane.Varnetta-dead01";
     const std::string running = base + "/com.orvane.Varnetta-live01";
     const std::string noLock = base + "/com.orvane.Varnetta-nolock";
@@ -90,17 +91,18 @@ TEST(WorkFolderTest, RootsOfKilledProcessesAreRemovedAndRunningOnesKept)
     makeRoot(target, false);
     std::filesystem::create_directory_symlink(target, link);
 
-    EXPECT_EQ(WorkFolder::removeLeftovers(), 2) << "the dead root and the link's target, each once";
+    EXPECT_EQ(WorkFolder::removeLeftoversIn(base), 2) << "the dead root and the link's target, each once";
     EXPECT_FALSE(std::filesystem::exists(dead));
     EXPECT_TRUE(std::filesystem::is_directory(running + "/w-abc")) << "its process still runs";
-    EXPECT_TRUE(std::filesystem::is_directory(own)) << "our own root";
     EXPECT_TRUE(std::filesystem::is_directory(noLock)) << "no owner lock: not ours to judge";
     EXPECT_TRUE(std::filesystem::is_directory(other)) << "not named as ours";
     EXPECT_TRUE(std::filesystem::is_symlink(link)) << "a link is never followed nor removed";
+    // The whole sweep, over every base, passes over our own root.
+    WorkFolder::removeLeftovers();
+    EXPECT_TRUE(std::filesystem::is_directory(own)) << "our own root";
     WorkFolder still;
     EXPECT_TRUE(still.ok());
     ::close(held);
     std::error_code ec;
-    for (const std::string& f : {running, noLock, other, link})
-        std::filesystem::remove_all(f, ec);
+    std::filesystem::remove_all(base, ec);
 }
