@@ -37,6 +37,16 @@ protected:
             writer.write(kLongTextType);
             Serializer reader(record.data(), static_cast<unsigned long>(record.size()), 0);
             list.emplace_back(TUKLabelType::deserialize(reader));
+            // A paper with room on it: a label without one is not written.
+            if (_LABEL* data = list.back() != nullptr ? list.back()->getLabelInfoRef() : nullptr) {
+                data->version = 3;
+                data->paperWidth = 331;
+                data->paperHeight = 1051;
+                data->leftMargin = 1;
+                data->rightMargin = 2;
+                data->topMargin = 3;
+                data->bottomMargin = 4;
+            }
             setInstance(this);
         }
         ~Types() override { setInstance(nullptr); }

@@ -33,11 +33,19 @@
 #include <functional>
 #include <string>
 
+#include <unistd.h>
+
 namespace {
 
 constexpr std::uint16_t kTroubleVendor = 0xF1E0;
-// A queue of the family of its own, beside the shared one: the tests may reject, deny and remove it.
-constexpr const char* kTroubleQueue = "Varnetta_TUK_Trouble";
+// A queue of the family of its own, beside the shared one: the tests may reject, deny and remove it. One per test
+// process, as ctest runs this file's tests side by side: one test's new queue must not accept jobs again for
+// another that has just made its own queue reject them.
+const char* troubleQueue()
+{
+    static const std::string name = "Varnetta_TUK_Trouble_" + std::to_string(::getpid());
+    return name.c_str();
+}
 constexpr const char* kTroubleUri = "usb://NUZ/TUK-100?serial=TUK%2D0001&interface=1";
 
 QString scriptsFolder()
@@ -64,14 +72,14 @@ bool runCupsTool(const char* tool, const QStringList& arguments)
 
 bool addTroubleQueue()
 {
-    return runCupsTool("lpadmin", {"-p", kTroubleQueue, "-E", "-v", kTroubleUri, "-P",
+    return runCupsTool("lpadmin", {"-p", troubleQueue(), "-E", "-v", kTroubleUri, "-P",
                                       QString::fromLocal8Bit(testpaths::resourcesSourceDir())
                                           + QStringLiteral("/printer/NUZ-TUK.ppd")});
 }
 
 bool removeTroubleQueue()
 {
-    return runCupsTool("lpadmin", {"-x", kTroubleQueue});
+    return runCupsTool("lpadmin", {"-x", troubleQueue()});
 }
 
 // What the server answers a job for the queue now, in its own words.
@@ -215,7 +223,7 @@ protected:
 // the server's own answer and what to do about it.
 TEST_F(PrintFailuresTest, ARefusedJobSaysWhatTheServerAnsweredAndWhatToDo)
 {
-    const QString queue = QString::fromLatin1(kTroubleQueue);
+    const QString queue = QString::fromLatin1(troubleQueue());
     // Root may print to every queue: the denied user is one of its own.
     constexpr const char* kDenied = "varnetta-denied";
     const struct {
@@ -225,10 +233,10 @@ TEST_F(PrintFailuresTest, ARefusedJobSaysWhatTheServerAnsweredAndWhatToDo)
         const char* todo;
         const char* why;
     } cases[] = {
-        {[] { return runCupsTool("cupsreject", {"-r", "Out of labels", kTroubleQueue}); }, {}, nullptr,
+        {[] { return runCupsTool("cupsreject", {"-r", "Out of labels", troubleQueue()}); }, {}, nullptr,
             "MESS_PRINT_DO_ACCEPT", "a queue that rejects jobs"},
         // A queue that denies the user is not listed: the user is denied once the dialog is gone.
-        {{}, [=] { return runCupsTool("lpadmin", {"-p", kTroubleQueue, "-u", QStringLiteral("deny:") + kDenied}); },
+        {{}, [=] { return runCupsTool("lpadmin", {"-p", troubleQueue(), "-u", QStringLiteral("deny:") + kDenied}); },
             kDenied, "MESS_PRINT_DO_PERMISSION", "a queue that stops letting the user print"},
         {{}, [] { return removeTroubleQueue(); }, nullptr, "MESS_PRINT_DO_CHOOSE",
             "a queue removed while the pages are drawn"},
@@ -249,13 +257,13 @@ TEST_F(PrintFailuresTest, ARefusedJobSaysWhatTheServerAnsweredAndWhatToDo)
                 changedWhileDrawing = c.drawing();
         });
         // Enough copies for the progress window, which shows while the pages are drawn.
-        answerPrintDialog(kTroubleQueue, 25);
+        answerPrintDialog(troubleQueue(), 25);
         const int before = TukPrint::lastJobID();
         ui->requestPrint();
         if (c.drawing) {
             EXPECT_TRUE(changedWhileDrawing) << c.why;
         }
-        const QString said = serverAnswerFor(kTroubleQueue);
+        const QString said = serverAnswerFor(troubleQueue());
         ASSERT_FALSE(said.isEmpty()) << c.why << ": the server refuses a job of the queue";
         EXPECT_EQ(TukPrint::lastJobID(), before) << c.why;
         expectOneAlert("MESS_ERR_PRINT_JOB", {said, TukLocalizedString(c.todo).arg(queue)}, c.why);
@@ -308,18 +316,18 @@ TEST_F(PrintFailuresTest, APrinterThatGoesWhileTheStartNumberIsAskedIsReported)
 {
     const std::string shared = cupsServer();
     addAskingSerialText();
-    const QString queue = QString::fromLatin1(kTroubleQueue);
+    const QString queue = QString::fromLatin1(troubleQueue());
     ASSERT_TRUE(addTroubleQueue());
     answers.on(QStringLiteral("SerialNumInquiry"), [&](QWidget* window) {
         EXPECT_TRUE(removeTroubleQueue());
         window->findChild<QPushButton*>(QStringLiteral("okButton"))->click();
     });
-    answerPrintDialog(kTroubleQueue, 1);
+    answerPrintDialog(troubleQueue(), 1);
     int before = TukPrint::lastJobID();
     ui->requestPrint();
     EXPECT_EQ(TukPrint::lastJobID(), before);
     expectOneAlert("MESS_ERR_PRINT_NOPRINTER",
-        {serverAnswerFor(kTroubleQueue), TukLocalizedString("MESS_PRINT_DO_CHOOSE").arg(queue)},
+        {serverAnswerFor(troubleQueue()), TukLocalizedString("MESS_PRINT_DO_CHOOSE").arg(queue)},
         "the queue removed while the start number was asked");
 
     alerts.clear();

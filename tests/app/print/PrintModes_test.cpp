@@ -31,6 +31,7 @@
 #include <cups/cups.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -187,6 +188,20 @@ protected:
             newest = std::max(newest, jobs[i].id);
         cupsFreeJobs(count, jobs);
         return newest;
+    }
+
+    // The numbers of the jobs the server has given a queue after the job before, whoever sent them, lowest first.
+    static QList<int> serverJobsSince(int before, const char* queue)
+    {
+        cups_job_t* jobs = nullptr;
+        const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, nullptr, 0, CUPS_WHICHJOBS_ALL);
+        QList<int> ids;
+        for (int i = 0; i < count; ++i)
+            if (jobs[i].id > before && jobs[i].dest != nullptr && std::strcmp(jobs[i].dest, queue) == 0)
+                ids << jobs[i].id;
+        cupsFreeJobs(count, jobs);
+        std::sort(ids.begin(), ids.end());
+        return ids;
     }
 
     static void savePage(const Drawing& page, const char* name)
@@ -365,15 +380,21 @@ TEST_F(PrintModesTest, EveryLabelFileChosenForPrintingIsAJobOfItsOwn)
         ASSERT_TRUE(panelShown);
         EXPECT_EQ(answers.shown(QStringLiteral("PrintDLG")), dialogs + 1) << "one print dialog for all files";
         ASSERT_GT(copies, 1);
-        const int newest = newestServerJob();
-        EXPECT_EQ(newest - before, order.size()) << "one job per file";
-        for (int id = before + 1; id <= newest; ++id) {
-            const qsizetype k = id - before - 1;
+        // Other test programs print to the same server meanwhile: the jobs of these files are those that print
+        // one of their words, in the order of their numbers.
+        QList<QStringList> ours;
+        for (const int id : serverJobsSince(before, cupstest::kFamilyUsbQueue)) {
             const auto job = cupstest::waitForCapturedJob(id);
             ASSERT_TRUE(job.has_value()) << "job " << id << " never reached the queue";
-            EXPECT_EQ(cupstest::pdfInfo(job->documentPath).pages, copies);
             const QStringList texts = cupstest::pdfPageTexts(job->documentPath);
-            for (const QString& text : texts) {
+            if (texts.isEmpty() || !words.contains(texts.first()))
+                continue;
+            EXPECT_EQ(cupstest::pdfInfo(job->documentPath).pages, copies);
+            ours << texts;
+        }
+        ASSERT_EQ(ours.size(), order.size()) << "one job per file";
+        for (qsizetype k = 0; k < ours.size(); ++k) {
+            for (const QString& text : ours[k]) {
                 EXPECT_EQ(text, order.value(k)) << "job " << k + 1 << " prints the file chosen " << k + 1 << ".";
             }
         }
