@@ -84,37 +84,13 @@ private:
     ppd_file_t* mPpd = nullptr;
 };
 
-// The queue's address on its server, as lp writes it (the server finds a queue by the path alone), and that path,
-// encoded. A name CUPS never gives a queue (a slash, "?", "#", a quote, a space or a control character) has none:
-// a stored name must not point a request at another resource of the server.
-QByteArray queueUri(const QByteArray& queue, QByteArray* resource = nullptr)
-{
-    for (const char c : queue)
-        if (static_cast<unsigned char>(c) <= ' ' || c == 0x7f || std::strchr("/\\?#'\"", c) != nullptr)
-            return QByteArray();
-    char uri[HTTP_MAX_URI];
-    if (httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(), "/printers/%s",
-            queue.constData())
-        != HTTP_URI_STATUS_OK)
-        return QByteArray();
-    if (resource != nullptr) {
-        char scheme[32], user[HTTP_MAX_VALUE], host[HTTP_MAX_HOST], path[HTTP_MAX_URI];
-        int port = 0;
-        if (httpSeparateURI(HTTP_URI_CODING_NONE, uri, scheme, sizeof scheme, user, sizeof user, host, sizeof host,
-                &port, path, sizeof path)
-            < HTTP_URI_STATUS_OK)
-            return QByteArray();
-        *resource = QByteArray(path);
-    }
-    return QByteArray(uri);
-}
 
 // One Create-Job request. libcups' cupsCreateJob first fetches the queue's destination and its whole description
 // (three requests and their parsing, most of a small job's wait) to send what this sends.
 int createJob(http_t* http, const QByteArray& queue, const QList<QPair<QString, QString>>& options)
 {
     QByteArray resource;
-    const QByteArray uri = queueUri(queue, &resource);
+    const QByteArray uri = TukPrint::queueUri(queue, &resource);
     if (uri.isEmpty())
         return 0;
     cups_option_t* cupsOptions = nullptr;
@@ -191,6 +167,30 @@ TukPrint::TukPrint(const QString& printer, std::shared_ptr<TUKRootGroupObjectVie
 }
 
 TukPrint::~TukPrint() = default;
+
+QByteArray TukPrint::queueUri(const QByteArray& queue, QByteArray* resource)
+{
+    if (queue.isEmpty())
+        return QByteArray();
+    for (const char c : queue)
+        if (static_cast<unsigned char>(c) <= ' ' || c == 0x7f || std::strchr("/\\?#'\"", c) != nullptr)
+            return QByteArray();
+    char uri[HTTP_MAX_URI];
+    if (httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(), "/printers/%s",
+            queue.constData())
+        != HTTP_URI_STATUS_OK)
+        return QByteArray();
+    if (resource != nullptr) {
+        char scheme[32], user[HTTP_MAX_VALUE], host[HTTP_MAX_HOST], path[HTTP_MAX_URI];
+        int port = 0;
+        if (httpSeparateURI(HTTP_URI_CODING_NONE, uri, scheme, sizeof scheme, user, sizeof user, host, sizeof host,
+                &port, path, sizeof path)
+            < HTTP_URI_STATUS_OK)
+            return QByteArray();
+        *resource = QByteArray(path);
+    }
+    return QByteArray(uri);
+}
 
 bool TukPrint::printerExists(http_t* http, const QString& printer, bool* paused)
 {

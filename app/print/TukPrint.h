@@ -6,6 +6,7 @@
 
 #include "app/print/CupsConnection.h"
 
+#include <QByteArray>
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
@@ -56,6 +57,10 @@ public:
     std::uint64_t printerType() const { return mPrinterType; }
     void setPrinterType(std::uint64_t type) { mPrinterType = type; }
 
+    // The queue's address on its server, as lp writes it (the server finds a queue by the path alone), and, when
+    // given, that path, encoded. A name CUPS never gives a queue (a slash, "?", "#", a quote, a space or a control
+    // character) has none: a stored name must not point a request at another resource of the server.
+    static QByteArray queueUri(const QByteArray& queue, QByteArray* resource = nullptr);
     // A local queue of that name exists on the print server of the connection (false without one); paused, when
     // given, tells whether the queue is stopped.
     static bool printerExists(http_t* http, const QString& printer, bool* paused = nullptr);

@@ -13,6 +13,7 @@
 #include "app/print/ProgressDLG.h"
 #include "app/print/TukCurrentPrint.h"
 #include "app/print/TukFilePrint.h"
+#include "app/print/TukPrint.h"
 #include "app/print/TukPrintEntry.h"
 #include "app/print/TukSelectPrint.h"
 #include "app/shell/UILabelManager.h"
@@ -471,6 +472,47 @@ TEST_F(PrintJobTest, AQueueThatDoesNotExistMakesNoJob)
         EXPECT_FALSE(job.isValid());
         EXPECT_FALSE(root->isPrinting());
         EXPECT_EQ(job.print(QSizeF(100, 50), 0), 0);
+    }
+}
+
+// The address a job's requests go to. printerExists already fails for a name no queue has, so the guard in the
+// address itself is tested here: a name that would reach another resource of the server has no address at all.
+TEST(QueueUri, NamesNoQueueCanHaveHaveNoAddressAndTheOthersAreEncoded)
+{
+    const QByteArray root = "ipp://localhost:" + QByteArray::number(ippPort()) + "/printers/";
+    struct Case {
+        QByteArray name;
+        QByteArray resource; // empty: no address
+        const char* why;
+    };
+    const Case cases[] = {
+        {"TUK_100", "/printers/TUK_100", "a plain queue"},
+        {"TUK-100.a@b", "/printers/TUK-100.a@b", "the other characters lp allows stay as they are"},
+        {"\xc3\x89tiquette", "/printers/%C3%89tiquette", "non-ASCII is percent-encoded"},
+        {"TUK%2F..", "/printers/TUK%252F..", "a percent sign is encoded, not decoded into a slash"},
+        {"", "", "no name is the printers' root, not a queue"},
+        {"TUK/../../admin", "", "a slash would climb out of the queue's path"},
+        {"TUK\\admin", "", "a backslash"},
+        {"TUK?x=1", "", "a query"},
+        {"TUK#x", "", "a fragment"},
+        {"TUK 2", "", "a space"},
+        {"TUK\n", "", "a control character"},
+        {"TUK\x7f", "", "DEL"},
+        {"TUK'1", "", "a quote"},
+        {"TUK\"1", "", "a double quote"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        QByteArray resource = "unchanged";
+        const QByteArray uri = TukPrint::queueUri(c.name, &resource);
+        if (c.resource.isEmpty()) {
+            EXPECT_TRUE(uri.isEmpty()) << uri.constData();
+            EXPECT_EQ(resource, QByteArray("unchanged"));
+        } else {
+            EXPECT_EQ(uri, root + c.resource.mid(10));
+            EXPECT_EQ(resource, c.resource);
+            EXPECT_EQ(TukPrint::queueUri(c.name), uri) << "the same address without the path asked for";
+        }
     }
 }
 
