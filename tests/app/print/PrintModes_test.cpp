@@ -9,6 +9,7 @@
 #include "app/base/TukBundle.h"
 #include "app/base/TukFilePanel.h"
 #include "app/panes/DatabasePane.h"
+#include "app/print/PrintDLG.h"
 #include "app/print/TukFilePrint.h"
 #include "core/database/Database.h"
 #include "core/database/DatabaseManager.h"
@@ -17,6 +18,7 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -335,6 +337,11 @@ TEST_F(PrintModesTest, EveryLabelFileChosenForPrintingIsAJobOfItsOwn)
     // Two copies of each, so a job's page count is its own.
     int copies = 0;
     answers.on(QStringLiteral("PrintDLG"), [&copies](QWidget* window) {
+        // The family's shared queue, by name: other test programs add queues of the family meanwhile.
+        auto* popup = window->findChild<QComboBox*>(QStringLiteral("printerPopup"));
+        const int index = popup->findData(QString::fromLatin1(cupstest::kFamilyUsbQueue), PrintDLG::kQueueRole);
+        EXPECT_GE(index, 0) << "the family's queue is listed";
+        popup->setCurrentIndex(index);
         window->findChild<QAbstractButton*>(QStringLiteral("copyStepperUp"))->click();
         copies = window->findChild<QLineEdit*>(QStringLiteral("copyEText"))->text().toInt();
         window->findChild<QPushButton*>(QStringLiteral("okButton"))->click();
