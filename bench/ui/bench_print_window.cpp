@@ -279,17 +279,27 @@ double directMerge(int records, int* jobID, double* cpu)
     return pages == records ? took : 0;
 }
 
-void BM_WindowPrint(benchmark::State& state)
+// The program's window, ready to print to the capture server; null, with the run skipped, when it is not.
+Window* startedWindow(benchmark::State& state)
 {
     if (std::getenv("CUPS_SERVER") == nullptr) {
         state.SkipWithError("CUPS_SERVER is not set: start scripts/cups-test-server.sh first");
-        return;
+        return nullptr;
     }
     Window& w = window();
     if (!w.started()) {
         state.SkipWithError("the program did not start");
-        return;
+        return nullptr;
     }
+    return &w;
+}
+
+void BM_WindowPrint(benchmark::State& state)
+{
+    Window* started = startedWindow(state);
+    if (started == nullptr)
+        return;
+    Window& w = *started;
     const auto records = static_cast<int>(state.range(0));
     const QString labelPath = w.folder() + QStringLiteral("/Merge-%1.vq").arg(records);
     const QString databasePath = w.folder() + QStringLiteral("/records-%1.vqdb").arg(records);
@@ -426,15 +436,10 @@ double residentMegabytes(const char* key)
 // case per process for its own. The record file is read before OK, so its reading is not in the time.
 void BM_LongRecord(benchmark::State& state)
 {
-    if (std::getenv("CUPS_SERVER") == nullptr) {
-        state.SkipWithError("CUPS_SERVER is not set: start scripts/cups-test-server.sh first");
+    Window* started = startedWindow(state);
+    if (started == nullptr)
         return;
-    }
-    Window& w = window();
-    if (!w.started()) {
-        state.SkipWithError("the program did not start");
-        return;
-    }
+    Window& w = *started;
     const auto megabytes = static_cast<int>(state.range(0));
     const bool fit = (state.range(1) & 1) != 0;
     const bool plain = (state.range(1) & 2) != 0;

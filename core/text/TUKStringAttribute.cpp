@@ -93,9 +93,15 @@ TUKStringAttribute& TUKStringAttribute::operator=(TUKStringAttribute const& othe
 {
     if (this == &other)
         return *this;
-    mIsCharactor = other.mIsCharactor;
     assignFontName(mFontName, other.mFontName);
     assignFontName(mFullFontName, other.mFullFontName);
+    assignPlainFields(other);
+    return *this;
+}
+
+void TUKStringAttribute::assignPlainFields(const TUKStringAttribute& other)
+{
+    mIsCharactor = other.mIsCharactor;
     mFontStyle = other.mFontStyle;
     mFontSize = other.mFontSize;
     mCharDeco = other.mCharDeco;
@@ -106,7 +112,6 @@ TUKStringAttribute& TUKStringAttribute::operator=(TUKStringAttribute const& othe
     mReversed = other.mReversed;
     mCharacterSet = other.mCharacterSet;
     mFontWidth = other.mFontWidth;
-    return *this;
 }
 
 bool TUKStringAttribute::operator==(TUKStringAttribute const& other) const
@@ -130,19 +135,9 @@ TUKStringAttribute& TUKStringAttribute::operator=(TUKStringAttribute&& other) no
 {
     if (this == &other)
         return *this;
-    mIsCharactor = other.mIsCharactor;
     std::swap(mFontName, other.mFontName);
     std::swap(mFullFontName, other.mFullFontName);
-    mFontStyle = other.mFontStyle;
-    mFontSize = other.mFontSize;
-    mCharDeco = other.mCharDeco;
-    mUnderline = other.mUnderline;
-    mCancelLine = other.mCancelLine;
-    mPlacementH = other.mPlacementH;
-    mPlacementV = other.mPlacementV;
-    mReversed = other.mReversed;
-    mCharacterSet = other.mCharacterSet;
-    mFontWidth = other.mFontWidth;
+    assignPlainFields(other);
     return *this;
 }
 

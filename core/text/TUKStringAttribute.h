@@ -61,6 +61,9 @@ public:
     unsigned long serializedSize() const;
 
 private:
+    // Every field but the two font names, which copies share and moves swap.
+    void assignPlainFields(const TUKStringAttribute& other);
+
     ISCHARACTOR mIsCharactor = 0;
     char* mFontName = nullptr;
     char* mFullFontName = nullptr;

@@ -4,6 +4,7 @@
 #include "JourneyFixture.h"
 #include "app/shell/AlertPicture.h"
 #include "core/files/FilesTestSupport.h"
+#include "support/SocketFile.h"
 
 #include "app/base/TukBundle.h"
 #include "app/base/TukComFunc.h"
@@ -162,20 +163,6 @@ private:
     bool mRaised = false;
     bool mMounted = false;
 };
-
-bool makeSocket(const std::string& path)
-{
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    if (path.size() >= sizeof address.sun_path)
-        return false;
-    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    const bool made = fd >= 0 && ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
-    if (fd >= 0)
-        ::close(fd); // the socket file stays
-    return made;
-}
 
 class FileMessagesTest : public JourneyTest {
 protected:
@@ -473,7 +460,7 @@ TEST_F(FileMessagesTest, AFileThatDoesNotOpenSaysWhy)
     const QString pipe = folder + "/Pipe.vq";
     ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
     const QString socket = folder + "/s.vq";
-    ASSERT_TRUE(makeSocket(QFile::encodeName(socket).toStdString()));
+    ASSERT_TRUE(filestest::makeSocket(QFile::encodeName(socket).toStdString()));
     const QString loop = folder + "/loop1.vq";
     ASSERT_EQ(::symlink("loop2.vq", QFile::encodeName(loop).constData()), 0);
     ASSERT_EQ(::symlink("loop1.vq", QFile::encodeName(folder + "/loop2.vq").constData()), 0);

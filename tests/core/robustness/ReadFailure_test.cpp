@@ -1,6 +1,7 @@
 // Every reader against every way a path can fail to open: each goes through the one open of a file to read, so
 // each notes the same true reason (a loop of links, not a regular file, no permission, missing) for the message.
 #include "support/TestEnvironment.h"
+#include "support/SocketFile.h"
 #include "core/database/DatabaseManager.h"
 #include "core/database/DbFile.h"
 #include "core/files/FileFailure.h"
@@ -57,20 +58,6 @@ private:
     bool mChanged = false;
 };
 
-bool makeSocket(const std::string& path)
-{
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    if (path.size() >= sizeof address.sun_path)
-        return false;
-    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    const bool made = fd >= 0 && ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
-    if (fd >= 0)
-        ::close(fd); // the socket file stays
-    return made;
-}
-
 class ReadFailureTest : public filestest::TempDirTest {
 protected:
     void TearDown() override
@@ -88,7 +75,7 @@ TEST_F(ReadFailureTest, EveryReaderNotesTheTrueReason)
     const std::string folder = path("Labels");
     std::filesystem::create_directories(folder);
     const std::string socket = folder + "/s.vq";
-    ASSERT_TRUE(makeSocket(socket));
+    ASSERT_TRUE(filestest::makeSocket(socket));
     ASSERT_EQ(::symlink("loop2.vq", (folder + "/loop1.vq").c_str()), 0);
     ASSERT_EQ(::symlink("loop1.vq", (folder + "/loop2.vq").c_str()), 0);
     ASSERT_EQ(::mkfifo((folder + "/pipe.vq").c_str(), 0600), 0);
