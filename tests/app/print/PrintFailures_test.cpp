@@ -33,18 +33,14 @@
 #include <functional>
 #include <string>
 
-#include <unistd.h>
-
 namespace {
 
 constexpr std::uint16_t kTroubleVendor = 0xF1E0;
-// A queue of the family of its own, beside the shared one: the tests may reject, deny and remove it. One per test
-// process, as ctest runs this file's tests side by side: one test's new queue must not accept jobs again for
-// another that has just made its own queue reject them.
+// A queue of the family of its own, beside the shared one: the tests may reject, deny and remove it. They do so
+// on a print server of their own (ServerOfItsOwn), as other test programs list the shared server's queues.
 const char* troubleQueue()
 {
-    static const std::string name = "Varnetta_TUK_Trouble_" + std::to_string(::getpid());
-    return name.c_str();
+    return "Varnetta_TUK_Trouble";
 }
 constexpr const char* kTroubleUri = "usb://NUZ/TUK-100?serial=TUK%2D0001&interface=1";
 
@@ -138,6 +134,33 @@ private:
     QByteArray mFolder;
 };
 
+// The print server of this process while it lives: a private one with the usual queues, started for a test that
+// adds, rejects or removes queues, so that no other test program meets them. The environment names it too: the
+// threads that gather the printer list read it there.
+class ServerOfItsOwn {
+public:
+    ServerOfItsOwn() : mShared(cupsServer())
+    {
+        if (!mServer.running())
+            return;
+        qputenv("CUPS_SERVER", mServer.socket());
+        cupsSetServer(mServer.socket().constData());
+    }
+    ~ServerOfItsOwn()
+    {
+        qputenv("CUPS_SERVER", QByteArray(mShared.c_str()));
+        cupsSetServer(mShared.c_str());
+    }
+    ServerOfItsOwn(const ServerOfItsOwn&) = delete;
+    ServerOfItsOwn& operator=(const ServerOfItsOwn&) = delete;
+
+    bool running() const { return mServer.running(); }
+
+private:
+    std::string mShared;
+    SecondServer mServer;
+};
+
 // Why a stopped server cannot be reached, in the system's own words: its socket is gone, or refuses.
 QStringList stoppedServerReasons()
 {
@@ -223,6 +246,8 @@ protected:
 // the server's own answer and what to do about it.
 TEST_F(PrintFailuresTest, ARefusedJobSaysWhatTheServerAnsweredAndWhatToDo)
 {
+    const ServerOfItsOwn own;
+    ASSERT_TRUE(own.running());
     const QString queue = QString::fromLatin1(troubleQueue());
     // Root may print to every queue: the denied user is one of its own.
     constexpr const char* kDenied = "varnetta-denied";
@@ -314,6 +339,8 @@ TEST_F(PrintFailuresTest, APictureThatCannotBeDrawnEndsTheJobAndSaysSo)
 // says so with the reason, where it used to end without a word.
 TEST_F(PrintFailuresTest, APrinterThatGoesWhileTheStartNumberIsAskedIsReported)
 {
+    const ServerOfItsOwn own;
+    ASSERT_TRUE(own.running());
     const std::string shared = cupsServer();
     addAskingSerialText();
     const QString queue = QString::fromLatin1(troubleQueue());
