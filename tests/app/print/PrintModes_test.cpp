@@ -22,6 +22,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QFileSystemModel>
 #include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
@@ -368,6 +370,14 @@ TEST_F(PrintModesTest, EveryLabelFileChosenForPrintingIsAJobOfItsOwn)
                 << "the panel never listed the files";
             name->setFocus();
             QTest::keyClicks(name, typed.trimmed());
+            // The list shows the typed files chosen, none dropped by a later key.
+            QStringList chosen;
+            for (const QModelIndex& row : list->selectionModel()->selectedRows())
+                chosen << QFileInfo(row.data(QFileSystemModel::FilePathRole).toString()).completeBaseName();
+            chosen.sort();
+            QStringList typedWords = order;
+            typedWords.sort();
+            EXPECT_EQ(chosen, typedWords) << "the rows chosen in the list";
             QCheckBox* box = nullptr;
             for (QCheckBox* b : panel->findChildren<QCheckBox*>())
                 if (b->text() == TukLocalizedString("STR_SELECTLABEL_PRINT"))
