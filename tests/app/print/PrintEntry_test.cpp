@@ -1019,17 +1019,20 @@ bool restartResidentPeak()
 // Print from Text File of one long record, 'Hello ' over and over: the page shows the record's start as it did,
 // and the job converts and lays out only what the default text's box shows. A record fifty times longer lays out
 // not one character more when the text wraps in its box, and a 1 MB record prints within a bounded peak of
-// memory whether its text wraps or is fitted (it took 1.1 GB and a character's attributes for every character).
+// memory whether its text wraps or is fitted (it took 1.1 GB and a character's attributes for every character),
+// or fills a field of the text.
 TEST_F(PrintEntryTest, ALongRecordPrintsWhatItsBoxShowsWhateverItsLength)
 {
     const struct {
         int words;
         TEXTOVERFLOW overflow;
+        bool merged; // the record fills a field of the text rather than the text itself
         const char* why;
     } cases[] = {
-        {3400, TEXTOVERFLOW_FOLD, "a 20 KB record, wrapped in its box"},
-        {170000, TEXTOVERFLOW_FOLD, "a 1 MB record, wrapped in its box"},
-        {170000, TEXTOVERFLOW_FIT, "a 1 MB record, fitted into its box"},
+        {3400, TEXTOVERFLOW_FOLD, false, "a 20 KB record, wrapped in its box"},
+        {170000, TEXTOVERFLOW_FOLD, false, "a 1 MB record, wrapped in its box"},
+        {170000, TEXTOVERFLOW_FIT, false, "a 1 MB record, fitted into its box"},
+        {170000, TEXTOVERFLOW_FOLD, true, "a 1 MB record merged into the text's first field, wrapped in its box"},
     };
     // The default text as a new label has it, over the label's area.
     auto* defaultText = static_cast<TextLabelObject*>(
@@ -1052,6 +1055,11 @@ TEST_F(PrintEntryTest, ALongRecordPrintsWhatItsBoxShowsWhateverItsLength)
         SCOPED_TRACE(c.why);
         alerts.clear();
         defaultText->getProperty()->setTextOverflow(c.overflow);
+        if (c.merged) {
+            TukAttributedString field;
+            AttributedDatabase::addFieldID(field, 0xF0A0, QStringLiteral("DejaVuSans"));
+            *defaultText->getAttributeTextRef() = *AttributedTukString::copyTUKString(field);
+        }
         answerPanel(writeRecords(folder, QByteArray("Hello ").repeated(c.words)));
         const int before = TukPrint::lastJobID();
         const qint64 laidOutBefore = TukLongRuns::unitsRead();
@@ -1094,6 +1102,11 @@ TEST_F(PrintEntryTest, ALongRecordPrintsWhatItsBoxShowsWhateverItsLength)
         for (int i = 1; i < printed.size(); ++i) {
             EXPECT_GE(printed[i].peakKB, 0) << cases[i].why;
             EXPECT_LT(printed[i].peakKB, 400 * 1024) << "peak memory of the print, " << cases[i].why;
+            // A wrapped text shows a few lines: its print holds the record and little else (a merged field copied
+            // whole took 480 MB).
+            if (cases[i].overflow == TEXTOVERFLOW_FOLD) {
+                EXPECT_LT(printed[i].peakKB, 100 * 1024) << "peak memory of the print, " << cases[i].why;
+            }
         }
     }
 }
