@@ -1,8 +1,10 @@
 // Shared by the canvas tests: the current core label emptied, objects placed in it, a view tree built over it
 // at a zoom and page origin, an undo stack with its manager, the alerts the views raise (answered, never shown),
-// and the document and object dialogs the shell installs at start-up.
+// and the object dialogs the shell installs at start-up. The document is the one installed (the window's, in a
+// window test) or else a stand-in over the core's current label.
 #pragma once
 
+#include "CoreLabelDocument.h"
 #include "app/base/TukLabelDocument.h"
 #include "app/base/TukUIAlert.h"
 #include "app/canvas/TUKLabelViewController.h"
@@ -10,7 +12,6 @@
 #include "app/canvas/TUKRootGroupObjectView.h"
 #include "app/canvas/TUKUndoManager.h"
 #include "app/editors/ObjectChangeDialogs.h"
-#include "app/shell/UILabelManager.h"
 #include "core/database/DatabaseManager.h"
 #include "core/label/Label.h"
 #include "core/label/LabelManager.h"
@@ -42,7 +43,8 @@ public:
         for (int k = 0; k < OBJECTTYPE_COUNT; ++k)
             Label::setPerObjectTypeSequence(static_cast<OBJECTTYPE>(k), 0);
         manager_ = TUKUndoManager::forStack(&stack);
-        TukLabelDocument::install(UILabelManager::sharedManager());
+        if (TukLabelDocument::current() == nullptr)
+            TukLabelDocument::install(&coreDocument);
         TUKObjectDialogs::install(&objectDialogs);
         alerts.clear();
         TukUIAlert::setResponder([this](const TukAlertRequest& request) {
@@ -56,6 +58,8 @@ public:
         root.reset();
         if (TUKObjectDialogs::installed() == &objectDialogs)
             TUKObjectDialogs::install(nullptr);
+        if (TukLabelDocument::current() == &coreDocument)
+            TukLabelDocument::install(nullptr);
         TukUIAlert::setResponder({});
         stack.clear();
         // A test may have opened another label, which deletes the one set up: empty the current one.
@@ -128,6 +132,7 @@ public:
     std::shared_ptr<TUKRootGroupObjectView> root;
     std::vector<TukAlertRequest> alerts;
     ObjectChangeDialogs objectDialogs;
+    CoreLabelDocument coreDocument;
 };
 
 class CanvasTest : public ::testing::Test, public CanvasModel {

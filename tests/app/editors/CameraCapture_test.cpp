@@ -2,7 +2,7 @@
 // sends nothing (only Cancel works), frames from another thread (OK from the first, the newest kept, flattened on
 // white), and switching devices without a stale frame enabling OK.
 #include "app/base/TukUIAlert.h"
-#include "app/dialogs/DialogDriver.h"
+#include "app/base/DialogDriver.h"
 #include "app/editors/CameraCaptureDLG.h"
 #include "app/editors/FakeCaptureDevice.h"
 
