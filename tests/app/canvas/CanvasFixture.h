@@ -1,17 +1,17 @@
 // Shared by the canvas tests: the current core label emptied, objects placed in it, a view tree built over it
 // at a zoom and page origin, an undo stack with its manager, the alerts the views raise (answered, never shown),
-// and the object dialogs the shell installs at start-up. The document is the one installed (the window's, in a
-// window test) or else a stand-in over the core's current label.
+// and the object dialogs when a test above the canvas gives them (the editors' own, as the shell installs them).
+// The document is the one installed (the window's, in a window test), else a stand-in over the core's label.
 #pragma once
 
-#include "CoreLabelDocument.h"
 #include "app/base/TukLabelDocument.h"
 #include "app/base/TukUIAlert.h"
+#include "app/canvas/CoreLabelDocument.h"
 #include "app/canvas/TUKLabelViewController.h"
+#include "app/canvas/TUKObjectDialogs.h"
 #include "app/canvas/TUKObjectViewFactory.h"
 #include "app/canvas/TUKRootGroupObjectView.h"
 #include "app/canvas/TUKUndoManager.h"
-#include "app/editors/ObjectChangeDialogs.h"
 #include "core/database/DatabaseManager.h"
 #include "core/label/Label.h"
 #include "core/label/LabelManager.h"
@@ -45,7 +45,8 @@ public:
         manager_ = TUKUndoManager::forStack(&stack);
         if (TukLabelDocument::current() == nullptr)
             TukLabelDocument::install(&coreDocument);
-        TUKObjectDialogs::install(&objectDialogs);
+        if (objectDialogs != nullptr)
+            TUKObjectDialogs::install(objectDialogs);
         alerts.clear();
         TukUIAlert::setResponder([this](const TukAlertRequest& request) {
             alerts.push_back(request);
@@ -56,7 +57,7 @@ public:
     void tearDownCanvas()
     {
         root.reset();
-        if (TUKObjectDialogs::installed() == &objectDialogs)
+        if (objectDialogs != nullptr && TUKObjectDialogs::installed() == objectDialogs)
             TUKObjectDialogs::install(nullptr);
         if (TukLabelDocument::current() == &coreDocument)
             TukLabelDocument::install(nullptr);
@@ -131,7 +132,8 @@ public:
     TUKUndoManager* manager_ = nullptr;
     std::shared_ptr<TUKRootGroupObjectView> root;
     std::vector<TukAlertRequest> alerts;
-    ObjectChangeDialogs objectDialogs;
+    // Set before setUpCanvas; none in the canvas's own tests, where every dialog answers Cancel.
+    TUKObjectDialogs* objectDialogs = nullptr;
     CoreLabelDocument coreDocument;
 };
 

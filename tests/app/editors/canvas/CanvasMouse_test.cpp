@@ -1,7 +1,7 @@
 // Mouse and keys on the real canvas widget: selecting, moving (one undo step however many objects), resizing by
 // every handle, line ends, create drags with their minimum and clipping, the Delete key, double clicks, and the
-// geometry rules the drags obey.
-#include "CanvasFixture.h"
+// geometry rules the drags obey. With the editors: the menu's kind items open the editors' change dialogs.
+#include "app/canvas/CanvasFixture.h"
 
 #include "app/base/TukComFunc.h"
 #include "app/base/TukNotificationCenter.h"
@@ -9,6 +9,7 @@
 #include "app/base/TukObjectIDData.h"
 #include "app/canvas/TUKGroupObjectView.h"
 #include "app/canvas/TUKLabelMainView.h"
+#include "app/editors/ObjectChangeDialogs.h"
 #include "core/label/CommonProperty.h"
 
 #include <QAction>
@@ -54,6 +55,12 @@ struct Recorder : RootGroupObjectViewDelegate {
 
 class CanvasMouseTest : public CanvasTest {
 protected:
+    void SetUp() override
+    {
+        objectDialogs = &changeDialogs;
+        CanvasTest::SetUp();
+    }
+
     // The tree of the current label on a canvas sheet of its own; page area (20, 30, 800, 800) at zoom 1.
     void show(double zoom = 1.0)
     {
@@ -109,6 +116,7 @@ protected:
         return {p->getPositionX(1.0f), p->getPositionY(1.0f)};
     }
 
+    ObjectChangeDialogs changeDialogs;
     Recorder recorder;
     std::unique_ptr<TUKLabelMainView> sheet;
     QPointF lastPoint;
