@@ -21,6 +21,7 @@ namespace {
 
 std::string gHome;
 int gArgc = 1;
+// The name the one program had before the rooms had one each: Qt takes the application name from it.
 char gArg0[] = "varnetta_app_tests";
 char* gArgv[] = {gArg0, nullptr};
 

@@ -206,7 +206,7 @@ TEST_F(CameraCaptureTest, SwitchingDevicesRestartsOnTheShownDevice)
 }
 
 // The capture window with a fake camera, taken only when asked:
-//   VARNETTA_SCREENSHOT_DIR=$PWD/docs build/tests/varnetta_app_tests --gtest_filter=CameraCaptureTest.Screenshot
+//   VARNETTA_SCREENSHOT_DIR=$PWD/docs build/tests/varnetta_editors_tests --gtest_filter=CameraCaptureTest.Screenshot
 TEST_F(CameraCaptureTest, Screenshot)
 {
     if (std::getenv("VARNETTA_SCREENSHOT_DIR") == nullptr)

@@ -1,6 +1,6 @@
 // Saves pictures of the canvas with a sample label of shapes when VARNETTA_SCREENSHOT_DIR names a folder; skipped
 // otherwise. Run as: xvfb-run -a env QT_QPA_PLATFORM=xcb VARNETTA_SCREENSHOT=1 VARNETTA_SCREENSHOT_DIR=<folder>
-//         build/tests/varnetta_app_tests --gtest_filter=CanvasScreenshots.*
+//         build/tests/varnetta_shell_tests --gtest_filter=CanvasScreenshots.*
 #include "app/canvas/CanvasFixture.h"
 
 #include "app/base/TukNotificationCenter.h"

@@ -1,6 +1,6 @@
 // Saves a picture of each dialog of the label, option and import commands into the folder VARNETTA_SCREENSHOT_DIR;
 // skipped when it is not set. Run as:
-//   VARNETTA_SCREENSHOT_DIR=$PWD/docs build/tests/varnetta_app_tests --gtest_filter=DialogScreenshots.*
+//   VARNETTA_SCREENSHOT_DIR=$PWD/docs build/tests/varnetta_shell_tests --gtest_filter=DialogScreenshots.*
 #include "app/base/DialogDriver.h"
 #include "app/shell/RealCoreFixture.h"
 

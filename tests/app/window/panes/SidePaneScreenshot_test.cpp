@@ -1,5 +1,5 @@
 // Saves a picture of the object list pane into VARNETTA_SCREENSHOT_DIR; skipped when it is not set. Run as:
-//   VARNETTA_SCREENSHOT_DIR=$PWD/docs build/tests/varnetta_app_tests --gtest_filter=SidePaneScreenshot.*
+//   VARNETTA_SCREENSHOT_DIR=$PWD/docs build/tests/varnetta_shell_tests --gtest_filter=SidePaneScreenshot.*
 #include "app/shell/RealCoreFixture.h"
 
 #include "app/panes/SidePane.h"

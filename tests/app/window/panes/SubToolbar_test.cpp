@@ -475,7 +475,7 @@ TEST_F(SubToolbarEditingTest, ACommandWhileEditingChangesOnlyTheEditorsSelection
 }
 
 // Pictures of the toolbar in three states into VARNETTA_SCREENSHOT_DIR; skipped when it is not set. Run as:
-//   VARNETTA_SCREENSHOT_DIR=$PWD/docs build/tests/varnetta_app_tests --gtest_filter=SubToolbarScreenshot.*
+//   VARNETTA_SCREENSHOT_DIR=$PWD/docs build/tests/varnetta_shell_tests --gtest_filter=SubToolbarScreenshot.*
 class SubToolbarScreenshot : public SubToolbarTest {
 protected:
     void SetUp() override

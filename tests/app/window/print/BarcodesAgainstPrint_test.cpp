@@ -3,7 +3,7 @@
 // size, and barcodes turned by each quarter in boxes that show only part of their bars (on paper the bars are
 // cut to the box, on screen clipped). Each prints the ink the canvas shows, and nothing beyond its box. With
 // VARNETTA_SCREENSHOT_DIR set, the canvas and the page are saved there side by side:
-//   VARNETTA_SCREENSHOT_DIR=$PWD/docs build/tests/varnetta_app_tests --gtest_filter='*AgainstPrint*Barcode*'
+//   VARNETTA_SCREENSHOT_DIR=$PWD/docs build/tests/varnetta_shell_tests --gtest_filter='*AgainstPrint*Barcode*'
 #include "app/window/print/MainWindowPrint.h"
 
 #include "app/canvas/TUKBarcodeObjectView.h"

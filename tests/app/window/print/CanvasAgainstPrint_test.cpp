@@ -2,7 +2,7 @@
 // drawn by the canvas at 100 % and 200 % and printed through Label > Print at the printer's resolution; every
 // object's ink has the same bounds in millimetres on the canvas and on the page, within one printer dot and one
 // screen pixel. With VARNETTA_SCREENSHOT_DIR set, the canvas at 200 % and the page are saved there side by side:
-//   VARNETTA_SCREENSHOT_DIR=$PWD/docs build/tests/varnetta_app_tests --gtest_filter=CanvasAgainstPrint*
+//   VARNETTA_SCREENSHOT_DIR=$PWD/docs build/tests/varnetta_shell_tests --gtest_filter=CanvasAgainstPrint*
 #include "app/window/print/MainWindowPrint.h"
 
 #include "core/label/IllustProperty.h"

@@ -2,7 +2,7 @@
 // printer connected (listed first and chosen), and the stored printer unplugged (the connected one leads).
 // Skipped when the folder is not set. Run as:
 //   VARNETTA_SCREENSHOT_DIR=$PWD/docs VARNETTA_SCREENSHOT=1 xvfb-run -a env QT_QPA_PLATFORM=xcb
-//       build/tests/varnetta_app_tests --gtest_filter=PrintDialogScreenshots.*
+//       build/tests/varnetta_shell_tests --gtest_filter=PrintDialogScreenshots.*
 #include "app/base/DialogDriver.h"
 #include "app/shell/RealCoreFixture.h"
 
