@@ -3,6 +3,8 @@
 # folder above it or a peer. core/ and kit/ include nothing of the application. Lists every include against the
 # order and fails when there is one; a folder of app/ missing from the order fails too.
 # Every include form counts: "app/x.h", <app/x.h>, and a path relative to the including file ("../shell/x.h").
+# The interface tests follow the same order by their folder (tests/app/<room>; the journeys and the window tests
+# are the shell's); for them "app/x/..." names either the room's sources or its test support, of the same rank.
 # Below the shell, the core's managers are reached only through the services.
 #   scripts/check-layers.sh [project folder]     (the folder defaults to this script's project)
 set -euo pipefail
@@ -21,6 +23,15 @@ for dir in app/*/; do
   fi
 done
 
+for dir in tests/app/*/; do
+  [ -d "$dir" ] || continue
+  folder=$(basename "$dir")
+  if [ -z "${rank[$folder]+set}" ] && [ "$folder" != journeys ] && [ "$folder" != window ]; then
+    echo "tests/app/$folder: not in the layer order of scripts/check-layers.sh"
+    offenders=$((offenders + 1))
+  fi
+done
+
 order=""
 for folder in "${!rank[@]}"; do order+="$folder=${rank[$folder]} "; done
 
@@ -28,8 +39,8 @@ for folder in "${!rank[@]}"; do order+="$folder=${rank[$folder]} "; done
 # the project folder (the only include folder of ours), with "." and ".." folded out.
 include_line='^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]'
 found=$({
-  find app core kit -type f -printf 'FILE %p\n' 2>/dev/null || true
-  grep -rn --include='*.h' --include='*.c' --include='*.cpp' "$include_line" app core kit 2>/dev/null || true
+  find app core kit tests/app -type f -printf 'FILE %p\n' 2>/dev/null || true
+  grep -rn --include='*.h' --include='*.c' --include='*.cpp' "$include_line" app core kit tests/app 2>/dev/null || true
 } | awk -v order="$order" '
   function normalise(path,   n, parts, out, k, i, joined) {
     n = split(path, parts, "/"); k = 0
@@ -59,8 +70,20 @@ found=$({
       beside = normalise(dir "/" name)
       if ((beside in exists) || name ~ /^\.\.\//) target = beside
     }
+    test = file ~ /^tests\/app\//
+    if (test) sub(/^tests\//, "", target)
     if (target !~ /^app\//) next
     split(file, f, "/"); split(target, t, "/")
+    if (test) {
+      room = f[3]
+      used = t[2]
+      if (room == "journeys" || room == "window") room = "shell"
+      if (used == "journeys" || used == "window") used = "shell"
+      if (room == used || !(room in rank)) next
+      if (!(used in rank)) print file ":" line ": " text " (app/" used " is not in the layer order)"
+      else if (rank[used] >= rank[room]) print file ":" line ": " text " (tests of " room " may not include " used ")"
+      next
+    }
     if (f[1] != "app") { print file ":" line ": " text " (" f[1] " may not include the application)"; next }
     if (f[2] == t[2] || !(f[2] in rank)) next
     if (!(t[2] in rank)) print file ":" line ": " text " (app/" t[2] " is not in the layer order)"

@@ -29,7 +29,9 @@ while IFS= read -r -d '' file; do
   fi
 done < <(find "${folders[@]}" -name '*.cpp' -print0)
 
-# One run per unity target: the interface and each test program (whose test files are wrapped apart).
+# One run per unity target: the interface and each test program (whose test files are wrapped apart). The
+# interface's programs (one per room of tests/app, with their support libraries) are checked as one: a clash
+# within any of them is a clash within the whole.
 for target in app tests/core tests/kit tests/app tests/memory; do
   [ -d "$target" ] || continue
   while IFS= read -r clash; do

@@ -11,7 +11,7 @@ build=${VARNETTA_TSAN_DIR:-build-tsan}
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVARNETTA_TSAN=ON \
   -DVARNETTA_BUILD_BENCH=OFF >/dev/null
 cmake --build "$build" --parallel "${TSAN_JOBS:-$(nproc)}" --target varnetta_core_tests varnetta_kit_tests \
-  varnetta_app_tests
+  varnetta_app_test_programs
 . ./scripts/cups-env.sh
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/scripts/tsan.supp"
 ./scripts/whole-runs.sh "$build" core kit app

@@ -4,12 +4,20 @@
 # another. The order's seed comes from the commit, so a failing order is the same on every run of that commit;
 # VARNETTA_SHUFFLE_SEED chooses another (gtest takes 1 to 99999).
 #   scripts/whole-runs.sh <build tree> [core kit app memory: the programs, all by default]
+# "app" is the interface's programs, one per room (varnetta_base_tests ... varnetta_shell_tests); a room's name
+# alone names its program.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:?usage: scripts/whole-runs.sh <build tree> [program ...]}
 shift
 programs=("$@")
 [ ${#programs[@]} -gt 0 ] || programs=(core kit app memory)
+rooms=(base canvas editors dialogs panes print shell)
+expanded=()
+for name in "${programs[@]}"; do
+  if [ "$name" = app ]; then expanded+=("${rooms[@]}"); else expanded+=("$name"); fi
+done
+programs=("${expanded[@]}")
 seed=${VARNETTA_SHUFFLE_SEED:-}
 if [ -z "$seed" ]; then
   commit=$(git rev-parse --short=8 HEAD 2>/dev/null || echo 1)

@@ -16,6 +16,11 @@ plant() {
     echo '#pragma once' >"$root/app/$folder/Header.h"
     echo '#include "app/base/Header.h"' >"$root/app/$folder/Source.cpp"
   done
+  mkdir -p "$root"/tests/app/{canvas,shell,journeys,window/canvas}
+  for folder in canvas shell journeys window/canvas; do
+    echo '#include "app/base/Header.h"' >"$root/tests/app/$folder/Source_test.cpp"
+  done
+  echo '#pragma once' >"$root/tests/app/shell/Fixture.h"
   echo '#include <string>' >"$root/core/label/Source.cpp"
   echo '#include "core/label/Source.h"' >"$root/kit/Source.cpp"
   echo '#pragma once' >"$root/core/label/Source.h"
@@ -45,6 +50,13 @@ cases=(
   'app/canvas/Source.cpp|auto* s = TukAppServices::instance();|pass|the services are the road'
   'app/shell/Source.cpp|auto* m = LabelManager::GetInstance();|pass|the shell binds the core'
   'app/shell/Source.cpp|auto* m = LabelManager::PeekInstance();|pass|the shell binds the core, any accessor'
+  'tests/app/canvas/Source_test.cpp|#include "app/shell/Header.h"|fail|a canvas test reaching the shell'
+  'tests/app/canvas/Source_test.cpp|#include "app/shell/Fixture.h"|fail|a canvas test taking a fixture of the shell'
+  'tests/app/canvas/Source_test.cpp|#include "../shell/Fixture.h"|fail|the same, relative'
+  'tests/app/canvas/Source_test.cpp|#include "app/canvas/Header.h"|pass|a test of its own room'
+  'tests/app/window/canvas/Source_test.cpp|#include "app/shell/Fixture.h"|pass|a window test is the shell'"'"'s'
+  'tests/app/canvas/Source_test.cpp|#include "app/window/canvas/Header.h"|fail|a canvas test taking the window tests'"'"' support'
+  'tests/app/journeys/Source_test.cpp|#include "app/shell/Header.h"|pass|a journey is the shell'"'"'s'
 )
 
 failures=0
@@ -72,5 +84,12 @@ if "$checker" "$work/tree" >/dev/null 2>&1; then
   failures=$((failures + 1))
 fi
 
-echo "check-layers: $failures failure(s) in $((${#cases[@]} + 2)) cases"
+plant "$work/tree"
+mkdir -p "$work/tree/tests/app/extra"
+if "$checker" "$work/tree" >/dev/null 2>&1; then
+  echo "FAIL: a test folder outside the layer order passes"
+  failures=$((failures + 1))
+fi
+
+echo "check-layers: $failures failure(s) in $((${#cases[@]} + 3)) cases"
 [ "$failures" -eq 0 ]

@@ -1,6 +1,6 @@
 // The open-panel filter: accepted extensions compared exactly, folders always, vanished paths shown; the type
 // filter the real panel shows names what it lists.
-#include "app/shell/AppTestSupport.h"
+#include "app/base/AppTestSupport.h"
 
 #include "app/base/TukFilePanel.h"
 #include "app/base/TukOpenPanel.h"

@@ -1,16 +1,17 @@
 // Shared by the canvas tests: the current core label emptied, objects placed in it, a view tree built over it
 // at a zoom and page origin, an undo stack with its manager, the alerts the views raise (answered, never shown),
-// and the document and object dialogs the shell installs at start-up.
+// and the object dialogs when a test above the canvas gives them (the editors' own, as the shell installs them).
+// The document is the one installed (the window's, in a window test), else a stand-in over the core's label.
 #pragma once
 
 #include "app/base/TukLabelDocument.h"
 #include "app/base/TukUIAlert.h"
+#include "app/canvas/CoreLabelDocument.h"
 #include "app/canvas/TUKLabelViewController.h"
+#include "app/canvas/TUKObjectDialogs.h"
 #include "app/canvas/TUKObjectViewFactory.h"
 #include "app/canvas/TUKRootGroupObjectView.h"
 #include "app/canvas/TUKUndoManager.h"
-#include "app/editors/ObjectChangeDialogs.h"
-#include "app/shell/UILabelManager.h"
 #include "core/database/DatabaseManager.h"
 #include "core/label/Label.h"
 #include "core/label/LabelManager.h"
@@ -42,8 +43,10 @@ public:
         for (int k = 0; k < OBJECTTYPE_COUNT; ++k)
             Label::setPerObjectTypeSequence(static_cast<OBJECTTYPE>(k), 0);
         manager_ = TUKUndoManager::forStack(&stack);
-        TukLabelDocument::install(UILabelManager::sharedManager());
-        TUKObjectDialogs::install(&objectDialogs);
+        if (TukLabelDocument::current() == nullptr)
+            TukLabelDocument::install(&coreDocument);
+        if (objectDialogs != nullptr)
+            TUKObjectDialogs::install(objectDialogs);
         alerts.clear();
         TukUIAlert::setResponder([this](const TukAlertRequest& request) {
             alerts.push_back(request);
@@ -54,8 +57,10 @@ public:
     void tearDownCanvas()
     {
         root.reset();
-        if (TUKObjectDialogs::installed() == &objectDialogs)
+        if (objectDialogs != nullptr && TUKObjectDialogs::installed() == objectDialogs)
             TUKObjectDialogs::install(nullptr);
+        if (TukLabelDocument::current() == &coreDocument)
+            TukLabelDocument::install(nullptr);
         TukUIAlert::setResponder({});
         stack.clear();
         // A test may have opened another label, which deletes the one set up: empty the current one.
@@ -127,7 +132,9 @@ public:
     TUKUndoManager* manager_ = nullptr;
     std::shared_ptr<TUKRootGroupObjectView> root;
     std::vector<TukAlertRequest> alerts;
-    ObjectChangeDialogs objectDialogs;
+    // Set before setUpCanvas; none in the canvas's own tests, where every dialog answers Cancel.
+    TUKObjectDialogs* objectDialogs = nullptr;
+    CoreLabelDocument coreDocument;
 };
 
 class CanvasTest : public ::testing::Test, public CanvasModel {

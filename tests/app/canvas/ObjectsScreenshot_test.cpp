@@ -1,6 +1,6 @@
 // Saves pictures of labels holding barcodes, pictures and decorative frames, drawn by the root group view as the
 // canvas draws them, into VARNETTA_SCREENSHOT_DIR; skipped when it is not set. Run as:
-//   VARNETTA_SCREENSHOT_DIR=$PWD/docs build/tests/varnetta_app_tests --gtest_filter=ObjectsScreenshot.*
+//   VARNETTA_SCREENSHOT_DIR=$PWD/docs build/tests/varnetta_canvas_tests --gtest_filter=ObjectsScreenshot.*
 #include "CanvasFixture.h"
 #include "ObjectRender.h"
 

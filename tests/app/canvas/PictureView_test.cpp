@@ -8,7 +8,7 @@
 #include "app/base/TukFileRead.h"
 #include "app/base/TukLabelDocument.h"
 #include "app/canvas/TUKPictureObjectView.h"
-#include "app/shell/AlertPicture.h"
+#include "app/base/AlertPicture.h"
 #include "core/files/FileManager.h"
 #include "core/image/TukImageProcessor.h"
 #include "core/label/PictureLabelObject.h"

@@ -1,6 +1,6 @@
 // Saves pictures of labels holding text, postal-band, date-time and return-address objects into
 // VARNETTA_SCREENSHOT_DIR; skipped when it is not set. Run as:
-//   VARNETTA_SCREENSHOT_DIR=$PWD/docs build/tests/varnetta_app_tests --gtest_filter=TextScreenshots.*
+//   VARNETTA_SCREENSHOT_DIR=$PWD/docs build/tests/varnetta_canvas_tests --gtest_filter=TextScreenshots.*
 #include "CanvasFixture.h"
 
 #include "app/base/TukComFunc.h"

@@ -23,7 +23,7 @@
 #include "core/settings/SettingsFile.h"
 #include "core/text/TUKString.h"
 
-#include "../shell/AppTestSupport.h"
+#include "app/base/AppTestSupport.h"
 #include "support/Sanitizers.h"
 
 #include <QApplication>

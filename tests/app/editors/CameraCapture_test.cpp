@@ -2,7 +2,7 @@
 // sends nothing (only Cancel works), frames from another thread (OK from the first, the newest kept, flattened on
 // white), and switching devices without a stale frame enabling OK.
 #include "app/base/TukUIAlert.h"
-#include "app/dialogs/DialogDriver.h"
+#include "app/base/DialogDriver.h"
 #include "app/editors/CameraCaptureDLG.h"
 #include "app/editors/FakeCaptureDevice.h"
 
@@ -206,7 +206,7 @@ TEST_F(CameraCaptureTest, SwitchingDevicesRestartsOnTheShownDevice)
 }
 
 // The capture window with a fake camera, taken only when asked:
-//   VARNETTA_SCREENSHOT_DIR=$PWD/docs build/tests/varnetta_app_tests --gtest_filter=CameraCaptureTest.Screenshot
+//   VARNETTA_SCREENSHOT_DIR=$PWD/docs build/tests/varnetta_editors_tests --gtest_filter=CameraCaptureTest.Screenshot
 TEST_F(CameraCaptureTest, Screenshot)
 {
     if (std::getenv("VARNETTA_SCREENSHOT_DIR") == nullptr)

@@ -1,6 +1,6 @@
 // The clip-art picker: the grid of five columns over the clip-art folder (case-sensitive extensions), inert
 // cells past the last item, selection by click and double click, and the name OK returns.
-#include "app/dialogs/DialogDriver.h"
+#include "app/base/DialogDriver.h"
 #include "app/editors/ClipArtDLG.h"
 #include "core/files/FileManager.h"
 #include "core/settings/AppSettingManager.h"

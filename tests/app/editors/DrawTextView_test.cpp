@@ -1,7 +1,7 @@
 // The font sample rendered offscreen: blank on every mixed value or missing face, ink where each decoration
 // and line kind puts it, and a style the family lacks drawn without the missing trait. With
 // VARNETTA_SCREENSHOT_DIR set it also saves one picture per decoration and line kind:
-//   VARNETTA_SCREENSHOT_DIR=$PWD/docs build/tests/varnetta_app_tests --gtest_filter=DrawTextView.*
+//   VARNETTA_SCREENSHOT_DIR=$PWD/docs build/tests/varnetta_editors_tests --gtest_filter=DrawTextView.*
 #include "app/base/TukFontManager.h"
 #include "app/editors/DrawTextView.h"
 

@@ -290,7 +290,7 @@ TEST_F(FrameDialogsTest, DefaultModeHasItsTitleAndNoPlacementTab)
 }
 
 // Screenshots of the frame dialogs, taken only when asked:
-//   VARNETTA_SCREENSHOT_DIR=$PWD/docs build/tests/varnetta_app_tests --gtest_filter=FrameDialogsTest.Screenshots
+//   VARNETTA_SCREENSHOT_DIR=$PWD/docs build/tests/varnetta_editors_tests --gtest_filter=FrameDialogsTest.Screenshots
 TEST_F(FrameDialogsTest, Screenshots)
 {
     if (std::getenv("VARNETTA_SCREENSHOT_DIR") == nullptr)

@@ -5,6 +5,7 @@
 #include "app/canvas/CanvasFixture.h"
 
 #include "app/base/TukObjectIDData.h"
+#include "app/editors/ObjectChangeDialogs.h"
 #include "app/editors/PropertyDialogBase.h"
 #include "core/label/TextLabelObject.h"
 #include "core/label/TukProperty.h"
@@ -47,6 +48,7 @@ class PropertyDialogFixture : public canvastest::CanvasTest {
 protected:
     void SetUp() override
     {
+        objectDialogs = &changeDialogs;
         CanvasTest::SetUp();
         controller.setUndoStack(&stack);
         setPropertyDialogController(&controller);
@@ -131,6 +133,7 @@ protected:
     }
 
     TUKLabelViewController controller;
+    ObjectChangeDialogs changeDialogs;
     tagTUKSize savedSize;
     tagTUKMargin savedMargin;
 };

@@ -2,7 +2,7 @@
 // does not open, say which file, why in plain words and what to do, each on a line of its own; nothing is lost
 // and no partial file stays.
 #include "JourneyFixture.h"
-#include "app/shell/AlertPicture.h"
+#include "app/base/AlertPicture.h"
 #include "core/files/FilesTestSupport.h"
 #include "support/SocketFile.h"
 

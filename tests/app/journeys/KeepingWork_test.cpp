@@ -2,7 +2,7 @@
 // Each journey goes through the real main window and asserts what the user would check: the saved file read
 // back, the records of the database, the questions asked, the steps of the undo history.
 #include "ObjectJourney.h"
-#include "app/shell/AlertPicture.h"
+#include "app/base/AlertPicture.h"
 
 #include "app/canvas/TUKObjectView.h"
 #include "app/panes/DatabasePane.h"

@@ -1,7 +1,7 @@
 // A new picture from the clipboard through the real main window, while the clipboard holds what the user copied
 // last: the message names the clipboard and what it holds, and Change Picture waits with the clipboard chosen.
 #include "JourneyFixture.h"
-#include "app/shell/AlertPicture.h"
+#include "app/base/AlertPicture.h"
 
 #include "app/base/TukBundle.h"
 #include "core/label/PictureLabelObject.h"

@@ -1,6 +1,6 @@
 // The small dialogs a print shows, driven offscreen: the start number's limits, the barcode warning's tick that
 // counts only with Yes, and the progress window's percentage and Cancel.
-#include "app/dialogs/DialogDriver.h"
+#include "app/base/DialogDriver.h"
 
 #include "app/print/CheckBarcodeMessDLG.h"
 #include "app/print/ProgressDLG.h"

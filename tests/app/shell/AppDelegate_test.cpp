@@ -1,5 +1,5 @@
 // Start-up order and failures, the unit rule, the save checks at quit and a whole run of the program.
-#include "AppTestSupport.h"
+#include "app/base/AppTestSupport.h"
 #include "FakeCoreLink.h"
 
 #include "app/base/TukComFunc.h"

@@ -1,7 +1,7 @@
 // The document roads against a stand-in core: save as, the save prompts at close and quit, failed saves,
 // damaged files, the recent list with its thumbnail, old labels at 96 dpi, and the print branch of Open.
-#include "AppTestSupport.h"
-#include "FakeDocumentLink.h"
+#include "app/base/AppTestSupport.h"
+#include "app/base/FakeDocumentLink.h"
 
 #include "app/base/TukComFunc.h"
 #include "app/base/TukDocumentState.h"

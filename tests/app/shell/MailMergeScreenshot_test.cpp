@@ -1,7 +1,7 @@
 // The picture of a mail merge for the README, taken from the real main window: a database opened through
 // Database > Open Database, three of its fields inserted into the label's text from the Insert menu, the checked
 // records in the database pane. Skipped unless VARNETTA_SCREENSHOT_DIR names a folder:
-//   VARNETTA_SCREENSHOT_DIR=$PWD/docs build/tests/varnetta_app_tests --gtest_filter='*MailMergeWindow*'
+//   VARNETTA_SCREENSHOT_DIR=$PWD/docs build/tests/varnetta_shell_tests --gtest_filter='*MailMergeWindow*'
 #include "RealCoreFixture.h"
 
 #include "app/canvas/TUKLabelViewController.h"

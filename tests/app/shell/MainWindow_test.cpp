@@ -1,6 +1,6 @@
 // The main window against a stand-in core and canvas: menus and toolbar as built, the enabling rules over
 // selection and database states, the check marks, the commands' notifications, panes, and a restart.
-#include "AppTestSupport.h"
+#include "app/base/AppTestSupport.h"
 #include "FakeCoreLink.h"
 #include "FakeLabelViewController.h"
 

@@ -1,9 +1,9 @@
 // The built program as a process: offscreen, in a fresh home, with the test hook that answers alerts and
 // closes the main window once it is shown.
 #include "TestPaths.h"
-#include "AppTestSupport.h"
+#include "app/base/AppTestSupport.h"
 #include "app/base/TukBundle.h"
-#include "app/shell/AlertPicture.h"
+#include "app/base/AlertPicture.h"
 #include "app/shell/RealCoreFixture.h"
 
 #include "core/label/Label.h"

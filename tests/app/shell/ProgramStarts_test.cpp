@@ -1,7 +1,7 @@
 // Starts of the built program as a user makes them: a second start while the first shows a dialog or prints,
 // while it is stopped, from another runtime folder; a later start after the user deleted shipped files or a
 // save was killed; a start whose texts are missing.
-#include "AppTestSupport.h"
+#include "app/base/AppTestSupport.h"
 #include "TestPaths.h"
 #include "support/Sanitizers.h"
 

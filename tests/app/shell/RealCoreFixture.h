@@ -4,7 +4,7 @@
 #pragma once
 
 #include "TestPaths.h"
-#include "AppTestSupport.h"
+#include "app/base/AppTestSupport.h"
 
 #include "app/base/TukFilePanel.h"
 #include "app/base/TukUIAlert.h"

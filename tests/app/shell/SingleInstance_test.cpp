@@ -1,5 +1,5 @@
 // One copy per user: a later start hands its document to the first and ends, in-process and as a real process.
-#include "AppTestSupport.h"
+#include "app/base/AppTestSupport.h"
 
 #include "app/shell/SingleInstance.h"
 #include "support/Sanitizers.h"

@@ -1,6 +1,6 @@
 // The start-up picture: its texts stay inside the card, the window takes the picture's size and shows it, and
 // a picture of the window is saved when VARNETTA_SPLASH_SCREENSHOT names a PNG file.
-#include "AppTestSupport.h"
+#include "app/base/AppTestSupport.h"
 
 #include "app/base/TukBundle.h"
 #include "app/shell/SplashWindow.h"

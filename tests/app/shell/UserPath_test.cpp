@@ -2,7 +2,7 @@
 // barcode and a rectangle dragged out on the canvas, saved, closed by the next new label, reopened, and printed
 // to the private CUPS queue. With VARNETTA_SCREENSHOT naming a PNG file the window with that label is saved there:
 //   xvfb-run -a env QT_QPA_PLATFORM=xcb VARNETTA_SCREENSHOT=<absolute path of the PNG>
-//       build/tests/varnetta_app_tests --gtest_filter=MainWindowScreenshot.*
+//       build/tests/varnetta_shell_tests --gtest_filter=MainWindowScreenshot.*
 #include "app/print/CapturedPdf.h"
 #include "app/print/CupsTestQueue.h"
 #include "app/print/DialogAnswerer.h"
