@@ -29,7 +29,15 @@ trap 'rm -rf "$logs"' EXIT
 pids=() names=()
 for name in "${programs[@]}"; do
   program="$build/tests/varnetta_${name}_tests"
-  [ -x "$program" ] || continue
+  if [ ! -x "$program" ]; then
+    # A room without tests of its own has no program; one whose tests exist must have been built.
+    case $name in core | kit | memory) sources=tests/$name ;; *) sources=tests/app/$name ;; esac
+    if [ -n "$(find "$sources" -name '*_test.cpp' -print -quit 2>/dev/null)" ]; then
+      echo "whole-runs: $program was not built, though $sources holds tests" >&2
+      exit 1
+    fi
+    continue
+  fi
   "$program" --gtest_shuffle --gtest_random_seed="$seed" --gtest_brief=1 >"$logs/$name.log" 2>&1 &
   pids+=($!) names+=("$name")
 done
