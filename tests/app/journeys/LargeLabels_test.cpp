@@ -152,6 +152,8 @@ TEST_F(LargeLabelTest, ALongTextOpensInWorkProportionalToIt)
     }
     EXPECT_GT(read[10000], 0) << "the text was laid out";
     EXPECT_LE(read[20000], 2 * read[10000] + 1000);
+    // Lines that each read the rest of the text cost far more than the text, even with only the box's lines laid out.
+    EXPECT_LT(read[20000], 20000) << "the canvas lays out only what the text's box shows";
 }
 
 } // namespace
