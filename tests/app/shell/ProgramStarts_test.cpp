@@ -2,6 +2,7 @@
 // while it is stopped, from another runtime folder; a later start after the user deleted shipped files or a
 // save was killed; a start whose texts are missing.
 #include "app/base/AppTestSupport.h"
+#include "app/print/PrivateCupsServer.h"
 #include "TestPaths.h"
 #include "support/Sanitizers.h"
 
@@ -154,43 +155,6 @@ QString sampleLabel(const QString& folder, const QString& name)
     return path;
 }
 
-// A CUPS server of this test alone (scripts/cups-test-server.sh), so stopping it disturbs no other test.
-class OwnCupsServer {
-public:
-    OwnCupsServer()
-    {
-        const QString script = QString::fromUtf8(testpaths::dataDir()) + "/../../scripts/cups-test-server.sh";
-        QProcess start;
-        start.start(QStringLiteral("bash"), {script, QStringLiteral("start")});
-        if (!start.waitForFinished(60000) || start.exitCode() != 0)
-            return;
-        for (const QString& line : QString::fromUtf8(start.readAllStandardOutput()).split('\n')) {
-            if (line.startsWith("export CUPS_SERVER="))
-                socket = line.mid(19);
-            if (line.startsWith("export VARNETTA_CUPS_DIR="))
-                folder = line.mid(25);
-        }
-        QFile pidFile(folder + "/cupsd.pid");
-        if (pidFile.open(QIODevice::ReadOnly))
-            pid = pidFile.readAll().trimmed().toInt();
-        mScript = script;
-    }
-    ~OwnCupsServer()
-    {
-        if (pid > 0)
-            ::kill(pid, SIGCONT);
-        if (!folder.isEmpty())
-            QProcess::execute(QStringLiteral("bash"), {mScript, QStringLiteral("stop"), folder});
-    }
-    bool running() const { return pid > 0 && !socket.isEmpty(); }
-
-    QString socket;
-    QString folder;
-    pid_t pid = 0;
-
-private:
-    QString mScript;
-};
 
 // A folder laid out as the kernel's USB device list with the family's printer of the test queue attached.
 QString attachedPrinter(const QString& home)
@@ -227,13 +191,13 @@ TEST(ProgramStarts, ALabelHandedOverWhileADialogOrAPrintIsOpenWaitsForItsEnd)
         const QString current = sampleLabel(home, "Shipping.vq");
         const QString handed = sampleLabel(home, "Address.vq");
         QProcessEnvironment env = homeEnvironment(home);
-        std::unique_ptr<OwnCupsServer> cups;
+        std::unique_ptr<cupstest::PrivateServer> cups;
         if (c.print) {
             if (qEnvironmentVariableIsEmpty("CUPS_SERVER"))
                 GTEST_SKIP() << "no CUPS here: run the tests through scripts/test.sh";
-            cups = std::make_unique<OwnCupsServer>();
+            cups = std::make_unique<cupstest::PrivateServer>();
             ASSERT_TRUE(cups->running()) << "the test's own CUPS server did not start";
-            env.insert("CUPS_SERVER", cups->socket);
+            env.insert("CUPS_SERVER", QString::fromLocal8Bit(cups->socket()));
             env.insert("VARNETTA_TEST_USB_DEVICES", attachedPrinter(home));
         }
         RunningCopy first;
@@ -247,7 +211,7 @@ TEST(ProgramStarts, ALabelHandedOverWhileADialogOrAPrintIsOpenWaitsForItsEnd)
         ASSERT_TRUE(state.contains(open)) << state.toStdString() << first.out.toStdString();
         if (c.print) {
             // The list came while the server ran; the job meets it stopped and waits for its time limit.
-            ASSERT_EQ(::kill(cups->pid, SIGSTOP), 0);
+            ASSERT_EQ(::kill(cups->pid(), SIGSTOP), 0);
             first.command("click okButton");
             state = first.stateHolding(QStringLiteral("printing=1"), 5000);
             ASSERT_TRUE(state.contains("printing=1")) << state.toStdString() << first.out.toStdString();

@@ -1,6 +1,7 @@
 // The print dialog driven offscreen against the real settings: the printer popup's order from the USB presence
 // of each row, the copies rules, the density a label asks for, and what OK stores and the Print command posts.
 #include "app/print/CupsTestQueue.h"
+#include "app/print/PrivateCupsServer.h"
 #include "TestPaths.h"
 #include "app/base/DialogDriver.h"
 #include "app/shell/RealCoreFixture.h"
@@ -229,24 +230,12 @@ TEST_F(PrintDialogTest, AnEmptyListSaysWhyInTheWindow)
 {
     VARNETTA_SKIP_QPROCESS_UNDER_TSAN();
     VARNETTA_REQUIRE_CUPS();
-    const QString scripts = QDir::cleanPath(QString::fromUtf8(testpaths::dataDir()) + QStringLiteral("/../../scripts"));
-    QProcess start;
-    start.start(scripts + QStringLiteral("/cups-test-server.sh"), {QStringLiteral("start")});
-    ASSERT_TRUE(start.waitForFinished(60000));
-    ASSERT_EQ(start.exitCode(), 0) << start.readAllStandardError().toStdString();
-    QString socket;
-    QString dir;
-    for (const QString& line : QString::fromUtf8(start.readAllStandardOutput()).split(QLatin1Char('\n'))) {
-        if (line.startsWith(QLatin1String("export CUPS_SERVER=")))
-            socket = line.mid(19);
-        if (line.startsWith(QLatin1String("export VARNETTA_CUPS_DIR=")))
-            dir = line.mid(25);
-    }
-    ASSERT_FALSE(socket.isEmpty());
-    ASSERT_FALSE(dir.isEmpty());
+    cupstest::PrivateServer own;
+    ASSERT_TRUE(own.running());
+    const QString socket = QString::fromLocal8Bit(own.socket());
+    const QString dir = QString::fromLocal8Bit(own.folder());
     const std::string server = cupsServer();
-    const QByteArray own = socket.toUtf8();
-    cupsSetServer(own.constData());
+    cupsSetServer(own.socket().constData());
     const auto lpadmin = [&socket](const QStringList& arguments) {
         QProcess admin;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -302,9 +291,6 @@ TEST_F(PrintDialogTest, AnEmptyListSaysWhyInTheWindow)
         });
     }
     cupsSetServer(server.c_str());
-    QProcess stop;
-    stop.start(scripts + QStringLiteral("/cups-test-server.sh"), {QStringLiteral("stop"), dir});
-    EXPECT_TRUE(stop.waitForFinished(60000));
 }
 
 TEST_F(PrintDialogTest, PrintCommandStoresEveryChoiceAndPostsThemWithThePrint)

@@ -4,6 +4,7 @@
 // numbers are asked is reported, not passed over in silence.
 #include "app/print/CupsTestQueue.h"
 #include "app/print/DialogAnswerer.h"
+#include "app/print/PrivateCupsServer.h"
 #include "TestPaths.h"
 #include "app/shell/RealCoreFixture.h"
 
@@ -43,11 +44,6 @@ const char* troubleQueue()
     return "Varnetta_TUK_Trouble";
 }
 constexpr const char* kTroubleUri = "usb://NUZ/TUK-100?serial=TUK%2D0001&interface=1";
-
-QString scriptsFolder()
-{
-    return QString::fromLocal8Bit(testpaths::resourcesSourceDir()) + QStringLiteral("/../scripts");
-}
 
 // Runs a CUPS command line tool against the server this thread prints to.
 bool runCupsTool(const char* tool, const QStringList& arguments)
@@ -99,40 +95,6 @@ QString serverAnswerFor(const char* queue)
 }
 
 // A second private server of its own, started and stopped by the test server script.
-class SecondServer {
-public:
-    SecondServer()
-    {
-        QProcess start;
-        start.start(QStringLiteral("bash"), {scriptsFolder() + QStringLiteral("/cups-test-server.sh"), "start"});
-        if (!start.waitForFinished(60000) || start.exitCode() != 0)
-            return;
-        for (const QByteArray& line : start.readAllStandardOutput().split('\n')) {
-            if (line.startsWith("export CUPS_SERVER="))
-                mSocket = line.mid(19);
-            else if (line.startsWith("export VARNETTA_CUPS_DIR="))
-                mFolder = line.mid(25);
-        }
-    }
-    ~SecondServer() { stop(); }
-    SecondServer(const SecondServer&) = delete;
-    SecondServer& operator=(const SecondServer&) = delete;
-
-    bool running() const { return !mSocket.isEmpty() && !mFolder.isEmpty(); }
-    const QByteArray& socket() const { return mSocket; }
-    void stop()
-    {
-        if (mFolder.isEmpty())
-            return;
-        QProcess::execute(QStringLiteral("bash"),
-            {scriptsFolder() + QStringLiteral("/cups-test-server.sh"), "stop", QString::fromLocal8Bit(mFolder)});
-        mFolder.clear();
-    }
-
-private:
-    QByteArray mSocket;
-    QByteArray mFolder;
-};
 
 // The print server of this process while it lives: a private one with the usual queues, started for a test that
 // adds, rejects or removes queues, so that no other test program meets them. The environment names it too: the
@@ -158,7 +120,7 @@ public:
 
 private:
     std::string mShared;
-    SecondServer mServer;
+    cupstest::PrivateServer mServer;
 };
 
 // Why a stopped server cannot be reached, in the system's own words: its socket is gone, or refuses.
@@ -301,7 +263,7 @@ TEST_F(PrintFailuresTest, ARefusedJobSaysWhatTheServerAnsweredAndWhatToDo)
 TEST_F(PrintFailuresTest, AServerStoppedWhileThePagesAreDrawnSaysItCannotBeReached)
 {
     const std::string shared = cupsServer();
-    SecondServer second;
+    cupstest::PrivateServer second;
     ASSERT_TRUE(second.running());
     answers.on(QStringLiteral("ProgressDLG"), [&](QWidget*) { second.stop(); });
     answerPrintDialog(cupstest::kFamilyUsbQueue, 25);
@@ -359,7 +321,7 @@ TEST_F(PrintFailuresTest, APrinterThatGoesWhileTheStartNumberIsAskedIsReported)
 
     alerts.clear();
     alertRequests.clear();
-    SecondServer second;
+    cupstest::PrivateServer second;
     ASSERT_TRUE(second.running());
     answers.on(QStringLiteral("SerialNumInquiry"), [&](QWidget* window) {
         second.stop();
