@@ -42,6 +42,16 @@ public:
         writer.write(kType);
         Serializer reader(record.data(), static_cast<unsigned long>(record.size()), 0);
         list.emplace_back(TUKLabelType::deserialize(reader));
+        // A paper with room on it: a label without one is not written.
+        if (_LABEL* data = list.back() != nullptr ? list.back()->getLabelInfoRef() : nullptr) {
+            data->version = 3;
+            data->paperWidth = 331;
+            data->paperHeight = 1051;
+            data->leftMargin = 1;
+            data->rightMargin = 2;
+            data->topMargin = 3;
+            data->bottomMargin = 4;
+        }
         setInstance(this);
     }
     ~OneType() override { setInstance(nullptr); }
@@ -127,15 +137,20 @@ void BM_SaveLabel(benchmark::State& state)
 {
     Setup s;
     char* path = s.path.data();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(s.manager->saveLabel(path, 1, LABELTYPE_LABEL));
+    for (auto _ : state) {
+        if (s.manager->saveLabel(path, 1, LABELTYPE_LABEL) != TUK_OK) {
+            state.SkipWithError("save failed");
+            break;
+        }
+    }
 }
 
 void BM_OpenLabel(benchmark::State& state)
 {
     Setup s;
     char* path = s.path.data();
-    s.manager->saveLabel(path, 1, LABELTYPE_LABEL);
+    if (s.manager->saveLabel(path, 1, LABELTYPE_LABEL) != TUK_OK)
+        state.SkipWithError("save failed");
     for (auto _ : state) {
         Label* label = s.manager->openLabel(path, 0, nullptr, nullptr);
         if (!label)
