@@ -4,7 +4,6 @@
 // run that length alone (--benchmark_filter=BM_OpenLongText/300000). open_peak_MB is the high-water mark of the
 // opens alone (reset after the save, Linux 4.0 on) and open_B_per_char what it rose by over the resident size
 // before them, per character.
-#include "core/base/Serializer.h"
 #include "core/database/DatabaseManager.h"
 #include "core/files/WorkFolder.h"
 #include "core/label/Label.h"
@@ -12,8 +11,7 @@
 #include "core/label/LabelObjectCreator.h"
 #include "core/label/LabelObjectKinds.h"
 #include "core/label/RootLabelObject.h"
-#include "core/labeltype/LabelTypeSource.h"
-#include "core/labeltype/TUKLabelType.h"
+#include "tests/support/InstalledLabelTypes.h"
 
 #include <benchmark/benchmark.h>
 
@@ -30,36 +28,6 @@
 namespace {
 
 constexpr unsigned int kType = 10201;
-
-class OneType : public LabelTypeSource {
-public:
-    OneType()
-    {
-        std::vector<unsigned char> record(64);
-        Serializer writer(record.data(), static_cast<unsigned long>(record.size()), 1);
-        char name[] = "b.vqd";
-        writer.write(name);
-        writer.write(kType);
-        Serializer reader(record.data(), static_cast<unsigned long>(record.size()), 0);
-        list.emplace_back(TUKLabelType::deserialize(reader));
-        // A paper with room on it: a label without one is not written.
-        if (_LABEL* data = list.back() != nullptr ? list.back()->getLabelInfoRef() : nullptr) {
-            data->version = 3;
-            data->paperWidth = 331;
-            data->paperHeight = 1051;
-            data->leftMargin = 1;
-            data->rightMargin = 2;
-            data->topMargin = 3;
-            data->bottomMargin = 4;
-        }
-        setInstance(this);
-    }
-    ~OneType() override { setInstance(nullptr); }
-    std::vector<std::shared_ptr<TUKLabelType>>* getTUKLabelTypeRef() override { return &list; }
-    int getUnitOnDislpay() const override { return 1; }
-    HUXLANGUAGEID getLangID() const override { return HUXLANGUAGEID_NONE; }
-    std::vector<std::shared_ptr<TUKLabelType>> list;
-};
 
 // Five each of texts, 64 x 64 grey pictures, barcodes and shapes.
 void fill(Label& label)
@@ -103,6 +71,7 @@ void fillLongText(Label& label, std::size_t characters)
 struct Setup {
     explicit Setup(std::size_t longText = 0)
     {
+        types.install(kType);
         std::string home = work.path() + "/home";
         ::setenv("HOME", home.c_str(), 1);
         ::setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
@@ -117,7 +86,7 @@ struct Setup {
     }
     ~Setup() { LabelManager::DeleteInstance(); }
     WorkFolder work;
-    OneType types;
+    testtypes::InstalledLabelTypes types;
     LabelManager* manager = nullptr;
     std::string path;
 };

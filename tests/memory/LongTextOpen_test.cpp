@@ -1,18 +1,16 @@
 // Opening a label of one long text, whose file holds one attribute record with two font names per character:
 // the heap it takes per character, and how often it asks the system for the size of the file it reads.
+#include "support/InstalledLabelTypes.h"
 #include "support/TestEnvironment.h"
 #include "AllocationCounter.h"
 #include "FileSizeCounter.h"
 
-#include "core/base/Serializer.h"
 #include "core/files/WorkFolder.h"
 #include "core/label/Label.h"
 #include "core/label/LabelManager.h"
 #include "core/label/LabelObjectCreator.h"
 #include "core/label/LabelObjectKinds.h"
 #include "core/label/RootLabelObject.h"
-#include "core/labeltype/LabelTypeSource.h"
-#include "core/labeltype/TUKLabelType.h"
 
 #include <gtest/gtest.h>
 
@@ -27,35 +25,6 @@ constexpr unsigned int kLongTextType = 10201;
 
 class LongTextOpenTest : public ::testing::Test {
 protected:
-    struct Types : LabelTypeSource {
-        Types()
-        {
-            std::vector<unsigned char> record(64);
-            Serializer writer(record.data(), static_cast<unsigned long>(record.size()), 1);
-            char name[] = "t.vqd";
-            writer.write(name);
-            writer.write(kLongTextType);
-            Serializer reader(record.data(), static_cast<unsigned long>(record.size()), 0);
-            list.emplace_back(TUKLabelType::deserialize(reader));
-            // A paper with room on it: a label without one is not written.
-            if (_LABEL* data = list.back() != nullptr ? list.back()->getLabelInfoRef() : nullptr) {
-                data->version = 3;
-                data->paperWidth = 331;
-                data->paperHeight = 1051;
-                data->leftMargin = 1;
-                data->rightMargin = 2;
-                data->topMargin = 3;
-                data->bottomMargin = 4;
-            }
-            setInstance(this);
-        }
-        ~Types() override { setInstance(nullptr); }
-        std::vector<std::shared_ptr<TUKLabelType>>* getTUKLabelTypeRef() override { return &list; }
-        int getUnitOnDislpay() const override { return 1; }
-        HUXLANGUAGEID getLangID() const override { return HUXLANGUAGEID_NONE; }
-        std::vector<std::shared_ptr<TUKLabelType>> list;
-    };
-
     void SetUp() override
     {
         mHome = testenv::makeTempFolder("varnetta-longtext");
@@ -64,7 +33,8 @@ protected:
         setenv("HOME", mHome.c_str(), 1);
         setenv("XDG_DATA_HOME", (mHome + "/data").c_str(), 1);
         setenv("XDG_CONFIG_HOME", (mHome + "/config").c_str(), 1);
-        mTypes = std::make_unique<Types>();
+        mTypes = std::make_unique<testtypes::InstalledLabelTypes>();
+        ASSERT_TRUE(mTypes->install(kLongTextType));
         mManager = LabelManager::GetInstance();
         ASSERT_NE(mManager, nullptr);
     }
@@ -125,7 +95,7 @@ protected:
 
 private:
     testenv::SavedEnvironment mEnvironment;
-    std::unique_ptr<Types> mTypes;
+    std::unique_ptr<testtypes::InstalledLabelTypes> mTypes;
     int mSaved = 0;
 };
 

@@ -10,11 +10,10 @@
 #include "core/files/FileManager.h"
 #include "core/label/LabelDocumentSettings.h"
 #include "core/label/TUKTemplateList.h"
-#include "core/labeltype/LabelTypeSource.h"
-#include "core/labeltype/TUKLabelType.h"
 
 #include "LabelDocSupport.h"
 #include "LabelTestSupport.h"
+#include "support/InstalledLabelTypes.h"
 #include "core/files/FilesTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -36,40 +35,6 @@ using labeldoc::recordBytes;
 namespace {
 
 constexpr unsigned int kInstalledType = 10201;
-
-// The settings' installed label types, as the lookups see them.
-class FakeTypes : public LabelTypeSource {
-public:
-    FakeTypes() { setInstance(this); }
-    ~FakeTypes() override { setInstance(nullptr); }
-    std::vector<std::shared_ptr<TUKLabelType>>* getTUKLabelTypeRef() override { return &list; }
-    int getUnitOnDislpay() const override { return 1; }
-    HUXLANGUAGEID getLangID() const override { return HUXLANGUAGEID_NONE; }
-
-    // A type with that ID and a paper of 331 x 1051 dots with margins 1, 2, 3, 4 (left, right, top, bottom).
-    void install(unsigned int id)
-    {
-        std::vector<unsigned char> record(64);
-        Serializer writer(record.data(), static_cast<unsigned long>(record.size()), 1);
-        char name[] = "t.vqd";
-        writer.write(name);
-        writer.write(id);
-        Serializer reader(record.data(), static_cast<unsigned long>(record.size()), 0);
-        std::shared_ptr<TUKLabelType> type(TUKLabelType::deserialize(reader));
-        ASSERT_NE(type, nullptr);
-        _LABEL* data = type->getLabelInfoRef();
-        data->version = 3;
-        data->paperWidth = 331;
-        data->paperHeight = 1051;
-        data->leftMargin = 1;
-        data->rightMargin = 2;
-        data->topMargin = 3;
-        data->bottomMargin = 4;
-        list.push_back(type);
-    }
-
-    std::vector<std::shared_ptr<TUKLabelType>> list;
-};
 
 std::string entryBytes(const std::string& zip, const std::string& name)
 {
@@ -120,7 +85,7 @@ class LabelManagerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        types.install(kInstalledType);
+        ASSERT_TRUE(types.install(kInstalledType));
         LabelManager::DeleteInstance();
         DatabaseManager::DeleteInstance();
         manager = LabelManager::GetInstance();
@@ -178,7 +143,7 @@ protected:
     }
 
     PrivateHome home;
-    FakeTypes types;
+    testtypes::InstalledLabelTypes types;
     LabelManager* manager = nullptr;
     DatabaseManager* databases = nullptr;
 };
