@@ -43,6 +43,11 @@ inline float writtenSize(float value)
     return std::isfinite(value) && value > 0 ? std::min(value, kMaxLength) : 0.0f;
 }
 
+// The longest side of a label's paper, in 1/300 inch: the most a label type can describe (a 16-bit count, some
+// 5.5 m), far beyond the longest continuous label any label printer feeds. No label is made with a longer paper,
+// so a label file that holds one is damaged.
+inline constexpr float kMaxPaperSide = 65535.0f;
+
 // A label's paper and its margins: no side or margin below zero (a label made without a label type has a paper of
 // no size until it gets one); a label file must hold sides above zero with each margin less than half its side,
 // so that some of the label is left between them however it is folded. A paper of no size or margins that meet
@@ -52,8 +57,14 @@ inline bool assignPaperSide(float& target, float value)
 {
     if (!std::isfinite(value) || value < 0)
         return false;
-    target = std::min(value, kMaxLength);
+    target = std::min(value, kMaxPaperSide);
     return true;
+}
+
+// A paper side a label file may hold: a number from zero to kMaxPaperSide.
+inline bool paperSideInBound(float value)
+{
+    return std::isfinite(value) && value >= 0 && value <= kMaxPaperSide;
 }
 
 inline bool assignMargin(float& target, float value)

@@ -272,8 +272,8 @@ TUKSTATUS Label::serialize(Serializer& w)
         s = w.write(mTemplateImagePath);
     if (s == TUK_OK)
         s = w.write(static_cast<int>(mBaseResolution));
-    for (float v : {std::min(mPaperSize.width, FiniteGeometry::kMaxLength),
-             std::min(mPaperSize.height, FiniteGeometry::kMaxLength), mMarginBottom, mMarginTop, mMarginLeft,
+    for (float v : {std::min(mPaperSize.width, FiniteGeometry::kMaxPaperSide),
+             std::min(mPaperSize.height, FiniteGeometry::kMaxPaperSide), mMarginBottom, mMarginTop, mMarginLeft,
              mMarginRight})
         if (s == TUK_OK)
             s = w.write(v);

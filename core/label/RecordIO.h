@@ -47,13 +47,16 @@ inline TUKSTATUS readSize(Serializer& s, float& value)
     return FiniteGeometry::assignSize(value, v) ? TUK_OK : TUK_ERR_GENERAL;
 }
 
-// A label's paper side and margin from a file: one below zero is refused as well, as no writer puts one out;
-// Label::loadSerializeData then refuses a paper of no size or margins that leave no room on it.
+// A label's paper side and margin from a file: one below zero is refused as well, as no writer puts one out, and
+// so is a paper side beyond FiniteGeometry::kMaxPaperSide, which no label is made with (held at a bound it would
+// print as a page of metres); Label::loadSerializeData then refuses a paper of no size or margins that leave no
+// room on it.
 inline TUKSTATUS readPaperSide(Serializer& s, float& value)
 {
     float v = 0;
     TUK_TRY(s.read(v));
-    return FiniteGeometry::assignPaperSide(value, v) ? TUK_OK : TUK_ERR_GENERAL;
+    return FiniteGeometry::paperSideInBound(v) && FiniteGeometry::assignPaperSide(value, v) ? TUK_OK
+                                                                                            : TUK_ERR_GENERAL;
 }
 
 inline TUKSTATUS readMargin(Serializer& s, float& value)

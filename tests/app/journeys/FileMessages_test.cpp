@@ -482,6 +482,11 @@ TEST_F(FileMessagesTest, AFileThatDoesNotOpenSaysWhy)
     filestest::makeZip(noPaper.toStdString(), {{"Contents/Label.bin", withFloat(0, -1200)}}, "VQ.");
     const QString farMargin = folder + "/FarMargin.vq";
     filestest::makeZip(farMargin.toStdString(), {{"Contents/Label.bin", withFloat(16, -1e30f)}}, "VQ.");
+    // A paper far longer than any label (the largest float): held at a bound, it printed as a page of metres.
+    const QString hugePaper = folder + "/HugePaper.vq";
+    filestest::makeZip(hugePaper.toStdString(), {{"Contents/Label.bin", withFloat(0, 3.0e38f)}}, "VQ.");
+    const QString tallPaper = folder + "/TallPaper.vq";
+    filestest::makeZip(tallPaper.toStdString(), {{"Contents/Label.bin", withFloat(4, 3.0e38f)}}, "VQ.");
     const QString labelFolder = folder + "/Folder.vq";
     ASSERT_TRUE(QDir().mkpath(labelFolder));
     // Named in Latin-1, as older systems and other disks do: the file panel gives the name with the byte
@@ -508,6 +513,8 @@ TEST_F(FileMessagesTest, AFileThatDoesNotOpenSaysWhy)
         {loop, "MESS_WHY_LINKLOOP", "a loop of symbolic links is not a file that was moved"},
         {noPaper, "MESS_WHY_DAMAGED", "a paper width below zero: no paper would show"},
         {farMargin, "MESS_WHY_DAMAGED", "a left margin far below zero: every object off the paper"},
+        {hugePaper, "MESS_WHY_DAMAGED", "a paper wider than any label"},
+        {tallPaper, "MESS_WHY_DAMAGED", "a paper taller than any label"},
         {labelFolder, "MESS_WHY_NOTREGULAR", "a folder named like a label"},
         {latin1Shown, "MESS_WHY_BADNAME", "a label whose name is not UTF-8"},
     };

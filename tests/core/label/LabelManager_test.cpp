@@ -683,7 +683,7 @@ bool patchFloat(std::string& record, float was, float is)
 // Geometry outside what the file format holds, from a label file and from a copied object record (the clipboard's
 // form): a value with a sound nearest one in range is read as that, any other refuses the object, and every reader
 // agrees. Positions and sizes are finite numbers within FiniteGeometry::kMaxLength, object sizes not below zero,
-// rotations quarter turns from 0 to 270.
+// rotations quarter turns from 0 to 270; a paper side beyond FiniteGeometry::kMaxPaperSide refuses the file.
 TEST_F(LabelManagerTest, GeometryOutOfRangeIsBroughtIntoRangeOrRefusedByEveryReader)
 {
     Label* label = makeLabel();
@@ -707,6 +707,7 @@ TEST_F(LabelManagerTest, GeometryOutOfRangeIsBroughtIntoRangeOrRefusedByEveryRea
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
     const float most = FiniteGeometry::kMaxLength;
+    const float paperMost = FiniteGeometry::kMaxPaperSide;
     struct Case {
         Field field;
         float value;
@@ -741,7 +742,9 @@ TEST_F(LabelManagerTest, GeometryOutOfRangeIsBroughtIntoRangeOrRefusedByEveryRea
         {PaperWidth, 0, false, 0, "a paper of no width"},
         {PaperWidth, 20.5f, false, 0, "left and right margins of 10.25 and 9.75 meet on it, folded"},
         {PaperWidth, 21, true, 21, "they leave room on a paper a little wider"},
-        {PaperWidth, 1.0e30f, true, most, "a paper width beyond the bound is the bound"},
+        {PaperWidth, paperMost, true, paperMost, "a paper as long as a label type can make stays"},
+        {PaperWidth, paperMost + 1, false, 0, "a paper longer than any label is damage, not a label"},
+        {PaperWidth, 3.0e38f, false, 0, "held at a bound it would print a page of metres"},
         {MarginTop, inf, false, 0, "a margin infinite"},
         {MarginTop, -1.0e30f, false, 0, "a margin far below zero: every object off the paper"},
         {MarginTop, -0.5f, false, 0, "a margin just below zero: no writer puts one out"},
