@@ -87,11 +87,19 @@ CupsConnection::~CupsConnection()
         httpClose(mHttp);
 }
 
-CupsConnection::Answer CupsConnection::lastAnswer()
+CupsConnection::Answer CupsConnection::lastAnswer(http_t* http)
 {
     Answer answer;
     answer.failed = true;
     answer.status = static_cast<int>(cupsLastError());
+    // A request that timed out or lost its connection is reported by libcups as an internal error whose text is
+    // the errno of the moment, often "Success": the server said nothing, and the connection knows why.
+    const int error = http != nullptr ? httpError(http) : 0;
+    if (cupsLastError() == IPP_STATUS_ERROR_INTERNAL && error != 0) {
+        answer.answered = false;
+        answer.message = QString::fromLocal8Bit(std::strerror(error));
+        return answer;
+    }
     // A failure after a request that went well (a file that could not be read) has no word of the server.
     if (cupsLastError() > IPP_STATUS_OK_CONFLICTING)
         answer.message = QString::fromUtf8(cupsLastErrorString());

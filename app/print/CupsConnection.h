@@ -30,15 +30,19 @@ public:
     CupsConnection& operator=(const CupsConnection&) = delete;
 
     // Why a request failed, as the print server told it. reached is false when the server could not be reached at
-    // all (message is then the connection's error); status is the IPP status otherwise.
+    // all (message is then the connection's error); answered is false when it was reached but sent no answer (the
+    // request timed out or the connection dropped; message is then the connection's error); status is the IPP
+    // status otherwise.
     struct Answer {
         bool failed = false;
         bool reached = true;
+        bool answered = true;
         int status = 0;
         QString message;
     };
-    // The calling thread's last request's answer (libcups keeps it per thread); this connection's failure to connect.
-    static Answer lastAnswer();
+    // The calling thread's last request's answer on that connection (libcups keeps it per thread); this
+    // connection's failure to connect.
+    static Answer lastAnswer(http_t* http);
     Answer unreachable() const;
 
     http_t* get() const { return mHttp; }

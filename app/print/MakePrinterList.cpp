@@ -126,7 +126,7 @@ QString MakePrinterList::findQueue(const QString& uri, const QString& queue, Cup
         cups_dest_t* dests = nullptr;
         const int count = cupsGetDests2(server.get(), &dests);
         if (count == 0 && cupsLastError() > IPP_STATUS_OK_CONFLICTING && failure != nullptr)
-            *failure = CupsConnection::lastAnswer();
+            *failure = CupsConnection::lastAnswer(server.get());
         for (int i = 0; i < count; ++i) {
             const cups_dest_t& dest = dests[i];
             if (!isLocalQueue(dest) || deviceURI(dest) != uri)

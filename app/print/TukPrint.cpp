@@ -128,6 +128,15 @@ std::int64_t resolutionOf(const QueuePpd& ppd)
     return TukPrint::resolutionFromPPDValues(defaultResolution, QString::fromUtf8(choice->code));
 }
 
+std::optional<TukPrint::PageLimits> pageLimitsOf(const QueuePpd& ppd)
+{
+    ppd_size_t minimum {};
+    ppd_size_t maximum {};
+    if (ppd.get() == nullptr || ppdPageSizeLimits(ppd.get(), &minimum, &maximum) == 0)
+        return std::nullopt;
+    return TukPrint::PageLimits {QSizeF(minimum.width, minimum.length), QSizeF(maximum.width, maximum.length)};
+}
+
 } // namespace
 
 TukPrint::TukPrint(const QString& printer, std::shared_ptr<TUKRootGroupObjectView> rootGroup)
@@ -148,12 +157,13 @@ TukPrint::TukPrint(const QString& printer, std::shared_ptr<TUKRootGroupObjectVie
         }
         exists = printerExists(server.get(), printer, &mQueuePaused);
         if (!exists) {
-            mServerAnswer = CupsConnection::lastAnswer();
+            mServerAnswer = CupsConnection::lastAnswer(server.get());
             return;
         }
         // One fetch of the PPD serves both questions: each is a request to the server and a parse.
         const QueuePpd ppd(server.get(), printer);
         mResolution = resolutionOf(ppd);
+        mPageLimits = pageLimitsOf(ppd);
         model = ppd.attribute("ModelName");
     });
     if (!exists)
@@ -236,6 +246,14 @@ std::int64_t TukPrint::resolutionFromPPDValues(const QString& defaultResolution,
     const std::int64_t dpi = first.toLongLong();
     // A resolution of 0 (or an unreadable one) would scale every page to nothing.
     return dpi > 0 && dpi <= 9600 ? dpi : kDefaultResolution;
+}
+
+bool TukPrint::pageAllowed(const QSizeF& page, const std::optional<PageLimits>& limits)
+{
+    if (!limits.has_value())
+        return true;
+    return page.width() >= limits->minimum.width() && page.height() >= limits->minimum.height()
+        && page.width() <= limits->maximum.width() && page.height() <= limits->maximum.height();
 }
 
 QString TukPrint::modelNameFromParsePPD(http_t* http, const QString& printer)
@@ -375,10 +393,16 @@ std::int64_t TukPrint::print(const QSizeF& pageSize, std::int64_t made)
 {
     mFailed = false;
     mDrawingFailed = false;
+    mPageRefused = false;
     mCancelled = false;
     mJobID = 0;
     if (!mValid)
         return 0;
+    // A page the queue's PPD does not allow is never sent: it is refused before anything is drawn or a job made.
+    if (!pageAllowed(pageSize, mPageLimits)) {
+        mPageRefused = true;
+        return 0;
+    }
     mServerAnswer = ServerAnswer();
     const QList<QPair<QString, QString>> options = jobOptions(pageSize, made);
     // The PDF writer's page buffers stay in the process for the job (PrintHeapHold says why).
@@ -497,7 +521,7 @@ bool TukPrint::submit(const QString& path, const QList<QPair<QString, QString>>&
             return;
         const int job = createJob(http, queue, options);
         if (job <= 0) {
-            mServerAnswer = CupsConnection::lastAnswer();
+            mServerAnswer = CupsConnection::lastAnswer(http);
             return;
         }
         bool sent = cupsStartDocument(http, queue.constData(), job, "label.pdf", CUPS_FORMAT_PDF, 1)
@@ -516,10 +540,10 @@ bool TukPrint::submit(const QString& path, const QList<QPair<QString, QString>>&
         // What went wrong is read before the cancel's own answer replaces it.
         ServerAnswer failure;
         if (!sent)
-            failure = CupsConnection::lastAnswer();
+            failure = CupsConnection::lastAnswer(http);
         const ipp_status_t finished = cupsFinishDocument(http, queue.constData());
         if (sent && finished > IPP_STATUS_OK_CONFLICTING)
-            failure = CupsConnection::lastAnswer();
+            failure = CupsConnection::lastAnswer(http);
         if (failure.failed) {
             mServerAnswer = failure;
             cupsCancelJob2(http, queue.constData(), job, 0);

@@ -68,6 +68,16 @@ public:
     // 300 when anything is missing or reads as 0.
     static std::int64_t resolutionFromParsePPD(http_t* http, const QString& printer);
     static std::int64_t resolutionFromPPDValues(const QString& defaultResolution, const QString& choiceCode);
+    // The custom page sizes the queue's PPD allows, in points (its "ParamCustomPageSize" ranges and
+    // "MaxMediaWidth" / "MaxMediaHeight"); none when the PPD names no custom page size.
+    struct PageLimits {
+        QSizeF minimum;
+        QSizeF maximum;
+    };
+    static bool pageAllowed(const QSizeF& page, const std::optional<PageLimits>& limits);
+    // The limits of this job's queue, read when the job was made.
+    const std::optional<PageLimits>& pageLimits() const { return mPageLimits; }
+
     // "ModelName" of the queue's PPD; null when there is none.
     static QString modelNameFromParsePPD(http_t* http, const QString& printer);
     // 1 to 4 for the installed family's model names in order; 0 for any other name.
@@ -100,6 +110,8 @@ public:
     const ServerAnswer& serverAnswer() const { return mServerAnswer; }
     // The pages could not be drawn for a reason of the label's own (a picture, a slot that is gone).
     bool drawingFailed() const { return mDrawingFailed; }
+    // The last print sent nothing: its page is a size the queue's PPD does not allow.
+    bool pageRefused() const { return mPageRefused; }
     // The queue was stopped when the job was made: a job sent to it waits there.
     bool queuePaused() const { return mQueuePaused; }
     // The CUPS job of the last successful print; 0 when none.
@@ -153,7 +165,9 @@ private:
     bool mQueuePaused = false;
     bool mFailed = false;
     bool mDrawingFailed = false;
+    bool mPageRefused = false;
     bool mCancelled = false;
+    std::optional<PageLimits> mPageLimits;
     ServerAnswer mServerAnswer;
     unsigned char mNoDisplayBarcode = 0;
     int mJobID = 0;

@@ -90,9 +90,10 @@ QString serverReason(const TukPrint::ServerAnswer& answer, const QString& queue)
 {
     if (!answer.failed)
         return QString();
-    if (!answer.reached)
-        return TukLocalizedString("MESS_PRINT_WHY_NOSERVER").arg(answer.message) + QLatin1Char('\n')
-            + TukLocalizedString("MESS_PRINT_DO_SERVER");
+    if (!answer.reached || !answer.answered)
+        return TukLocalizedString(answer.reached ? "MESS_PRINT_WHY_NOANSWER" : "MESS_PRINT_WHY_NOSERVER")
+                   .arg(answer.message)
+            + QLatin1Char('\n') + TukLocalizedString("MESS_PRINT_DO_SERVER").arg(queue);
     const auto status = static_cast<ipp_status_t>(answer.status);
     QString said = answer.message;
     if (said.isEmpty() && status > IPP_STATUS_OK_CONFLICTING)
@@ -155,6 +156,24 @@ void showQueuePaused(const QString& queue)
         TUK_KEY("MESS_PRINT_QUEUEPAUSED"), queue);
 }
 
+// A length in points as millimetres, to a tenth.
+QString millimetres(double points)
+{
+    return QString::number(std::round(points * 254.0 / 72.0) / 10.0, 'g', 12);
+}
+
+// The label's page is a size the queue's PPD does not allow: the page, the queue and what it takes.
+void showPageRefused(const TukPrint& job, const QSizeF& page)
+{
+    const TukPrint::PageLimits limits = job.pageLimits().value_or(TukPrint::PageLimits{});
+    const QString reason = TukLocalizedString("MESS_PRINT_WHY_PAGESIZE")
+                               .arg(millimetres(page.width()), millimetres(page.height()), job.printer(),
+                                   millimetres(limits.minimum.width()), millimetres(limits.minimum.height()),
+                                   millimetres(limits.maximum.width()), millimetres(limits.maximum.height()));
+    TukUIAlert::showCriticalAlertFromKeyForPath(&TukBundle::mainBundle(), "MESS_CHECK", "MESS_ERR_PRINT_PAGESIZE",
+        QString(), reason);
+}
+
 // Gives the job its settings and the page of the label, runs it, and says so when it failed.
 std::int64_t runJob(TukPrint& job, Label* label, const TukPrintEntry::Settings& settings)
 {
@@ -171,7 +190,9 @@ std::int64_t runJob(TukPrint& job, Label* label, const TukPrintEntry::Settings& 
         return 0;
     }
     const std::int64_t pages = job.print(page, settings.made);
-    if (job.failed())
+    if (job.pageRefused())
+        showPageRefused(job, page);
+    else if (job.failed())
         showJobFailed(job);
     else if (pages > 0 && job.queuePaused())
         showQueuePaused(job.printer());

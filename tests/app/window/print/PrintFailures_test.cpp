@@ -25,11 +25,13 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <cups/cups.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -62,12 +64,53 @@ bool runCupsTool(const char* tool, const QStringList& arguments)
         && process.exitCode() == 0;
 }
 
-bool addTroubleQueue()
+QString familyPpd()
 {
-    return runCupsTool("lpadmin", {"-p", troubleQueue(), "-E", "-v", kTroubleUri, "-P",
-                                      QString::fromLocal8Bit(testpaths::resourcesSourceDir())
-                                          + QStringLiteral("/printer/NUZ-TUK.ppd")});
+    return QString::fromLocal8Bit(testpaths::resourcesSourceDir()) + QStringLiteral("/printer/NUZ-TUK.ppd");
 }
+
+bool addTroubleQueue(const QString& ppd = familyPpd())
+{
+    return runCupsTool("lpadmin", {"-p", troubleQueue(), "-E", "-v", kTroubleUri, "-P", ppd});
+}
+
+// The jobs the server holds for the queue, whatever their state.
+int jobsOn(const char* queue)
+{
+    cups_job_t* jobs = nullptr;
+    const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, queue, 0, CUPS_WHICHJOBS_ALL);
+    cupsFreeJobs(count, jobs);
+    return count;
+}
+
+// Every message Qt logs while it lives (a QString::arg without its place warns so), passed on as before.
+class QtMessages {
+public:
+    QtMessages() : mPrevious(qInstallMessageHandler(&QtMessages::take)) { sCurrent = this; }
+    ~QtMessages()
+    {
+        qInstallMessageHandler(mPrevious);
+        sCurrent = nullptr;
+    }
+    QtMessages(const QtMessages&) = delete;
+    QtMessages& operator=(const QtMessages&) = delete;
+
+    const QStringList& messages() const { return mMessages; }
+
+private:
+    static void take(QtMsgType type, const QMessageLogContext& context, const QString& message)
+    {
+        if (sCurrent == nullptr)
+            return;
+        sCurrent->mMessages << message;
+        if (sCurrent->mPrevious != nullptr)
+            sCurrent->mPrevious(type, context, message);
+    }
+
+    static inline QtMessages* sCurrent = nullptr;
+    QtMessageHandler mPrevious = nullptr;
+    QStringList mMessages;
+};
 
 bool removeTroubleQueue()
 {
@@ -270,8 +313,97 @@ TEST_F(PrintFailuresTest, AServerStoppedWhileThePagesAreDrawnSaysItCannotBeReach
     cupsSetServer(second.socket().constData());
     ui->requestPrint();
     cupsSetServer(shared.c_str());
-    expectOneAlert("MESS_ERR_PRINT_JOB", {unreachableLead(), TukLocalizedString("MESS_PRINT_DO_SERVER")},
+    expectOneAlert("MESS_ERR_PRINT_JOB",
+        {unreachableLead(), TukLocalizedString("MESS_PRINT_DO_SERVER").arg(cupstest::kFamilyUsbQueue)},
         "a server stopped while drawing", stoppedServerReasons());
+}
+
+// The print server is suspended while the pages are drawn: it takes the connection and never answers. The alert
+// says it did not answer, names the queue and what to do, where it said the server had answered "Success".
+TEST_F(PrintFailuresTest, AServerSuspendedWhileThePagesAreDrawnSaysItDidNotAnswer)
+{
+    const std::string shared = cupsServer();
+    cupstest::PrivateServer second;
+    ASSERT_TRUE(second.running());
+    answers.on(QStringLiteral("ProgressDLG"), [&](QWidget*) { EXPECT_EQ(::kill(second.pid(), SIGSTOP), 0); });
+    answerPrintDialog(cupstest::kFamilyUsbQueue, 25);
+    const int before = TukPrint::lastJobID();
+    QStringList logged;
+    {
+        const QtMessages messages;
+        cupsSetServer(second.socket().constData());
+        ui->requestPrint();
+        cupsSetServer(shared.c_str());
+        logged = messages.messages();
+    }
+    second.stop();
+    EXPECT_EQ(TukPrint::lastJobID(), before);
+    expectOneAlert("MESS_ERR_PRINT_JOB",
+        {TukLocalizedString("MESS_PRINT_WHY_NOANSWER").section(QStringLiteral("%1"), 0, 0),
+            TukLocalizedString("MESS_PRINT_DO_SERVER").arg(cupstest::kFamilyUsbQueue)},
+        "a server suspended while drawing", {QString::fromLocal8Bit(std::strerror(ETIMEDOUT))});
+    EXPECT_FALSE(alertRequests.last().text.contains(
+        TukLocalizedString("MESS_PRINT_WHY_SERVER").section(QStringLiteral("%1"), 0, 0)))
+        << "a server that said nothing did not answer anything\n" << alertRequests.last().text.toStdString();
+    for (const QString& message : logged)
+        EXPECT_FALSE(message.contains(QLatin1String("Argument missing"))) << message.toStdString();
+}
+
+// A label whose page is larger than the queue's PPD allows (beyond our printers' 720 x 2880 pt, or beyond a queue
+// whose PPD is tighter) is refused before a job is made: the alert gives the page, the queue and the sizes it
+// takes, and the queue holds no new job.
+TEST_F(PrintFailuresTest, APageTheQueueDoesNotTakeIsRefusedBeforeAnyJob)
+{
+    const ServerOfItsOwn own;
+    ASSERT_TRUE(own.running());
+    const QString queue = QString::fromLatin1(troubleQueue());
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    // Our PPD with custom pages of at most 200 pt across.
+    const QString tight = folder.filePath(QStringLiteral("tight.ppd"));
+    {
+        QFile ours(familyPpd());
+        ASSERT_TRUE(ours.open(QIODevice::ReadOnly));
+        QByteArray text = ours.readAll();
+        for (const auto& [from, to] : {std::pair<QByteArray, QByteArray>{"*MaxMediaWidth: \"720\"", "*MaxMediaWidth: \"200\""},
+                 {"*ParamCustomPageSize Width: 1 points 18 720", "*ParamCustomPageSize Width: 1 points 18 200"}}) {
+            ASSERT_TRUE(text.contains(from)) << from.toStdString();
+            text.replace(from, to);
+        }
+        QFile out(tight);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(text);
+    }
+    // Papers in 1/300 inch with margins of 12 all round: the page is (height - 24) x (width - 24) at 0.24 pt a
+    // unit, in whole points.
+    const struct {
+        QString ppd;
+        tagTUKSize paper;
+        const char* page;  // as the alert gives it
+        const char* limit; // the largest page the queue takes
+        const char* why;
+    } cases[] = {
+        {familyPpd(), {334, 4034}, "339.4 x 26.1 mm", "254 x 1016 mm", "a page 962 pt across, our printers take 720"},
+        {familyPpd(), {12534, 334}, "26.1 x 1059 mm", "254 x 1016 mm", "a page 3002 pt long, our printers take 2880"},
+        {tight, {334, 1034}, "85.4 x 26.1 mm", "70.6 x 1016 mm", "a label our printers take, on a tighter queue"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        ASSERT_TRUE(addTroubleQueue(c.ppd));
+        label->setSize(c.paper, 1.0f);
+        label->setMargin(tagTUKMargin{12, 12, 12, 12}, 1.0f);
+        alerts.clear();
+        alertRequests.clear();
+        const int jobs = jobsOn(troubleQueue());
+        const int before = TukPrint::lastJobID();
+        answerPrintDialog(troubleQueue(), 1);
+        ui->requestPrint();
+        EXPECT_EQ(TukPrint::lastJobID(), before);
+        EXPECT_EQ(jobsOn(troubleQueue()), jobs) << "no job was made";
+        expectOneAlert("MESS_ERR_PRINT_PAGESIZE", {queue, QString::fromLatin1(c.page), QString::fromLatin1(c.limit)},
+            c.why);
+        removeTroubleQueue();
+    }
 }
 
 // A picture that cannot be drawn ends the job before its first page: nothing is sent, and the user hears that
@@ -333,7 +465,8 @@ TEST_F(PrintFailuresTest, APrinterThatGoesWhileTheStartNumberIsAskedIsReported)
     ui->requestPrint();
     cupsSetServer(shared.c_str());
     EXPECT_EQ(TukPrint::lastJobID(), before);
-    expectOneAlert("MESS_ERR_PRINT_NOPRINTER", {unreachableLead(), TukLocalizedString("MESS_PRINT_DO_SERVER")},
+    expectOneAlert("MESS_ERR_PRINT_NOPRINTER",
+        {unreachableLead(), TukLocalizedString("MESS_PRINT_DO_SERVER").arg(cupstest::kFamilyUsbQueue)},
         "the server stopped while the start number was asked", stoppedServerReasons());
 }
 
