@@ -121,6 +121,11 @@ Qt::DropAction TUKBarcodeObjectView::draggingEntered(const QMimeData* data, Qt::
     return Qt::IgnoreAction;
 }
 
+bool TUKBarcodeObjectView::draggingEntered(const QMimeData* data) const
+{
+    return draggingEntered(data, Qt::CopyAction) == Qt::CopyAction;
+}
+
 bool TUKBarcodeObjectView::performDragOperation(const QMimeData* data)
 {
     if (!viewSelected())

@@ -42,15 +42,17 @@ public:
     std::int64_t maxDataBaseFieldID() const override { return 3; }
     std::int64_t countDataBaseFieldID() const override;
     // The data text without attributes; nothing when the object has none.
-    std::optional<TukAttributedString> getTextWithNString() const;
+    std::optional<TukAttributedString> getTextWithNString() const override;
     // Stores the characters as the data text and remakes the barcode at scale 1.
-    void setTextWithNString(const TukAttributedString& text);
+    void setTextWithNString(const TukAttributedString& text) override;
 
     // Field drop: a selected view takes a dragged one-character string (a merge-field character).
     void setViewSelected(bool selected) override;
     bool acceptsDrops() const { return mAcceptsDrops; }
     Qt::DropAction draggingEntered(const QMimeData* data, Qt::DropActions allowed) const;
-    bool performDragOperation(const QMimeData* data);
+    // The canvas's form: its drags come from the database pane's headers, which offer a copy.
+    bool draggingEntered(const QMimeData* data) const override;
+    bool performDragOperation(const QMimeData* data) override;
 
     // Refresh: both remake the barcode at the scale; 0, or 2000 when the core cannot make it.
     int changePropertySetting(double scale) override;

@@ -2,11 +2,14 @@
 #include "app/canvas/TUKObjectView.h"
 
 #include "app/base/TukAppServices.h"
+#include "app/base/TukBundle.h"
 #include "app/base/TukComFunc.h"
 #include "app/base/TukLabelDocument.h"
+#include "app/base/TukUIAlert.h"
 #include "app/canvas/TUKRootGroupObjectView.h"
 #include "app/canvas/TUKSelectGridFrameView.h"
 #include "app/canvas/TUKUndoManager.h"
+#include "app/canvas/text/AttributedDatabase.h"
 #include "core/label/CommonProperty.h"
 #include "core/label/Label.h"
 #include "core/label/LabelObject.h"
@@ -487,7 +490,25 @@ void TUKObjectView::doRotateFrame(int degrees, const QRectF& rect)
     setFrame(rect);
 }
 
-bool TUKObjectView::addDBField(std::int64_t, std::int64_t)
+void TUKObjectView::doSetText(const TukAttributedString& text)
 {
-    return false;
+    const TukAttributedString old = getTextWithNString().value_or(TukAttributedString());
+    registerUndo([this, old] { doSetText(old); });
+    setTextWithNString(text);
+}
+
+bool TUKObjectView::addDBField(std::int64_t fieldID, std::int64_t record)
+{
+    if (!isSupportDataBase())
+        return false;
+    setSelectDBRecord(record);
+    if (countDataBaseFieldID() >= maxDataBaseFieldID()) {
+        TukUIAlert::showCriticalAlertFromKey(&TukBundle::mainBundle(), "MESS_CHECK", "MESS_ERR_MAXFIELD", 0);
+        return false;
+    }
+    TukAttributedString text = getTextWithNString().value_or(TukAttributedString());
+    AttributedDatabase::addFieldID(text, static_cast<int>(fieldID), settingFullFontName());
+    doSetText(text);
+    doUpdate();
+    return true;
 }

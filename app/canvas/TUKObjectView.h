@@ -2,6 +2,7 @@
 // the core object at the zoom: every frame change is written into the core object at once.
 #pragma once
 
+#include "app/canvas/text/TukAttributedString.h"
 #include "core/base/TukTypes.h"
 
 #include <QByteArray>
@@ -16,6 +17,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 
 class CommonProperty;
@@ -230,7 +232,13 @@ public:
     virtual void hideText() {}
     // Opens the in-place text editor (text views).
     virtual void showText() {}
-    // Inserts a merge field at the selection (text and barcode views); false when nothing was inserted.
+    // The text that merge fields go into (a text's words, a barcode's data); nothing for the other kinds.
+    virtual std::optional<TukAttributedString> getTextWithNString() const { return std::nullopt; }
+    virtual void setTextWithNString(const TukAttributedString&) {}
+    // Undoable: records the current text, then setTextWithNString. No redraw is asked for.
+    void doSetText(const TukAttributedString& text);
+    // Appends a merge field to the text and shows the record; refused with an alert at the kind's limit, and
+    // without one by a kind that takes no fields. False when nothing was inserted.
     virtual bool addDBField(std::int64_t fieldID, std::int64_t record);
     // A database field dragged over or dropped on the view (text and barcode views take them).
     virtual bool draggingEntered(const QMimeData*) const { return false; }

@@ -17,7 +17,6 @@
 #include "app/canvas/TUKUndoManager.h"
 #include "app/canvas/TukOutputMode.h"
 #include "app/canvas/TukTextViewController.h"
-#include "app/canvas/text/AttributedDatabase.h"
 #include "app/canvas/text/AttributedDraw.h"
 #include "app/canvas/text/AttributedFont.h"
 #include "app/canvas/text/AttributedTukString.h"
@@ -359,26 +358,19 @@ std::optional<TukAttributedString> TUKTextObjectView::updataText() const
     return AttributedTukString::stringWithTukString(core);
 }
 
-void TUKTextObjectView::setTextWithNString(const std::optional<TukAttributedString>& text)
+void TUKTextObjectView::setTextWithNString(const TukAttributedString& text)
 {
     setTextData(text);
     if (object() != nullptr) {
         TUKString& core = *typedObject()->getAttributeTextRef();
-        if (text && !text->isEmpty()) {
-            if (std::unique_ptr<TUKString> converted = AttributedTukString::copyTUKString(*text))
+        if (!text.isEmpty()) {
+            if (std::unique_ptr<TUKString> converted = AttributedTukString::copyTUKString(text))
                 core = *converted;
         } else if (core.getStringsLength() != 0) {
             core = TUKString();
         }
     }
     updataImageWithScale(1.0);
-}
-
-void TUKTextObjectView::doSetText(const TukAttributedString& text)
-{
-    const TukAttributedString old = getTextWithNString().value_or(TukAttributedString());
-    registerUndo([this, old] { doSetText(old); });
-    setTextWithNString(text);
 }
 
 // Merge fields.
@@ -398,19 +390,15 @@ bool TUKTextObjectView::isConnectDataBase() const
 
 bool TUKTextObjectView::addDBField(std::int64_t fieldID, std::int64_t record)
 {
+    // The open editor holds the words being typed and writes them back when it closes.
+    if (!isActivedText())
+        return TUKObjectView::addDBField(fieldID, record);
     setSelectDBRecord(record);
     if (countDataBaseFieldID() >= maxDataBaseFieldID()) {
         TukUIAlert::showCriticalAlertFromKey(&TukBundle::mainBundle(), "MESS_CHECK", "MESS_ERR_MAXFIELD", 0);
         return false;
     }
-    if (isActivedText()) {
-        mTextViewController->addFieldID(QChar(static_cast<char16_t>(fieldID)));
-        return true;
-    }
-    TukAttributedString text = getTextWithNString().value_or(TukAttributedString());
-    AttributedDatabase::addFieldID(text, static_cast<int>(fieldID), settingFullFontName());
-    doSetText(text);
-    doUpdate();
+    mTextViewController->addFieldID(QChar(static_cast<char16_t>(fieldID)));
     return true;
 }
 

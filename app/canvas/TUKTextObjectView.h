@@ -43,18 +43,16 @@ public:
     int updataImageWithScale(double scale) override;
     int updataBarcode(bool barcode, bool text, double scale);
     std::optional<TukAttributedString> updataText() const;
-    std::optional<TukAttributedString> getTextWithNString() const { return updataText(); }
+    std::optional<TukAttributedString> getTextWithNString() const override { return updataText(); }
     // Stores the text in the view and the core object (empty: the core text emptied), then refreshes.
-    void setTextWithNString(const std::optional<TukAttributedString>& text);
-    // Undoable: records the current text, then setTextWithNString.
-    void doSetText(const TukAttributedString& text);
+    void setTextWithNString(const TukAttributedString& text) override;
 
     // Merge fields.
     bool isSupportDataBase() const override { return true; }
     std::int64_t maxDataBaseFieldID() const override { return 22; }
     std::int64_t countDataBaseFieldID() const override;
     bool isConnectDataBase() const override;
-    // Appends the field's placeholder (undoable); refused with the alert once the text holds 22.
+    // As every view that takes fields; with the editor open the placeholder goes into the editor's text.
     bool addDBField(std::int64_t fieldID, std::int64_t record) override;
     // A drag over the view: accepted only onto the one selected view and only for plain text.
     bool draggingEntered(const QMimeData* data) const override;
