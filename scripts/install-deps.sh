@@ -11,14 +11,14 @@ export DEBIAN_FRONTEND=noninteractive
 groups=(
   'to compile the program|build-essential cmake ninja-build pkg-config ccache git'
   'to build the sanitizer and fuzz trees|clang libclang-rt-14-dev'
-  'the Qt 6 interface|qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-multimedia-dev libqt6svg6 libgl-dev'
-  'the translations|qt6-l10n-tools qt6-tools-dev-tools'
-  'barcodes, ZIP files, printing, USB, identifiers and fonts|libzint-dev zlib1g-dev libminizip-dev libcups2-dev libusb-1.0-0-dev uuid-dev libfontconfig-dev'
-  'the tests and benchmarks|libgtest-dev libgmock-dev googletest libbenchmark-dev libzxing-dev'
-  'the private print server of the tests|cups cups-bsd cups-client printer-driver-cups-pdf poppler-utils'
-  'tests and runs without a display|xvfb xauth fonts-dejavu-core'
-  'the resource generator and the unit check|python3 python3-fonttools'
-  'the install of the menu entry and file type|desktop-file-utils shared-mime-info'
+  'for the Qt 6 interface|qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-multimedia-dev libqt6svg6 libgl-dev'
+  'for the translations|qt6-l10n-tools qt6-tools-dev-tools'
+  'for barcodes, ZIP files, printing, USB, identifiers and fonts|libzint-dev zlib1g-dev libminizip-dev libcups2-dev libusb-1.0-0-dev uuid-dev libfontconfig-dev'
+  'for the tests and benchmarks|libgtest-dev libgmock-dev googletest libbenchmark-dev libzxing-dev'
+  'for the private print server of the tests|cups cups-bsd cups-client printer-driver-cups-pdf poppler-utils'
+  'for tests and runs without a display|xvfb xauth fonts-dejavu-core'
+  'for the resource generator and the unit check|python3 python3-fonttools'
+  'to install the menu entry and the file type|desktop-file-utils shared-mime-info'
 )
 
 packages=()
@@ -38,7 +38,7 @@ for group in "${groups[@]}"; do
     [ -n "${installed[$p]:-}" ] || lacking+=("$p")
   done
   if [ ${#lacking[@]} -gt 0 ]; then
-    echo "install-deps: missing ${group%%|*}: ${lacking[*]}" >&2
+    echo "install-deps: missing ${lacking[*]} (needed ${group%%|*})" >&2
     missing+=("${lacking[@]}")
   fi
 done
