@@ -32,13 +32,26 @@ done < <(find "${folders[@]}" -name '*.cpp' -print0)
 # One run per unity target: the interface and each test program (whose test files are wrapped apart). The
 # interface's programs (one per room of tests/app, with their support libraries) are checked as one: a clash
 # within any of them is a clash within the whole.
-for target in app tests/core tests/kit tests/app tests/memory; do
-  [ -d "$target" ] || continue
-  while IFS= read -r clash; do
-    echo "$clash"
-    offenders=$((offenders + 1))
-  done < <(python3 "$names_checker" "$target" || true)
-done
+# The name checker ends with 1 when it lists clashes; any other failure (python3 missing or broken) means the
+# names went unchecked, which must fail too.
+if ! command -v python3 >/dev/null; then
+  echo "python3 is missing, so the file-local names cannot be checked (scripts/install-deps.sh installs it)"
+  offenders=$((offenders + 1))
+else
+  for target in app tests/core tests/kit tests/app tests/memory; do
+    [ -d "$target" ] || continue
+    status=0
+    clashes=$(python3 "$names_checker" "$target" 2>&1) || status=$?
+    if [ "$status" -eq 1 ] && [ -n "$clashes" ]; then
+      echo "$clashes"
+      offenders=$((offenders + $(printf '%s\n' "$clashes" | wc -l)))
+    elif [ "$status" -ne 0 ]; then
+      echo "$target: the file-local names could not be checked (status $status):"
+      echo "$clashes"
+      offenders=$((offenders + 1))
+    fi
+  done
+fi
 
 echo "units: $offenders offender(s)"
 [ "$offenders" -eq 0 ]

@@ -2,8 +2,8 @@
 # Builds the application and starts it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-if [ "$(id -u)" -eq 0 ]; then ./scripts/install-deps.sh
-elif command -v sudo >/dev/null; then sudo ./scripts/install-deps.sh; fi
+# Asks for root (through sudo) only when a package is missing.
+./scripts/install-deps.sh
 build=${VARNETTA_BUILD_DIR:-build}
 # The test command's configuration: running it afterwards compiles only the tests.
 . ./scripts/build-env.sh

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test. Installs what the machine lacks when run as root.
+# Builds everything and runs every test, after installing what the machine lacks.
 # The printing tests talk to a private CUPS server started here (or by .ci/run) and stopped at the end.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-if [ "$(id -u)" -eq 0 ]; then ./scripts/install-deps.sh
-elif command -v sudo >/dev/null; then sudo ./scripts/install-deps.sh; fi
+# Asks for root (through sudo) only when a package is missing.
+./scripts/install-deps.sh
 build=${VARNETTA_BUILD_DIR:-build}
 . ./scripts/build-env.sh
 varnetta_configure "$build"

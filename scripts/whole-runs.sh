@@ -12,7 +12,8 @@ build=${1:?usage: scripts/whole-runs.sh <build tree> [program ...]}
 shift
 programs=("$@")
 [ ${#programs[@]} -gt 0 ] || programs=(core kit app memory)
-rooms=(base canvas editors dialogs panes print shell)
+read -ra rooms < <(sed -nE 's/^[[:space:]]*set\(VARNETTA_ROOMS[[:space:]]+([^)]*)\).*/\1/p' cmake/Rooms.cmake)
+[ ${#rooms[@]} -gt 0 ] || { echo "whole-runs: no rooms in cmake/Rooms.cmake" >&2; exit 1; }
 expanded=()
 for name in "${programs[@]}"; do
   if [ "$name" = app ]; then expanded+=("${rooms[@]}"); else expanded+=("$name"); fi

@@ -2,6 +2,7 @@
 #include "app/base/TukUIAlert.h"
 
 #include "app/base/TukBundle.h"
+#include "app/base/TukLog.h"
 
 #include <QDir>
 #include <QLabel>
@@ -59,6 +60,9 @@ void TukUIAlert::setResponder(Responder r)
 
 int TukUIAlert::run(const TukAlertRequest& request)
 {
+    static const char* const styles[] = {"critical", "warning", "information"};
+    qCDebug(lcMessage).noquote() << styles[request.style] << "message:" << request.title << "|"
+                                 << QString(request.text).replace(u'\n', QStringLiteral(" | "));
     if (alertResponder())
         return alertResponder()(request);
 

@@ -4,6 +4,7 @@
 #include "app/print/TukPrint.h"
 
 #include "app/base/TukLabelDocument.h"
+#include "app/base/TukLog.h"
 #include "app/canvas/TUKRootGroupObjectView.h"
 #include "app/print/CheckBarcodeMessDLG.h"
 #include "app/print/CupsConnection.h"
@@ -417,19 +418,24 @@ std::int64_t TukPrint::print(const QSizeF& pageSize, std::int64_t made)
     std::int64_t pages = 0;
     bool done = folder.ok() && writePdf(path, pageSize, slotTotal, pages);
     hideProgress();
-    if (mCancelled)
+    if (mCancelled) {
+        qCDebug(lcPrint).noquote() << "print to" << mPrinter << "cancelled after" << pages << "page(s)";
         return 0;
+    }
     if (done && pages == 0) {
         // A job the label itself ended before its first page: nothing was sent, and the user must hear why.
         mFailed = mDrawingFailed;
+        qCDebug(lcPrint).noquote() << "print to" << mPrinter << "ended before its first page";
         return 0;
     }
     if (done)
         done = submit(path, options);
     if (!done) {
         mFailed = true;
+        qCDebug(lcPrint).noquote() << "print to" << mPrinter << "failed:" << pages << "page(s) not sent";
         return 0;
     }
+    qCDebug(lcPrint).noquote() << "printed" << pages << "page(s) to" << mPrinter << "as job" << mJobID;
     return pages;
 }
 

@@ -81,6 +81,7 @@ void errorAlert(const char* key)
 
 void openErrorAlert(const QString& path, LabelOpenFailure failure)
 {
+    qCDebug(lcDocument).noquote() << "could not open" << path;
     TukUIAlert::showCriticalAlertFromKeyForPath(&TukBundle::mainBundle(), "MESS_CHECK", "MESS_ERR_FILEOPEN", path,
         FileFailureText::forLabelAt(path, failure, FileFailure::last()));
 }
@@ -88,6 +89,7 @@ void openErrorAlert(const QString& path, LabelOpenFailure failure)
 // After a failed write of path: which file, and the reason the system gave for the failure.
 void saveErrorAlert(const QString& path)
 {
+    qCDebug(lcDocument).noquote() << "could not save" << path;
     TukUIAlert::showCriticalAlertFromKeyForPath(&TukBundle::mainBundle(), "MESS_CHECK", "MESS_ERR_FILESAVE", path,
         FileFailureText::forWrite(FileFailure::last()));
 }
@@ -169,6 +171,7 @@ bool UILabelManager::openLabelWithPath(const QString& path, bool isTemplate)
     }
     if (mLink->baseResolution() == 96)
         convertFrom96();
+    qCDebug(lcDocument).noquote() << "opened label" << path;
     return true;
 }
 
@@ -193,6 +196,7 @@ Label* UILabelManager::openLabelWithPath(const QString& path, bool isUnderManage
     label->setLabelFilePath(text);
     if (label->getBaseResolution() == BASERESOLUTION_96)
         convertFrom96(label);
+    qCDebug(lcDocument).noquote() << "opened label" << path << "outside the window";
     return label;
 }
 
@@ -266,6 +270,7 @@ int UILabelManager::saveLabel()
         saveErrorAlert(path);
         return 0;
     }
+    qCDebug(lcDocument).noquote() << "saved label" << path;
     if (recordRecentLabel(mLink->labelName(), path))
         TukNotificationCenter::post(kHuxWindowTitleNotification);
     TukDocumentState::clearUndo();
@@ -313,6 +318,7 @@ int UILabelManager::saveAsLabel()
         saveErrorAlert(chosen);
         return 0;
     }
+    qCDebug(lcDocument).noquote() << "saved label" << chosen;
     recordRecentLabel(mLink->labelName(), chosen);
     // The name changed: the title follows whether or not a thumbnail was made.
     TukNotificationCenter::post(kHuxWindowTitleNotification);
@@ -384,6 +390,7 @@ int UILabelManager::saveDatabaseProcess()
         saveErrorAlert(path);
         return 0;
     }
+    qCDebug(lcDocument).noquote() << "saved database" << path;
     mLink->setSaved(0);
     return 1;
 }
@@ -411,6 +418,7 @@ int UILabelManager::saveAsDatabaseProcess()
         saveErrorAlert(chosen);
         return 0;
     }
+    qCDebug(lcDocument).noquote() << "saved database" << chosen;
     mLink->setSaved(0);
     return 1;
 }

@@ -4,6 +4,7 @@
 #   tests/scripts/check_layers_test.sh <path to check-layers.sh>
 set -uo pipefail
 checker=$(realpath "$1")
+rooms=$(realpath "$(dirname "$checker")/../cmake/Rooms.cmake")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -11,7 +12,8 @@ trap 'rm -rf "$work"' EXIT
 plant() {
   local root=$1
   rm -rf "$root"
-  mkdir -p "$root"/app/{base,canvas,editors,dialogs,panes,print,shell} "$root"/core/label "$root"/kit
+  mkdir -p "$root"/app/{base,canvas,editors,dialogs,panes,print,shell} "$root"/core/label "$root"/kit "$root"/cmake
+  cp "$rooms" "$root/cmake/Rooms.cmake"
   for folder in base canvas editors dialogs panes print shell; do
     echo '#pragma once' >"$root/app/$folder/Header.h"
     echo '#include "app/base/Header.h"' >"$root/app/$folder/Source.cpp"
@@ -47,6 +49,7 @@ cases=(
   'app/canvas/Source.cpp|auto* m = LabelManager::GetInstance();|fail|a manager reached past the services'
   'app/canvas/Source.cpp|auto* m = LabelManager::PeekInstance();|fail|any static accessor is a side door'
   'app/panes/Source.cpp|auto* m = LabelManager :: PeekInstance ();|fail|spaces do not hide it'
+  'app/canvas/Source.cpp|auto get = &LabelManager::GetInstance;|fail|nor does taking its address'
   'app/canvas/Source.cpp|auto* s = TukAppServices::instance();|pass|the services are the road'
   'app/shell/Source.cpp|auto* m = LabelManager::GetInstance();|pass|the shell binds the core'
   'app/shell/Source.cpp|auto* m = LabelManager::PeekInstance();|pass|the shell binds the core, any accessor'
@@ -91,5 +94,22 @@ if "$checker" "$work/tree" >/dev/null 2>&1; then
   failures=$((failures + 1))
 fi
 
-echo "check-layers: $failures failure(s) in $((${#cases[@]} + 3)) cases"
+# The order is the build's own (cmake/Rooms.cmake): a peer include that it makes a downward one passes, and a
+# tree without the file cannot be checked.
+plant "$work/tree"
+echo '#include "../panes/Header.h"' >>"$work/tree/app/print/Source.cpp"
+sed -i -E 's/^set\(room_below_print .*\)/set(room_below_print dialogs panes)/' "$work/tree/cmake/Rooms.cmake"
+if ! "$checker" "$work/tree" >"$work/out" 2>&1; then
+  echo "FAIL: print may include panes once the build links panes below print"
+  cat "$work/out"
+  failures=$((failures + 1))
+fi
+plant "$work/tree"
+rm "$work/tree/cmake/Rooms.cmake"
+if "$checker" "$work/tree" >/dev/null 2>&1; then
+  echo "FAIL: a tree without cmake/Rooms.cmake passes"
+  failures=$((failures + 1))
+fi
+
+echo "check-layers: $failures failure(s) in $((${#cases[@]} + 5)) cases"
 [ "$failures" -eq 0 ]

@@ -42,5 +42,36 @@ for row in "${cases[@]}"; do
     failures=$((failures + 1))
   fi
 done
-echo "check-units: $failures failure(s) in ${#cases[@]} cases"
+# The name check needs python3: a clean tree must fail when it is missing or cannot run, since its names then
+# went unchecked. The programs the checker needs, without python3; then with one that cannot run.
+bin=$work/bin
+mkdir -p "$bin"
+for tool in bash env realpath dirname grep sed find wc cat; do
+  ln -sf "$(command -v "$tool")" "$bin/$tool"
+done
+rm -rf "$work/tree"
+mkdir -p "$work/tree/app/canvas"
+printf 'int f() { return 1; }\n' >"$work/tree/app/canvas/A.cpp"
+python_cases=(
+  'absent|python3 missing'
+  'broken|python3 that fails on start'
+)
+for row in "${python_cases[@]}"; do
+  IFS='|' read -r python why <<<"$row"
+  rm -f "$bin/python3"
+  [ "$python" = broken ] && printf '#!/bin/sh\necho "python3: cannot start" >&2\nexit 2\n' >"$bin/python3" &&
+    chmod +x "$bin/python3"
+  if PATH=$bin "$bin/bash" "$checker" "$work/tree" >"$work/out" 2>&1; then
+    echo "FAIL: a clean tree passes with $why: its names went unchecked"
+    cat "$work/out"
+    failures=$((failures + 1))
+  fi
+done
+if ! "$checker" "$work/tree" >"$work/out" 2>&1; then
+  echo "FAIL: the clean tree fails with python3 present"
+  cat "$work/out"
+  failures=$((failures + 1))
+fi
+
+echo "check-units: $failures failure(s) in $((${#cases[@]} + ${#python_cases[@]} + 1)) cases"
 [ "$failures" -eq 0 ]

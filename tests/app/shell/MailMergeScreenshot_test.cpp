@@ -1,12 +1,16 @@
 // The picture of a mail merge for the README, taken from the real main window: a database opened through
-// Database > Open Database, three of its fields inserted into the label's text from the Insert menu, the checked
-// records in the database pane. Skipped unless VARNETTA_SCREENSHOT_DIR names a folder:
+// Database > Open Database, three of its fields inserted from the Insert menu into the label's text, each on a line
+// of its own as an address is written (typed Returns in the text's editor between them). Skipped unless VARNETTA_SCREENSHOT_DIR names a folder:
 //   VARNETTA_SCREENSHOT_DIR=$PWD/docs build/tests/varnetta_shell_tests --gtest_filter='*MailMergeWindow*'
 #include "RealCoreFixture.h"
 
+#include "app/canvas/TUKLabelMainView.h"
 #include "app/canvas/TUKLabelViewController.h"
 #include "app/canvas/TUKObjectView.h"
 #include "app/canvas/TUKRootGroupObjectView.h"
+#include "app/canvas/TUKTextObjectView.h"
+#include "app/canvas/TukTextView.h"
+#include "app/canvas/TukTextViewController.h"
 #include "core/database/Database.h"
 #include "core/database/DatabaseManager.h"
 #include "core/database/DatabaseTable.h"
@@ -16,6 +20,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QTest>
+#include <QTextCursor>
 #include <QThread>
 
 #include <cstdlib>
@@ -55,16 +61,35 @@ TEST_F(RealCoreTest, MailMergeWindowPicture)
     ui->showMainUI();
     ASSERT_TRUE(ui->openDatabaseFromPath(vqdb));
     app->setMSelectRecordIndex(0);
-    // The label's text selected, its three fields inserted from the Insert menu.
+    // The label's text opened in its editor by a double click, its three fields inserted from the Insert menu at
+    // the cursor with a Return after each but the last, the editor closed by a click beside the label, the text
+    // selected again by a click.
     TUKRootGroupObjectView* root = app->mLabelViewController()->rootGroupView();
     ASSERT_FALSE(root->objectViews().isEmpty());
-    root->objectViews().first()->setViewSelected(true);
+    QApplication::setActiveWindow(ui->window());
+    QApplication::processEvents();
+    QWidget* sheet = ui->labelMainView();
+    const QPoint text = root->objectViews().first()->frame().center().toPoint();
+    QTest::mouseClick(sheet, Qt::LeftButton, {}, text);
+    QTest::mouseDClick(sheet, Qt::LeftButton, {}, text);
+    QTest::mouseRelease(sheet, Qt::LeftButton, {}, text);
+    QApplication::processEvents();
+    auto* textView = dynamic_cast<TUKTextObjectView*>(root->activedTextObject());
+    ASSERT_NE(textView, nullptr) << "the double click opens the text's editor";
+    TukTextView* editor = textView->textViewController()->textView();
+    editor->selectAll();
+    editor->textCursor().removeSelectedText();
     for (int tag : {421, 422, 423}) {
+        if (tag != 421)
+            QTest::keyClick(editor, Qt::Key_Return);
         QAction* field = ui->menuItemWithTag(tag);
         ASSERT_NE(field, nullptr);
         field->setEnabled(true);
         field->trigger();
     }
+    EXPECT_EQ(editor->toPlainText().count(u'\n'), 2) << "one field per line";
+    QTest::mouseClick(sheet, Qt::LeftButton, {}, QPoint(2, 2));
+    QTest::mouseClick(sheet, Qt::LeftButton, {}, text); // selected, as the format toolbar shows it
     for (int i = 0; i < 10; ++i) {
         QApplication::processEvents();
         QThread::msleep(20);

@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# The run command's package check, on a copy of the scripts with the system's tools stood in for: a user who is
+# not root must not be sent to sudo while every package is there (without a terminal sudo cannot ask for the
+# password and the command stops), and when something is missing the command names it and asks root for that
+# only. No terminal here, as from an IDE or a desktop launcher.
+#   tests/scripts/run_command_deps_test.sh <project folder>
+set -uo pipefail
+project=$(realpath "$1")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+mkdir -p "$work/tree/scripts" "$work/stubs" "$work/build/app"
+cp "$project"/scripts/{run-app.sh,install-deps.sh,build-env.sh} "$work/tree/scripts/"
+# Each stand-in notes its call in calls.log.
+stub() {
+  printf '#!/bin/sh\necho "%s $*" >>"%s/calls.log"\n%s\n' "$1" "$work" "$2" >"$work/stubs/$1"
+  chmod +x "$work/stubs/$1"
+}
+stub id 'echo "$FAKE_UID"'
+# Every package asked about is installed but those FAKE_MISSING names.
+stub dpkg-query 'for p; do case "$p" in -*) continue ;; esac
+  case " $FAKE_MISSING " in *" $p "*) ;; *) echo "$p install ok installed" ;; esac; done'
+# sudo -n succeeds only where no password is needed; otherwise it would ask on the terminal.
+stub sudo '[ "$1" = -n ] && exit "$FAKE_SUDO_N"; exit 0'
+stub apt-get 'exit 0'
+stub cmake 'exit 0'
+printf '#!/bin/sh\necho "program started" >>"%s/calls.log"\n' "$work" >"$work/build/app/varnetta"
+chmod +x "$work/build/app/varnetta"
+
+# uid | missing packages | sudo -n status | expected: ok or fail | calls.log must hold | must not hold | why
+cases=(
+  '1000||1|ok|program started|sudo|every package there: no sudo, so no password asked'
+  '1000|xvfb libzint-dev|1|fail|sudo -n|sudo ./scripts/install-deps.sh|missing, and sudo needs a terminal: stop, no prompt'
+  '1000|xvfb|0|ok|sudo ./scripts/install-deps.sh|apt-get|missing, sudo without a password: install through it'
+  '0|xvfb libzint-dev|1|ok|apt-get install -y -qq --no-install-recommends libzint-dev xvfb|sudo|root installs what is missing'
+  '0||1|ok|program started|apt-get|root with every package: nothing installed'
+)
+
+failures=0
+for row in "${cases[@]}"; do
+  IFS='|' read -r uid missing sudo_n expected must must_not why <<<"$row"
+  rm -f "$work/calls.log"
+  if (cd "$work/tree" && FAKE_UID=$uid FAKE_MISSING=$missing FAKE_SUDO_N=$sudo_n PATH="$work/stubs:$PATH" \
+      VARNETTA_BUILD_DIR="$work/build" ./scripts/run-app.sh </dev/null >"$work/out" 2>&1); then
+    got=ok
+  else
+    got=fail
+  fi
+  calls=$(cat "$work/calls.log" 2>/dev/null)
+  problem=""
+  [ "$got" = "$expected" ] || problem="expected $expected, got $got"
+  grep -qF -- "$must" <<<"$calls" || problem+=" no call: $must;"
+  ! grep -qF -- "$must_not" <<<"$calls" || problem+=" a call of: $must_not;"
+  for p in $missing; do
+    grep -q -- "$p" "$work/out" || problem+=" $p not named;"
+  done
+  if [ -n "$problem" ]; then
+    echo "FAIL: $why:$problem"
+    sed 's/^/  call: /' <<<"$calls"
+    sed 's/^/  said: /' "$work/out"
+    failures=$((failures + 1))
+  fi
+done
+echo "run command's package check: $failures failure(s) in ${#cases[@]} cases"
+[ "$failures" -eq 0 ]
