@@ -407,6 +407,42 @@ QByteArray lockRecord(qint64 pid, const QByteArray& bootId = QSysInfo::bootUniqu
         + QSysInfo::machineUniqueId() + '\n' + bootId + '\n';
 }
 
+// Gives a folder and all in it to another user.
+void giveTo(const QString& folder, uid_t user, gid_t group)
+{
+    namespace fs = std::filesystem;
+    const std::string top = QFile::encodeName(folder).toStdString();
+    ASSERT_EQ(::lchown(top.c_str(), user, group), 0);
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(top))
+        ASSERT_EQ(::lchown(entry.path().c_str(), user, group), 0) << entry.path();
+}
+
+// The superuser opens any file: to meet a file it may not open or write, the program runs as nobody, in a home
+// of nobody's.
+constexpr uid_t kNobody = 65534;
+
+QString nobodysHome()
+{
+    QByteArray pattern = QFile::encodeName(QDir::tempPath() + "/varnetta-nobody-XXXXXX");
+    return ::mkdtemp(pattern.data()) != nullptr ? QFile::decodeName(pattern) : QString();
+}
+
+// Removes a folder made outside the test's own home at the end of a scope.
+struct RemovedAtEnd {
+    QString folder;
+    ~RemovedAtEnd()
+    {
+        if (!folder.isEmpty())
+            QDir(folder).removeRecursively();
+    }
+};
+
+void becomeNobody()
+{
+    if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
+        ::_exit(127);
+}
+
 // A lock file that no running copy holds keeps no start out, whatever it holds and in either folder: one a power
 // loss left empty or half written, one of a copy that has ended, one whose process id now names another program
 // or a copy of Varnetta for other settings, one from before a restart.
@@ -455,51 +491,62 @@ TEST(ProgramStarts, ALeftoverLockNoRunningCopyHoldsIsTakenOver)
         }
     otherProgram.kill();
     otherProgram.waitForFinished(5000);
+
+    // Left by a copy run as another user (sudo -E): this user may read it, but neither write nor lock it for good.
+    SCOPED_TRACE("a leftover of another user's that this one may only read");
+    const bool asNobody = ::geteuid() == 0;
+    const QString home = asNobody ? nobodysHome() : root + "/home-readonly";
+    ASSERT_FALSE(home.isEmpty());
+    const RemovedAtEnd removed{asNobody ? home : QString()};
+    const QProcessEnvironment env = homeEnvironment(home, "1");
+    const QString lockPath = home + "/data/Varnetta/Varnetta.lock";
+    QDir().mkpath(home + "/data/Varnetta");
+    if (asNobody)
+        giveTo(home, kNobody, kNobody);
+    QFile lock(lockPath);
+    ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+    lock.write(lockRecord(endedPid));
+    lock.close();
+    ASSERT_TRUE(lock.setPermissions(QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    const Finished run = runToEnd(env, {}, asNobody ? std::function<void()>(becomeNobody) : std::function<void()>());
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.out.contains("title: Untitled - Varnetta")) << run.err.toStdString();
 }
 
-// Gives a folder and all in it to another user.
-void giveTo(const QString& folder, uid_t user, gid_t group)
-{
-    namespace fs = std::filesystem;
-    const std::string top = QFile::encodeName(folder).toStdString();
-    ASSERT_EQ(::lchown(top.c_str(), user, group), 0);
-    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(top))
-        ASSERT_EQ(::lchown(entry.path().c_str(), user, group), 0) << entry.path();
-}
-
-// A lock that cannot be taken (a folder in its place, a file of another user's that this one may not open) is
-// named with what to do, and the start ends with 1 rather than waiting on a copy that does not run.
+// A lock that cannot be taken (a folder or a link in its place, a file of another user's that this one may not
+// open) is named with what is there and what to do, and the start ends with 1 rather than waiting on a copy that
+// does not run.
 TEST(ProgramStarts, ALockThatCannotBeTakenIsNamedWithWhatToDo)
 {
     VARNETTA_SKIP_QPROCESS_UNDER_TSAN();
-    constexpr uid_t kNobody = 65534;
+    enum class InItsPlace { Folder, Link, UnreadableFile };
     const struct {
         const char* folder;
-        bool folderInItsPlace;
+        InItsPlace there;
         const char* reason;
         const char* why;
     } cases[] = {
-        {"/data/Varnetta", true, "There is a folder of that name", "a folder beside the settings"},
-        {"/run", true, "There is a folder of that name", "a folder in the runtime folder"},
-        {"/data/Varnetta", false, "You may not open it", "a file of another user's beside the settings"},
+        {"/data/Varnetta", InItsPlace::Folder, "There is a folder of that name", "a folder beside the settings"},
+        {"/run", InItsPlace::Folder, "There is a folder of that name", "a folder in the runtime folder"},
+        {"/run", InItsPlace::Link, "There is a link, a pipe or a device", "a link to a file not there"},
+        {"/data/Varnetta", InItsPlace::UnreadableFile, "You may not open it", "another user's file beside the settings"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
-        // The superuser opens any file: then the program runs as nobody, in a home of nobody's, over root's file.
-        const bool asNobody = !c.folderInItsPlace && ::geteuid() == 0;
-        QString home = apptest::freshFolder("lockblocked");
-        if (asNobody) {
-            QByteArray pattern = QFile::encodeName(QDir::tempPath() + "/varnetta-nobody-XXXXXX");
-            ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-            home = QFile::decodeName(pattern);
-        }
+        const bool asNobody = c.there == InItsPlace::UnreadableFile && ::geteuid() == 0;
+        const QString home = asNobody ? nobodysHome() : apptest::freshFolder("lockblocked");
+        ASSERT_FALSE(home.isEmpty());
+        const RemovedAtEnd removed{asNobody ? home : QString()};
         const QProcessEnvironment env = homeEnvironment(home, "1");
         const QString lockPath = home + c.folder + "/Varnetta.lock";
         QDir().mkpath(home + c.folder);
         if (asNobody)
             giveTo(home, kNobody, kNobody);
-        if (c.folderInItsPlace) {
+        if (c.there == InItsPlace::Folder) {
             ASSERT_TRUE(QDir().mkpath(lockPath));
+        } else if (c.there == InItsPlace::Link) {
+            ASSERT_TRUE(QFile::link(home + "/elsewhere.lock", lockPath));
         } else {
             QFile lock(lockPath);
             ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
@@ -508,14 +555,8 @@ TEST(ProgramStarts, ALockThatCannotBeTakenIsNamedWithWhatToDo)
             ASSERT_TRUE(lock.setPermissions(asNobody ? QFileDevice::ReadOwner | QFileDevice::WriteOwner
                                                      : QFileDevice::Permissions()));
         }
-        const std::function<void()> becomeNobody = [] {
-            if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
-                ::_exit(127);
-        };
-        const Finished run = runToEnd(env, {}, asNobody ? becomeNobody : std::function<void()>());
-        if (asNobody)
-            QDir(home).removeRecursively();
-        else
+        const Finished run = runToEnd(env, {}, asNobody ? std::function<void()>(becomeNobody) : std::function<void()>());
+        if (!asNobody && c.there == InItsPlace::UnreadableFile)
             QFile::setPermissions(lockPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         ASSERT_TRUE(run.finished);
         EXPECT_EQ(run.status, 1) << run.err.toStdString();
@@ -525,6 +566,7 @@ TEST(ProgramStarts, ALockThatCannotBeTakenIsNamedWithWhatToDo)
         EXPECT_TRUE(run.err.contains("then start Varnetta again")) << run.err.toStdString();
         EXPECT_FALSE(run.err.contains("MESS_ERR_INSTANCENOANSWER")) << "no copy runs to answer";
         EXPECT_FALSE(run.out.contains("title:"));
+        EXPECT_FALSE(QFileInfo::exists(home + "/elsewhere.lock")) << "nothing made through the link";
     }
 }
 
