@@ -570,6 +570,52 @@ TEST(ProgramStarts, ALockThatCannotBeTakenIsNamedWithWhatToDo)
     }
 }
 
+// Qt guards every write of the window settings with a lock file beside them and waits for ever on one it can
+// neither read nor remove: such a file is named with what to do, and the run keeps its window settings
+// elsewhere, shows its window and ends.
+TEST(ProgramStarts, ALockBesideTheWindowSettingsThatCannotBeTakenHoldsNothingUp)
+{
+    VARNETTA_SKIP_QPROCESS_UNDER_TSAN();
+    const struct {
+        bool folderInItsPlace;
+        const char* reason;
+        const char* why;
+    } cases[] = {
+        {true, "There is a folder of that name", "a folder"},
+        {false, "You may not open it", "another user's file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        const bool asNobody = !c.folderInItsPlace && ::geteuid() == 0;
+        const QString home = asNobody ? nobodysHome() : apptest::freshFolder("settingslock");
+        ASSERT_FALSE(home.isEmpty());
+        const RemovedAtEnd removed{asNobody ? home : QString()};
+        const QProcessEnvironment env = homeEnvironment(home, "1");
+        const QString lockPath = home + "/config/Varnetta/Varnetta.ini.lock";
+        QDir().mkpath(home + "/config/Varnetta");
+        if (asNobody)
+            giveTo(home, kNobody, kNobody);
+        if (c.folderInItsPlace) {
+            ASSERT_TRUE(QDir().mkpath(lockPath));
+        } else {
+            QFile lock(lockPath);
+            ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+            lock.close();
+            ASSERT_TRUE(lock.setPermissions(asNobody ? QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                     : QFileDevice::Permissions()));
+        }
+        const Finished run = runToEnd(env, {}, asNobody ? std::function<void()>(becomeNobody) : std::function<void()>());
+        if (!asNobody && !c.folderInItsPlace)
+            QFile::setPermissions(lockPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        ASSERT_TRUE(run.finished) << "the run waited for ever on the lock";
+        EXPECT_EQ(run.status, 0) << run.err.toStdString();
+        EXPECT_TRUE(run.out.contains("title: Untitled - Varnetta")) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains("alert: MESS_CHECK/MESS_ERR_SETTINGSLOCK")) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains("\n" + lockPath + "\n")) << "the file on a line of its own " << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(QString::fromLatin1(c.reason))) << run.err.toStdString();
+    }
+}
+
 // Without its texts the program cannot word any message: it says so in plain words, naming the folder, and ends
 // with 1, never showing bare keys.
 TEST(ProgramStarts, MissingTextsAreToldInPlainWordsNamingTheFolder)
