@@ -22,7 +22,7 @@ bool sameFile(const struct stat& a, const struct stat& b)
 }
 
 // For a person looking at the file; no start reads it.
-QByteArray record()
+QByteArray lockContent()
 {
     return QByteArray::number(::getpid()) + "\nvarnetta\n" + QSysInfo::machineHostName().toUtf8() + '\n';
 }
@@ -101,7 +101,7 @@ InstanceLock::State InstanceLock::tryLock()
                 continue;
             return removeError == EACCES || removeError == EROFS ? State::NoFolder : unusable(Reason::NoPermission);
         }
-        const QByteArray content = record();
+        const QByteArray content = lockContent();
         if (::ftruncate(fd, 0) != 0 || ::pwrite(fd, content.constData(), content.size(), 0) != content.size()) {
             // A full folder: passed over like one that takes no file, before anything is kept in it.
             ::unlink(name.constData());

@@ -21,12 +21,12 @@ class SingleInstance : public QObject {
 
 public:
     enum class Role {
-        First,      // this process runs the program and listens for later starts
-        HandedOver, // another copy runs and took the document
-        NoAnswer,   // another copy holds a lock but did not acknowledge in time: nothing was handed over
-        NoFolder,   // no folder takes the lock: failedFolder() names the first one tried
-        LockUnusable, // something in the lock's place cannot be locked (a folder, another user's file): no copy
-                      // can tell whether another runs; unusableLock() names it, unusableReason() says what it is
+        First,        // this process runs the program and listens for later starts
+        HandedOver,   // another copy runs and took the document
+        NoAnswer,     // another copy holds a lock but did not acknowledge in time: nothing was handed over
+        NoFolder,     // no folder takes the lock: failedFolder() names the first one tried
+        LockUnusable, // something in a lock's place cannot be locked (a folder, another user's file), so no start
+                      // could tell whether a copy runs: unusableLock() names it, unusableReason() says what it is
     };
 
     // folder: where the lock and the socket live; empty for the user's runtime folder, or the user's cache
@@ -53,10 +53,10 @@ private:
     void acceptConnections();
     // socketPath is asked again on every attempt: the first copy may not have recorded it yet.
     bool handOver(const QString& document, const std::function<QString()>& socketPath);
-    // The lock beside the settings; Role::First when it was taken or cannot be taken at all.
+    // The lock beside the settings; Role::First when it was taken or the folder takes no file.
     Role lockSettings(const QString& document);
 
-    // The lock in folder, made if need be; mLock or mSettingsLock takes it when state is Taken.
+    // The lock in folder, made if need be: returned when taken; state tells what was found.
     std::unique_ptr<InstanceLock> tryLock(const QString& folder, InstanceLock::State& state);
 
     QStringList mFolders;
