@@ -32,6 +32,30 @@ QString& notRegularDefaultsFile()
 // file at start, at a cost of many seconds and many times its size in memory.
 constexpr qint64 kLargestUserDefaults = qint64(1) << 20;
 
+QString& unusableDefaultsLock()
+{
+    static QString path;
+    return path;
+}
+
+// Qt guards each write of the settings with a lock file beside them, and one there that it can neither take nor
+// remove (a folder, a pipe, another user's file) it waits for at every write, for ever.
+bool lockIsUnusable(const QString& lock)
+{
+    const QByteArray name = QFile::encodeName(lock);
+    struct stat there {};
+    if (::lstat(name.constData(), &there) != 0)
+        return false;
+    // As Qt opens it to remove it when its writer is gone; never waiting on a pipe.
+    const int fd = ::open(name.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return true;
+    struct stat opened {};
+    const bool regular = ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode);
+    ::close(fd);
+    return !regular;
+}
+
 QString& tooLargeDefaultsFile()
 {
     static QString path;
@@ -86,6 +110,11 @@ QSettings* openUserDefaults()
             if (QSettings* settings = defaultsInWorkFolder())
                 return settings;
     }
+    if (lockIsUnusable(path + QStringLiteral(".lock")))
+        if (QSettings* settings = defaultsInWorkFolder()) {
+            unusableDefaultsLock() = path + QStringLiteral(".lock");
+            return settings;
+        }
     return new QSettings(path, QSettings::IniFormat);
 }
 
@@ -132,6 +161,12 @@ QString TukComFunc::userDefaultsMovedTo()
 {
     userDefaults();
     return tooLargeDefaultsMovedTo();
+}
+
+QString TukComFunc::userDefaultsUnusableLock()
+{
+    userDefaults();
+    return unusableDefaultsLock();
 }
 
 QString TukComFunc::userDefaultsNotRegularFile()

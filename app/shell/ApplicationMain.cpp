@@ -43,6 +43,17 @@ void showStartAlert(const char* textKey, const QString& folder)
     request.buttons << bundle.localizedString(QStringLiteral("STR_OK"));
     TukUIAlert::run(request);
 }
+// Names the lock file, what is in its place and what to do.
+void showUnusableLockAlert(const QString& path, InstanceLock::Reason reason)
+{
+    const char* why = TUK_KEY("MESS_WHY_LOCKPERMISSION");
+    if (reason == InstanceLock::Reason::Folder)
+        why = TUK_KEY("MESS_WHY_LOCKFOLDER");
+    else if (reason == InstanceLock::Reason::NotAFile)
+        why = TUK_KEY("MESS_WHY_LOCKNOTFILE");
+    TukUIAlert::showCriticalAlertFromKeyForPath(&TukBundle::mainBundle(), "MESS_CHECK", "MESS_ERR_INSTANCELOCK", path,
+        TukLocalizedString(why));
+}
 // Removes the temporary files of killed saves in root and every folder below it; links are not followed.
 void removeSaveLeftoversBelow(const std::string& root)
 {
@@ -167,6 +178,9 @@ int runApplication(QApplication& app, const QStringList& arguments, CoreLink& co
         return 1;
     case SingleInstance::Role::NoFolder:
         showStartAlert(TUK_KEY("MESS_ERR_INSTANCEFOLDER"), instance.failedFolder());
+        return 1;
+    case SingleInstance::Role::LockUnusable:
+        showUnusableLockAlert(instance.unusableLock(), instance.unusableReason());
         return 1;
     }
 

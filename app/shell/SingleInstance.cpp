@@ -84,31 +84,37 @@ QStringList SingleInstance::runtimeFolders()
     return folders;
 }
 
-std::unique_ptr<QLockFile> SingleInstance::tryLock(const QString& folder, QLockFile::LockError& error)
+std::unique_ptr<InstanceLock> SingleInstance::tryLock(const QString& folder, InstanceLock::State& state)
 {
-    error = QLockFile::UnknownError;
+    state = InstanceLock::State::NoFolder;
     if (!QDir().mkpath(folder))
         return nullptr;
-    auto lock = std::make_unique<QLockFile>(lockPath(folder));
-    lock->setStaleLockTime(0); // stale only when its process is gone
-    if (lock->tryLock(0))
+    auto lock = std::make_unique<InstanceLock>(lockPath(folder));
+    state = lock->tryLock();
+    if (state == InstanceLock::State::Taken)
         return lock;
-    error = lock->error();
+    if (state == InstanceLock::State::Unusable) {
+        mUnusableLock = lock->path();
+        mUnusableReason = lock->reason();
+    }
     return nullptr;
 }
 
 SingleInstance::Role SingleInstance::start(const QString& document)
 {
     // A folder that takes no lock file (read-only, full) is passed over for the next; one where another copy
-    // holds the lock decides.
-    QLockFile::LockError error = QLockFile::UnknownError;
+    // holds the lock decides, and so does one with something in the lock's place that cannot be locked: passed
+    // over, it would let a copy that took the lock there before run beside this one.
+    InstanceLock::State state = InstanceLock::State::NoFolder;
     for (const QString& folder : std::as_const(mFolders)) {
-        mLock = tryLock(folder, error);
+        mLock = tryLock(folder, state);
         if (mLock) {
             mFolder = folder;
             break;
         }
-        if (error == QLockFile::LockFailedError) {
+        if (state == InstanceLock::State::Unusable)
+            return Role::LockUnusable;
+        if (state == InstanceLock::State::Held) {
             mFolder = folder;
             const QString socketPath = QDir(folder).filePath(QStringLiteral("Varnetta.socket"));
             return handOver(document, [socketPath] { return socketPath; }) ? Role::HandedOver : Role::NoAnswer;
@@ -144,9 +150,11 @@ SingleInstance::Role SingleInstance::lockSettings(const QString& document)
     // A folder that takes no lock is left to the start-up, which names the settings folder it cannot use.
     if (mSettingsFolder.isEmpty())
         return Role::First;
-    QLockFile::LockError error = QLockFile::UnknownError;
-    mSettingsLock = tryLock(mSettingsFolder, error);
-    if (mSettingsLock || error != QLockFile::LockFailedError)
+    InstanceLock::State state = InstanceLock::State::NoFolder;
+    mSettingsLock = tryLock(mSettingsFolder, state);
+    if (state == InstanceLock::State::Unusable)
+        return Role::LockUnusable;
+    if (state != InstanceLock::State::Held)
         return Role::First;
     const QString record = recordPath(mSettingsFolder);
     return handOver(document, [record] { return readRecord(record); }) ? Role::HandedOver : Role::NoAnswer;

@@ -5,7 +5,8 @@
 // which no path holds) to the first, waits a bounded time for its acknowledgement and ends.
 #pragma once
 
-#include <QLockFile>
+#include "app/shell/InstanceLock.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -20,10 +21,12 @@ class SingleInstance : public QObject {
 
 public:
     enum class Role {
-        First,      // this process runs the program and listens for later starts
-        HandedOver, // another copy runs and took the document
-        NoAnswer,   // another copy holds a lock but did not acknowledge in time: nothing was handed over
-        NoFolder,   // no folder takes the lock: failedFolder() names the first one tried
+        First,        // this process runs the program and listens for later starts
+        HandedOver,   // another copy runs and took the document
+        NoAnswer,     // another copy holds a lock but did not acknowledge in time: nothing was handed over
+        NoFolder,     // no folder takes the lock: failedFolder() names the first one tried
+        LockUnusable, // something in a lock's place cannot be locked (a folder, another user's file), so no start
+                      // could tell whether a copy runs: unusableLock() names it, unusableReason() says what it is
     };
 
     // folder: where the lock and the socket live; empty for the user's runtime folder, or the user's cache
@@ -37,6 +40,8 @@ public:
     // document may be empty: the running copy is then only brought to the front.
     Role start(const QString& document);
     QString failedFolder() const { return mFailedFolder; }
+    QString unusableLock() const { return mUnusableLock; }
+    InstanceLock::Reason unusableReason() const { return mUnusableReason; }
 
     // The folders tried in turn for the lock, best first.
     static QStringList runtimeFolders();
@@ -48,16 +53,19 @@ private:
     void acceptConnections();
     // socketPath is asked again on every attempt: the first copy may not have recorded it yet.
     bool handOver(const QString& document, const std::function<QString()>& socketPath);
-    // The lock beside the settings; Role::First when it was taken or cannot be taken at all.
+    // The lock beside the settings; Role::First when it was taken or the folder takes no file.
     Role lockSettings(const QString& document);
 
-    static std::unique_ptr<QLockFile> tryLock(const QString& folder, QLockFile::LockError& error);
+    // The lock in folder, made if need be: returned when taken; state tells what was found.
+    std::unique_ptr<InstanceLock> tryLock(const QString& folder, InstanceLock::State& state);
 
     QStringList mFolders;
     QString mFolder;
     QString mSettingsFolder;
     QString mFailedFolder;
-    std::unique_ptr<QLockFile> mLock;
-    std::unique_ptr<QLockFile> mSettingsLock;
+    QString mUnusableLock;
+    InstanceLock::Reason mUnusableReason = InstanceLock::Reason::None;
+    std::unique_ptr<InstanceLock> mLock;
+    std::unique_ptr<InstanceLock> mSettingsLock;
     QLocalServer* mServer = nullptr;
 };

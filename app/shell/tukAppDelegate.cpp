@@ -199,6 +199,16 @@ void tukAppDelegate::startUp()
     if (const QString defaults = TukComFunc::userDefaultsNotRegularFile(); !defaults.isEmpty())
         TukUIAlert::showCriticalAlertFromKeyForPath(&TukBundle::mainBundle(), "MESS_CHECK", "MESS_ERR_FILEOPEN", defaults,
             FileFailureText::forRead(FileFailure::kNotRegularFile));
+    if (const QString lock = TukComFunc::userDefaultsUnusableLock(); !lock.isEmpty()) {
+        const QFileInfo there(lock);
+        const char* why = TUK_KEY("MESS_WHY_LOCKPERMISSION");
+        if (there.isDir() && !there.isSymLink())
+            why = TUK_KEY("MESS_WHY_LOCKFOLDER");
+        else if (!there.isFile() || there.isSymLink())
+            why = TUK_KEY("MESS_WHY_LOCKNOTFILE");
+        TukUIAlert::showCriticalAlertFromKeyForPath(&TukBundle::mainBundle(), "MESS_CHECK", "MESS_ERR_SETTINGSLOCK",
+            lock, TukLocalizedString(why));
+    }
     if (const QString large = TukComFunc::userDefaultsTooLargeFile(); !large.isEmpty()) {
         const QString movedTo = TukComFunc::userDefaultsMovedTo();
         const QString why = movedTo.isEmpty()

@@ -1,6 +1,6 @@
 // Starts of the built program as a user makes them: a second start while the first shows a dialog or prints,
 // while it is stopped, from another runtime folder; a later start after the user deleted shipped files or a
-// save was killed; a start whose texts are missing.
+// save was killed, or over a lock file no running copy holds; a start whose texts are missing.
 #include "app/base/AppTestSupport.h"
 #include "app/print/PrivateCupsServer.h"
 #include "TestPaths.h"
@@ -13,10 +13,16 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSysInfo>
 #include <QThread>
 
+#include <filesystem>
+#include <functional>
+
 #include <fcntl.h>
+#include <grp.h>
 #include <signal.h>
+#include <stdlib.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -51,10 +57,14 @@ struct Finished {
     qint64 ms = 0;
 };
 
-Finished runToEnd(const QProcessEnvironment& env, const QStringList& arguments = {})
+// inChild runs in the child before the program (another user's rights, say).
+Finished runToEnd(const QProcessEnvironment& env, const QStringList& arguments = {},
+    const std::function<void()>& inChild = {})
 {
     QProcess process;
     process.setProcessEnvironment(env);
+    if (inChild)
+        process.setChildProcessModifier(inChild);
     QElapsedTimer clock;
     clock.start();
     process.start(QString::fromUtf8(testpaths::appBinary()), arguments);
@@ -388,6 +398,222 @@ TEST(ProgramStarts, SaveLeftoversInTheLabelFolderAreRemovedAtStart)
     ASSERT_EQ(next.status, 0) << next.err.toStdString();
     for (const auto& c : cases)
         EXPECT_EQ(QFileInfo::exists(c.path), c.stays) << c.why;
+}
+
+// A lock file as the program writes it: process id, program name, host, machine and boot.
+QByteArray lockRecord(qint64 pid, const QByteArray& bootId = QSysInfo::bootUniqueId())
+{
+    return QByteArray::number(pid) + "\nvarnetta\n" + QSysInfo::machineHostName().toUtf8() + '\n'
+        + QSysInfo::machineUniqueId() + '\n' + bootId + '\n';
+}
+
+// Gives a folder and all in it to another user.
+void giveTo(const QString& folder, uid_t user, gid_t group)
+{
+    namespace fs = std::filesystem;
+    const std::string top = QFile::encodeName(folder).toStdString();
+    ASSERT_EQ(::lchown(top.c_str(), user, group), 0);
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(top))
+        ASSERT_EQ(::lchown(entry.path().c_str(), user, group), 0) << entry.path();
+}
+
+// The superuser opens any file: to meet a file it may not open or write, the program runs as nobody, in a home
+// of nobody's.
+constexpr uid_t kNobody = 65534;
+
+QString nobodysHome()
+{
+    QByteArray pattern = QFile::encodeName(QDir::tempPath() + "/varnetta-nobody-XXXXXX");
+    return ::mkdtemp(pattern.data()) != nullptr ? QFile::decodeName(pattern) : QString();
+}
+
+// Removes a folder made outside the test's own home at the end of a scope.
+struct RemovedAtEnd {
+    QString folder;
+    ~RemovedAtEnd()
+    {
+        if (!folder.isEmpty())
+            QDir(folder).removeRecursively();
+    }
+};
+
+void becomeNobody()
+{
+    if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
+        ::_exit(127);
+}
+
+// A lock file that no running copy holds keeps no start out, whatever it holds and in either folder: one a power
+// loss left empty or half written, one of a copy that has ended, one whose process id now names another program
+// or a copy of Varnetta for other settings, one from before a restart.
+TEST(ProgramStarts, ALeftoverLockNoRunningCopyHoldsIsTakenOver)
+{
+    VARNETTA_SKIP_QPROCESS_UNDER_TSAN();
+    const QString root = apptest::freshFolder("leftoverlock");
+    QProcess otherProgram;
+    otherProgram.start(QStringLiteral("sleep"), {QStringLiteral("600")});
+    ASSERT_TRUE(otherProgram.waitForStarted(10000));
+    RunningCopy otherSettings;
+    ASSERT_TRUE(otherSettings.start(homeEnvironment(root + "/elsewhere"))) << otherSettings.out.toStdString();
+    const qint64 copyPid = otherSettings.process.processId();
+    QProcess ended;
+    ended.start(QStringLiteral("true"));
+    ASSERT_TRUE(ended.waitForStarted(10000));
+    const qint64 endedPid = ended.processId();
+    ASSERT_TRUE(ended.waitForFinished(10000));
+
+    const struct {
+        QByteArray content;
+        const char* why;
+    } leftovers[] = {
+        {"", "empty: the power went before the process id was written"},
+        {"xyz", "neither a process id nor anything else"},
+        {lockRecord(endedPid), "of a copy that has ended"},
+        {lockRecord(otherProgram.processId()), "its process id now names another program"},
+        {lockRecord(copyPid), "its process id now names a copy of Varnetta for other settings"},
+        {lockRecord(copyPid, "00000000-0000-0000-0000-000000000000"), "written before a restart"},
+    };
+    int n = 0;
+    for (const char* folder : {"/data/Varnetta", "/run"})
+        for (const auto& c : leftovers) {
+            SCOPED_TRACE(std::string(folder) + ": " + c.why);
+            const QString home = root + QStringLiteral("/home-%1").arg(++n);
+            const QProcessEnvironment env = homeEnvironment(home, "1");
+            QDir().mkpath(home + folder);
+            QFile lock(home + folder + "/Varnetta.lock");
+            ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+            lock.write(c.content);
+            lock.close();
+            const Finished run = runToEnd(env);
+            ASSERT_TRUE(run.finished);
+            EXPECT_EQ(run.status, 0) << run.err.toStdString();
+            EXPECT_TRUE(run.out.contains("title: Untitled - Varnetta")) << run.err.toStdString();
+        }
+    otherProgram.kill();
+    otherProgram.waitForFinished(5000);
+
+    // Left by a copy run as another user (sudo -E): this user may read it, but neither write nor lock it for good.
+    SCOPED_TRACE("a leftover of another user's that this one may only read");
+    const bool asNobody = ::geteuid() == 0;
+    const QString home = asNobody ? nobodysHome() : root + "/home-readonly";
+    ASSERT_FALSE(home.isEmpty());
+    const RemovedAtEnd removed{asNobody ? home : QString()};
+    const QProcessEnvironment env = homeEnvironment(home, "1");
+    const QString lockPath = home + "/data/Varnetta/Varnetta.lock";
+    QDir().mkpath(home + "/data/Varnetta");
+    if (asNobody)
+        giveTo(home, kNobody, kNobody);
+    QFile lock(lockPath);
+    ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+    lock.write(lockRecord(endedPid));
+    lock.close();
+    ASSERT_TRUE(lock.setPermissions(QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    const Finished run = runToEnd(env, {}, asNobody ? std::function<void()>(becomeNobody) : std::function<void()>());
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.out.contains("title: Untitled - Varnetta")) << run.err.toStdString();
+}
+
+// A lock that cannot be taken (a folder or a link in its place, a file of another user's that this one may not
+// open) is named with what is there and what to do, and the start ends with 1 rather than waiting on a copy that
+// does not run.
+TEST(ProgramStarts, ALockThatCannotBeTakenIsNamedWithWhatToDo)
+{
+    VARNETTA_SKIP_QPROCESS_UNDER_TSAN();
+    enum class InItsPlace { Folder, Link, UnreadableFile };
+    const struct {
+        const char* folder;
+        InItsPlace there;
+        const char* reason;
+        const char* why;
+    } cases[] = {
+        {"/data/Varnetta", InItsPlace::Folder, "There is a folder of that name", "a folder beside the settings"},
+        {"/run", InItsPlace::Folder, "There is a folder of that name", "a folder in the runtime folder"},
+        {"/run", InItsPlace::Link, "There is a link, a pipe or a device", "a link to a file not there"},
+        {"/data/Varnetta", InItsPlace::UnreadableFile, "You may not open it", "another user's file beside the settings"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        const bool asNobody = c.there == InItsPlace::UnreadableFile && ::geteuid() == 0;
+        const QString home = asNobody ? nobodysHome() : apptest::freshFolder("lockblocked");
+        ASSERT_FALSE(home.isEmpty());
+        const RemovedAtEnd removed{asNobody ? home : QString()};
+        const QProcessEnvironment env = homeEnvironment(home, "1");
+        const QString lockPath = home + c.folder + "/Varnetta.lock";
+        QDir().mkpath(home + c.folder);
+        if (asNobody)
+            giveTo(home, kNobody, kNobody);
+        if (c.there == InItsPlace::Folder) {
+            ASSERT_TRUE(QDir().mkpath(lockPath));
+        } else if (c.there == InItsPlace::Link) {
+            ASSERT_TRUE(QFile::link(home + "/elsewhere.lock", lockPath));
+        } else {
+            QFile lock(lockPath);
+            ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+            lock.write(lockRecord(1));
+            lock.close();
+            ASSERT_TRUE(lock.setPermissions(asNobody ? QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                     : QFileDevice::Permissions()));
+        }
+        const Finished run = runToEnd(env, {}, asNobody ? std::function<void()>(becomeNobody) : std::function<void()>());
+        if (!asNobody && c.there == InItsPlace::UnreadableFile)
+            QFile::setPermissions(lockPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        ASSERT_TRUE(run.finished);
+        EXPECT_EQ(run.status, 1) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains("alert: MESS_CHECK/MESS_ERR_INSTANCELOCK")) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains("\n" + lockPath + "\n")) << "the file on a line of its own " << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(QString::fromLatin1(c.reason))) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains("then start Varnetta again")) << run.err.toStdString();
+        EXPECT_FALSE(run.err.contains("MESS_ERR_INSTANCENOANSWER")) << "no copy runs to answer";
+        EXPECT_FALSE(run.out.contains("title:"));
+        EXPECT_FALSE(QFileInfo::exists(home + "/elsewhere.lock")) << "nothing made through the link";
+    }
+}
+
+// Qt guards every write of the window settings with a lock file beside them and waits for ever on one it can
+// neither read nor remove: such a file is named with what to do, and the run keeps its window settings
+// elsewhere, shows its window and ends.
+TEST(ProgramStarts, ALockBesideTheWindowSettingsThatCannotBeTakenHoldsNothingUp)
+{
+    VARNETTA_SKIP_QPROCESS_UNDER_TSAN();
+    const struct {
+        bool folderInItsPlace;
+        const char* reason;
+        const char* why;
+    } cases[] = {
+        {true, "There is a folder of that name", "a folder"},
+        {false, "You may not open it", "another user's file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        const bool asNobody = !c.folderInItsPlace && ::geteuid() == 0;
+        const QString home = asNobody ? nobodysHome() : apptest::freshFolder("settingslock");
+        ASSERT_FALSE(home.isEmpty());
+        const RemovedAtEnd removed{asNobody ? home : QString()};
+        const QProcessEnvironment env = homeEnvironment(home, "1");
+        const QString lockPath = home + "/config/Varnetta/Varnetta.ini.lock";
+        QDir().mkpath(home + "/config/Varnetta");
+        if (asNobody)
+            giveTo(home, kNobody, kNobody);
+        if (c.folderInItsPlace) {
+            ASSERT_TRUE(QDir().mkpath(lockPath));
+        } else {
+            QFile lock(lockPath);
+            ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+            lock.close();
+            ASSERT_TRUE(lock.setPermissions(asNobody ? QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                     : QFileDevice::Permissions()));
+        }
+        const Finished run = runToEnd(env, {}, asNobody ? std::function<void()>(becomeNobody) : std::function<void()>());
+        if (!asNobody && !c.folderInItsPlace)
+            QFile::setPermissions(lockPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        ASSERT_TRUE(run.finished) << "the run waited for ever on the lock";
+        EXPECT_EQ(run.status, 0) << run.err.toStdString();
+        EXPECT_TRUE(run.out.contains("title: Untitled - Varnetta")) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains("alert: MESS_CHECK/MESS_ERR_SETTINGSLOCK")) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains("\n" + lockPath + "\n")) << "the file on a line of its own " << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(QString::fromLatin1(c.reason))) << run.err.toStdString();
+    }
 }
 
 // Without its texts the program cannot word any message: it says so in plain words, naming the folder, and ends

@@ -1,0 +1,117 @@
+#include "app/shell/InstanceLock.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QSysInfo>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <utility>
+
+namespace {
+// Each round loses only to a holder that removed its file as it ended, or to another start taking the new one.
+constexpr int kAttempts = 16;
+
+bool sameFile(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// For a person looking at the file; no start reads it.
+QByteArray lockContent()
+{
+    return QByteArray::number(::getpid()) + "\nvarnetta\n" + QSysInfo::machineHostName().toUtf8() + '\n';
+}
+} // namespace
+
+InstanceLock::InstanceLock(QString path)
+    : mPath(std::move(path))
+{
+}
+
+InstanceLock::~InstanceLock()
+{
+    if (mFd < 0)
+        return;
+    struct stat held {};
+    struct stat named {};
+    const QByteArray name = QFile::encodeName(mPath);
+    if (::fstat(mFd, &held) == 0 && ::lstat(name.constData(), &named) == 0 && sameFile(held, named))
+        ::unlink(name.constData());
+    ::close(mFd);
+}
+
+InstanceLock::State InstanceLock::unusable(Reason reason)
+{
+    mReason = reason;
+    return State::Unusable;
+}
+
+InstanceLock::State InstanceLock::tryLock()
+{
+    const QByteArray name = QFile::encodeName(mPath);
+    // Never through a link, and never waiting on a pipe for a writer.
+    constexpr int kFlags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        bool writable = true;
+        int fd = ::open(name.constData(), O_RDWR | O_CREAT | kFlags, 0644);
+        if (fd < 0) {
+            const int openError = errno;
+            struct stat there {};
+            if (::lstat(name.constData(), &there) != 0)
+                return State::NoFolder;
+            if (S_ISDIR(there.st_mode))
+                return unusable(Reason::Folder);
+            if (!S_ISREG(there.st_mode))
+                return unusable(Reason::NotAFile);
+            if (openError != EACCES && openError != EROFS)
+                return State::NoFolder;
+            // A file this user may read but not write (another user's leftover): its lock still tells.
+            writable = false;
+            fd = ::open(name.constData(), O_RDONLY | kFlags);
+            if (fd < 0)
+                return errno == EACCES ? unusable(Reason::NoPermission) : State::NoFolder;
+        }
+        struct stat opened {};
+        if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+            ::close(fd);
+            return unusable(Reason::NotAFile);
+        }
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            const int lockError = errno;
+            ::close(fd);
+            return lockError == EWOULDBLOCK ? State::Held : State::NoFolder;
+        }
+        // Its holder removes the file as it ends, perhaps between our open and our lock: then begin again.
+        struct stat named {};
+        if (::lstat(name.constData(), &named) != 0 || !sameFile(opened, named)) {
+            ::close(fd);
+            continue;
+        }
+        if (!writable) {
+            // No one holds it: a new file of our own takes its place.
+            const bool removed = ::unlink(name.constData()) == 0;
+            const int removeError = errno;
+            ::close(fd);
+            if (removed)
+                continue;
+            return removeError == EACCES || removeError == EROFS ? State::NoFolder : unusable(Reason::NoPermission);
+        }
+        const QByteArray content = lockContent();
+        if (::ftruncate(fd, 0) != 0 || ::pwrite(fd, content.constData(), content.size(), 0) != content.size()) {
+            // A full folder: passed over like one that takes no file, before anything is kept in it.
+            ::unlink(name.constData());
+            ::close(fd);
+            return State::NoFolder;
+        }
+        mFd = fd;
+        mReason = Reason::None;
+        return State::Taken;
+    }
+    // Every round lost to another start: that one runs.
+    return State::Held;
+}

@@ -1,0 +1,39 @@
+// A lock file held for as long as its process runs. What decides is the kernel's lock on the file, which ends
+// with the process (a crash, a kill, a power loss, a restart), never what the file holds: a file left empty,
+// half written or naming a process id now used by another program keeps no later start out. Copies of older
+// builds, which held the same kernel lock through QLockFile, are still seen as running.
+#pragma once
+
+#include <QString>
+
+class InstanceLock {
+public:
+    enum class State {
+        Taken,    // this process holds it until the object goes
+        Held,     // a running process holds it
+        NoFolder, // the folder takes no file: read-only, full, missing, or without locks
+        Unusable, // something this user cannot lock is in its place: reason() tells what
+    };
+    enum class Reason {
+        None,
+        Folder,       // a folder has its name
+        NotAFile,     // a link, a pipe, a device
+        NoPermission, // a file this user may not open, nor put a new one in its place
+    };
+
+    explicit InstanceLock(QString path);
+    ~InstanceLock(); // removes the file while still holding it, so no later start locks a file on its way out
+    InstanceLock(const InstanceLock&) = delete;
+    InstanceLock& operator=(const InstanceLock&) = delete;
+
+    State tryLock();
+    QString path() const { return mPath; }
+    Reason reason() const { return mReason; }
+
+private:
+    State unusable(Reason reason);
+
+    QString mPath;
+    int mFd = -1;
+    Reason mReason = Reason::None;
+};
