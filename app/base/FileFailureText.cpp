@@ -43,7 +43,8 @@ QString FileFailureText::forWrite(int error)
     case ENOTDIR:
         return TukLocalizedString(TUK_KEY("MESS_WHY_NOFOLDER"));
     default:
-        return systemWords(error);
+        // What a read on the way found wrong with a file, not a system's word.
+        return error < 0 ? forRead(error) : systemWords(error);
     }
 }
 
@@ -62,6 +63,12 @@ QString FileFailureText::forRead(int error)
         return TukLocalizedString(TUK_KEY("MESS_WHY_NOTREGULAR"));
     case ELOOP:
         return TukLocalizedString(TUK_KEY("MESS_WHY_LINKLOOP"));
+    case FileFailure::kEmptyFile:
+        return TukLocalizedString(TUK_KEY("MESS_WHY_EMPTY"));
+    case FileFailure::kBadPackage:
+        return TukLocalizedString(TUK_KEY("MESS_WHY_BADPACKAGE"));
+    case FileFailure::kNameOutside:
+        return TukLocalizedString(TUK_KEY("MESS_WHY_NAMEOUTSIDE"));
     default:
         return systemWords(error);
     }
@@ -73,6 +80,9 @@ QString FileFailureText::forLabelAt(const QString& path, LabelOpenFailure failur
     // not found by it although it is there.
     if (failure == LabelOpenFailure::NotThere && path.contains(QChar::ReplacementCharacter))
         return TukLocalizedString(TUK_KEY("MESS_WHY_BADNAME"));
+    // Asking for a name that ends in ".vq" is no help when the file's name does.
+    if (failure == LabelOpenFailure::NotALabel && path.endsWith(QLatin1String(".vq"), Qt::CaseInsensitive))
+        return TukLocalizedString(TUK_KEY("MESS_WHY_NOTLABELNAMED"));
     return forLabel(failure, error);
 }
 
@@ -118,6 +128,8 @@ QString FileFailureText::forLabel(LabelOpenFailure failure, int error)
         return TukLocalizedString(TUK_KEY("MESS_WHY_NOTTHERE"));
     case LabelOpenFailure::Unreadable:
         return forRead(error);
+    case LabelOpenFailure::Empty:
+        return forRead(FileFailure::kEmptyFile);
     case LabelOpenFailure::NotALabel:
         return TukLocalizedString(TUK_KEY("MESS_WHY_NOTLABEL"));
     case LabelOpenFailure::Damaged:

@@ -81,7 +81,12 @@ bool MainUIController::openDatabaseFromPath(const QString& path)
             roadErrorAlert(TUK_KEY("MESS_ERR_MAXRECORD_OPEN"));
             break;
         case DatabaseReadNote::Refusal::Damaged:
-            roadErrorAlert(TUK_KEY("MESS_ERR_DBDAMAGED"));
+            TukUIAlert::showCriticalAlertFromKeyForPath(&TukBundle::mainBundle(), "MESS_CHECK", "MESS_ERR_DBDAMAGED",
+                path, TukLocalizedString(TUK_KEY("MESS_DO_DBDAMAGED")));
+            break;
+        case DatabaseReadNote::Refusal::NotDatabase:
+            TukUIAlert::showCriticalAlertFromKeyForPath(&TukBundle::mainBundle(), "MESS_CHECK", "MESS_ERR_FILEOPEN", path,
+                TukLocalizedString(TUK_KEY("MESS_WHY_NOTDATABASE")));
             break;
         case DatabaseReadNote::Refusal::None:
             TukUIAlert::showCriticalAlertFromKeyForPath(&TukBundle::mainBundle(), "MESS_CHECK", "MESS_ERR_FILEOPEN", path,

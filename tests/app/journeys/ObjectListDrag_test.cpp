@@ -3,6 +3,7 @@
 #include "RealDrag.h"
 
 #include "app/canvas/TUKObjectView.h"
+#include "app/panes/SidePane.h"
 #include "core/base/ObjectType.h"
 #include "core/label/IllustLabelObject.h"
 
