@@ -88,7 +88,8 @@ QString FileFailureText::forLabelAt(const QString& path, LabelOpenFailure failur
 
 QString FileFailureText::forTextFile(const QString& path, bool askedUTF8, const char* doKey)
 {
-    // The import's size limit keeps this read small; only the UTF-8 check needs more than the first bytes.
+    // The import's size limit keeps this read small; only the UTF-8 check needs more than the first bytes. A file
+    // that is no regular file, or that does not open, is told by its open.
     FileFailure::clear();
     const int fd = RegularFile::openForReading(QFile::encodeName(path).constData());
     if (fd < 0)
@@ -99,6 +100,8 @@ QString FileFailureText::forTextFile(const QString& path, bool askedUTF8, const 
     while ((askedUTF8 || bytes.size() < 4096) && (n = ::read(fd, buffer, sizeof buffer)) > 0)
         bytes.append(buffer, static_cast<std::size_t>(n));
     ::close(fd);
+    if (bytes.empty() && n == 0)
+        return forRead(FileFailure::kEmptyFile);
     const char* why = nullptr;
     switch (dbencoding::unreadEncoding(bytes.data(), bytes.size())) {
     case dbencoding::Unread::UTF16:

@@ -22,6 +22,7 @@ namespace {
 using journey::JourneyTest;
 
 constexpr int kOpenLabel = 202;
+constexpr int kImport = 256;
 constexpr int kOpenDatabase = 252;
 constexpr int kRestore = 262;
 constexpr int kAddLabelType = 264;
@@ -45,6 +46,7 @@ protected:
         JourneyTest::SetUp();
         ASSERT_FALSE(HasFatalFailure());
         answers.on(QStringLiteral("RestoreBackupDLG"), [](QWidget* w) { okOf(w)->click(); });
+        answers.on(QStringLiteral("DBConnectDLG"), [](QWidget* w) { cancelOf(w)->click(); });
     }
 
     // The one alert a command showed, as its key and text; every alert's key when it showed none or several.
@@ -93,6 +95,12 @@ TEST_F(UnreadFilesTest, EachRefusedFileIsNamedWithItsReason)
     };
     const QString pipe = folder + "/10777.vqd";
     ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString namedPipe = folder + "/pipe.vqd";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(namedPipe).constData(), 0600), 0);
+    const QString pipeList = folder + "/Pipe.csv";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipeList).constData(), 0600), 0);
+    const QString loopList = folder + "/Loop.csv";
+    ASSERT_EQ(::symlink("Loop.csv", QFile::encodeName(loopList).constData()), 0);
     const QString outside = folder + "/Outside.vqbk";
     filestest::makeZip(outside.toStdString(), {{"Contents/../../Escaped.vq", "label"}}, "VQBK.\x01");
     const QString absolute = folder + "/Absolute.vqbk";
@@ -110,6 +118,10 @@ TEST_F(UnreadFilesTest, EachRefusedFileIsNamedWithItsReason)
     } cases[] = {
         {kAddLabelType, pipe, "MESS_ERR_FILEOPEN", TukLocalizedString("MESS_WHY_NOTREGULAR"),
             "a label type that is a named pipe"},
+        {kAddLabelType, namedPipe, "MESS_ERR_FILEOPEN", TukLocalizedString("MESS_WHY_NOTREGULAR"),
+            "a named pipe not named like a label type"},
+        {kAddLabelType, made("Mine.vqd", package), "MESS_ERR_FILEOPEN", TukLocalizedString("MESS_WHY_TYPENAME"),
+            "a label type renamed"},
         {kAddLabelType, made("10778.vqd", {}), "MESS_ERR_FILEOPEN", empty, "an empty label type"},
         {kAddLabelType, made("10779.vqd", package.left(package.size() / 2)), "MESS_ERR_FILEOPEN", broken,
             "a label type cut short"},
@@ -125,6 +137,11 @@ TEST_F(UnreadFilesTest, EachRefusedFileIsNamedWithItsReason)
             TukLocalizedString("MESS_WHY_NOTDATABASE"), "a text file named like a database"},
         {kOpenDatabase, made("Cut.vqdb", database.left(database.size() - 4)), "MESS_ERR_DBDAMAGED",
             TukLocalizedString("MESS_DO_DBDAMAGED"), "a database cut short"},
+        {kImport, made("Empty.csv", {}), "MESS_ERR_FILEOPEN", empty, "an empty list to import"},
+        {kImport, pipeList, "MESS_ERR_FILEOPEN", TukLocalizedString("MESS_WHY_NOTREGULAR"),
+            "a list to import that is a named pipe"},
+        {kImport, loopList, "MESS_ERR_FILEOPEN", TukLocalizedString("MESS_WHY_LINKLOOP"),
+            "a list to import that is a link to itself"},
         {kOpenLabel, made("Empty.vq", {}), "MESS_ERR_FILEOPEN", empty, "an empty label"},
         {kOpenLabel, made("Stub.vq", "PK"), "MESS_ERR_FILEOPEN", notLabel, "a label cut short to its first bytes"},
         {kOpenLabel, made("Zeroed.vq", QByteArray(4096, '\0')), "MESS_ERR_FILEOPEN", notLabel,
