@@ -56,7 +56,10 @@ private:
     QLineEdit* nameField() const { return findChild<QLineEdit*>(QStringLiteral("fileNameEdit")); }
     QListView* fileList() const { return findChild<QListView*>(QStringLiteral("listView")); }
 
-    bool choosesExisting() const { return fileMode() == QFileDialog::ExistingFile || fileMode() == QFileDialog::ExistingFiles; }
+    bool choosesExisting() const
+    {
+        return fileMode() == QFileDialog::ExistingFile || fileMode() == QFileDialog::ExistingFiles;
+    }
 
     // Every chosen name is there, and one of them is a link that resolves to no file.
     bool brokenLinkChosen() const

@@ -85,8 +85,8 @@ bool MainUIController::openDatabaseFromPath(const QString& path)
                 path, TukLocalizedString(TUK_KEY("MESS_DO_DBDAMAGED")));
             break;
         case DatabaseReadNote::Refusal::NotDatabase:
-            TukUIAlert::showCriticalAlertFromKeyForPath(&TukBundle::mainBundle(), "MESS_CHECK", "MESS_ERR_FILEOPEN", path,
-                TukLocalizedString(TUK_KEY("MESS_WHY_NOTDATABASE")));
+            TukUIAlert::showCriticalAlertFromKeyForPath(&TukBundle::mainBundle(), "MESS_CHECK", "MESS_ERR_FILEOPEN",
+                path, TukLocalizedString(TUK_KEY("MESS_WHY_NOTDATABASE")));
             break;
         case DatabaseReadNote::Refusal::None:
             TukUIAlert::showCriticalAlertFromKeyForPath(&TukBundle::mainBundle(), "MESS_CHECK", "MESS_ERR_FILEOPEN", path,
