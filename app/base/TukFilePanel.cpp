@@ -61,7 +61,7 @@ private:
         return fileMode() == QFileDialog::ExistingFile || fileMode() == QFileDialog::ExistingFiles;
     }
 
-    // Every chosen name is there, and one of them is a link that resolves to no file.
+    // Each chosen name is a file or a link, and one of them is a link that resolves to no file.
     bool brokenLinkChosen() const
     {
         const QStringList files = selectedFiles();

@@ -145,8 +145,10 @@ void MainUIController::optionRestor()
     char* file = bytes.data();
     FileFailure::clear();
     if (BackupRestore::getBackupFlags(file) == 0) {
+        // A file that reads as a package, but not as a backup, is some other kind of file.
+        const int error = FileFailure::last();
         TukUIAlert::showCriticalAlertFromKeyForPath(&TukBundle::mainBundle(), "MESS_CHECK", "MESS_ERR_FILEOPEN", path,
-            FileFailureText::forRead(FileFailure::last()));
+            FileFailureText::forRead(error != 0 ? error : FileFailure::kBadPackage));
         return;
     }
     RestoreBackupDLG dialog;

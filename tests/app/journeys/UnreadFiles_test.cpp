@@ -128,6 +128,7 @@ TEST_F(UnreadFilesTest, EachRefusedFileIsNamedWithItsReason)
         {kRestore, made("Empty.vqbk", {}), "MESS_ERR_FILEOPEN", empty, "an empty backup"},
         {kRestore, made("Cut.vqbk", backupBytes.left(backupBytes.size() / 2)), "MESS_ERR_FILEOPEN", broken,
             "a backup cut short"},
+        {kRestore, made("Type.vqbk", package), "MESS_ERR_FILEOPEN", broken, "a label type package named as a backup"},
         {kRestore, outside, "MESS_ERR_FILEOPEN", TukLocalizedString("MESS_WHY_BACKUPOUTSIDE"),
             "a backup naming a place above its folders"},
         {kRestore, absolute, "MESS_ERR_FILEOPEN", TukLocalizedString("MESS_WHY_BACKUPOUTSIDE"),
