@@ -43,7 +43,8 @@ QString FileFailureText::forWrite(int error)
     case ENOTDIR:
         return TukLocalizedString(TUK_KEY("MESS_WHY_NOFOLDER"));
     default:
-        return systemWords(error);
+        // What a read on the way found wrong with a file, not a system's word.
+        return error < 0 ? forRead(error) : systemWords(error);
     }
 }
 
@@ -62,6 +63,12 @@ QString FileFailureText::forRead(int error)
         return TukLocalizedString(TUK_KEY("MESS_WHY_NOTREGULAR"));
     case ELOOP:
         return TukLocalizedString(TUK_KEY("MESS_WHY_LINKLOOP"));
+    case FileFailure::kEmptyFile:
+        return TukLocalizedString(TUK_KEY("MESS_WHY_EMPTY"));
+    case FileFailure::kBadPackage:
+        return TukLocalizedString(TUK_KEY("MESS_WHY_BADPACKAGE"));
+    case FileFailure::kNameOutside:
+        return TukLocalizedString(TUK_KEY("MESS_WHY_NAMEOUTSIDE"));
     default:
         return systemWords(error);
     }
@@ -73,12 +80,16 @@ QString FileFailureText::forLabelAt(const QString& path, LabelOpenFailure failur
     // not found by it although it is there.
     if (failure == LabelOpenFailure::NotThere && path.contains(QChar::ReplacementCharacter))
         return TukLocalizedString(TUK_KEY("MESS_WHY_BADNAME"));
+    // Asking for a name that ends in ".vq" is no help when the file's name does.
+    if (failure == LabelOpenFailure::NotALabel && path.endsWith(QLatin1String(".vq"), Qt::CaseInsensitive))
+        return TukLocalizedString(TUK_KEY("MESS_WHY_NOTLABELNAMED"));
     return forLabel(failure, error);
 }
 
 QString FileFailureText::forTextFile(const QString& path, bool askedUTF8, const char* doKey)
 {
-    // The import's size limit keeps this read small; only the UTF-8 check needs more than the first bytes.
+    // The import's size limit keeps this read small; only the UTF-8 check needs more than the first bytes. A file
+    // that is no regular file, or that does not open, is told by its open.
     FileFailure::clear();
     const int fd = RegularFile::openForReading(QFile::encodeName(path).constData());
     if (fd < 0)
@@ -89,6 +100,8 @@ QString FileFailureText::forTextFile(const QString& path, bool askedUTF8, const 
     while ((askedUTF8 || bytes.size() < 4096) && (n = ::read(fd, buffer, sizeof buffer)) > 0)
         bytes.append(buffer, static_cast<std::size_t>(n));
     ::close(fd);
+    if (bytes.empty() && n == 0)
+        return forRead(FileFailure::kEmptyFile);
     const char* why = nullptr;
     switch (dbencoding::unreadEncoding(bytes.data(), bytes.size())) {
     case dbencoding::Unread::UTF16:
@@ -118,6 +131,8 @@ QString FileFailureText::forLabel(LabelOpenFailure failure, int error)
         return TukLocalizedString(TUK_KEY("MESS_WHY_NOTTHERE"));
     case LabelOpenFailure::Unreadable:
         return forRead(error);
+    case LabelOpenFailure::Empty:
+        return forRead(FileFailure::kEmptyFile);
     case LabelOpenFailure::NotALabel:
         return TukLocalizedString(TUK_KEY("MESS_WHY_NOTLABEL"));
     case LabelOpenFailure::Damaged:

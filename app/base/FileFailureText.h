@@ -15,8 +15,8 @@ public:
     // A file that could not be read; error is an errno value, 0 for none known.
     static QString forRead(int error);
     // A text file that the import or the record reader refused: why, from its first bytes (an encoding they do
-    // not read, or bytes that are no text) or from the system, then what to do (the text of doKey). askedUTF8:
-    // the user chose UTF-8, so a file in a code page is refused too. Empty when neither tells.
+    // not read, bytes that are no text, or none at all) or from the system, then what to do (the text of doKey).
+    // askedUTF8: the user chose UTF-8, so a file in a code page is refused too. Empty when neither tells.
     static QString forTextFile(const QString& path, bool askedUTF8, const char* doKey);
     // A label file that did not open; error is the system's reason for an unreadable one.
     static QString forLabel(LabelOpenFailure failure, int error);

@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QFontMetrics>
 #include <QLayout>
@@ -42,12 +43,39 @@ public:
         // Without chosen rows the dialog reads the names from the field, and says so when one is not there.
         if (QListView* list = fileList(); list != nullptr && severalTyped())
             list->selectionModel()->clearSelection();
+        // A link that leads nowhere (a loop, or a file gone) is no "file not found" to the dialog's check: the
+        // reader that opens it tells which, as it does for a name given on the command line.
+        if (choosesExisting() && brokenLinkChosen()) {
+            QDialog::accept();
+            return;
+        }
         QFileDialog::accept();
     }
 
 private:
     QLineEdit* nameField() const { return findChild<QLineEdit*>(QStringLiteral("fileNameEdit")); }
     QListView* fileList() const { return findChild<QListView*>(QStringLiteral("listView")); }
+
+    bool choosesExisting() const
+    {
+        return fileMode() == QFileDialog::ExistingFile || fileMode() == QFileDialog::ExistingFiles;
+    }
+
+    // Each chosen name is a file or a link, and one of them is a link that resolves to no file.
+    bool brokenLinkChosen() const
+    {
+        const QStringList files = selectedFiles();
+        bool broken = false;
+        for (const QString& file : files) {
+            const QFileInfo info(file);
+            if (info.exists())
+                continue;
+            if (!info.isSymLink())
+                return false;
+            broken = true;
+        }
+        return broken;
+    }
 
     bool severalTyped() const
     {

@@ -393,8 +393,7 @@ void DBConnectDLG::makeDBList(unsigned int* code)
                 != dbencoding::Unread::None;
         }
         TukUIAlert::showCriticalAlertFromKeyForPath(mNSBundle, "MESS_CHECK", "MESS_ERR_FILEOPEN", mImportDBPath,
-            readable ? FileFailureText::forTextFile(mImportDBPath, *code == CHARCODE_UTF8, TUK_KEY("MESS_DO_IMPORT_UTF8"))
-                     : QString());
+            FileFailureText::forTextFile(mImportDBPath, *code == CHARCODE_UTF8, TUK_KEY("MESS_DO_IMPORT_UTF8")));
         return;
     }
     *code = charCode;

@@ -160,7 +160,7 @@ int runApplication(QApplication& app, const QStringList& arguments, CoreLink& co
 
     // Before the single-instance lock, which would make its folder in a home that is not there.
     if (const QString home = UserFolders::missingHome(); !home.isEmpty()) {
-        showStartAlert(TUK_KEY("MESS_ERR_NOHOME"), home);
+        showStartAlert(UserFolders::missingHomeMessage(home), home);
         return 1;
     }
 

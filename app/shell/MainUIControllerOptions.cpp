@@ -145,19 +145,31 @@ void MainUIController::optionRestor()
     char* file = bytes.data();
     FileFailure::clear();
     if (BackupRestore::getBackupFlags(file) == 0) {
+        // A file that reads as a package, but not as a backup, is some other kind of file.
+        const int error = FileFailure::last();
         TukUIAlert::showCriticalAlertFromKeyForPath(&TukBundle::mainBundle(), "MESS_CHECK", "MESS_ERR_FILEOPEN", path,
-            FileFailureText::forRead(FileFailure::last()));
+            FileFailureText::forRead(error != 0 ? error : FileFailure::kBadPackage));
         return;
     }
     RestoreBackupDLG dialog;
     if (!dialog.show(0, path))
         return;
     std::string refused;
+    FileFailure::clear();
     if (BackupRestore::restoreSettingsData(file, chosenParts(dialog), 1, &refused) != TUK_OK) {
+        // Only what was found in the package is told here: a system error of this step may come from writing
+        // the settings folder, which is not the file named.
+        const int error = FileFailure::last();
+        QString why;
+        if (error == FileFailure::kNameOutside)
+            why = TukLocalizedString(TUK_KEY("MESS_WHY_BACKUPOUTSIDE"));
+        else if (error < 0)
+            why = FileFailureText::forRead(error);
         if (!refused.empty())
             showRestoreRefusal(QString::fromUtf8(refused));
         else
-            TukUIAlert::showCriticalAlertFromKeyForPath(&TukBundle::mainBundle(), "MESS_CHECK", "MESS_ERR_FILEOPEN", path);
+            TukUIAlert::showCriticalAlertFromKeyForPath(&TukBundle::mainBundle(), "MESS_CHECK", "MESS_ERR_FILEOPEN", path,
+                why);
         return;
     }
     TukDocumentState::clearUndo();

@@ -81,7 +81,12 @@ bool MainUIController::openDatabaseFromPath(const QString& path)
             roadErrorAlert(TUK_KEY("MESS_ERR_MAXRECORD_OPEN"));
             break;
         case DatabaseReadNote::Refusal::Damaged:
-            roadErrorAlert(TUK_KEY("MESS_ERR_DBDAMAGED"));
+            TukUIAlert::showCriticalAlertFromKeyForPath(&TukBundle::mainBundle(), "MESS_CHECK", "MESS_ERR_DBDAMAGED",
+                path, TukLocalizedString(TUK_KEY("MESS_DO_DBDAMAGED")));
+            break;
+        case DatabaseReadNote::Refusal::NotDatabase:
+            TukUIAlert::showCriticalAlertFromKeyForPath(&TukBundle::mainBundle(), "MESS_CHECK", "MESS_ERR_FILEOPEN",
+                path, TukLocalizedString(TUK_KEY("MESS_WHY_NOTDATABASE")));
             break;
         case DatabaseReadNote::Refusal::None:
             TukUIAlert::showCriticalAlertFromKeyForPath(&TukBundle::mainBundle(), "MESS_CHECK", "MESS_ERR_FILEOPEN", path,
@@ -129,9 +134,15 @@ void MainUIController::optionAddLabelType()
     if (settings == nullptr || settings->addLabelTypeFile(path, 1) != TUK_OK) {
         // Read but refused (its paper or margins leave no label, a table cut short): damaged, not unreadable.
         const int error = FileFailure::last();
-        const QString why = error != 0 || !TUKLabelType::isVQDFile(path)
-            ? FileFailureText::forRead(error)
-            : TukLocalizedString(TUK_KEY("MESS_WHY_TYPEDAMAGED"));
+        QString why;
+        if (error != 0)
+            why = FileFailureText::forRead(error);
+        else if (!TUKLabelType::hasVQDName(path))
+            why = TukLocalizedString(TUK_KEY("MESS_WHY_TYPENAME"));
+        else if (!TUKLabelType::isVQDFile(path))
+            why = FileFailureText::forRead(FileFailure::kBadPackage);
+        else
+            why = TukLocalizedString(TUK_KEY("MESS_WHY_TYPEDAMAGED"));
         TukUIAlert::showCriticalAlertFromKeyForPath(&TukBundle::mainBundle(), "MESS_CHECK", "MESS_ERR_FILEOPEN",
             answer.paths.first(), why);
     }

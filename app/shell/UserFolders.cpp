@@ -1,6 +1,8 @@
 // Nothing is created here: the settings manager tells a first start by its missing folder.
 #include "app/shell/UserFolders.h"
 
+#include "app/base/TukBundle.h"
+
 #include "core/files/FileManager.h"
 #include "core/files/HomeFolders.h"
 
@@ -65,6 +67,12 @@ QStringList UserFolders::written()
 QString UserFolders::missingHome()
 {
     return fromCore(HomeFolders::missingHome());
+}
+
+const char* UserFolders::missingHomeMessage(const QString& home)
+{
+    const QFileInfo info(home);
+    return info.exists() && !info.isDir() ? TUK_KEY("MESS_ERR_HOMENOTFOLDER") : TUK_KEY("MESS_ERR_NOHOME");
 }
 
 QString UserFolders::firstUnusable(const QStringList& folders)

@@ -12,6 +12,8 @@ QStringList written();
 
 // The user's home when it is not an existing folder ("$HOME" when there is none at all); empty when it is.
 QString missingHome();
+// The message key for that home: one that is there but is no folder, or one that is not there at all.
+const char* missingHomeMessage(const QString& home);
 
 // The first folder of the list that cannot be used: an existing one that is no folder or cannot be written,
 // or, for one still missing, the first folder on its way that cannot be created or would be made outside the

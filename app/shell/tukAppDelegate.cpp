@@ -141,7 +141,7 @@ void tukAppDelegate::startUp()
 
     // Nothing is kept, and no folder made, for a home that is not there: a mistyped HOME would otherwise grow.
     if (const QString home = UserFolders::missingHome(); !home.isEmpty()) {
-        failStartUp(TUK_KEY("MESS_ERR_NOHOME"), home);
+        failStartUp(UserFolders::missingHomeMessage(home), home);
         return;
     }
     // Without its folders every later step would fail with a message about damaged files: name the folder.

@@ -211,8 +211,13 @@ TUKSTATUS readDatabase(const char* path, std::unique_ptr<Database>& out, std::ui
     }
     try {
         tagTUKFileHeader header;
-        if ((st = readHeader(file, header)) != TUK_OK)
+        if ((st = readHeader(file, header)) != TUK_OK) {
+            if (st == TUK_ERR_NODATABASE)
+                note.refusal = file.size() < 4 || std::memcmp(header.bytes, "TUK0", 4) == 0
+                    ? DatabaseReadNote::Refusal::Damaged
+                    : DatabaseReadNote::Refusal::NotDatabase;
             return st;
+        }
         dbstream::TextPieces in(file, dbstream::TextPieces::Source::UTF16LE);
         DatabaseFileText lines;
         std::size_t used = 0;
@@ -220,8 +225,11 @@ TUKSTATUS readDatabase(const char* path, std::unique_ptr<Database>& out, std::ui
             if ((st = in.more()) != TUK_OK)
                 return st;
             const dbstream::TextLines got = dbstream::readTextLines(in.text(), in.size(), in.final(), lines, used);
-            if (got == dbstream::TextLines::NotDatabase)
-                return TUK_ERR_NODATABASE;  // fewer than three text lines: not a database body
+            if (got == dbstream::TextLines::NotDatabase) {
+                // Fewer than three text lines after a database's header: cut short.
+                note.refusal = DatabaseReadNote::Refusal::Damaged;
+                return TUK_ERR_NODATABASE;
+            }
             if (got == dbstream::TextLines::Done)
                 break;
         }

@@ -55,7 +55,9 @@ constexpr int kFieldsPerRecord = static_cast<int>(TableField::kFieldCount);
 // What a database read found beside its status: why a file was refused, and whether texts were cut to the
 // limits.
 struct DatabaseReadNote {
-    enum class Refusal { None, TooLarge, TooManyRecords, Damaged };
+    // NotDatabase: a file that does not begin as a database. Damaged: one that does, cut short or spoilt after its
+    // beginning. An empty file is told by FileFailure, as its open found it.
+    enum class Refusal { None, TooLarge, TooManyRecords, Damaged, NotDatabase };
     Refusal refusal = Refusal::None;
     bool cut = false;
 };

@@ -1,6 +1,7 @@
 // Whole-file and piecewise reads, scratch buffers and atomic writes of database files and exports.
 #include "core/database/DbFile.h"
 
+#include "core/files/FileFailure.h"
 #include "core/files/RegularFile.h"
 
 #include <algorithm>
@@ -140,6 +141,7 @@ TUKSTATUS FileReader::open(const char* path)
     }
     if (st.st_size == 0) {
         ::close(fd);
+        FileFailure::note(FileFailure::kEmptyFile);
         return TUK_ERR_NOTFOUND;
     }
     if (mFd >= 0)

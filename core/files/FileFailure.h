@@ -6,6 +6,12 @@ class FileFailure {
 public:
     // Not an errno value: the path names a folder, FIFO, device or socket where a file was to be read.
     static constexpr int kNotRegularFile = -1;
+    // Not errno values either: what a reader found in a regular file it could open. An empty file; a file that
+    // does not read as the package it should be (cut short, damaged, or some other file); a package whose entry
+    // names a place outside its folders (an absolute name or one with "..").
+    static constexpr int kEmptyFile = -2;
+    static constexpr int kBadPackage = -3;
+    static constexpr int kNameOutside = -4;
 
     // Forgets the reason; called before an operation whose failure is to be explained.
     static void clear() { slot() = 0; }

@@ -2,6 +2,7 @@
 #include "core/files/ZipPackage.h"
 
 #include "core/files/AtomicFile.h"
+#include "core/files/FileFailure.h"
 #include "core/files/RegularFile.h"
 
 #include <minizip/unzip.h>
@@ -245,6 +246,33 @@ TUKSTATUS extractEntry(unzFile uf, int folder, const std::string& leaf, std::uin
     return status;
 }
 
+// Why minizip found no archive in a file that opened: it is empty, or it is no ZIP (cut short, damaged, or another
+// kind of file). A file that did not open has its reason noted by the open.
+void noteNoArchive(const char* zipPath)
+{
+    struct stat st {};
+    if (::stat(zipPath, &st) == 0 && S_ISREG(st.st_mode))
+        FileFailure::note(st.st_size == 0 ? FileFailure::kEmptyFile : FileFailure::kBadPackage);
+}
+
+// An absolute name or one with a ".." part: a place outside the folder the package unpacks into.
+bool namesOutside(std::string name)
+{
+    std::replace(name.begin(), name.end(), '\\', '/');
+    if (!name.empty() && name.front() == '/')
+        return true;
+    std::size_t start = 0;
+    while (start <= name.size()) {
+        std::size_t end = name.find('/', start);
+        if (end == std::string::npos)
+            end = name.size();
+        if (name.compare(start, end - start, "..") == 0)
+            return true;
+        start = end + 1;
+    }
+    return false;
+}
+
 } // namespace
 
 bool ZipPackage::splitEntryName(const std::string& raw, const ZipLimits& limits, std::vector<std::string>& parts,
@@ -351,8 +379,10 @@ TUKSTATUS ZipPackage::unpack(const char* zipPath, const char* destination, const
     zlib_filefunc64_def io {};
     RegularFile::fillZipFunctions(&io);
     unzFile uf = unzOpen2_64(zipPath, &io);
-    if (!uf)
+    if (!uf) {
+        noteNoArchive(zipPath);
         return TUK_ERR_FILEOPEN;
+    }
     unz_global_info64 gi {};
     if (unzGetGlobalInfo64(uf, &gi) != UNZ_OK) {
         unzClose(uf);
@@ -402,6 +432,8 @@ TUKSTATUS ZipPackage::unpack(const char* zipPath, const char* destination, const
         name.resize(fi.size_filename);
         bool isFolder = false;
         if (std::strlen(name.c_str()) != name.size() || !splitEntryName(name, limits, parts, isFolder)) {
+            if (namesOutside(name))
+                FileFailure::note(FileFailure::kNameOutside);
             status = TUK_ERR_GENERAL;
             break;
         }
@@ -441,6 +473,8 @@ TUKSTATUS ZipPackage::unpack(const char* zipPath, const char* destination, const
     }
     if (status == TUK_OK && err != UNZ_END_OF_LIST_OF_FILE)
         status = TUK_ERR_READ;
+    if (status == TUK_ERR_READ)
+        FileFailure::note(FileFailure::kBadPackage);
     unzClose(uf);
     return status;
 }
@@ -452,8 +486,10 @@ TUKSTATUS ZipPackage::readComment(const char* zipPath, char* buffer, int size)
     zlib_filefunc64_def io {};
     RegularFile::fillZipFunctions(&io);
     unzFile uf = unzOpen2_64(zipPath, &io);
-    if (!uf)
+    if (!uf) {
+        noteNoArchive(zipPath);
         return TUK_ERR_FILEOPEN;
+    }
     int n = unzGetGlobalComment(uf, buffer, static_cast<uLong>(size));
     unzClose(uf);
     return n < 0 ? TUK_ERR_READ : TUK_OK;

@@ -326,6 +326,8 @@ LabelOpenFailure LabelManager::containerFailure(const char* path)
     char magic[4] = {};
     const ssize_t got = ::read(fd, magic, sizeof magic);
     ::close(fd);
+    if (got == 0)
+        return LabelOpenFailure::Empty;
     if (got != static_cast<ssize_t>(sizeof magic) || std::memcmp(magic, "PK\x03\x04", sizeof magic) != 0)
         return LabelOpenFailure::NotALabel;
     char comment[4] = {};

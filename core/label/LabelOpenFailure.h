@@ -5,6 +5,7 @@ enum class LabelOpenFailure {
     None,
     NotThere,     // no file at that path
     Unreadable,   // the system refused to read it; FileFailure holds its reason
+    Empty,        // a file of no byte
     NotALabel,    // some other kind of file
     Damaged,      // a label file whose contents cannot be read back
     NewerVersion, // a sound label of a label type not installed here, as a newer version makes them

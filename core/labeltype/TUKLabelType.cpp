@@ -5,6 +5,7 @@
 #include "core/base/FiniteGeometry.h"
 #include "core/base/ObjectID.h"
 #include "core/files/FileManager.h"
+#include "core/files/RegularFile.h"
 #include "core/labeltype/LabelTypeSource.h"
 #include "core/labeltype/OwnedText.h"
 #include "core/text/StringEncode.h"
@@ -14,6 +15,8 @@
 #include <new>
 #include <string_view>
 #include <utility>
+
+#include <unistd.h>
 
 // Deletes the unpacked folder when the last label type holding it lets go.
 struct LabelTypeUnpackFolder {
@@ -408,9 +411,9 @@ TUKLabelType* TUKLabelType::deserialize(Serializer& reader)
     return type;
 }
 
-bool TUKLabelType::isVQDFile(char* const& path)
+bool TUKLabelType::hasVQDName(const char* path)
 {
-    if (path == nullptr || !FileManager::fileExists(path, true))
+    if (path == nullptr)
         return false;
     std::string_view const whole(path);
     std::size_t const at = whole.find(".vqd");
@@ -420,7 +423,18 @@ bool TUKLabelType::isVQDFile(char* const& path)
     if (name.find(".vqd") != 5)
         return false;
     unsigned int const id = leadingNumber(name.c_str());
-    if (id < 10000 || id > 99999)
+    return id >= 10000 && id <= 99999;
+}
+
+bool TUKLabelType::isVQDFile(char* const& path)
+{
+    if (path == nullptr)
+        return false;
+    const int fd = RegularFile::openForReading(path);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    if (!hasVQDName(path))
         return false;
 
     std::string folder;

@@ -77,7 +77,10 @@ public:
     static TUKLabelType* deserialize(Serializer& reader);
     // The installation check: a file named "NNNNN.vqd" (10000 to 99999) whose package holds
     // "VQD_Contents/LabelData.bin" starting with "DQV.". Leaves no folder behind.
+    // The file is opened first, so that a folder, named pipe or link loop has its reason noted in FileFailure.
     static bool isVQDFile(char* const& path);
+    // The name part of that check: "NNNNN.vqd", 10000 to 99999.
+    static bool hasVQDName(const char* path);
     // Inserts type into list, kept in ascending byte order of model names with one type per model name
     // and one per ID: a listed type of the same ID or model name is dropped. Returns 0.
     static TUKSTATUS addLabelTypeArray(std::vector<std::shared_ptr<TUKLabelType>>& list,

@@ -501,8 +501,8 @@ TEST_F(FileMessagesTest, AFileThatDoesNotOpenSaysWhy)
         const char* reason;
         const char* why;
     } cases[] = {
-        {text, "MESS_WHY_NOTLABEL", "a text file named like a label"},
-        {otherZip, "MESS_WHY_NOTLABEL", "another program's ZIP archive"},
+        {text, "MESS_WHY_NOTLABELNAMED", "a text file named like a label"},
+        {otherZip, "MESS_WHY_NOTLABELNAMED", "another program's ZIP archive named like a label"},
         {notLabelName, "MESS_WHY_NOTLABEL", "a file whose name is not a label's"},
         {cut, "MESS_WHY_DAMAGED", "a label file cut short"},
         {shortRecord, "MESS_WHY_DAMAGED", "a label whose record is cut short"},

@@ -556,6 +556,8 @@ TEST(ProgramRun, AFolderThatCannotBeWrittenIsNamedAndTheStartEndsWithOne)
         // A home that is not there is never made: it is named as such.
         {"HOME", root + "/blocker/home", root + "/blocker/home", "a missing home whose parent takes no folder",
             "MESS_ERR_NOHOME"},
+        // A home that is there but is a file is not called missing.
+        {"HOME", root + "/blocker", root + "/blocker", "a home that is a file", "MESS_ERR_HOMENOTFOLDER"},
         {"XDG_DATA_HOME", root + "/elsewhere/data", root + "/elsewhere", "a settings folder outside the home"},
     };
     if (::geteuid() != 0) { // the superuser writes read-only folders anyway

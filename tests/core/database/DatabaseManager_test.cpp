@@ -1,6 +1,7 @@
 // Database files: byte layout, save and load, templates, imports, exports and bad input.
 #include "core/database/CsvParserWriter.h"
 #include "core/database/DatabaseManager.h"
+#include "core/files/FileFailure.h"
 #include "core/files/FaultInjection.h"
 #include "core/label/LabelDocumentSettings.h"
 #include "core/label/TUKTemplateList.h"
@@ -648,6 +649,30 @@ TEST_F(DatabaseManagerTest, OpeningKeepsTheLimitsOfEveryRoadIn)
         EXPECT_EQ(mgr->load(tmp.file("limits.vqdb").c_str(), &db, &note), c.status) << c.why;
         EXPECT_EQ(note.refusal, c.refusal) << c.why;
         EXPECT_EQ(db.getTableCount(), c.status == 0 ? 1u : 0u) << c.why << ": never half loaded";
+    }
+
+    // A file refused before its body, with the note telling an empty file, one cut short and one of another kind.
+    const struct {
+        std::string bytes;
+        Refusal refusal;
+        int failure;
+        const char* why;
+    } starts[] = {
+        {"", Refusal::None, FileFailure::kEmptyFile, "an empty file"},
+        {"TU", Refusal::Damaged, 0, "cut inside the mark it begins with"},
+        {header.substr(0, 10), Refusal::Damaged, 0, "cut inside the header"},
+        {header + utf16("1.0.0\r\nPeople"), Refusal::Damaged, 0, "cut before the field lines"},
+        {"Name,City\r\nAnn,Rome\r\n", Refusal::NotDatabase, 0, "a text file"},
+    };
+    for (const auto& c : starts) {
+        writeBytes(tmp.file("start.vqdb"), c.bytes);
+        DatabaseReadNote note;
+        Database db;
+        FileFailure::clear();
+        EXPECT_NE(mgr->load(tmp.file("start.vqdb").c_str(), &db, &note), 0u) << c.why;
+        EXPECT_EQ(note.refusal, c.refusal) << c.why;
+        EXPECT_EQ(FileFailure::last(), c.failure) << c.why;
+        EXPECT_EQ(db.getTableCount(), 0u) << c.why;
     }
 
     // Longer values and field names are cut at UTF-16 units, as the import cuts them.
