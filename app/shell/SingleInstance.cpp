@@ -3,7 +3,9 @@
 
 #include "app/base/TukFileRead.h"
 #include "app/shell/HandOverMessage.h"
+#include "core/files/AtomicFile.h"
 #include "core/files/HomeFolders.h"
+#include "core/files/LinkRule.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -11,7 +13,6 @@
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QSaveFile>
 #include <QThread>
 
 #include <poll.h>
@@ -89,6 +90,9 @@ std::unique_ptr<QLockFile> SingleInstance::tryLock(const QString& folder, QLockF
     error = QLockFile::UnknownError;
     if (!QDir().mkpath(folder))
         return nullptr;
+    // Qt would take a link that another user put in the lock's place for a lock held by a copy that does not
+    // answer: it is no lock of ours.
+    LinkRule::removeForeignLink(QFile::encodeName(lockPath(folder)).toStdString());
     auto lock = std::make_unique<QLockFile>(lockPath(folder));
     lock->setStaleLockTime(0); // stale only when its process is gone
     if (lock->tryLock(0))
@@ -130,11 +134,11 @@ SingleInstance::Role SingleInstance::start(const QString& document)
         return Role::First; // still the only copy; later starts just cannot hand over
     connect(mServer, &QLocalServer::newConnection, this, &SingleInstance::acceptConnections);
     if (mSettingsLock) {
-        QSaveFile record(recordPath(mSettingsFolder));
-        if (record.open(QIODevice::WriteOnly)) {
-            record.write(mServer->fullServerName().toUtf8());
-            record.commit();
-        }
+        // By the program's one writer: a link that another user put in the record's place is replaced, never
+        // written through.
+        const QByteArray server = mServer->fullServerName().toUtf8();
+        (void)AtomicFile::writeWhole(QFile::encodeName(recordPath(mSettingsFolder)).constData(), server.constData(),
+            static_cast<std::size_t>(server.size()));
     }
     return Role::First;
 }

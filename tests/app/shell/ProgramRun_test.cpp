@@ -23,6 +23,8 @@
 #include <QFileInfo>
 #include <QProcess>
 
+#include <iterator>
+
 #include <fcntl.h>
 #include <pwd.h>
 #include <sched.h>
@@ -168,6 +170,83 @@ TEST(ProgramRun, AWindowSettingsFileFarTooLargeIsSetAsideAndNamed)
     EXPECT_LT(QFileInfo(ini + ".too-large").size(), size) << "the earlier one stays";
     EXPECT_TRUE(QFileInfo(ini).isFile()) << "the quit wrote the settings afresh";
     EXPECT_LT(QFileInfo(ini).size(), 64 * 1024);
+}
+
+// Run by the superuser in another user's home (as "sudo -E" gives), the start and quit write the settings, the
+// window settings, the core's own values, the recent lists and the running copy's record. Where that user put a
+// link to a file only the superuser may read, the program's file takes the link's place and the file stays as it
+// was; where the links are the running user's own (files kept in a dotfile folder), the files they lead to are
+// written.
+TEST(ProgramRun, OtherUsersLinksAreReplacedAndTheUsersOwnAreWrittenThrough)
+{
+    VARNETTA_SKIP_QPROCESS_UNDER_TSAN();
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only the superuser can give a link to another user";
+    const char* const files[] = {
+        "data/Varnetta/.Varnetta/Default/HUXApplPref.vqdf",
+        "data/Varnetta/.Varnetta/Recent/HUXRecentLabel.vqps",
+        "config/Varnetta/Varnetta.ini",
+        "config/Varnetta/core.conf",
+        "data/Varnetta/Varnetta.instance", // removed when the program ends
+    };
+    const auto planted = [](const char* file) { return QByteArray("[General]\nonlyTheSuperusers=") + file + "\n"; };
+    for (const bool theirs : {true, false}) {
+        SCOPED_TRACE(theirs ? "another user's links" : "the user's own links");
+        const QString home = apptest::freshFolder("plantedlinks");
+        const QString kept = apptest::freshFolder("linktargets");
+        QList<QByteArray> before;
+        for (const char* file : files) {
+            const QString link = home + "/" + QLatin1String(file);
+            const QString target = kept + "/" + QFileInfo(link).fileName();
+            ASSERT_TRUE(QDir().mkpath(QFileInfo(link).path()));
+            {
+                QFile made(target);
+                ASSERT_TRUE(made.open(QIODevice::WriteOnly));
+                made.write(planted(file)); // read as window settings too
+            }
+            ASSERT_TRUE(QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+            before << QFile::encodeName(target);
+            ASSERT_EQ(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(link).constData()), 0);
+            if (theirs) {
+                ASSERT_EQ(::lchown(QFile::encodeName(link).constData(), 65534, 65534), 0);
+            }
+        }
+        const ProcessRun run = runProgram(QString::fromUtf8(testpaths::appBinary()), home);
+        ASSERT_TRUE(run.finished) << run.err.toStdString();
+        EXPECT_EQ(run.status, 0) << run.err.toStdString();
+        EXPECT_TRUE(run.out.contains("title: Untitled - Varnetta")) << run.out.toStdString();
+        EXPECT_FALSE(run.err.contains("alert:")) << run.err.toStdString();
+        for (std::size_t i = 0; i < std::size(files); ++i) {
+            SCOPED_TRACE(files[i]);
+            const QByteArray link = QFile::encodeName(home + "/" + QLatin1String(files[i]));
+            const bool record = i + 1 == std::size(files);
+            QFile target(QFile::decodeName(before[static_cast<qsizetype>(i)]));
+            ASSERT_TRUE(target.open(QIODevice::ReadOnly));
+            const QByteArray now = target.readAll();
+            struct stat at {};
+            const bool there = ::lstat(link.constData(), &at) == 0;
+            if (theirs) {
+                EXPECT_EQ(now, planted(files[i])) << "the file the link named stays";
+                struct stat mode {};
+                ASSERT_EQ(::stat(before[static_cast<qsizetype>(i)].constData(), &mode), 0);
+                EXPECT_EQ(mode.st_mode & 07777, 0600u);
+                if (record) {
+                    EXPECT_FALSE(there) << "the record went with the program";
+                } else {
+                    ASSERT_TRUE(there);
+                    EXPECT_TRUE(S_ISREG(at.st_mode)) << "the program's file took the link's place";
+                    EXPECT_GT(at.st_size, 0);
+                }
+            } else {
+                EXPECT_NE(now, planted(files[i])) << "the file the user's link leads to is written";
+                if (record) {
+                    EXPECT_TRUE(now.endsWith("/run/Varnetta.socket")) << now.toStdString();
+                } else {
+                    EXPECT_TRUE(there && S_ISLNK(at.st_mode)) << "the user's link stays";
+                }
+            }
+        }
+    }
 }
 
 // The password database's home of the running user, or empty.
