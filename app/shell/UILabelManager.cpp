@@ -89,7 +89,7 @@ void openErrorAlert(const QString& path, LabelOpenFailure failure)
 void saveErrorAlert(const QString& path)
 {
     TukUIAlert::showCriticalAlertFromKeyForPath(&TukBundle::mainBundle(), "MESS_CHECK", "MESS_ERR_FILESAVE", path,
-        FileFailureText::forWrite(FileFailure::last()));
+        FileFailureText::forLastWrite());
 }
 
 } // namespace
