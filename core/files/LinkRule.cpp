@@ -44,3 +44,10 @@ bool LinkRule::removeForeignLink(const std::string& path)
     struct stat st {};
     return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && !follows(st) && ::unlink(path.c_str()) == 0;
 }
+
+bool LinkRule::replacesLink(const std::string& path)
+{
+    const std::string at = writePath(path);
+    struct stat st {};
+    return !at.empty() && ::lstat(at.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}

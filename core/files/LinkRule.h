@@ -19,6 +19,10 @@ public:
     // itself when it is no link. Empty, with errno set, when the links go round or one cannot be read.
     static std::string writePath(const std::string& path);
 
+    // True when a write of path replaces a link of another user: what is there is no file of ours, so a reader of a
+    // file that the program writes back reads nothing through it.
+    static bool replacesLink(const std::string& path);
+
     // For a writer that makes its file afresh and never through a link (a lock file): removes path when it is a link
     // that writers do not follow, so the file is made in its place. True when a link was removed.
     static bool removeForeignLink(const std::string& path);
