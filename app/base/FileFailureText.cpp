@@ -48,6 +48,17 @@ QString FileFailureText::forWrite(int error)
     }
 }
 
+QString FileFailureText::forLastWrite()
+{
+    const QString why = forWrite(FileFailure::last());
+    const std::string& folder = FileFailure::refusingFolder();
+    if (why.isEmpty() || folder.empty())
+        return why;
+    return TukLocalizedString(TUK_KEY("MESS_WHY_LINKEDFOLDER"))
+               .arg(QDir::toNativeSeparators(QFile::decodeName(QByteArray::fromStdString(folder))))
+        + QLatin1Char('\n') + why;
+}
+
 QString FileFailureText::forRead(int error)
 {
     switch (error) {

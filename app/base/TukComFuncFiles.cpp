@@ -2,8 +2,10 @@
 // the core's, the user's, and the free space under a path.
 #include "app/base/TukComFunc.h"
 
+#include "app/base/UserDefaultsCopy.h"
 #include "core/files/FileManager.h"
 #include "core/files/HomeFolders.h"
+#include "core/files/LinkRule.h"
 #include "core/files/WorkFolder.h"
 
 #include <QDir>
@@ -92,23 +94,32 @@ QSettings* defaultsInWorkFolder()
 }
 
 // The file is named here, by the core's rule for the home and its folders: Qt's own location falls back to
-// "/.config" without a HOME. QSettings opens it itself, without asking whether it is a regular file.
+// "/.config" without a HOME. Qt would open it without asking whether it is a regular file.
 QSettings* openUserDefaults()
 {
     const QString path = TukComFunc::userDefaultsFile();
+    // The file the user's own links lead to; a link of anyone else is not read, and the first sync replaces it.
+    const std::string at = LinkRule::writePath(QFile::encodeName(path).toStdString());
     struct stat status {};
-    if (::stat(QFile::encodeName(path).constData(), &status) == 0 && !S_ISREG(status.st_mode)) {
+    const bool present = !at.empty() && ::lstat(at.c_str(), &status) == 0;
+    const bool ours = present && !S_ISLNK(status.st_mode);
+    if (ours && !S_ISREG(status.st_mode)) {
         if (QSettings* settings = defaultsInWorkFolder()) {
             notRegularDefaultsFile() = path;
             return settings;
         }
-    } else if (S_ISREG(status.st_mode) && status.st_size > kLargestUserDefaults) {
+    } else if (ours && status.st_size > kLargestUserDefaults) {
         // Set aside, the defaults start afresh in its place; a file that cannot be moved stays as it is.
         tooLargeDefaultsFile() = path;
         tooLargeDefaultsMovedTo() = setAside(path);
-        if (tooLargeDefaultsMovedTo().isEmpty())
+        if (tooLargeDefaultsMovedTo().isEmpty()) {
             if (QSettings* settings = defaultsInWorkFolder())
                 return settings;
+        } else if (QSettings* settings = UserDefaultsCopy::open(path, std::string(), kLargestUserDefaults)) {
+            return settings;
+        }
+    } else if (QSettings* settings = UserDefaultsCopy::open(path, ours ? at : std::string(), kLargestUserDefaults)) {
+        return settings;
     }
     if (lockIsUnusable(path + QStringLiteral(".lock")))
         if (QSettings* settings = defaultsInWorkFolder()) {
@@ -186,7 +197,7 @@ bool TukComFunc::getUserDefaultBOOL(const QString& key, bool defaultValue)
 void TukComFunc::setUserDefaultBOOL(bool value, const QString& key)
 {
     userDefaults().setValue(key, value ? QStringLiteral("YES") : QStringLiteral("NO"));
-    userDefaults().sync();
+    UserDefaultsCopy::sync(userDefaults());
 }
 
 QVariant TukComFunc::getUserDefaultValue(const QString& key)
@@ -197,7 +208,7 @@ QVariant TukComFunc::getUserDefaultValue(const QString& key)
 void TukComFunc::setUserDefaultValue(const QVariant& value, const QString& key)
 {
     userDefaults().setValue(key, value);
-    userDefaults().sync();
+    UserDefaultsCopy::sync(userDefaults());
 }
 
 QString TukComFunc::getAppSettingDirectoryPath()

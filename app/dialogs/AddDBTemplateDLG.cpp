@@ -86,7 +86,7 @@ void AddDBTemplateDLG::ok()
     FileFailure::clear();
     if (mDBManage->saveTemplate(utf8.constData(), nullptr) != TUK_OK) {
         TukUIAlert::showCriticalAlertFromKeyForPath(mNSBundle, "MESS_CHECK", "MESS_ERR_FILESAVE", QString(),
-            FileFailureText::forWrite(FileFailure::last()));
+            FileFailureText::forLastWrite());
         return;
     }
     if (mSettingManage != nullptr)

@@ -219,7 +219,7 @@ bool SaveTemplateLabelDLG::saveTemplate(const QString& name, const QString& icon
         FileFailure::clear();
         if (mLabelManage->saveTemplateLabel(templateName, &path) != TUK_OK) {
             TukUIAlert::showCriticalAlertFromKeyForPath(mNSBundle, "MESS_CHECK", "MESS_ERR_FILESAVE",
-                QString::fromStdString(path), FileFailureText::forWrite(FileFailure::last()));
+                QString::fromStdString(path), FileFailureText::forLastWrite());
         } else {
             TemplateLabelIcons::putRecentFormat(name, QString::fromStdString(path), iconFile);
             saved = true;

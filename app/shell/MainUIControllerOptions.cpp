@@ -130,7 +130,7 @@ void MainUIController::optionBackup()
     FileFailure::clear();
     if (BackupRestore::backupSettingsData(file, chosenParts(dialog), 1) != TUK_OK)
         TukUIAlert::showCriticalAlertFromKeyForPath(&TukBundle::mainBundle(), "MESS_CHECK", "MESS_ERR_FILESAVE", path,
-            FileFailureText::forWrite(FileFailure::last()));
+            FileFailureText::forLastWrite());
 }
 
 void MainUIController::optionRestor()

@@ -76,5 +76,5 @@ void MainUIController::exportDatabase()
     FileFailure::clear();
     if (manager == nullptr || manager->exportDBforUTF8(path.constData(), nullptr, dialog.titleRow()) != TUK_OK)
         TukUIAlert::showCriticalAlertFromKeyForPath(&TukBundle::mainBundle(), "MESS_CHECK", "MESS_ERR_FILESAVE",
-            answer.paths.first(), FileFailureText::forWrite(FileFailure::last()));
+            answer.paths.first(), FileFailureText::forLastWrite());
 }

@@ -3,7 +3,9 @@
 
 #include "app/base/TukFileRead.h"
 #include "app/shell/HandOverMessage.h"
+#include "core/files/AtomicFile.h"
 #include "core/files/HomeFolders.h"
+#include "core/files/LinkRule.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -11,7 +13,6 @@
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QSaveFile>
 #include <QThread>
 
 #include <poll.h>
@@ -89,6 +90,8 @@ std::unique_ptr<InstanceLock> SingleInstance::tryLock(const QString& folder, Ins
     state = InstanceLock::State::NoFolder;
     if (!QDir().mkpath(folder))
         return nullptr;
+    // A link another user put in the lock's place is no lock of ours: it goes, and the lock is made afresh.
+    LinkRule::removeForeignLink(QFile::encodeName(lockPath(folder)).toStdString());
     auto lock = std::make_unique<InstanceLock>(lockPath(folder));
     state = lock->tryLock();
     if (state == InstanceLock::State::Taken)
@@ -136,11 +139,11 @@ SingleInstance::Role SingleInstance::start(const QString& document)
         return Role::First; // still the only copy; later starts just cannot hand over
     connect(mServer, &QLocalServer::newConnection, this, &SingleInstance::acceptConnections);
     if (mSettingsLock) {
-        QSaveFile record(recordPath(mSettingsFolder));
-        if (record.open(QIODevice::WriteOnly)) {
-            record.write(mServer->fullServerName().toUtf8());
-            record.commit();
-        }
+        // By the program's one writer: a link that another user put in the record's place is replaced, never
+        // written through.
+        const QByteArray server = mServer->fullServerName().toUtf8();
+        (void)AtomicFile::writeWhole(QFile::encodeName(recordPath(mSettingsFolder)).constData(), server.constData(),
+            static_cast<std::size_t>(server.size()));
     }
     return Role::First;
 }

@@ -91,7 +91,7 @@ void saveErrorAlert(const QString& path)
 {
     qCDebug(lcDocument).noquote() << "could not save" << path;
     TukUIAlert::showCriticalAlertFromKeyForPath(&TukBundle::mainBundle(), "MESS_CHECK", "MESS_ERR_FILESAVE", path,
-        FileFailureText::forWrite(FileFailure::last()));
+        FileFailureText::forLastWrite());
 }
 
 } // namespace

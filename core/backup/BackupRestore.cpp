@@ -4,6 +4,7 @@
 #include "core/backup/BackupRestore.h"
 
 #include "core/files/FileManager.h"
+#include "core/files/LinkRule.h"
 #include "core/files/WorkFolder.h"
 #include "core/files/ZipPackage.h"
 #include "core/settings/AppSettingManager.h"
@@ -180,13 +181,17 @@ struct Plan {
     std::string applPref; // the package's application preferences, empty when not restored
 };
 
-// True when a file may go to target: nothing there, or a file that overwriting replaces.
+// True when a file may go to target: nothing there, or a file that overwriting replaces, found through the user's
+// own links; a link of another user is replaced itself.
 bool targetFree(const std::string& target, unsigned char overwrite, bool& existed)
 {
     existed = FileManager::fileExists(target.c_str(), false);
     if (!existed)
         return true;
-    return overwrite == 1 && isRegularFile(target);
+    const std::string at = LinkRule::writePath(target);
+    struct stat st {};
+    return overwrite == 1 && !at.empty() && ::lstat(at.c_str(), &st) == 0
+        && (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode));
 }
 
 // Every copy of the chosen parts, checked against the limits and the files already there; the

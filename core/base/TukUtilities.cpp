@@ -3,6 +3,7 @@
 
 #include "core/files/AtomicFile.h"
 #include "core/files/HomeFolders.h"
+#include "core/files/LinkRule.h"
 #include "core/files/RegularFile.h"
 
 #include <cerrno>
@@ -95,7 +96,8 @@ std::map<std::string, std::string> loadStore(std::filesystem::path const& file)
 {
     std::map<std::string, std::string> entries;
     std::string text;
-    if (!RegularFile::readWhole(file.c_str(), 1 << 20, text))
+    // A link of another user is replaced at the next save: what it names must not pass into the store.
+    if (LinkRule::replacesLink(file.string()) || !RegularFile::readWhole(file.c_str(), 1 << 20, text))
         text.clear();
     std::istringstream in(text);
     std::string line, key, value;

@@ -2,6 +2,7 @@
 #include "core/database/DbFile.h"
 
 #include "core/files/FileFailure.h"
+#include "core/files/LinkRule.h"
 #include "core/files/RegularFile.h"
 
 #include <algorithm>
@@ -238,8 +239,11 @@ TUKSTATUS DbFileWriter::open(const char* path)
     mBuffer.clear();
     if (path == nullptr || *path == '\0')
         return TUK_ERR_FILEOPEN;
+    // A folder, pipe or device is refused, also where the user's own link leads to one; a link of another user
+    // is replaced whatever it names.
+    const std::string at = LinkRule::writePath(path);
     struct stat st {};
-    if (::stat(path, &st) == 0 && !S_ISREG(st.st_mode))
+    if (at.empty() || (::lstat(at.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)))
         return TUK_ERR_FILEOPEN;
     auto file = std::make_unique<AtomicFile>(path);
     if (file->open() != TUK_OK)

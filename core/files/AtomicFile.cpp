@@ -3,9 +3,11 @@
 
 #include "core/files/FaultInjection.h"
 #include "core/files/FileFailure.h"
+#include "core/files/LinkRule.h"
 
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
 #include <random>
@@ -63,29 +65,11 @@ bool isRandomChar(char c)
     return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
 }
 
-// The file a path finally names: a symlink is followed (a relative one from its own folder), so a save through
-// a link replaces the link's target and the link stays. The path itself when it is no link; empty, with errno
-// set, when the links go round or the path cannot be read.
-std::string finalTarget(const std::string& path)
+// The folder as the system names it, every link in it followed; the path itself when it cannot be.
+std::string realFolder(const std::string& folder)
 {
-    constexpr int kMaxLinks = 40; // as the system's own limit
-    std::string current = path;
-    for (int hop = 0; hop <= kMaxLinks; ++hop) {
-        struct stat st {};
-        if (::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
-            return current;
-        std::string link(PATH_MAX, '\0');
-        const ssize_t n = ::readlink(current.c_str(), link.data(), link.size());
-        if (n <= 0 || static_cast<std::size_t>(n) >= link.size()) {
-            if (n >= 0)
-                errno = ENAMETOOLONG;
-            return std::string();
-        }
-        link.resize(static_cast<std::size_t>(n));
-        current = link[0] == '/' ? link : parentOf(current) + "/" + link;
-    }
-    errno = ELOOP;
-    return std::string();
+    char resolved[PATH_MAX];
+    return ::realpath(folder.c_str(), resolved) != nullptr ? std::string(resolved) : folder;
 }
 
 // A replaced file keeps its owner where we may set it, its group where we may set that, and its permission
@@ -173,13 +157,14 @@ TUKSTATUS AtomicFile::open()
 {
     if (fd_ >= 0 || target_.empty())
         return TUK_ERR_GENERAL;
-    final_ = finalTarget(target_);
+    // The user's own links lead to the file to replace; a link of anyone else is replaced itself.
+    final_ = LinkRule::writePath(target_);
     if (final_.empty()) {
         FileFailure::note(errno);
         return TUK_ERR_FILEOPEN;
     }
     struct stat old {};
-    const bool replacing = ::stat(final_.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+    const bool replacing = ::lstat(final_.c_str(), &old) == 0 && S_ISREG(old.st_mode);
     const std::string folder = parentOf(final_);
     const std::string base = tempBase(final_);
     if (base.empty())
@@ -193,7 +178,7 @@ TUKSTATUS AtomicFile::open()
         if (fd < 0) {
             if (errno == EEXIST || errno == EINTR)
                 continue;
-            FileFailure::note(errno);
+            noteFailure(errno);
             return TUK_ERR_FILEOPEN;
         }
         // Held until the file is renamed or removed: a lock that can be taken marks a writer that has ended.
@@ -231,7 +216,7 @@ TUKSTATUS AtomicFile::write(const void* data, std::size_t size)
         return TUK_OK;
     if (std::fwrite(data, 1, size, file_) != size) {
         if (!writeFailed_)
-            FileFailure::note(errno);
+            noteFailure(errno);
         writeFailed_ = true;
         return TUK_ERR_WRITE;
     }
@@ -244,26 +229,26 @@ TUKSTATUS AtomicFile::commit()
         return TUK_ERR_GENERAL;
     bool ok = std::fflush(file_) == 0 && !std::ferror(file_) && !writeFailed_;
     if (!ok)
-        FileFailure::note(errno);
+        noteFailure(errno);
     // fclose flushes again and releases the stream; the descriptor stays ours.
     if (std::fclose(file_) != 0 && ok) {
-        FileFailure::note(errno);
+        noteFailure(errno);
         ok = false;
     }
     file_ = nullptr;
     if (ok && (FaultInjection::hit(FaultInjection::Fsync, target_) || ::fsync(fd_) != 0)) {
-        FileFailure::note(errno);
+        noteFailure(errno);
         ok = false;
     }
     int fd = fd_;
     fd_ = -1;
     if ((::close(fd) != 0 || FaultInjection::hit(FaultInjection::Close, target_)) && ok) {
-        FileFailure::note(errno);
+        noteFailure(errno);
         ok = false;
     }
     if (ok
         && (FaultInjection::hit(FaultInjection::Rename, target_) || std::rename(temp_.c_str(), final_.c_str()) != 0)) {
-        FileFailure::note(errno);
+        noteFailure(errno);
         ok = false;
     }
     if (!ok) {
@@ -306,6 +291,13 @@ TUKSTATUS AtomicFile::writeWhole(const char* path, const void* data, std::size_t
     return status;
 }
 
+void AtomicFile::noteFailure(int error) const
+{
+    // The file's folder, where a link led elsewhere: that is the folder that refused, not the link's.
+    const std::string folder = realFolder(parentOf(final_));
+    FileFailure::note(error, folder != realFolder(parentOf(target_)) ? folder : std::string());
+}
+
 ssize_t AtomicFile::cookieRead(void* cookie, char* buffer, std::size_t size)
 {
     auto* self = static_cast<AtomicFile*>(cookie);
@@ -322,7 +314,7 @@ ssize_t AtomicFile::cookieWrite(void* cookie, const char* buffer, std::size_t si
     // A stdio cookie reports failure as 0 bytes written: glibc takes a negative count as a huge
     // size and overruns the caller's buffer.
     if (FaultInjection::hit(FaultInjection::Write, self->target_)) {
-        FileFailure::note(errno);
+        self->noteFailure(errno);
         self->writeFailed_ = true;
         return 0;
     }
@@ -332,7 +324,7 @@ ssize_t AtomicFile::cookieWrite(void* cookie, const char* buffer, std::size_t si
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) {
-            FileFailure::note(n < 0 ? errno : ENOSPC);
+            self->noteFailure(n < 0 ? errno : ENOSPC);
             self->writeFailed_ = true;
             return static_cast<ssize_t>(done);
         }

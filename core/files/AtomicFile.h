@@ -1,8 +1,9 @@
 // Atomic replacement of a file: everything is written to a temporary file beside the target,
 // which is flushed, fsync'ed and renamed over the target only by commit(). Until then, and
 // after any failure, the old target is untouched. New files get the mode the umask allows; a replaced file keeps
-// its permission bits, group and (where we may set it) owner. A target that is a symlink stays one: the file it
-// finally names is replaced, from a temporary file in that file's folder.
+// its permission bits, group and (where we may set it) owner. A target that is a link of the user's own stays one:
+// the file it finally names is replaced, from a temporary file in that file's folder. A link of another owner is
+// replaced itself and what it names is left alone (LinkRule).
 #pragma once
 
 #include "core/base/TukStatus.h"
@@ -46,13 +47,15 @@ public:
     static TUKSTATUS writeWhole(const char* path, const void* data, std::size_t size);
 
 private:
+    // Notes the reason of a failure, with the folder that refused when a link led out of the target's folder.
+    void noteFailure(int error) const;
     static ssize_t cookieRead(void* cookie, char* buffer, std::size_t size);
     static ssize_t cookieWrite(void* cookie, const char* buffer, std::size_t size);
     static int cookieSeek(void* cookie, off64_t* offset, int whence);
     static int cookieClose(void* cookie);
 
     std::string target_;
-    std::string final_; // target_ with its symlinks followed, set by open()
+    std::string final_; // target_ with the links writers follow followed, set by open()
     std::string temp_;
     int fd_ = -1;
     FILE* file_ = nullptr;

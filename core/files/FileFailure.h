@@ -2,6 +2,8 @@
 // failed; this keeps the reason for the message a user reads (a full disk, a folder that cannot be written).
 #pragma once
 
+#include <string>
+
 class FileFailure {
 public:
     // Not an errno value: the path names a folder, FIFO, device or socket where a file was to be read.
@@ -14,20 +16,36 @@ public:
     static constexpr int kNameOutside = -4;
 
     // Forgets the reason; called before an operation whose failure is to be explained.
-    static void clear() { slot() = 0; }
-    // Keeps the first reason noted since the last clear: later clean-up failures do not hide the cause.
-    static void note(int error)
+    static void clear()
     {
-        if (slot() == 0)
-            slot() = error;
+        slot() = 0;
+        folderSlot().clear();
+    }
+    // Keeps the first reason noted since the last clear: later clean-up failures do not hide the cause.
+    static void note(int error) { note(error, std::string()); }
+    // The same, with the folder that refused when it is not the folder of the path the caller named (a save
+    // through a link into another folder), so that a message names the folder that needs the user's attention.
+    static void note(int error, const std::string& refusingFolder)
+    {
+        if (slot() != 0)
+            return;
+        slot() = error;
+        folderSlot() = refusingFolder;
     }
     // 0 when no reason was noted.
     static int last() { return slot(); }
+    // The folder noted with the reason; empty when it is the named path's own.
+    static const std::string& refusingFolder() { return folderSlot(); }
 
 private:
     static int& slot()
     {
         thread_local int error = 0;
         return error;
+    }
+    static std::string& folderSlot()
+    {
+        thread_local std::string folder;
+        return folder;
     }
 };

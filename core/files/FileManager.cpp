@@ -3,6 +3,7 @@
 
 #include "core/files/AtomicFile.h"
 #include "core/files/HomeFolders.h"
+#include "core/files/LinkRule.h"
 #include "core/files/RegularFile.h"
 #include "core/files/WorkFolder.h"
 #include "core/files/ZipPackage.h"
@@ -127,7 +128,8 @@ bool copyRegular(const char* source, const char* destination)
     if (in < 0)
         return false;
     struct stat old {};
-    const bool replacing = ::stat(destination, &old) == 0 && S_ISREG(old.st_mode);
+    const std::string at = LinkRule::writePath(destination);
+    const bool replacing = !at.empty() && ::lstat(at.c_str(), &old) == 0 && S_ISREG(old.st_mode);
     AtomicFile out(destination);
     bool ok = out.open() == TUK_OK;
     std::vector<char> buffer(64 * 1024);
@@ -275,17 +277,21 @@ bool FileManager::updateFile(const char* source, const char* destination)
     if (!source || !destination || source == destination)
         return false;
     long sourceTime = fileMTime(source);
-    long destinationTime = fileMTime(destination);
-    if (destinationTime != 0 && destinationTime >= sourceTime)
+    // What the destination's own links lead to; a link of another user is no file of ours, whatever its time.
+    const std::string at = LinkRule::writePath(destination);
+    if (at.empty())
+        return false;
+    struct stat d {};
+    const bool present = ::lstat(at.c_str(), &d) == 0;
+    const bool foreignLink = present && S_ISLNK(d.st_mode);
+    if (present && !foreignLink && d.st_mtime != 0 && d.st_mtime >= sourceTime)
         return true;
-    if (destinationTime != 0) {
-        // replace a file in one step so that the old one survives a failed copy
-        struct stat s {};
-        struct stat d {};
-        if (::stat(source, &s) == 0 && S_ISREG(s.st_mode) && ::lstat(destination, &d) == 0 && S_ISREG(d.st_mode))
-            return copyRegular(source, destination);
+    struct stat s {};
+    // Replaced in one step, so that the old file survives a failed copy.
+    if (::stat(source, &s) == 0 && S_ISREG(s.st_mode) && (!present || foreignLink || S_ISREG(d.st_mode)))
+        return copyRegular(source, destination);
+    if (present)
         deleteFile(destination);
-    }
     return copyFile(source, destination);
 }
 
@@ -297,7 +303,9 @@ bool FileManager::replaceFile(const char* source, const char* destination)
     struct stat d {};
     if (::stat(source, &s) != 0 || !S_ISREG(s.st_mode))
         return false;
-    if (::lstat(destination, &d) == 0 && !S_ISREG(d.st_mode))
+    // The user's own links are followed, another user's link is replaced: only a folder, pipe or device refuses.
+    const std::string at = LinkRule::writePath(destination);
+    if (at.empty() || (::lstat(at.c_str(), &d) == 0 && !S_ISREG(d.st_mode) && !S_ISLNK(d.st_mode)))
         return false;
     return copyRegular(source, destination);
 }

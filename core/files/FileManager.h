@@ -19,9 +19,10 @@ public:
     static bool copyFile(const char* source, const char* destination);
     static bool CopyDirectory(const char* source, const char* destination);
     static bool moveFile(const char* source, const char* destination);
-    // Copies source over destination unless the destination is at least as new.
+    // Copies source over destination unless the destination is at least as new. Here and in replaceFile a link at
+    // the destination is written through when it is the user's own, and replaced when another user's (LinkRule).
     static bool updateFile(const char* source, const char* destination);
-    // Copies the regular file source over destination (missing or a file) in one step: a failure leaves
+    // Copies the regular file source over destination (missing, a file or a link) in one step: a failure leaves
     // the old destination as it was.
     static bool replaceFile(const char* source, const char* destination);
     // Removes a file, or a folder with its whole content.

@@ -5,6 +5,7 @@
 #include "core/base/Serializer.h"
 #include "core/files/AtomicFile.h"
 #include "core/files/FileManager.h"
+#include "core/files/LinkRule.h"
 
 #include <algorithm>
 #include <mutex>
@@ -73,6 +74,9 @@ TUKSTATUS write(const std::string& path, HUXFILETYPE type, const std::function<T
 
 Reader::Reader(const std::string& path)
 {
+    // A link of another user is replaced at the next save: what it names must not pass into the program's file.
+    if (LinkRule::replacesLink(path))
+        return;
     mFile = FileManager::openFile(path.c_str(), false);
     if (mFile)
         mSize = FileManager::getFileSize(path.c_str());

@@ -294,7 +294,7 @@ TEST_F(FileMessagesTest, AFailedSaveNamesTheFileAndTheReason)
 TEST_F(FileMessagesTest, ASaveKeepsTheFilesModeAndGoesThroughItsLinks)
 {
     const QString folder = apptest::freshFolder("keeping");
-    ASSERT_TRUE(QDir().mkpath(folder + "/real") && QDir().mkpath(folder + "/links") && QDir().mkpath(folder + "/shut"));
+    ASSERT_TRUE(QDir().mkpath(folder + "/real") && QDir().mkpath(folder + "/links"));
     const QString other = folder + "/Other.vq";
     newLabelTyping("Other words");
     answerSave(other);
@@ -390,34 +390,60 @@ TEST_F(FileMessagesTest, ASaveKeepsTheFilesModeAndGoesThroughItsLinks)
         }
     }
 
-    // The link's file sits in a folder that takes no file: the save says so, naming the file opened; nothing changes.
-    const QString shut = folder + "/shut/Shut.vq";
-    answerSave(shut);
-    alerts.clear();
-    menu(204)->trigger();
-    ASSERT_TRUE(alerts.isEmpty()) << alerts.join(", ").toStdString();
-    const QString link = folder + "/links/Shut.vq";
-    ASSERT_EQ(::symlink("../shut/Shut.vq", QFile::encodeName(link).constData()), 0);
-    TukDocumentState::clearUndo();
-    answerSave(link);
-    menu(202)->trigger();
-    QApplication::processEvents();
-    const QByteArray shutBytes = bytesOf(shut);
-    Obstacle obstacle(Obstacle::NoWritePermission, folder + "/shut");
-    std::string why;
-    if (!obstacle.raise(&why))
-        GTEST_SKIP() << why;
-    alerts.clear();
-    alertRequests.clear();
-    menu(203)->trigger();
-    QApplication::processEvents();
-    obstacle.lift();
-    EXPECT_EQ(onlyAlert("MESS_ERR_FILESAVE"), message("MESS_ERR_FILESAVE", link, "MESS_WHY_NOWRITE"));
-    EXPECT_TRUE(QFileInfo(link).isSymLink()) << "the link stays";
-    EXPECT_EQ(bytesOf(shut), shutBytes) << "the file stays as it was";
+    // The link's file sits in a folder that takes no file: the save names the file opened and then the folder that
+    // refused, the one the link leads into, not the link's own folder, which takes files; nothing changes.
+    const struct {
+        Obstacle::Kind kind;
+        const char* reason;
+        const char* why;
+    } refusals[] = {
+        {Obstacle::NoWritePermission, "MESS_WHY_NOWRITE", "a folder without write permission"},
+        {Obstacle::ReadOnlyDisk, "MESS_WHY_READONLY", "a read-only disk"},
+    };
+    std::string notMade;
+    for (const auto& r : refusals) {
+        SCOPED_TRACE(r.why);
+        const QString number = QString::number(&r - refusals);
+        const QString shutFolder = folder + "/shut" + number;
+        ASSERT_TRUE(QDir().mkpath(shutFolder));
+        const QString shut = shutFolder + "/Shut.vq";
+        answerSave(shut);
+        alerts.clear();
+        menu(204)->trigger();
+        ASSERT_TRUE(alerts.isEmpty()) << alerts.join(", ").toStdString();
+        const QString link = folder + "/links/Shut" + number + ".vq";
+        ASSERT_EQ(::symlink(QFile::encodeName("../shut" + number + "/Shut.vq").constData(),
+                      QFile::encodeName(link).constData()),
+            0);
+        TukDocumentState::clearUndo();
+        answerSave(link);
+        menu(202)->trigger();
+        QApplication::processEvents();
+        const QByteArray shutBytes = bytesOf(shut);
+        Obstacle obstacle(r.kind, shutFolder);
+        std::string why;
+        if (!obstacle.raise(&why)) {
+            notMade += std::string(r.why) + " (" + why + ") ";
+            continue;
+        }
+        alerts.clear();
+        alertRequests.clear();
+        menu(203)->trigger();
+        QApplication::processEvents();
+        obstacle.lift();
+        const QString refusing = TukLocalizedString("MESS_WHY_LINKEDFOLDER")
+                                     .arg(QDir::toNativeSeparators(QFileInfo(shutFolder).canonicalFilePath()));
+        EXPECT_EQ(onlyAlert("MESS_ERR_FILESAVE"),
+            TukLocalizedString("MESS_ERR_FILESAVE") + QLatin1Char('\n') + QDir::toNativeSeparators(link)
+                + QLatin1Char('\n') + refusing + QLatin1Char('\n') + TukLocalizedString(r.reason));
+        EXPECT_TRUE(QFileInfo(link).isSymLink()) << "the link stays";
+        EXPECT_EQ(bytesOf(shut), shutBytes) << "the file stays as it was";
+    }
     for (const QFileInfo& entry :
         QDir(folder + "/links").entryInfoList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot))
         EXPECT_TRUE(entry.isSymLink()) << entry.fileName().toStdString() << ": nothing but links beside the links";
+    if (!notMade.empty())
+        GTEST_SKIP() << "not made here: " << notMade;
 }
 
 // A file that is not a label, a damaged label, a label of a newer version and a label that is gone: File > Open

@@ -23,6 +23,8 @@
 #include <QFileInfo>
 #include <QProcess>
 
+#include <iterator>
+
 #include <fcntl.h>
 #include <pwd.h>
 #include <sched.h>
@@ -168,6 +170,113 @@ TEST(ProgramRun, AWindowSettingsFileFarTooLargeIsSetAsideAndNamed)
     EXPECT_LT(QFileInfo(ini + ".too-large").size(), size) << "the earlier one stays";
     EXPECT_TRUE(QFileInfo(ini).isFile()) << "the quit wrote the settings afresh";
     EXPECT_LT(QFileInfo(ini).size(), 64 * 1024);
+}
+
+// Run by the superuser in another user's home (as "sudo -E" gives), the start and quit write the settings, the
+// window settings, the core's own values, the recent lists and the running copy's record. Where that user put a
+// link to a file only the superuser may read, the program's file takes the link's place, holding nothing read
+// through the link, and the file stays as it was; where the links are the running user's own (files kept in a
+// dotfile folder), the files they lead to are written.
+TEST(ProgramRun, OtherUsersLinksAreReplacedAndTheUsersOwnAreWrittenThrough)
+{
+    VARNETTA_SKIP_QPROCESS_UNDER_TSAN();
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only the superuser can give a link to another user";
+    const char* const files[] = {
+        "data/Varnetta/.Varnetta/Default/HUXApplPref.vqdf",
+        "data/Varnetta/.Varnetta/Recent/HUXRecentLabel.vqps",
+        "config/Varnetta/Varnetta.ini",
+        "config/Varnetta/core.conf",
+        "data/Varnetta/Varnetta.instance", // removed when the program ends
+    };
+    // The superuser's own recent list, naming a label of theirs: a file the program reads as its own.
+    const QString rootsHome = apptest::freshFolder("rootsown");
+    const QString rootsLabel = rootsHome + "/onlyTheSuperusers.vq";
+    ASSERT_TRUE(QFile::copy(QString::fromUtf8(testpaths::buildShareDir())
+            + QStringLiteral("/.Documents/Varnetta/Labels/Sample Labels/Shipping.vq"),
+        rootsLabel));
+    const ProcessRun rootsRun = runProgram(QString::fromUtf8(testpaths::appBinary()), rootsHome, QString(), {rootsLabel});
+    ASSERT_TRUE(rootsRun.finished) << rootsRun.err.toStdString();
+    QFile rootsRecent(rootsHome + "/data/Varnetta/.Varnetta/Recent/HUXRecentLabel.vqps");
+    ASSERT_TRUE(rootsRecent.open(QIODevice::ReadOnly));
+    const QByteArray rootsRecentBytes = rootsRecent.readAll();
+    // What only the superuser may read, as the files hold it: UTF-8, or UTF-16 in the recent lists.
+    const QString marker = QStringLiteral("onlyTheSuperusers");
+    const QByteArray markerUtf16(reinterpret_cast<const char*>(marker.utf16()), marker.size() * 2);
+    const auto holdsMarker = [&](const QByteArray& bytes) {
+        return bytes.contains(marker.toUtf8()) || bytes.contains(markerUtf16);
+    };
+    ASSERT_TRUE(holdsMarker(rootsRecentBytes));
+    const auto planted = [&rootsRecentBytes](const char* file) {
+        return QByteArray(file).endsWith("HUXRecentLabel.vqps") ? rootsRecentBytes
+                                                               : QByteArray("[General]\nonlyTheSuperusers=") + file + "\n";
+    };
+    for (const bool theirs : {true, false}) {
+        SCOPED_TRACE(theirs ? "another user's links" : "the user's own links");
+        const QString home = apptest::freshFolder("plantedlinks");
+        const QString kept = apptest::freshFolder("linktargets");
+        QList<QByteArray> before;
+        for (const char* file : files) {
+            const QString link = home + "/" + QLatin1String(file);
+            const QString target = kept + "/" + QFileInfo(link).fileName();
+            ASSERT_TRUE(QDir().mkpath(QFileInfo(link).path()));
+            {
+                QFile made(target);
+                ASSERT_TRUE(made.open(QIODevice::WriteOnly));
+                made.write(planted(file)); // read as window settings too
+            }
+            ASSERT_TRUE(QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+            before << QFile::encodeName(target);
+            // Long ago: a file written again has a time of now, whatever it holds.
+            const struct timespec longAgo[2] = {{2000, 0}, {2000, 0}};
+            ASSERT_EQ(::utimensat(AT_FDCWD, before.constLast().constData(), longAgo, 0), 0);
+            ASSERT_EQ(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(link).constData()), 0);
+            if (theirs) {
+                ASSERT_EQ(::lchown(QFile::encodeName(link).constData(), 65534, 65534), 0);
+            }
+        }
+        const ProcessRun run = runProgram(QString::fromUtf8(testpaths::appBinary()), home);
+        ASSERT_TRUE(run.finished) << run.err.toStdString();
+        EXPECT_EQ(run.status, 0) << run.err.toStdString();
+        EXPECT_TRUE(run.out.contains("title: Untitled - Varnetta")) << run.out.toStdString();
+        EXPECT_FALSE(run.err.contains("alert:")) << run.err.toStdString();
+        for (std::size_t i = 0; i < std::size(files); ++i) {
+            SCOPED_TRACE(files[i]);
+            const QByteArray link = QFile::encodeName(home + "/" + QLatin1String(files[i]));
+            const bool record = i + 1 == std::size(files);
+            QFile target(QFile::decodeName(before[static_cast<qsizetype>(i)]));
+            ASSERT_TRUE(target.open(QIODevice::ReadOnly));
+            const QByteArray now = target.readAll();
+            struct stat at {};
+            const bool there = ::lstat(link.constData(), &at) == 0;
+            if (theirs) {
+                EXPECT_EQ(now, planted(files[i])) << "the file the link named stays";
+                struct stat mode {};
+                ASSERT_EQ(::stat(before[static_cast<qsizetype>(i)].constData(), &mode), 0);
+                EXPECT_EQ(mode.st_mode & 07777, 0600u);
+                if (record) {
+                    EXPECT_FALSE(there) << "the record went with the program";
+                } else {
+                    ASSERT_TRUE(there);
+                    EXPECT_TRUE(S_ISREG(at.st_mode)) << "the program's file took the link's place";
+                    EXPECT_GT(at.st_size, 0);
+                    QFile replaced(QFile::decodeName(link));
+                    ASSERT_TRUE(replaced.open(QIODevice::ReadOnly));
+                    EXPECT_FALSE(holdsMarker(replaced.readAll()))
+                        << "and holds nothing read through the link";
+                }
+            } else {
+                struct stat written {};
+                ASSERT_EQ(::stat(before[static_cast<qsizetype>(i)].constData(), &written), 0);
+                EXPECT_NE(written.st_mtime, 2000) << "the file the user's link leads to is written";
+                if (record) {
+                    EXPECT_TRUE(now.endsWith("/run/Varnetta.socket")) << now.toStdString();
+                } else {
+                    EXPECT_TRUE(there && S_ISLNK(at.st_mode)) << "the user's link stays";
+                }
+            }
+        }
+    }
 }
 
 // The password database's home of the running user, or empty.

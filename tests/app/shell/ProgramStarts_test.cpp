@@ -578,11 +578,10 @@ TEST(ProgramStarts, ALockBesideTheWindowSettingsThatCannotBeTakenHoldsNothingUp)
     VARNETTA_SKIP_QPROCESS_UNDER_TSAN();
     const struct {
         bool folderInItsPlace;
-        const char* reason;
         const char* why;
     } cases[] = {
-        {true, "There is a folder of that name", "a folder"},
-        {false, "You may not open it", "another user's file"},
+        {true, "a folder"},
+        {false, "another user's file"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
@@ -610,9 +609,10 @@ TEST(ProgramStarts, ALockBesideTheWindowSettingsThatCannotBeTakenHoldsNothingUp)
         ASSERT_TRUE(run.finished) << "the run waited for ever on the lock";
         EXPECT_EQ(run.status, 0) << run.err.toStdString();
         EXPECT_TRUE(run.out.contains("title: Untitled - Varnetta")) << run.err.toStdString();
-        EXPECT_TRUE(run.err.contains("alert: MESS_CHECK/MESS_ERR_SETTINGSLOCK")) << run.err.toStdString();
-        EXPECT_TRUE(run.err.contains("\n" + lockPath + "\n")) << "the file on a line of its own " << run.err.toStdString();
-        EXPECT_TRUE(run.err.contains(QString::fromLatin1(c.reason))) << run.err.toStdString();
+        // The window settings are written through a copy of their own, so Qt's lock beside the file is never
+        // taken: nothing to tell, and the settings still reach their file.
+        EXPECT_FALSE(run.err.contains("alert: MESS_CHECK/MESS_ERR_SETTINGSLOCK")) << run.err.toStdString();
+        EXPECT_TRUE(QFileInfo(home + "/config/Varnetta/Varnetta.ini").isFile()) << run.err.toStdString();
     }
 }
 

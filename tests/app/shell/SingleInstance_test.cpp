@@ -19,6 +19,8 @@
 #include <future>
 
 #include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -103,6 +105,74 @@ TEST(SingleInstance, StartsWithOtherRuntimeFoldersMeetBesideTheSettings)
     SingleInstance next(root + "/run-b");
     next.setSettingsFolder(settings);
     EXPECT_EQ(next.start(QString()), SingleInstance::Role::First) << "the first copy has ended";
+}
+
+// The first copy's files under the one rule for links: where another user put a link in the place of the lock,
+// the socket or the socket's record, the file is made in the link's place and what the link names stays as it
+// was; the record is written through a link of the user's own. A later start finds the first copy either way.
+TEST(SingleInstance, TheFirstCopysFilesReplaceOtherUsersLinksAndFollowTheUsersOwn)
+{
+    const bool root = ::geteuid() == 0;
+    const struct {
+        const char* file;
+        bool besideSettings; // else in the runtime folder
+        bool theirs;         // the link belongs to another user
+        const char* why;
+    } cases[] = {
+        {"Varnetta.instance", true, false, "the socket's record through the user's own link"},
+        {"Varnetta.instance", true, true, "the socket's record where another user's link was"},
+        {"Varnetta.socket", false, true, "the socket where another user's link was"},
+        {"Varnetta.lock", false, true, "the lock where another user's link was"},
+        {"Varnetta.lock", true, true, "the lock beside the settings where another user's link was"},
+    };
+    int passedOver = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        if (c.theirs && !root) {
+            ++passedOver; // only the superuser can give a link to another user
+            continue;
+        }
+        const QString folder = apptest::freshFolder("singlelinks");
+        const QString run = folder + "/run";
+        const QString settings = folder + "/data/Varnetta";
+        const QString target = folder + "/elsewhere/file";
+        ASSERT_TRUE(QDir().mkpath(run) && QDir().mkpath(settings) && QDir().mkpath(folder + "/elsewhere"));
+        {
+            QFile file(target);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("not the program's");
+        }
+        ASSERT_TRUE(QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        const QByteArray link = QFile::encodeName((c.besideSettings ? settings : run) + "/" + c.file);
+        ASSERT_EQ(::symlink(QFile::encodeName(target).constData(), link.constData()), 0);
+        if (c.theirs) {
+            ASSERT_EQ(::lchown(link.constData(), 65534, 65534), 0);
+        }
+
+        SingleInstance first(run);
+        first.setSettingsFolder(settings);
+        const SingleInstance::Role role = first.start(QString());
+        EXPECT_EQ(role, SingleInstance::Role::First);
+        if (role != SingleInstance::Role::First)
+            continue;
+        Received received(first);
+        EXPECT_EQ(startLater(folder + "/run-b", "/tmp/a.vq", settings), SingleInstance::Role::HandedOver);
+        EXPECT_TRUE(waitFor(received));
+        struct stat at {};
+        ASSERT_EQ(::lstat(link.constData(), &at), 0);
+        QFile file(target);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray held = file.readAll();
+        if (c.theirs) {
+            EXPECT_FALSE(S_ISLNK(at.st_mode)) << "the link is replaced";
+            EXPECT_EQ(held, "not the program's") << "what it named is left alone";
+        } else {
+            EXPECT_TRUE(S_ISLNK(at.st_mode)) << "the user's link stays";
+            EXPECT_TRUE(held.endsWith("/run/Varnetta.socket")) << "and the file it leads to holds the record";
+        }
+    }
+    if (passedOver > 0)
+        GTEST_SKIP() << passedOver << " cases with another user's link need the superuser";
 }
 
 TEST(SingleInstance, LockOfAFinishedCopyDoesNotBlock)

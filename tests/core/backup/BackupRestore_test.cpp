@@ -10,6 +10,9 @@
 
 #include <set>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 using namespace installtest;
@@ -233,6 +236,36 @@ TEST_F(BackupRestoreTest, ExistingFilesStopARestoreWithoutOverwrite)
     std::string path = makePackage("mixed.vqbk", {{"Template/USER_z.vq", "new"}, {"Template/USER_b.vq", "b again"}});
     EXPECT_EQ(BackupRestore::restoreSettingsData(text(path), BACKUPRESTOREFLAGS_TEMPLATE, 0), TUK_ERR_RESTORE);
     EXPECT_EQ(snapshot(mSettings), before) << "the new template is not restored either";
+}
+
+// A restore over templates the user keeps elsewhere through links of their own writes the files the links lead to;
+// a link another user put in a template's place is replaced, and the file it names stays as it was.
+TEST_F(BackupRestoreTest, ARestoreGoesThroughTheUsersOwnLinksOnly)
+{
+    const fs::path kept = mRoot / "dotfiles";
+    fs::create_directories(kept);
+    writeFile(kept / "USER_a.vq", "the user's old template");
+    fs::remove(mSettings / "Template/USER_a.vq");
+    fs::create_symlink(kept / "USER_a.vq", mSettings / "Template/USER_a.vq");
+    const bool root = ::geteuid() == 0;
+    const fs::path secret = mRoot / "secret";
+    if (root) {
+        writeFile(secret, "not the user's");
+        ASSERT_EQ(::chmod(secret.c_str(), 0600), 0);
+        fs::remove(mSettings / "Template/USER_b.vq");
+        fs::create_symlink(secret, mSettings / "Template/USER_b.vq");
+        ASSERT_EQ(::lchown((mSettings / "Template/USER_b.vq").c_str(), 65534, 65534), 0);
+    }
+    std::string path = makePackage("linked.vqbk", {{"Template/USER_a.vq", "a again"}, {"Template/USER_b.vq", "b again"}});
+
+    EXPECT_EQ(BackupRestore::restoreSettingsData(text(path), BACKUPRESTOREFLAGS_TEMPLATE, 1), TUK_OK);
+    EXPECT_TRUE(fs::is_symlink(mSettings / "Template/USER_a.vq")) << "the user's link stays";
+    EXPECT_EQ(readFile(kept / "USER_a.vq"), "a again") << "and the file it leads to is restored";
+    if (!root)
+        GTEST_SKIP() << "only the superuser can give a link to another user";
+    EXPECT_FALSE(fs::is_symlink(mSettings / "Template/USER_b.vq")) << "another user's link is replaced";
+    EXPECT_EQ(readFile(mSettings / "Template/USER_b.vq"), "b again");
+    EXPECT_EQ(readFile(secret), "not the user's") << "and what it named is left alone";
 }
 
 TEST_F(BackupRestoreTest, HostilePackagesAreRefused)

@@ -1,0 +1,19 @@
+// Qt writes its settings file itself, through every symbolic link it meets. So Qt keeps the window settings in a
+// copy in the private work folder, and each sync writes that copy to the user's file by the program's own writer,
+// which goes through the user's own links only and replaces a link of anyone else (LinkRule).
+#pragma once
+
+#include <QString>
+
+#include <string>
+
+class QSettings;
+
+class UserDefaultsCopy {
+public:
+    // Settings over a fresh copy of the file at source (empty: start with none), whose syncs write to target. Null
+    // when the work folder takes no file.
+    static QSettings* open(const QString& target, const std::string& source, qint64 largest);
+    // Syncs settings and, when they are the copy, writes the copy to its target.
+    static void sync(QSettings& settings);
+};

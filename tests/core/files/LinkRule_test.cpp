@@ -1,0 +1,203 @@
+// Every writer of the core under the one rule for links: a link of the user the program runs as is written
+// through, and stays; a link of another user is replaced by the new file, and what it names stays as it was; in a
+// chain each link is judged on its own owner.
+#include "FilesTestSupport.h"
+
+#include "core/database/DbFile.h"
+#include "core/files/AtomicFile.h"
+#include "core/files/FileManager.h"
+#include "core/files/ZipPackage.h"
+
+#include <functional>
+
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utime.h>
+
+using filestest::readText;
+using filestest::writeText;
+
+namespace {
+
+// Any user other than the one the tests run as: "nobody".
+constexpr uid_t kOtherUser = 65534;
+
+class LinkRuleTest : public filestest::TempDirTest {};
+
+std::string linkText(const std::string& link)
+{
+    std::error_code ec;
+    return std::filesystem::read_symlink(link, ec).string();
+}
+
+struct Writer {
+    const char* name;
+    // Writes to path, with scratch as a folder of its own for what the writer copies from.
+    std::function<bool(const std::string& path, const std::string& scratch)> write;
+    // What the written file holds afterwards.
+    std::function<bool(const std::string& contents)> wrote;
+};
+
+constexpr char kPayload[] = "the program's new bytes";
+
+bool isPayload(const std::string& contents)
+{
+    return contents == kPayload;
+}
+
+std::string sourceIn(const std::string& scratch)
+{
+    const std::string source = scratch + "/source";
+    writeText(source, kPayload);
+    return source;
+}
+
+const std::vector<Writer>& writers()
+{
+    static const std::vector<Writer> all = {
+        {"the safe writer",
+            [](const std::string& path, const std::string&) {
+                return AtomicFile::writeWhole(path.c_str(), kPayload, sizeof kPayload - 1) == TUK_OK;
+            },
+            isPayload},
+        {"a database or an export",
+            [](const std::string& path, const std::string&) {
+                DbFileWriter file;
+                if (file.open(path.c_str()) != TUK_OK)
+                    return false;
+                file.write(kPayload, sizeof kPayload - 1);
+                return file.commit() == TUK_OK;
+            },
+            isPayload},
+        {"a label or backup package",
+            [](const std::string& path, const std::string& scratch) {
+                std::filesystem::create_directories(scratch + "/Contents");
+                writeText(scratch + "/Contents/entry", kPayload);
+                return ZipPackage::pack((scratch + "/Contents").c_str(), path.c_str(), nullptr) == TUK_OK;
+            },
+            [](const std::string& contents) { return contents.rfind("PK\x03\x04", 0) == 0; }},
+        {"the file manager's replacing copy (restore)",
+            [](const std::string& path, const std::string& scratch) {
+                return FileManager::replaceFile(sourceIn(scratch).c_str(), path.c_str());
+            },
+            isPayload},
+        {"the file manager's updating copy (start-up)",
+            [](const std::string& path, const std::string& scratch) {
+                return FileManager::updateFile(sourceIn(scratch).c_str(), path.c_str());
+            },
+            isPayload},
+    };
+    return all;
+}
+
+enum class Owner { Own, Other };
+enum class Target { File, Missing, Folder };
+
+struct Case {
+    const char* why;
+    std::vector<Owner> chain; // the links from the written path on; the last names the target
+    Target target;
+    int replaced; // the link the write replaces; -1: the target is written
+};
+
+const Case kCases[] = {
+    {"the user's own link", {Owner::Own}, Target::File, -1},
+    {"the user's own link to a file not made yet", {Owner::Own}, Target::Missing, -1},
+    {"a chain of the user's own links", {Owner::Own, Owner::Own}, Target::File, -1},
+    {"another user's link to a private file", {Owner::Other}, Target::File, 0},
+    {"another user's link to no file", {Owner::Other}, Target::Missing, 0},
+    {"another user's link to a folder", {Owner::Other}, Target::Folder, 0},
+    {"the user's link to another user's link", {Owner::Own, Owner::Other}, Target::File, 1},
+    {"another user's link to the user's link", {Owner::Other, Owner::Own}, Target::File, 0},
+};
+
+TEST_F(LinkRuleTest, EveryWriterFollowsOnlyTheUsersOwnLinks)
+{
+    const bool root = ::geteuid() == 0;
+    int passedOver = 0;
+    int place = 0;
+    for (const Writer& writer : writers()) {
+        for (const Case& c : kCases) {
+            SCOPED_TRACE(std::string(writer.name) + ", " + c.why);
+            bool foreign = false;
+            for (Owner owner : c.chain)
+                foreign = foreign || owner == Owner::Other;
+            if (foreign && !root) {
+                ++passedOver; // only the superuser can give a link to another user
+                continue;
+            }
+            const std::string base = path(std::to_string(++place));
+            for (const char* sub : {"/links", "/real", "/scratch"})
+                std::filesystem::create_directories(base + sub);
+            const std::string target = base + "/real/target";
+            if (c.target == Target::File) {
+                writeText(target, "secret");
+                ASSERT_EQ(::chmod(target.c_str(), 0600), 0);
+                struct utimbuf old {2000, 2000}; // older than any copy's source
+                ASSERT_EQ(::utime(target.c_str(), &old), 0);
+            } else if (c.target == Target::Folder) {
+                std::filesystem::create_directories(target);
+                writeText(target + "/inside", "kept");
+            }
+            struct stat targetBefore {};
+            const bool targetThere = ::lstat(target.c_str(), &targetBefore) == 0;
+            // links/hop0 -> hop1 -> ... -> ../real/target
+            std::vector<std::string> links;
+            std::vector<std::string> texts;
+            for (std::size_t i = 0; i < c.chain.size(); ++i) {
+                links.push_back(base + "/links/hop" + std::to_string(i));
+                texts.push_back(i + 1 < c.chain.size() ? "hop" + std::to_string(i + 1) : std::string("../real/target"));
+            }
+            for (std::size_t i = 0; i < links.size(); ++i) {
+                ASSERT_EQ(::symlink(texts[i].c_str(), links[i].c_str()), 0);
+                if (c.chain[i] == Owner::Other) {
+                    ASSERT_EQ(::lchown(links[i].c_str(), kOtherUser, kOtherUser), 0);
+                }
+            }
+
+            EXPECT_TRUE(writer.write(links.front(), base + "/scratch"));
+
+            for (std::size_t i = 0; i < links.size(); ++i) {
+                SCOPED_TRACE("link " + std::to_string(i));
+                struct stat st {};
+                EXPECT_EQ(::lstat(links[i].c_str(), &st), 0);
+                if (static_cast<int>(i) == c.replaced) {
+                    EXPECT_TRUE(S_ISREG(st.st_mode)) << "another user's link is replaced by the file";
+                    EXPECT_TRUE(S_ISREG(st.st_mode) && writer.wrote(readText(links[i])));
+                    EXPECT_EQ(st.st_uid, ::geteuid()) << "the file is the program's";
+                } else {
+                    EXPECT_TRUE(S_ISLNK(st.st_mode)) << "stays a link";
+                    EXPECT_EQ(linkText(links[i]), texts[i]) << "naming what it named";
+                }
+            }
+            struct stat targetAfter {};
+            const bool targetNow = ::lstat(target.c_str(), &targetAfter) == 0;
+            if (c.replaced < 0) {
+                EXPECT_TRUE(targetNow && S_ISREG(targetAfter.st_mode) && writer.wrote(readText(target)))
+                    << "the file the user's links lead to is written";
+                if (c.target == Target::File) {
+                    EXPECT_EQ(targetAfter.st_mode & 07777, 0600u) << "and keeps its mode";
+                }
+            } else {
+                EXPECT_EQ(targetNow, targetThere) << "what another user's link names is left alone";
+                if (c.target == Target::File) {
+                    EXPECT_EQ(readText(target), "secret");
+                    EXPECT_EQ(targetAfter.st_ino, targetBefore.st_ino);
+                    EXPECT_EQ(targetAfter.st_mode, targetBefore.st_mode);
+                    EXPECT_EQ(targetAfter.st_mtime, targetBefore.st_mtime);
+                } else if (c.target == Target::Folder) {
+                    EXPECT_TRUE(S_ISDIR(targetAfter.st_mode));
+                    EXPECT_EQ(readText(target + "/inside"), "kept");
+                }
+            }
+            std::size_t inLinks = 0;
+            for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(base + "/links"))
+                ++inLinks;
+            EXPECT_EQ(inLinks, links.size()) << "no temporary file stays beside the links";
+        }
+    }
+    if (passedOver > 0)
+        GTEST_SKIP() << passedOver << " cases with another user's link need the superuser";
+}
+
+} // namespace
