@@ -570,9 +570,8 @@ TEST(ProgramStarts, ALockThatCannotBeTakenIsNamedWithWhatToDo)
     }
 }
 
-// Qt guards every write of the window settings with a lock file beside them and waits for ever on one it can
-// neither read nor remove: such a file is named with what to do, and the run keeps its window settings
-// elsewhere, shows its window and ends.
+// Qt guards every write of its settings file with a lock file beside it and waits for ever on one it can neither
+// read nor remove: the window settings are written through a copy of their own, so such a file holds nothing up.
 TEST(ProgramStarts, ALockBesideTheWindowSettingsThatCannotBeTakenHoldsNothingUp)
 {
     VARNETTA_SKIP_QPROCESS_UNDER_TSAN();
