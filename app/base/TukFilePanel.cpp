@@ -25,17 +25,25 @@ TukFilePanel::Responder& panelResponder()
 // of the list's proxy (the type filter) with rows of the file model: they never match, so every key turns the
 // rows chosen so far off again, and the panel answered whichever names the last key left chosen. Here the rows
 // follow the names typed, and OK takes the names as typed, in their order.
+// Only names the user typed: rows clicked fill the field with their names, quoted when there are several, and a
+// name that holds a quote itself would be split there. Those rows stay the answer.
 class TypedNamesPanel : public QFileDialog {
 public:
     TypedNamesPanel()
     {
         setOption(QFileDialog::DontUseNativeDialog, true);
-        // After the dialog's own handling of the change, which this corrects.
-        if (QLineEdit* name = nameField())
+        // After the dialog's own handling of the change, which this corrects. The dialog writes the chosen rows'
+        // names into the field only while the field has no focus.
+        if (QLineEdit* name = nameField()) {
             connect(name, &QLineEdit::textChanged, this, [this, name] {
-                if (name->hasFocus())
+                typed_ = name->hasFocus();
+                if (typed_)
                     chooseTypedRows();
+                else
+                    keepChosenRows();
             });
+            connect(name, &QLineEdit::textEdited, this, [this] { typed_ = true; });
+        }
     }
 
     void accept() override
@@ -80,7 +88,7 @@ private:
     bool severalTyped() const
     {
         const QLineEdit* name = nameField();
-        return fileMode() == QFileDialog::ExistingFiles && name != nullptr && name->text().contains(u'"');
+        return typed_ && fileMode() == QFileDialog::ExistingFiles && name != nullptr && name->text().contains(u'"');
     }
 
     // The quoted names of the field, as paths in the panel's folder.
@@ -109,6 +117,19 @@ private:
         }
         list->selectionModel()->select(rows, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     }
+
+    // The dialog matches the names it wrote for several rows against the folder as if typed, and reads the empty
+    // name between two quotes of names that hold quotes as the folder itself, which OK would then open.
+    void keepChosenRows()
+    {
+        QListView* list = fileList();
+        if (list == nullptr || list->selectionModel() == nullptr)
+            return;
+        if (const QModelIndex folder = list->rootIndex(); list->selectionModel()->isSelected(folder))
+            list->selectionModel()->select(folder, QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
+    }
+
+    bool typed_ = false;
 };
 
 TukPanelAnswer ask(const TukPanelRequest& request)

@@ -1,5 +1,6 @@
-// The sample is an attributed string drawn by the canvas's own text and decoration layers, so what the page
-// shows is what the label shows.
+// The sample's text and decoration are drawn by the canvas's own text and decoration layers, so what the page
+// shows is what the label shows. Its underline and cancel line follow rules of their own, from the whole sample's
+// line box.
 #include "app/editors/DrawTextView.h"
 
 #include "app/base/TukFontManager.h"
@@ -8,6 +9,7 @@
 #include "app/canvas/text/TukTextLayout.h"
 
 #include <QApplication>
+#include <QList>
 #include <QPainter>
 
 namespace {
@@ -83,11 +85,38 @@ std::optional<TukAttributedString> DrawTextView::styledSample() const
         a.fontSize = static_cast<float>(font->pointSize);
         a.foregroundColor = QColor(Qt::black);
     });
-    // Codes the page never sends (above the double line) draw no line, as on the canvas.
+    // Codes the page never sends draw no decoration, as on the canvas. The lines are the view's own (applyLine).
     const int deco = mDeco_ >= 0 && mDeco_ <= 3 ? mDeco_ : 0;
-    AttributedFont::applyStyleAttributed(sample, AttributedFont::kStyleAll, {}, deco, mUnderLine_, mCancelLine_,
-        101, 201, false);
+    AttributedFont::applyStyleAttributed(sample, AttributedFont::kStyleAll, {}, deco, 0, 0, 101, 201, false);
     return sample;
+}
+
+void DrawTextView::applyLine(QPainter& painter, const QRectF& lineBox, double ascent, bool isUnderLine) const
+{
+    const int code = isUnderLine ? mUnderLine_ : mCancelLine_;
+    if (code == 0 || code >= kMixed)
+        return;
+    const double t = lineBox.height() / 40;
+    const double baseline = lineBox.top() + ascent;
+    // Downward y: under the baseline is below it, the cancel line a third of the ascent above it.
+    QList<double> heights;
+    if (isUnderLine) {
+        heights << baseline + 2 * t;
+        if (code != 1)
+            heights << baseline + 5 * t;
+    } else {
+        const double middle = baseline - ascent / 3;
+        if (code == 1)
+            heights << middle;
+        else
+            heights << middle - 1.5 * t << middle + 1.5 * t;
+    }
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(QPen(Qt::black, t, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    for (const double y : heights)
+        painter.drawLine(QPointF(lineBox.left(), y), QPointF(lineBox.right(), y));
+    painter.restore();
 }
 
 void DrawTextView::paintEvent(QPaintEvent*)
@@ -99,11 +128,18 @@ void DrawTextView::paintEvent(QPaintEvent*)
         return;
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
     const TukTextLayout measure(*sample, kUnwrapped, false);
+    if (measure.lines().empty())
+        return;
+    const TukTextLayout::Line& line = measure.lines().front();
     const double w = measure.naturalWidth();
-    const double h = measure.height();
+    // The line box: the sample's width, its ascent, descent and leading, centred.
+    const double h = line.ascent + line.descent + line.leading;
+    const QRectF lineBox((width() - w) / 2, (height() - h) / 2, w, h);
     // One point of slack keeps the line from wrapping at its own width.
-    const QRectF area((width() - w) / 2, (height() - h) / 2, w + 1, h);
+    const QRectF area(lineBox.left(), lineBox.top(), w + 1, measure.height());
     AttributedDraw::drawCharFramesRect(*sample, painter, area, true, false, false, false, false, false, 0, 0, 1.0);
     AttributedDraw::drawTextStringRect(*sample, painter, area, 0, 0);
-    AttributedDraw::drawCharFramesRect(*sample, painter, area, false, true, true, true, true, false, 0, 0, 1.0);
+    AttributedDraw::drawCharFramesRect(*sample, painter, area, false, true, true, false, false, false, 0, 0, 1.0);
+    applyLine(painter, lineBox, line.ascent, true);
+    applyLine(painter, lineBox, line.ascent, false);
 }

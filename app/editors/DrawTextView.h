@@ -8,6 +8,8 @@
 
 #include <optional>
 
+class QPainter;
+
 class DrawTextView : public QWidget {
     Q_OBJECT
 
@@ -40,8 +42,12 @@ public:
     int drawCountOfDeco() const;
     // The face moved to the style's traits, italic first, then bold; a trait the family lacks is left out.
     std::optional<TukFont> getApplyStyleFont() const;
-    // The sample as it is drawn: the styled face, the decoration and the lines; none when nothing is drawn.
+    // The sample as the canvas draws it: the styled face and the decoration, without the lines; none when nothing
+    // is drawn.
     std::optional<TukAttributedString> styledSample() const;
+    // The underline (or the cancel line) in the sample's line box, whose baseline lies ascent below its top: one
+    // line for code 1, two for any other, none for 0 and the mixed codes; each a 40th of the box high.
+    void applyLine(QPainter& painter, const QRectF& lineBox, double ascent, bool isUnderLine) const;
 
     QSize sizeHint() const override { return {260, 80}; }
 

@@ -88,6 +88,11 @@ bool TukAddressComboBox::acceptChange(qsizetype, qsizetype length, const QString
 
 bool TukTemplateNameComboBox::acceptChange(qsizetype, qsizetype length, const QString& replacement)
 {
-    // A name may use all 64 units, whether or not the last one replaces a selection.
-    return replacement.isEmpty() || editor()->fitsLength(length, replacement, kMaxLength);
+    if (replacement.isEmpty())
+        return true;
+    if (replacement.size() > kMaxLength)
+        return false;
+    // At the caret a name stops one short of the most; only a selection replaced reaches it, and the dialog
+    // puts back a name made longer than that.
+    return length > 0 || editor()->text().size() + replacement.size() < kMaxLength;
 }

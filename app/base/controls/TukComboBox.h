@@ -1,6 +1,6 @@
 // Editable combo boxes whose editor filters like the entry fields and shows no context menu: TukComboBox takes
 // a number within a range, TukAddressComboBox a return-address name of 32 units, TukTemplateNameComboBox a
-// template name of 64 units.
+// template name of 63 units typed, 64 by replacing a selection.
 #pragma once
 
 #include "app/base/controls/TukAction.h"

@@ -277,17 +277,17 @@ TEST_F(EntryControls, TextFieldsCountUtf16UnitsAndRefuseFieldCharacters)
     run(name->editor(),
         {
             {"", 0, 0, {}, QString(63, u'n'), QString(63, u'n'), "63 units"},
-            {"", 0, 0, {}, QString(64, u'n'), QString(64, u'n'), "a template name may have 64 units"},
+            {"", 0, 0, {}, QString(64, u'n'), "", "64 units at the caret are one too many"},
             {"", 0, 0, {}, QString(65, u'n'), "", "65 is too many"},
+            {"ab", 0, 2, {}, QString(64, u'n'), QString(64, u'n'), "64 units replacing a selection"},
+            {"ab", 0, 2, {}, QString(65, u'n'), "ab", "65 is too many even for a selection"},
         },
         "TukTemplateNameComboBox");
     const QString n63(63, u'n');
     name->setEditText(n63);
     name->editor()->setCursorPosition(63);
     typeText(name->editor(), "x");
-    EXPECT_EQ(name->currentText(), n63 + "x") << "the 64th unit typed without a selection";
-    typeText(name->editor(), "y");
-    EXPECT_EQ(name->currentText().size(), 64) << "and no 65th";
+    EXPECT_EQ(name->currentText(), n63) << "typing stops at 63 units";
     run(address->editor(),
         {
             {"", 0, 0, {}, QString(32, u'a'), QString(32, u'a'), "exactly 32"},

@@ -2,6 +2,7 @@
 // capture backend keeps.
 #pragma once
 
+#include <QList>
 #include <QMap>
 #include <QString>
 
@@ -38,5 +39,10 @@ struct CapturedJob {
 
 // Waits (on the capture folder's change signal) until the backend has kept the job; nothing after timeoutMs.
 std::optional<CapturedJob> waitForCapturedJob(int jobId, int timeoutMs = 60000);
+
+// The highest job number the server has given, whoever sent the job.
+int newestServerJob();
+// The numbers of the jobs the server has given the queue after the job before, whoever sent them, lowest first.
+QList<int> serverJobsSince(int before, const char* queue);
 
 } // namespace cupstest

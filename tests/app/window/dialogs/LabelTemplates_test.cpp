@@ -91,7 +91,7 @@ TEST_F(LabelTemplateTest, NameEditingKeepsItsLimits)
         EXPECT_EQ(dialog.iconMatrix()->count(), 65);
         EXPECT_EQ(dialog.iconMatrix()->currentRow(), 0);
         typeInto(field, QString(70, u'a'));
-        EXPECT_EQ(field->text().size(), 64) << "typing stops at 64";
+        EXPECT_EQ(field->text().size(), 63) << "typing stops at 63";
         EXPECT_TRUE(dialog.ok_()->isEnabled());
         field->selectAll();
         dialog.templateComboBox()->setEditText(QString(64, u'b'));

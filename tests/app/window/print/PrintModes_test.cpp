@@ -32,10 +32,8 @@
 #include <QTimer>
 
 #include <ZXing/ReadBarcode.h>
-#include <cups/cups.h>
 
 #include <algorithm>
-#include <cstring>
 
 namespace {
 
@@ -180,32 +178,6 @@ protected:
         if (TukPrint::lastJobID() == before)
             return std::nullopt;
         return cupstest::waitForCapturedJob(TukPrint::lastJobID());
-    }
-
-    // The highest job number the server has given, whoever sent the job.
-    static int newestServerJob()
-    {
-        cups_job_t* jobs = nullptr;
-        const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, nullptr, 0, CUPS_WHICHJOBS_ALL);
-        int newest = 0;
-        for (int i = 0; i < count; ++i)
-            newest = std::max(newest, jobs[i].id);
-        cupsFreeJobs(count, jobs);
-        return newest;
-    }
-
-    // The numbers of the jobs the server has given a queue after the job before, whoever sent them, lowest first.
-    static QList<int> serverJobsSince(int before, const char* queue)
-    {
-        cups_job_t* jobs = nullptr;
-        const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, nullptr, 0, CUPS_WHICHJOBS_ALL);
-        QList<int> ids;
-        for (int i = 0; i < count; ++i)
-            if (jobs[i].id > before && jobs[i].dest != nullptr && std::strcmp(jobs[i].dest, queue) == 0)
-                ids << jobs[i].id;
-        cupsFreeJobs(count, jobs);
-        std::sort(ids.begin(), ids.end());
-        return ids;
     }
 
     static void savePage(const Drawing& page, const char* name)
@@ -390,7 +362,7 @@ TEST_F(PrintModesTest, EveryLabelFileChosenForPrintingIsAJobOfItsOwn)
             if (panel->isVisible())
                 panel->reject();
         });
-        const int before = newestServerJob();
+        const int before = cupstest::newestServerJob();
         const int dialogs = answers.shown(QStringLiteral("PrintDLG"));
         ui->menuItemWithTag(202)->trigger();
         settle();
@@ -400,7 +372,7 @@ TEST_F(PrintModesTest, EveryLabelFileChosenForPrintingIsAJobOfItsOwn)
         // Other test programs print to the same server meanwhile: the jobs of these files are those that print
         // one of their words, in the order of their numbers.
         QList<QStringList> ours;
-        for (const int id : serverJobsSince(before, cupstest::kFamilyUsbQueue)) {
+        for (const int id : cupstest::serverJobsSince(before, cupstest::kFamilyUsbQueue)) {
             const auto job = cupstest::waitForCapturedJob(id);
             ASSERT_TRUE(job.has_value()) << "job " << id << " never reached the queue";
             const QStringList texts = cupstest::pdfPageTexts(job->documentPath);
