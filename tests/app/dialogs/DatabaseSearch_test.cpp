@@ -11,6 +11,8 @@
 #include "core/database/DatabaseManager.h"
 #include "core/database/DatabaseSearch.h"
 
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
