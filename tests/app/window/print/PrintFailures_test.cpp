@@ -7,6 +7,7 @@
 #include "app/print/PrivateCupsServer.h"
 #include "TestPaths.h"
 #include "app/shell/RealCoreFixture.h"
+#include "support/Sanitizers.h"
 
 #include "app/base/TukBundle.h"
 #include "app/base/TukComFunc.h"
@@ -208,6 +209,7 @@ protected:
 // the server's own answer and what to do about it.
 TEST_F(PrintFailuresTest, ARefusedJobSaysWhatTheServerAnsweredAndWhatToDo)
 {
+    VARNETTA_SKIP_QPROCESS_UNDER_TSAN();
     const ServerOfItsOwn own;
     ASSERT_TRUE(own.running());
     const QString queue = QString::fromLatin1(troubleQueue());
@@ -262,6 +264,7 @@ TEST_F(PrintFailuresTest, ARefusedJobSaysWhatTheServerAnsweredAndWhatToDo)
 // words, and to start it.
 TEST_F(PrintFailuresTest, AServerStoppedWhileThePagesAreDrawnSaysItCannotBeReached)
 {
+    VARNETTA_SKIP_QPROCESS_UNDER_TSAN();
     const std::string shared = cupsServer();
     cupstest::PrivateServer second;
     ASSERT_TRUE(second.running());
@@ -301,6 +304,7 @@ TEST_F(PrintFailuresTest, APictureThatCannotBeDrawnEndsTheJobAndSaysSo)
 // says so with the reason, where it used to end without a word.
 TEST_F(PrintFailuresTest, APrinterThatGoesWhileTheStartNumberIsAskedIsReported)
 {
+    VARNETTA_SKIP_QPROCESS_UNDER_TSAN();
     const ServerOfItsOwn own;
     ASSERT_TRUE(own.running());
     const std::string shared = cupsServer();
