@@ -49,8 +49,9 @@ protected:
         mEnvironment.restore();
     }
 
-    // Saves a label of one text: piece repeated count times, every position formatted alike.
-    std::string saveLongText(const std::string& piece, std::size_t count)
+    // Saves a label of one text: piece repeated count times, every position formatted alike in the font and face.
+    std::string saveLongText(const std::string& piece, std::size_t count, std::string font = "Helvetica",
+        std::string face = "Helvetica-Bold")
     {
         Label* label = mManager->newLabel(kLongTextType, LABELORIWNTATION_HORIZONTAL, LABELFOLD_NORMAL,
             static_cast<LABELCATEGORY>(1));
@@ -60,10 +61,8 @@ protected:
         char name[] = "Text";
         LabelObject* object = LabelObjectCreator::objectCreate({0, 0}, {400, 100}, name, nullptr, OBJECTTYPE_TEXT);
         TUKStringAttribute attribute;
-        char font[] = "Helvetica";
-        char face[] = "Helvetica-Bold";
-        attribute.setFontName(font);
-        attribute.setFullFontName(face);
+        attribute.setFontName(font.data());
+        attribute.setFullFontName(face.data());
         std::string text;
         text.reserve(piece.size() * count);
         for (std::size_t i = 0; i < count; ++i)
@@ -100,20 +99,29 @@ private:
 };
 
 // The open's heap at its peak, over the characters: at most 150 bytes each, for plain letters, line breaks and a
-// character outside ASCII (one UTF-16 unit, two bytes of UTF-8) alike.
+// character outside ASCII (one UTF-16 unit, two bytes of UTF-8) alike, and whatever the length of the font names
+// every character's record holds (a copy of both for each character took 118 bytes with short names).
 TEST_F(LongTextOpenTest, TakesAtMost150BytesPerCharacter)
 {
     if (!allocationcounter::active())
         GTEST_SKIP() << "the address sanitizer owns the allocator; nothing is counted in this build";
     constexpr std::size_t kCharacters = 200000;
     constexpr std::size_t kBytesPerCharacter = 150;
+    // As long as a PostScript name may be.
+    const std::string longName(63, 'F');
+    const std::string longFace = std::string(58, 'F') + "-Bold";
     struct Case {
         const char* what;
         std::string piece;
+        std::string font;
+        std::string face;
     };
-    const Case cases[] = {{"letters", "x"}, {"line breaks", "\n"}, {"accented letters", "\xC3\xA9"}};
+    const Case cases[] = {{"letters", "x", "Helvetica", "Helvetica-Bold"},
+        {"line breaks", "\n", "Helvetica", "Helvetica-Bold"},
+        {"accented letters", "\xC3\xA9", "Helvetica", "Helvetica-Bold"},
+        {"letters in a font of the longest names", "x", longName, longFace}};
     for (const Case& c : cases) {
-        const std::string path = saveLongText(c.piece, kCharacters);
+        const std::string path = saveLongText(c.piece, kCharacters, c.font, c.face);
         allocationcounter::openWindow();
         const int count = openAndCount(path);
         const std::size_t peak = allocationcounter::peakGrowth();

@@ -61,9 +61,6 @@ private:
     QApplication* mApp = nullptr;
 };
 
-[[maybe_unused]] ::testing::Environment* const gEnvironment =
-    ::testing::AddGlobalTestEnvironment(new ShellTestEnvironment);
-
 // Every test starts as a new process would: with the folders the environment made: one that leaves them changed fails, and the next test
 // starts from them again, so a whole run of the program behaves as each test alone.
 class FreshProcessGuard : public ::testing::EmptyTestEventListener {
@@ -96,14 +93,15 @@ private:
     std::vector<std::pair<std::string, std::string>> mExpected;
 };
 
-[[maybe_unused]] const bool gGuardAdded = [] {
-    ::testing::UnitTest::GetInstance()->listeners().Append(new FreshProcessGuard);
-    return true;
-}();
-
 } // namespace
 
 namespace apptest {
+
+void addTestEnvironment()
+{
+    ::testing::AddGlobalTestEnvironment(new ShellTestEnvironment);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new FreshProcessGuard);
+}
 
 QString homeFolder()
 {

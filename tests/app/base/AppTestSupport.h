@@ -5,6 +5,9 @@
 
 namespace apptest {
 
+// The temporary home and the one QApplication, made before the first test; the interface programs' main calls it.
+void addTestEnvironment();
+
 // The temporary home of this test program (created before the first test, removed after the last).
 QString homeFolder();
 // A fresh empty folder below the temporary home.

@@ -2,6 +2,8 @@
 // loop reads the mouse from the event loop; offscreen Qt would end each drag before its first move.
 #include "RealDrag.h"
 
+#include "support/Sanitizers.h"
+
 #include <QProcess>
 #include <QProcessEnvironment>
 
@@ -9,6 +11,7 @@ namespace {
 
 TEST(DragLoop, RealDragsPassWhereQtRunsItsOwnDragLoop)
 {
+    VARNETTA_SKIP_QPROCESS_UNDER_TSAN();
     if (journey::platformRunsDrags())
         GTEST_SKIP() << "this platform runs the drag journeys itself";
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

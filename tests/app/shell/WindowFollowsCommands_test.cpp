@@ -125,6 +125,8 @@ protected:
         label->getLabelPropertyRef()->setLabelTypeID(label->getLabelTypeID());
         root = label->getRootLabelObjectRef();
         root->removeAllLabelObject();
+        // The window opens as on a first start, whatever an earlier test left shown or hidden.
+        apptest::forgetWindowDefaults();
         ui->showMainUI();
         ui->window()->resize(1100, 720);
         settle();

@@ -67,9 +67,10 @@ int makeRoot(const std::string& folder, bool held)
 } // namespace
 
 // A killed process leaves its root; the next start removes it, but never the root of a running process (its
-// owner lock is held), a link, a folder without the owner lock, or our own root. The roots are made in a base of
-// this test's own: the shared temporary folder is swept by every program and test started on this machine, and
-// holds their roots, killed ones and ones being made, which a count there would take in.
+// owner lock is held), a link, a folder without the owner lock, or our own root, whatever its owner file. The
+// roots are made in a base of this test's own: the shared temporary folder is swept by every program and test
+// started on this machine, and holds their roots, killed ones and ones being made, which a count there would take
+// in.
 TEST(WorkFolderTest, RootsOfKilledProcessesAreRemovedAndRunningOnesKept)
 {
     std::string own;
@@ -100,6 +101,17 @@ TEST(WorkFolderTest, RootsOfKilledProcessesAreRemovedAndRunningOnesKept)
     // The whole sweep, over every base, passes over our own root.
     WorkFolder::removeLeftovers();
     EXPECT_TRUE(std::filesystem::is_directory(own)) << "our own root";
+    // So does a sweep of its base when its owner file is another than the one we lock (a cleaner of old files
+    // removed it and it was made again): our own root is known by its path, not by its lock alone. The file we
+    // lock goes back at once, so that a sweep of another program finds our root held again.
+    const std::string owner = own + "/.owner";
+    const std::string locked = own + "/.owner-locked";
+    ASSERT_EQ(::rename(owner.c_str(), locked.c_str()), 0);
+    ::close(::open(owner.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+    WorkFolder::removeLeftoversIn(std::filesystem::path(own).parent_path().string());
+    const bool ownKept = std::filesystem::is_directory(own);
+    ::rename(locked.c_str(), owner.c_str());
+    EXPECT_TRUE(ownKept) << "our own root, its owner file replaced";
     WorkFolder still;
     EXPECT_TRUE(still.ok());
     ::close(held);

@@ -4,6 +4,7 @@
 #include "app/canvas/text/AttributedDatabase.h"
 #include "app/canvas/text/AttributedFont.h"
 #include "app/canvas/text/AttributedTukString.h"
+#include "app/canvas/text/TukShownText.h"
 #include "core/database/DatabaseTable.h"
 
 #include <gtest/gtest.h>
@@ -107,6 +108,42 @@ TEST(Placeholders, SubstitutionByRecord)
     TukAttributedString s = sansText(text);
     AttributedDatabase::convertFieldDataWithDataBase(s, nullptr, 0);
     EXPECT_EQ(s.string(), QString("<||") + QChar(0xF0AD) + ">") << "no table";
+}
+
+// A cell longer than any box shows is taken only as far as a box shows, counted from the field's place in the
+// text, and never cut inside a surrogate pair: a megabyte cell copied whole into the text took half a gigabyte
+// to print.
+TEST(Placeholders, ALongCellIsTakenAsFarAsABoxShows)
+{
+    constexpr int max = TukShownText::kMaxUnits;
+    const QString pair = QString::fromUcs4(U"\U0001F600");
+    const struct {
+        QString first;
+        QString second;
+        QString shown; // what the text holds between its "<" and ">"
+        const char* why;
+    } cases[] = {
+        {QString(2 * max, u'a'), "b", QString(max - 1, u'a') + "|", "a long cell fills the room; the next has none"},
+        {QString(max - 2, u'a') + pair + "zz", "", QString(max - 2, u'a') + "|",
+            "the cut falls inside a pair, which goes whole"},
+        {"Ann", QString(2 * max, u'b'), "Ann|" + QString(max - 5, u'b'), "the room counts the text before it"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        DatabaseTable table;
+        TableRecord record;
+        const QByteArray first = c.first.toUtf8();
+        const QByteArray second = c.second.toUtf8();
+        record.setCellAtFieldIndex(first.constData(), 1);
+        record.setCellAtFieldIndex(second.constData(), 2);
+        table.appendRecord(record);
+        TukAttributedString s = sansText(QString("<") + field(1) + "|" + field(2) + ">");
+        AttributedDatabase::convertFieldDataWithDataBase(s, &table, 0);
+        const QString merged = s.string();
+        EXPECT_EQ(merged.size(), c.shown.size() + 2);
+        EXPECT_TRUE(merged == "<" + c.shown + ">") << merged.left(8).toStdString() << "..."
+                                                   << merged.right(8).toStdString();
+    }
 }
 
 TEST(Placeholders, RemoveLeavesF0AD)

@@ -17,6 +17,7 @@
 #include "app/canvas/text/AttributedFont.h"
 #include "app/canvas/text/AttributedTukString.h"
 #include "app/canvas/text/TukLongRuns.h"
+#include "app/canvas/text/TukShownText.h"
 #include "app/print/PrintDLG.h"
 #include "app/print/RecordFileRead.h"
 #include "app/print/RecordSelectDLG.h"
@@ -25,6 +26,7 @@
 #include "app/print/TukPrintEntry.h"
 #include "core/database/Database.h"
 #include "core/database/DatabaseManager.h"
+#include "core/database/DatabaseTable.h"
 #include "core/label/Label.h"
 #include "core/label/LabelManager.h"
 #include "core/label/LabelObjectCreator.h"
@@ -1014,6 +1016,41 @@ bool restartResidentPeak()
 {
     QFile clear(QStringLiteral("/proc/self/clear_refs"));
     return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
+}
+
+// A line of a text file's record fills its field only as far as any box shows, never cut inside a surrogate pair:
+// whatever the text merges it into, the rest of a long line is never copied.
+TEST_F(PrintEntryTest, ATextFileRecordsFieldsHoldWhatABoxShows)
+{
+    constexpr int max = TukShownText::kMaxUnits;
+    const QString pair = QString::fromUcs4(U"\U0001F600");
+    const struct {
+        QString record;
+        QString first; // fields 1 and 2 as the slot's database holds them
+        QString second;
+        const char* why;
+    } cases[] = {
+        {QString(3 * max, u'a') + "\nBo", QString(max, u'a'), "Bo", "a long line, then a short one"},
+        {"Ann\r\n" + QString(max - 1, u'b') + pair + "c", "Ann", QString(max - 1, u'b'),
+            "the cut falls inside a pair, which goes whole"},
+        {QString(max, u'c') + "\r\nDi", QString(max, u'c'), "Di", "a line just as long as a box shows"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        const std::unique_ptr<Database> database = TukFilePrint::createDatabeseWithRecord(c.record);
+        ASSERT_NE(database, nullptr);
+        const DatabaseTable* table = database->getDatabaseTableAtIndex(0);
+        ASSERT_NE(table, nullptr);
+        const char* first = table->getCell(0, 1U);
+        const char* second = table->getCell(0, 2U);
+        ASSERT_NE(first, nullptr);
+        ASSERT_NE(second, nullptr);
+        for (const auto& [held, expected] : {std::pair(QString::fromUtf8(first), c.first),
+                 std::pair(QString::fromUtf8(second), c.second)}) {
+            EXPECT_EQ(held.size(), expected.size());
+            EXPECT_TRUE(held == expected) << held.left(8).toStdString() << "..." << held.right(8).toStdString();
+        }
+    }
 }
 
 // Print from Text File of one long record, 'Hello ' over and over: the page shows the record's start as it did,

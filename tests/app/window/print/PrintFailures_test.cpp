@@ -7,6 +7,7 @@
 #include "app/print/PrivateCupsServer.h"
 #include "TestPaths.h"
 #include "app/shell/RealCoreFixture.h"
+#include "support/Sanitizers.h"
 
 #include "app/base/TukBundle.h"
 #include "app/base/TukComFunc.h"
@@ -251,6 +252,7 @@ protected:
 // the server's own answer and what to do about it.
 TEST_F(PrintFailuresTest, ARefusedJobSaysWhatTheServerAnsweredAndWhatToDo)
 {
+    VARNETTA_SKIP_QPROCESS_UNDER_TSAN();
     const ServerOfItsOwn own;
     ASSERT_TRUE(own.running());
     const QString queue = QString::fromLatin1(troubleQueue());
@@ -305,6 +307,7 @@ TEST_F(PrintFailuresTest, ARefusedJobSaysWhatTheServerAnsweredAndWhatToDo)
 // words, and to start it.
 TEST_F(PrintFailuresTest, AServerStoppedWhileThePagesAreDrawnSaysItCannotBeReached)
 {
+    VARNETTA_SKIP_QPROCESS_UNDER_TSAN();
     const std::string shared = cupsServer();
     cupstest::PrivateServer second;
     ASSERT_TRUE(second.running());
@@ -433,6 +436,7 @@ TEST_F(PrintFailuresTest, APictureThatCannotBeDrawnEndsTheJobAndSaysSo)
 // says so with the reason, where it used to end without a word.
 TEST_F(PrintFailuresTest, APrinterThatGoesWhileTheStartNumberIsAskedIsReported)
 {
+    VARNETTA_SKIP_QPROCESS_UNDER_TSAN();
     const ServerOfItsOwn own;
     ASSERT_TRUE(own.running());
     const std::string shared = cupsServer();

@@ -1,14 +1,14 @@
 // Shared by the database pane and dialog tests: stand-in services (no delegate), the real database manager with a
-// table built in memory, the document manager over a stand-in core, scripted alerts and the posted notifications.
+// table built in memory, the document over a stand-in core, scripted alerts and the posted notifications.
 #pragma once
 
 #include "app/base/FakeAppServices.h"
 #include "app/base/FakeDocumentLink.h"
+#include "app/base/FakeLabelDocument.h"
 
 #include "app/base/TukNotificationCenter.h"
 #include "app/base/TukNotificationNames.h"
 #include "app/base/TukUIAlert.h"
-#include "app/shell/UILabelManager.h"
 #include "core/database/DatabaseManager.h"
 
 #include <gtest/gtest.h>
@@ -29,8 +29,7 @@ protected:
         db = DatabaseManager::GetInstance();
         app->databases = db;
         doc.label.linked = true;
-        UILabelManager::sharedManager()->setDocumentLink(&doc);
-        app->document = UILabelManager::sharedManager();
+        app->document = &document;
         db->create("test");
         db->setSaved(0);
         TukUIAlert::setResponder([this](const TukAlertRequest& r) {
@@ -47,7 +46,6 @@ protected:
     {
         TukNotificationCenter::defaultCenter().removeObserver(&listener);
         TukUIAlert::setResponder({});
-        UILabelManager::sharedManager()->setDocumentLink(nullptr);
         db->create("test");
         app.reset();
     }
@@ -99,6 +97,7 @@ protected:
     }
 
     FakeDocumentLink doc;
+    FakeLabelDocument document{doc};
     std::unique_ptr<FakeAppServices> app;
     DatabaseManager* db = nullptr;
     QObject listener;

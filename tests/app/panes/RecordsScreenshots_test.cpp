@@ -1,7 +1,7 @@
 // Saves pictures of the database pane, the records form, the field-name and the export-format dialogs into the
 // folder VARNETTA_SCREENSHOT_DIR; skipped when it is not set. Run as:
-//   VARNETTA_SCREENSHOT_DIR=$PWD/docs build/tests/varnetta_shell_tests --gtest_filter=RecordsScreenshots.*
-#include "app/window/panes/DatabaseFixture.h"
+//   VARNETTA_SCREENSHOT_DIR=$PWD/docs build/tests/varnetta_panes_tests --gtest_filter=RecordsScreenshots.*
+#include "app/dialogs/DatabaseFixture.h"
 
 #include "app/dialogs/EditFieldNameDLG.h"
 #include "app/dialogs/ExportFormatDLG.h"

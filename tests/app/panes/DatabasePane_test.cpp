@@ -1,6 +1,6 @@
 // The database pane driven offscreen against a real table 0: states, limits, guards, insert, delete, search,
 // sorting, column visibility and the field-header drag.
-#include "app/window/panes/DatabaseFixture.h"
+#include "app/dialogs/DatabaseFixture.h"
 #include "support/Sanitizers.h"
 
 #include "app/dialogs/RecordTextGuard.h"

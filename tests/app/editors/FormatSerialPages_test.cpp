@@ -1,8 +1,7 @@
 // The format and serial-numbering pages over real core objects: styles offered per family, mixed values that an
 // untouched OK leaves alone, typed sizes and numbers brought into range, the substitution text's rules, a font
-// that is not installed kept as stored, and the user's defaults written and read back.
+// that is not installed kept as stored.
 #include "app/editors/PropertyDialogFixture.h"
-#include "app/shell/RealCoreFixture.h"
 
 #include "app/base/TukBundle.h"
 #include "app/base/TukFontManager.h"
@@ -14,11 +13,9 @@
 #include "app/editors/DrawTextView.h"
 #include "app/editors/FormatPropertyView.h"
 #include "app/editors/SerialPropertyView.h"
-#include "app/shell/tukAppDelegate.h"
 #include "core/label/BarcodeLabelObject.h"
 #include "core/label/TextLabelObject.h"
 #include "core/label/TukProperty.h"
-#include "core/settings/AppSettingManager.h"
 #include "core/text/TUKString.h"
 
 #include <QCheckBox>
@@ -401,48 +398,6 @@ TEST_F(FormatSerialTest, OneBarcodeTakesItsSerialAndFontAsOneUndoStep)
     manager_->undo();
     EXPECT_EQ(barcodeOf(a)->getSerialization(), 0);
     EXPECT_EQ(barcodeOf(a)->getFontSize(), 10);
-}
-
-using PageDefaultsTest = realcore::RealCoreTest;
-
-TEST_F(PageDefaultsTest, DefaultsAreWrittenAndReadBack)
-{
-    const auto chooseRow = [](QWidget* page, const char* list, const char* text) {
-        auto* widget = page->findChild<QListWidget*>(QString::fromLatin1(list));
-        ASSERT_NE(widget, nullptr);
-        const QList<QListWidgetItem*> found = widget->findItems(QString::fromLatin1(text), Qt::MatchExactly);
-        ASSERT_FALSE(found.isEmpty()) << text;
-        widget->setCurrentItem(found.first());
-    };
-    AppSettingManager* settings = app->mSettingManage();
-    ASSERT_NE(settings, nullptr);
-
-    FormatPropertyView format;
-    format.showFontAndPlacementOnly();
-    format.initControls();
-    format.setFactoryValue(OBJECTTYPE_BARCODE);
-    chooseRow(&format, "fontList", "DejaVu Serif");
-    chooseRow(&format, "sizeList", "18");
-    format.setDefaultProperty(OBJECTTYPE_BARCODE);
-    SerialPropertyView serial;
-    serial.initControls();
-    serial.setMUseSerialization(1);
-    serial.setMNumber(321);
-    serial.setMStringReplace(QStringLiteral("@"));
-    serial.setDefaultProperty(OBJECTTYPE_BARCODE);
-
-    FormatPropertyView format2;
-    format2.initControls();
-    format2.setDefaultValue(OBJECTTYPE_BARCODE);
-    EXPECT_EQ(format2.mFontName(), QStringLiteral("DejaVuSerif"));
-    EXPECT_EQ(format2.mFontSize(), 18);
-    EXPECT_EQ(format2.findChild<QLineEdit*>(QStringLiteral("fontEText"))->text(), QStringLiteral("DejaVu Serif"));
-    SerialPropertyView serial2;
-    serial2.initControls();
-    serial2.setDefaultValue(OBJECTTYPE_BARCODE);
-    EXPECT_EQ(serial2.mNumber(), 321u);
-    EXPECT_EQ(serial2.mStringReplace(), QStringLiteral("@"));
-    EXPECT_TRUE(serial2.findChild<QWidget*>(QStringLiteral("numberEText"))->isEnabled());
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 // The shapes a printed barcode is drawn with: for every symbology the kit's shapes output, and its SVG read into
 // shapes, draw the same pixels as the SVG renderer, readable text included; shapes cut short and a document with
 // anything the kit does not write are refused.
-#include "../canvas/CanvasFixture.h"
+#include "CanvasFixture.h"
 #include "app/canvas/TukBarcodeShapes.h"
 #include "app/canvas/TukOutputMode.h"
 #include "core/label/BarcodeCreator.h"

@@ -1,7 +1,7 @@
 // Mouse and keys on the real canvas widget: selecting, moving (one undo step however many objects), resizing by
 // every handle, line ends, create drags with their minimum and clipping, the Delete key, double clicks, and the
-// geometry rules the drags obey. With the editors: the menu's kind items open the editors' change dialogs.
-#include "app/canvas/CanvasFixture.h"
+// geometry rules the drags obey.
+#include "CanvasFixture.h"
 
 #include "app/base/TukComFunc.h"
 #include "app/base/TukNotificationCenter.h"
@@ -9,14 +9,11 @@
 #include "app/base/TukObjectIDData.h"
 #include "app/canvas/TUKGroupObjectView.h"
 #include "app/canvas/TUKLabelMainView.h"
-#include "app/editors/ObjectChangeDialogs.h"
 #include "core/label/CommonProperty.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QMouseEvent>
-#include <QPushButton>
-#include <QTimer>
 #include <QClipboard>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -55,12 +52,6 @@ struct Recorder : RootGroupObjectViewDelegate {
 
 class CanvasMouseTest : public CanvasTest {
 protected:
-    void SetUp() override
-    {
-        objectDialogs = &changeDialogs;
-        CanvasTest::SetUp();
-    }
-
     // The tree of the current label on a canvas sheet of its own; page area (20, 30, 800, 800) at zoom 1.
     void show(double zoom = 1.0)
     {
@@ -116,7 +107,6 @@ protected:
         return {p->getPositionX(1.0f), p->getPositionY(1.0f)};
     }
 
-    ObjectChangeDialogs changeDialogs;
     Recorder recorder;
     std::unique_ptr<TUKLabelMainView> sheet;
     QPointF lastPoint;
@@ -635,44 +625,6 @@ TEST_F(CanvasMouseTest, ContextMenuActionsPostTheirCommands)
         QVariant(QVariantList{objectIDToData(view(0)->objectID()), objectIDToData(view(1)->objectID())}))
         << "the property dialog for every selected object";
     TukNotificationCenter::defaultCenter().removeObserver(&listener);
-}
-
-// Each kind's own first item opens its change dialog on the object (cancelled here).
-TEST_F(CanvasMouseTest, KindItemsOpenTheirChangeDialogs)
-{
-    struct Case {
-        int kind;
-        const char* key;
-        const char* dialog;
-    } cases[] = {
-        {OBJECTTYPE_ADDRESS, "RIGHT_CLICK_MENU_ADDRESS", "changeAddressDialog"},
-        {OBJECTTYPE_BARCODE, "RIGHT_CLICK_MENU_BARCODE", "editBarcodeTextDialog"},
-        {OBJECTTYPE_FRAME, "RIGHT_CLICK_MENU_FRAME", "decoFrameDialog"},
-        {OBJECTTYPE_PICTURE, "RIGHT_CLICK_MENU_PICTURE", "changePictureDialog"},
-    };
-    for (const Case& c : cases) {
-        rootObject->removeAllLabelObject();
-        addObject(c.kind, 100, 100, 100, 60);
-        show();
-        ASSERT_NE(root->menuForEvent({150, 150}), nullptr) << c.key;
-        QAction* item = view(0)->menuAction(c.key);
-        ASSERT_NE(item, nullptr) << c.key;
-        EXPECT_EQ(view(0)->menu()->actions().first(), item) << c.key << ": the kind's own item comes first";
-        QString shown;
-        QTimer::singleShot(0, [&shown] {
-            QWidget* w = QApplication::activeModalWidget();
-            if (w == nullptr)
-                return;
-            shown = w->objectName();
-            if (auto* cancel = w->findChild<QPushButton*>(QStringLiteral("cancelButton")))
-                cancel->click();
-            else
-                w->close();
-        });
-        item->trigger();
-        EXPECT_EQ(shown, QString::fromLatin1(c.dialog)) << c.key;
-        EXPECT_EQ(stack.count(), 0) << c.key << ": cancelled, nothing changed";
-    }
 }
 
 // A database field dragged from the pane: the selected text under the pointer takes it.

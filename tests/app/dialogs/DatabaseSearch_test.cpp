@@ -1,7 +1,8 @@
 // The database search dialog driven offscreen: the worker's results reach the lists, Cancel closes the searching
 // panel at once and keeps what was found, and OK loads the chosen database and names the chosen record.
+#include "app/base/AppTestSupport.h"
 #include "app/base/DialogDriver.h"
-#include "app/shell/RealCoreFixture.h"
+#include "app/base/FakeAppServices.h"
 
 #include "app/base/TukNotificationCenter.h"
 #include "app/base/TukNotificationNames.h"
@@ -9,6 +10,8 @@
 #include "app/dialogs/DBSearchDLG.h"
 #include "core/database/DatabaseManager.h"
 #include "core/database/DatabaseSearch.h"
+
+#include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QDir>
@@ -25,13 +28,17 @@ namespace {
 
 using dialogtest::runDialog;
 
-class DatabaseSearchDialogTest : public realcore::RealCoreTest {
+// The dialog over stand-in services and the core's own database manager, which OK loads the chosen database into.
+class DatabaseSearchDialogTest : public ::testing::Test {
 protected:
-    void TearDown() override
+    void SetUp() override
     {
-        DatabaseSearch::setFileHook({});
-        RealCoreTest::TearDown();
+        services.databases = DatabaseManager::GetInstance();
+        ASSERT_NE(services.databases, nullptr);
+        folder = apptest::freshFolder("search");
     }
+
+    void TearDown() override { DatabaseSearch::setFileHook({}); }
 
     void save(const QString& relative, const char* name, const QList<QStringList>& records)
     {
@@ -61,6 +68,9 @@ protected:
             out << list->item(i)->text();
         return out;
     }
+
+    FakeAppServices services;
+    QString folder;
 };
 
 TEST_F(DatabaseSearchDialogTest, FindsTheDatabasesAndOpensTheChosenRecord)
