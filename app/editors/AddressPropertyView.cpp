@@ -60,8 +60,6 @@ AddressPropertyView::AddressPropertyView(QWidget* parent)
     addressComboBox = new TukAddressComboBox(this);
     addressComboBox->setObjectName(QStringLiteral("addressComboBox"));
     addressComboBox->setMinimumContentsLength(kMaxNameLength / 2);
-    // A typed name is the user's own: no completion from the existing names.
-    addressComboBox->setCompleter(nullptr);
     addressComboBox->editor()->installEventFilter(this);
     newButton = new QPushButton(this);
     newButton->setObjectName(QStringLiteral("newButton"));

@@ -81,6 +81,16 @@ void TukComboBox::tabPressed()
     sendAction();
 }
 
+TukAddressComboBox::TukAddressComboBox(QWidget* parent)
+    : TukFilterComboBox(parent)
+{
+    setCompleter(nullptr);
+    // The toolkit's combo box, when editing ends (Tab, Return, a click elsewhere), chooses the item whose text
+    // equals the typed one and reports it as activated, as if the user had picked it: a new name equal to a
+    // stored one would load that entry and drop the name, so the duplicate never reached the check at OK.
+    QObject::disconnect(editor(), &QLineEdit::editingFinished, this, nullptr);
+}
+
 bool TukAddressComboBox::acceptChange(qsizetype, qsizetype length, const QString& replacement)
 {
     return replacement.isEmpty() || editor()->fitsLength(length, replacement, kMaxLength);

@@ -57,12 +57,14 @@ private:
     std::int32_t mMinValue = 0;
 };
 
+// A name typed here is a name of its own: the box neither completes it from the list nor chooses the entry
+// that bears it; only a choice from the list chooses an entry.
 class TukAddressComboBox : public TukFilterComboBox {
     Q_OBJECT
 
 public:
     static constexpr int kMaxLength = 32;
-    using TukFilterComboBox::TukFilterComboBox;
+    explicit TukAddressComboBox(QWidget* parent = nullptr);
     bool acceptChange(qsizetype start, qsizetype length, const QString& replacement) override;
 };
 
