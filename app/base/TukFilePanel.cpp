@@ -89,7 +89,8 @@ private:
         const auto* buttons = findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
         if (buttons == nullptr)
             return nullptr;
-        return buttons->button(acceptMode() == QFileDialog::AcceptOpen ? QDialogButtonBox::Open : QDialogButtonBox::Save);
+        return buttons->button(
+            acceptMode() == QFileDialog::AcceptOpen ? QDialogButtonBox::Open : QDialogButtonBox::Save);
     }
 
     // The dialog reads a name holding a quote as a list of quoted names and keeps only what lies between quotes:

@@ -21,6 +21,7 @@
 #include <QScopeGuard>
 #include <QTimer>
 
+#include <cstdlib>
 #include <optional>
 
 namespace {
@@ -58,7 +59,8 @@ protected:
     }
 
     // The real panel: the name typed over what its field holds (nothing typed keeps what it proposes), then
-    // Return or a click on the panel's button. A question of the panel's own is read and answered with replace; a panel still open is cancelled.
+    // Return or a click on the panel's button. A question of the panel's own is read and answered as `replace`
+    // says; a panel still open is cancelled.
     void typeIntoPanel(QWidget* window)
     {
         auto* panel = qobject_cast<QFileDialog*>(window);
@@ -82,6 +84,8 @@ protected:
         // The completion list that typing may show is put away, as a click elsewhere in the panel would.
         if (QCompleter* completer = name->completer(); completer != nullptr && completer->popup()->isVisible())
             completer->popup()->hide();
+        if (const char* dir = std::getenv("VARNETTA_SCREENSHOT_DIR"))
+            panel->grab().save(QString::fromLocal8Bit(dir) + "/typed-name-" + QString::number(++shots) + ".png");
         QTimer watch;
         QObject::connect(&watch, &QTimer::timeout, [this] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
@@ -161,6 +165,7 @@ protected:
     bool replace = true;
     bool clickOk = false;
     QStringList questions;
+    int shots = 0;
 };
 
 // Each save panel the program shows, with names holding one quote, two quotes, quotes around the whole name, a
@@ -242,6 +247,7 @@ TEST_F(TypedNamesTest, ASecondSaveAsksToReplaceTheFileNamed)
     const QString elsewhere = apptest::freshFolder("again");
     const QString quoted = elsewhere + QStringLiteral("/say \"hi\".vq");
     const QString lone = myLabels + QStringLiteral("/one \" quote.vq");
+    const QStringList labelsBefore = filesIn(myLabels);
 
     // Typed, the words of each label telling which save wrote the file.
     const struct {
@@ -270,24 +276,43 @@ TEST_F(TypedNamesTest, ASecondSaveAsksToReplaceTheFileNamed)
         EXPECT_EQ(joined(savedTexts(s.file)), s.kept);
     }
 
-    // The label saved with a lone quote, opened and saved as again under the name the panel proposes.
-    TukDocumentState::clearUndo();
-    TukFilePanel::setResponder([this](const TukPanelRequest&) { return panelAnswer; });
-    answerSave(lone);
-    menu(kOpenLabel)->trigger();
-    QApplication::processEvents();
-    TukFilePanel::setResponder({});
-    ASSERT_EQ(currentLabelPath(), lone);
+    // Each label opened and saved as again under the name the panel proposes (its own), in the panel's folder:
+    // the one with a lone quote is there already, the other is new there, beside a file named by its quoted part.
+    QFile decoy(myLabels + QStringLiteral("/hi.vq"));
+    ASSERT_TRUE(decoy.open(QIODevice::WriteOnly));
+    decoy.close();
+    const struct {
+        QString opened;
+        QString question;
+        QString saved;
+        const char* words;
+    } proposed[] = {
+        {lone, replaceQuestion(QStringLiteral("one \" quote.vq")), lone, "First"},
+        {quoted, {}, myLabels + QStringLiteral("/say \"hi\".vq"), "Third"},
+    };
     replace = true;
-    run(kSaveLabelAs, std::nullopt);
-    EXPECT_EQ(joined(questions), replaceQuestion(QStringLiteral("one \" quote.vq")).toStdString());
-    EXPECT_FALSE(stayedOpen);
-    EXPECT_EQ(currentLabelPath().toStdString(), lone.toStdString());
-    EXPECT_EQ(joined(savedTexts(lone)), "First");
+    for (const auto& p : proposed) {
+        SCOPED_TRACE(p.opened.toStdString());
+        TukDocumentState::clearUndo();
+        TukFilePanel::setResponder([this](const TukPanelRequest&) { return panelAnswer; });
+        answerSave(p.opened);
+        menu(kOpenLabel)->trigger();
+        QApplication::processEvents();
+        TukFilePanel::setResponder({});
+        ASSERT_EQ(currentLabelPath(), p.opened);
+        run(kSaveLabelAs, std::nullopt);
+        EXPECT_EQ(joined(questions), p.question.toStdString());
+        EXPECT_FALSE(stayedOpen);
+        EXPECT_EQ(currentLabelPath().toStdString(), p.saved.toStdString());
+        EXPECT_EQ(joined(savedTexts(p.saved)), p.words);
+    }
 
+    EXPECT_EQ(QFileInfo(decoy.fileName()).size(), 0) << "hi.vq is as it was";
     EXPECT_EQ(joined(filesIn(elsewhere)), "say \"hi\".vq");
-    EXPECT_EQ(joined(filesIn(myLabels).filter(QStringLiteral("quote"))), "one \" quote.vq")
-        << "no \" quote.vq beside it";
+    QStringList made = labelsBefore;
+    made << QStringLiteral("hi.vq") << QStringLiteral("one \" quote.vq") << QStringLiteral("say \"hi\".vq");
+    made.sort();
+    EXPECT_EQ(joined(filesIn(myLabels)), joined(made)) << "only the files named";
 }
 
 // Label > Open with names typed: one name that holds quotes and names a file opens it, in the panel's folder or
