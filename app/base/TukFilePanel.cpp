@@ -4,6 +4,7 @@
 #include "app/base/TukOpenPanel.h"
 
 #include <QCheckBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -12,6 +13,8 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QListView>
+#include <QMessageBox>
+#include <QPushButton>
 
 namespace {
 
@@ -27,6 +30,7 @@ TukFilePanel::Responder& panelResponder()
 // follow the names typed, and OK takes the names as typed, in their order.
 // Only names the user typed: rows clicked fill the field with their names, quoted when there are several, and a
 // name that holds a quote itself would be split there. Those rows stay the answer.
+// A name typed with a quote in it is one name where the panel asks for one (oneName below).
 class TypedNamesPanel : public QFileDialog {
 public:
     TypedNamesPanel()
@@ -41,13 +45,29 @@ public:
                     chooseTypedRows();
                 else
                     keepChosenRows();
+                enableForOneName();
             });
             connect(name, &QLineEdit::textEdited, this, [this] { typed_ = true; });
         }
     }
 
+    // The name a save panel proposes is read as if typed: the dialog would choose the rows of its quoted parts.
+    void proposeName(const QString& name)
+    {
+        selectFile(name);
+        chooseTypedRows();
+        enableForOneName();
+    }
+
+    // What OK chose: the one name read from the field, or the dialog's own answer.
+    QStringList chosenFiles() const { return chosen_.isEmpty() ? selectedFiles() : chosen_; }
+
     void accept() override
     {
+        if (const QString one = oneName(); !one.isEmpty()) {
+            acceptOne(one);
+            return;
+        }
         // Without chosen rows the dialog reads the names from the field, and says so when one is not there.
         if (QListView* list = fileList(); list != nullptr && severalTyped())
             list->selectionModel()->clearSelection();
@@ -63,6 +83,97 @@ public:
 private:
     QLineEdit* nameField() const { return findChild<QLineEdit*>(QStringLiteral("fileNameEdit")); }
     QListView* fileList() const { return findChild<QListView*>(QStringLiteral("listView")); }
+
+    QPushButton* acceptButton() const
+    {
+        const auto* buttons = findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+        if (buttons == nullptr)
+            return nullptr;
+        return buttons->button(
+            acceptMode() == QFileDialog::AcceptOpen ? QDialogButtonBox::Open : QDialogButtonBox::Save);
+    }
+
+    // The dialog reads a name holding a quote as a list of quoted names and keeps only what lies between quotes:
+    // `say "hi".vq` became hi.vq, `one " quote` became " quote". A save panel asks for one name, so its text is that
+    // name as it stands; an open panel's text is one name when it names something as it stands, a list otherwise.
+    // Empty where the dialog's own reading holds: a name without quotes, a list, or other rows chosen in the list.
+    QString oneName(bool heedRows = true) const
+    {
+        const QLineEdit* name = nameField();
+        if (name == nullptr || !name->text().contains(u'"'))
+            return QString();
+        QString path = typedPath(name->text());
+        const QFileInfo info(path);
+        if (acceptMode() == QFileDialog::AcceptSave) {
+            const QString suffix = QStringLiteral(".") + defaultSuffix();
+            if (suffix.size() > 1 && !path.endsWith(suffix) && !info.isDir())
+                path += suffix;
+        } else if (!info.exists() && !info.isSymLink()) {
+            return QString();
+        }
+        const QStringList rows = heedRows ? chosenRows() : QStringList();
+        if (!rows.isEmpty() && rows != QStringList{QDir::cleanPath(path)})
+            return QString();
+        return path;
+    }
+
+    // A name as the dialog reads one without quotes: in the panel's folder unless absolute, "~" for the home
+    // folder unless the folder holds a file of that name.
+    QString typedPath(const QString& text) const
+    {
+        const QDir folder = directory();
+        QString name = text;
+        if (!QFileInfo::exists(folder.absoluteFilePath(text))
+            && (text == QStringLiteral("~") || text.startsWith(QStringLiteral("~/"))))
+            name = QDir::homePath() + text.mid(1);
+        return folder.absoluteFilePath(name);
+    }
+
+    QStringList chosenRows() const
+    {
+        QStringList paths;
+        const QListView* list = fileList();
+        if (list == nullptr || list->selectionModel() == nullptr)
+            return paths;
+        for (const QModelIndex& row : list->selectionModel()->selectedRows())
+            paths << row.data(QFileSystemModel::FilePathRole).toString();
+        return paths;
+    }
+
+    // After the dialog's own check, which judged the name by its quoted parts.
+    void enableForOneName()
+    {
+        if (QPushButton* ok = acceptButton(); ok != nullptr && !oneName().isEmpty())
+            ok->setEnabled(true);
+    }
+
+    // The dialog's own steps for one name: a folder is entered (or is the answer where a folder is asked for),
+    // a file already there is replaced only when the user says so.
+    void acceptOne(const QString& path)
+    {
+        const QFileInfo info(path);
+        if (info.isDir()) {
+            if (fileMode() == QFileDialog::Directory) {
+                chosen_ = QStringList{path};
+                QDialog::accept();
+                return;
+            }
+            setDirectory(info.absoluteFilePath());
+            if (acceptMode() == QFileDialog::AcceptOpen)
+                nameField()->clear();
+            return;
+        }
+        if (fileMode() == QFileDialog::Directory)
+            return;
+        if (acceptMode() == QFileDialog::AcceptSave && info.exists() && !testOption(QFileDialog::DontConfirmOverwrite)
+            && QMessageBox::warning(this, windowTitle(),
+                   QFileDialog::tr("%1 already exists.\nDo you want to replace it?").arg(info.fileName()),
+                   QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+                != QMessageBox::Yes)
+            return;
+        chosen_ = QStringList{path};
+        QDialog::accept();
+    }
 
     bool choosesExisting() const
     {
@@ -105,9 +216,16 @@ private:
     void chooseTypedRows()
     {
         QListView* list = fileList();
-        if (list == nullptr || list->model() == nullptr || !severalTyped())
+        if (list == nullptr || list->model() == nullptr || list->selectionModel() == nullptr)
             return;
-        const QStringList paths = typedPaths();
+        QStringList paths;
+        // Rows the dialog chose for the quoted parts of one name give way to that name's row.
+        if (const QString one = oneName(false); !one.isEmpty())
+            paths << QDir::cleanPath(one);
+        else if (severalTyped())
+            paths = typedPaths();
+        else
+            return;
         QItemSelection rows;
         const QAbstractItemModel* model = list->model();
         for (int row = 0; row < model->rowCount(list->rootIndex()); ++row) {
@@ -130,6 +248,7 @@ private:
     }
 
     bool typed_ = false;
+    QStringList chosen_;
 };
 
 TukPanelAnswer ask(const TukPanelRequest& request)
@@ -150,7 +269,7 @@ TukPanelAnswer ask(const TukPanelRequest& request)
             panel.setNameFilter(QStringLiteral("*.%1").arg(request.fileTypes.first()));
         }
         if (!request.proposedName.isEmpty())
-            panel.selectFile(request.proposedName);
+            panel.proposeName(request.proposedName);
     } else {
         panel.setAcceptMode(QFileDialog::AcceptOpen);
         panel.setFileMode(request.allowsMultiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
@@ -173,7 +292,7 @@ TukPanelAnswer ask(const TukPanelRequest& request)
     TukPanelAnswer answer;
     answer.result = panel.exec() == QDialog::Accepted ? 1 : 0;
     if (answer.result == 1)
-        answer.paths = panel.selectedFiles();
+        answer.paths = panel.chosenFiles();
     answer.accessoryChecked = accessory != nullptr && accessory->isChecked();
     return answer;
 }
