@@ -4,6 +4,7 @@
 #include "app/base/FileFailureText.h"
 #include "app/base/TukBundle.h"
 #include "app/base/TukComFunc.h"
+#include "app/base/TukDocumentState.h"
 #include "app/base/TukUIAlert.h"
 #include "app/canvas/TUKLabelViewController.h"
 #include "app/editors/ObjectChangeDialogs.h"
@@ -227,7 +228,7 @@ void tukAppDelegate::applicationDidFinishLaunching()
 {
     if (mLoadSuccess_ && !mAppLaunched_)
         launchMainUI();
-    TukComFunc::allRemoveUndo();
+    TukDocumentState::clearUndo();
 }
 
 void tukAppDelegate::launchMainUI()
