@@ -141,8 +141,8 @@ void tukAppDelegate::startUp()
         mDeviceScale_ = deviceScaleFor(screen->geometry().width(), screen->physicalSize().width());
 
     // Nothing is kept, and no folder made, for a home that is not there: a mistyped HOME would otherwise grow.
-    if (const QString home = UserFolders::missingHome(); !home.isEmpty()) {
-        failStartUp(UserFolders::missingHomeMessage(home), home);
+    if (const UserFolders::HomeProblem home = UserFolders::homeProblem(); home.messageKey != nullptr) {
+        failStartUp(home.messageKey, home.argument);
         return;
     }
     // Without its folders every later step would fail with a message about damaged files: name the folder.
