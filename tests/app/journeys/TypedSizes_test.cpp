@@ -15,6 +15,7 @@
 #include <QTextEdit>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -27,7 +28,7 @@ const struct SizeCase {
 } kSizes[] = {
     {"0", 1, "below the smallest size: the smallest, not a listed size that ends in 0"},
     {"1", 1, "the smallest size, the first digit of 10 and 14"},
-    {"7", 7, "a size the list holds"},
+    {"7", 7, "a listed size, and the first digit of 72"},
     {"200", 144, "above the largest size"},
 };
 
@@ -71,7 +72,9 @@ TEST_F(JourneyTest, TheReturnAddressPagesSizeBoxAppliesTheTypedSize)
     home.setReturnAddress(bytes);
     if (const auto address = AttributedTukString::copyTUKString(TukAttributedString(QStringLiteral("Ann\nMain St"))))
         *home.getReturnAddressTextRef() = *address;
-    AppSettingManager::GetInstance()->getReturnAddressRef()->assign(1, home);
+    std::vector<ReturnAddress>& stored = *AppSettingManager::GetInstance()->getReturnAddressRef();
+    const std::vector<ReturnAddress> storedBefore = stored;
+    stored.assign(1, home);
 
     for (const SizeCase& c : kSizes) {
         SCOPED_TRACE(c.why);
@@ -110,6 +113,7 @@ TEST_F(JourneyTest, TheReturnAddressPagesSizeBoxAppliesTheTypedSize)
         EXPECT_EQ(sizeOf(*made->getReturnAddressTextRef()), c.size) << "typed " << c.typed;
         controller->deActivateTextObject();
     }
+    stored = storedBefore;
 }
 
 } // namespace
