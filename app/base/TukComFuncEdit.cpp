@@ -2,6 +2,7 @@
 #include "app/base/TukComFunc.h"
 
 #include "app/base/TukAppServices.h"
+#include "app/base/TukDocumentState.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -32,8 +33,13 @@ bool TukComFunc::canRedo()
 
 void TukComFunc::allRemoveUndo()
 {
-    if (QUndoStack* stack = mainUndoStack())
-        stack->clear();
+    QUndoStack* stack = mainUndoStack();
+    if (stack == nullptr)
+        return;
+    // An emptied history reads as clean: the unsaved changes it held stay unsaved without it.
+    if (!stack->isClean())
+        TukDocumentState::markChangedWithoutUndo();
+    stack->clear();
 }
 
 bool TukComFunc::pasteboardHasContent()

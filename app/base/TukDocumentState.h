@@ -5,9 +5,10 @@
 namespace TukDocumentState {
 
 bool isModified();
-// For changes that leave no undo step.
+// For changes that leave no undo step, and for an undo history emptied while it held unsaved changes.
 void markChangedWithoutUndo();
-// Empties the undo history and marks the label unchanged (after a save and after an open).
+// Empties the undo history and marks the label unchanged: only after a save, an open or a new label. A command
+// that leaves the label as it was empties the history with TukComFunc::allRemoveUndo, which keeps it unsaved.
 void clearUndo();
 
 } // namespace TukDocumentState

@@ -8,6 +8,7 @@
 #include "app/base/TukAppServices.h"
 #include "app/base/TukBundle.h"
 #include "app/base/TukComFunc.h"
+#include "app/base/TukDocumentState.h"
 #include "app/base/TukLabelDocument.h"
 #include "app/base/TukLog.h"
 #include "app/base/TukNotificationCenter.h"
@@ -811,6 +812,7 @@ void NavigationPane::openRecentLabel(int row, bool isFormat)
     }
     mNotUpdate = false;
     const bool opened = manager->openLabelWithPath(path, true, isFormat) != nullptr;
+    // A label that did not open leaves the current one with its history and its unsaved changes.
     if (opened) {
         if (isFormat) {
             std::vector<RecentFormat>& list = *mSettingManage->getRecentFormatRef();
@@ -840,8 +842,8 @@ void NavigationPane::openRecentLabel(int row, bool isFormat)
         TukNotificationCenter::post(kHuxUpdateSideViewNotification);
         if (!isFormat)
             manager->selectStoredRecord();
+        TukDocumentState::clearUndo();
     }
-    TukComFunc::allRemoveUndo();
 }
 
 void NavigationPane::applyRecentType(int row)

@@ -28,7 +28,7 @@ std::function<void(const QString&)>& documentReceivedObserver()
     static std::function<void(const QString&)> observer;
     return observer;
 }
-// An alert before anything else has started; %1 in the text is the folder.
+// An alert before anything else has started; %1 in the text is the folder (the user ID for an unknown home).
 void showStartAlert(const char* textKey, const QString& folder)
 {
     const TukBundle& bundle = TukBundle::mainBundle();
@@ -159,8 +159,8 @@ int runApplication(QApplication& app, const QStringList& arguments, CoreLink& co
     }
 
     // Before the single-instance lock, which would make its folder in a home that is not there.
-    if (const QString home = UserFolders::missingHome(); !home.isEmpty()) {
-        showStartAlert(UserFolders::missingHomeMessage(home), home);
+    if (const UserFolders::HomeProblem home = UserFolders::homeProblem(); home.messageKey != nullptr) {
+        showStartAlert(home.messageKey, home.argument);
         return 1;
     }
 

@@ -7,6 +7,7 @@
 
 #include "app/base/TukBundle.h"
 #include "app/base/TukComFunc.h"
+#include "app/base/TukDocumentState.h"
 #include "app/base/TukNotificationCenter.h"
 #include "app/base/TukNotificationNames.h"
 #include "app/canvas/TUKLabelMainView.h"
@@ -311,7 +312,7 @@ void MainUIController::showMainUI()
     postActionNotificationWithString(zoomText, QString::fromLatin1(TukNoteKey::zoom),
         QString::fromLatin1(kObjectZoomNotification));
 
-    TukComFunc::allRemoveUndo();
+    TukDocumentState::clearUndo();
     validateVisibleItems();
     addViews();
 

@@ -5,7 +5,6 @@
 #include "app/base/FileFailureText.h"
 #include "app/base/TukBundle.h"
 #include "app/base/TukComFunc.h"
-#include "app/base/TukDocumentState.h"
 #include "app/base/TukFilePanel.h"
 #include "app/base/TukNotificationCenter.h"
 #include "app/base/TukNotificationNames.h"
@@ -172,7 +171,8 @@ void MainUIController::optionRestor()
                 why);
         return;
     }
-    TukDocumentState::clearUndo();
+    // The label on the window is not replaced: what the user chose not to save stays unsaved.
+    TukComFunc::allRemoveUndo();
     TukNotificationCenter::post(kHuxWindowTitleNotification);
     TukNotificationCenter::post(kLabelLoadNotification);
     TukNotificationCenter::post(kHuxUpdateSideViewNotification);

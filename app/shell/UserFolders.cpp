@@ -64,15 +64,16 @@ QStringList UserFolders::written()
     return folders;
 }
 
-QString UserFolders::missingHome()
+UserFolders::HomeProblem UserFolders::homeProblem()
 {
-    return fromCore(HomeFolders::missingHome());
-}
-
-const char* UserFolders::missingHomeMessage(const QString& home)
-{
+    // Neither HOME nor the password database names a home: the user ID tells which entry is missing.
+    if (HomeFolders::home().empty())
+        return {TUK_KEY("MESS_ERR_HOMEUNKNOWN"), QString::number(::getuid())};
+    const QString home = fromCore(HomeFolders::missingHome());
+    if (home.isEmpty())
+        return {};
     const QFileInfo info(home);
-    return info.exists() && !info.isDir() ? TUK_KEY("MESS_ERR_HOMENOTFOLDER") : TUK_KEY("MESS_ERR_NOHOME");
+    return {info.exists() && !info.isDir() ? TUK_KEY("MESS_ERR_HOMENOTFOLDER") : TUK_KEY("MESS_ERR_NOHOME"), home};
 }
 
 QString UserFolders::firstUnusable(const QStringList& folders)

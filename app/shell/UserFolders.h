@@ -10,10 +10,13 @@ namespace UserFolders {
 // The settings tree, the label folder and the configuration folder of the running user.
 QStringList written();
 
-// The user's home when it is not an existing folder ("$HOME" when there is none at all); empty when it is.
-QString missingHome();
-// The message key for that home: one that is there but is no folder, or one that is not there at all.
-const char* missingHomeMessage(const QString& home);
+// Why nothing can be kept in the user's home: the message key and the text for its %1, the home (one that is not
+// there, or is no folder), or the user ID when no home is known at all. No key when the home can be used.
+struct HomeProblem {
+    const char* messageKey = nullptr;
+    QString argument;
+};
+HomeProblem homeProblem();
 
 // The first folder of the list that cannot be used: an existing one that is no folder or cannot be written,
 // or, for one still missing, the first folder on its way that cannot be created or would be made outside the

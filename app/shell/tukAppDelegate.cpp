@@ -4,6 +4,7 @@
 #include "app/base/FileFailureText.h"
 #include "app/base/TukBundle.h"
 #include "app/base/TukComFunc.h"
+#include "app/base/TukDocumentState.h"
 #include "app/base/TukUIAlert.h"
 #include "app/canvas/TUKLabelViewController.h"
 #include "app/editors/ObjectChangeDialogs.h"
@@ -140,8 +141,8 @@ void tukAppDelegate::startUp()
         mDeviceScale_ = deviceScaleFor(screen->geometry().width(), screen->physicalSize().width());
 
     // Nothing is kept, and no folder made, for a home that is not there: a mistyped HOME would otherwise grow.
-    if (const QString home = UserFolders::missingHome(); !home.isEmpty()) {
-        failStartUp(UserFolders::missingHomeMessage(home), home);
+    if (const UserFolders::HomeProblem home = UserFolders::homeProblem(); home.messageKey != nullptr) {
+        failStartUp(home.messageKey, home.argument);
         return;
     }
     // Without its folders every later step would fail with a message about damaged files: name the folder.
@@ -227,7 +228,7 @@ void tukAppDelegate::applicationDidFinishLaunching()
 {
     if (mLoadSuccess_ && !mAppLaunched_)
         launchMainUI();
-    TukComFunc::allRemoveUndo();
+    TukDocumentState::clearUndo();
 }
 
 void tukAppDelegate::launchMainUI()

@@ -52,7 +52,7 @@ std::string HomeFolders::missingHome()
 {
     const std::string path = home();
     if (path.empty())
-        return "$HOME";
+        return path;
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? std::string() : path;
 }

@@ -11,7 +11,7 @@ namespace HomeFolders {
 std::string home();
 
 // The home when it is not an existing folder: nothing is kept then, and no folder is made on its way. Empty when
-// the home can be used; "$HOME" when there is no home at all.
+// the home can be used, and when there is no home at all (home() is empty), which the caller tells first.
 std::string missingHome();
 
 // $XDG_CONFIG_HOME, $XDG_DATA_HOME, $XDG_CACHE_HOME when absolute, else home + ".config", ".local/share",

@@ -46,6 +46,8 @@ bool TukFilterComboBox::acceptChange(qsizetype, qsizetype, const QString&)
 TukComboBox::TukComboBox(QWidget* parent)
     : TukFilterComboBox(parent)
 {
+    // A typed number is the number meant: completing "1" to a listed "10" would change it.
+    setCompleter(nullptr);
     connect(this, &QComboBox::activated, this, [this] { sendAction(); });
     connect(editor(), &QLineEdit::returnPressed, this, [this] { sendAction(); });
 }

@@ -6,8 +6,11 @@
 
 #include "app/canvas/TUKObjectView.h"
 #include "app/panes/DatabasePane.h"
+#include "app/panes/NavigationPane.h"
+#include "app/panes/ViewButtonPallete.h"
 #include "app/print/PrintDLG.h"
 #include "app/shell/DocumentCommands.h"
+#include "core/backup/BackupRestore.h"
 #include "core/database/Database.h"
 #include "core/database/DatabaseManager.h"
 #include "core/database/DatabaseTable.h"
@@ -546,6 +549,105 @@ TEST_F(JourneyTest, QuitAsksOnce)
             EXPECT_EQ(textsOf(current()), QStringList{kTyped});
         }
     }
+}
+
+// A command that empties the undo history but leaves the label on the window keeps the label unsaved: after the
+// user answered No to saving, Quit, New, Open and the close button still ask. A recent label that did open is
+// unchanged: nothing is asked for it.
+TEST_F(JourneyTest, EmptyingTheUndoHistoryKeepsTheLabelUnsaved)
+{
+    const QString backup = folder + QStringLiteral("/addresses.vqbk");
+    QByteArray backupBytes = backup.toUtf8();
+    char* backupFile = backupBytes.data();
+    ASSERT_EQ(BackupRestore::backupSettingsData(backupFile, BACKUPRESTOREFLAGS_RETURNADDRESS, 1), TUK_OK);
+    answers.on(QStringLiteral("RestoreBackupDLG"), [](QWidget* w) { okOf(w)->click(); });
+    // Two recent labels: one whose file is then removed, one that opens.
+    const QString gone = folder + QStringLiteral("/Gone.vq");
+    const QString kept = folder + QStringLiteral("/Kept.vq");
+    for (const QString& path : {gone, kept}) {
+        answerSave(path);
+        ASSERT_EQ(manager->saveAsLabel(), 1);
+    }
+    ASSERT_TRUE(QFile::remove(gone));
+    const auto clickRecent = [&](const QString& name) {
+        ViewButtonMatrix* matrix = ui->navigationPane()->pallete()->matrix();
+        for (int i = 0; i < matrix->count(); ++i)
+            if (matrix->cellAt(i).name == name) {
+                QTest::mouseClick(matrix, Qt::LeftButton, {}, matrix->cellFrame(i).center());
+                return;
+            }
+        ADD_FAILURE() << "no recent label " << name.toStdString();
+    };
+    const auto objectCount = [&] { return current().getRootLabelObjectRef()->getObjectsRef()->size(); };
+    // A new label with a rectangle drawn on it: two objects, one step to undo.
+    const auto drawRectangle = [&] {
+        ui->window()->show();
+        app->setMDoSaveCheck(true);
+        controller->deActivateTextObject();
+        TukDocumentState::clearUndo();
+        alertAnswers.clear();
+        ui->requestNewLabel();
+        controller->deActivateTextObject();
+        dragOut(OBJECTTYPE_ILLUST, 2, {150, 4}, {200, 30});
+        QApplication::processEvents();
+        ASSERT_EQ(objectCount(), 2u);
+        ASSERT_TRUE(TukComFunc::canUndo());
+        alerts.clear();
+    };
+
+    const struct {
+        const char* command;
+        std::function<void()> run;
+    } emptying[] = {
+        {"Options > Restore", [&] {
+             answerPanel(backup);
+             menu(262)->trigger();
+         }},
+        {"a recent label whose file is gone", [&] { clickRecent(QStringLiteral("Gone")); }},
+    };
+    const struct {
+        const char* command;
+        std::function<void()> run;
+    } later[] = {
+        {"Quit", [&] { EXPECT_FALSE(app->applicationShouldTerminate()); }},
+        {"Label > New", [&] { menu(201)->trigger(); }},
+        {"Label > Open", [&] { menu(202)->trigger(); }},
+        {"the window's close button", [&] { ui->window()->close(); }},
+    };
+    for (const auto& first : emptying) {
+        for (const auto& then : later) {
+            SCOPED_TRACE(std::string(first.command) + ", then " + then.command);
+            drawRectangle();
+            ASSERT_FALSE(HasFatalFailure());
+            alertAnswers = {-1}; // No: do not save
+            first.run();
+            QApplication::processEvents();
+            EXPECT_EQ(asked("MESS_NOT_SAVELABEL"), 1) << alerts.join(", ").toStdString();
+            EXPECT_EQ(objectCount(), 2u) << "the rectangle is still on the label";
+            EXPECT_TRUE(TukDocumentState::isModified()) << "and not saved";
+
+            alerts.clear();
+            cancelPanels();
+            alertAnswers = {0, 0}; // Cancel
+            then.run();
+            QApplication::processEvents();
+            EXPECT_EQ(asked("MESS_NOT_SAVELABEL"), 1) << alerts.join(", ").toStdString();
+            EXPECT_EQ(objectCount(), 2u);
+            EXPECT_TRUE(ui->window()->isVisible());
+        }
+    }
+
+    SCOPED_TRACE("a recent label that opens");
+    drawRectangle();
+    ASSERT_FALSE(HasFatalFailure());
+    alertAnswers = {-1};
+    clickRecent(QStringLiteral("Kept"));
+    EXPECT_EQ(manager->labelLink().labelName(), QStringLiteral("Kept"));
+    EXPECT_FALSE(TukComFunc::canUndo());
+    EXPECT_FALSE(TukDocumentState::isModified()) << "the label just opened holds no change";
+    alerts.clear();
+    EXPECT_TRUE(app->applicationShouldTerminate());
+    EXPECT_TRUE(alerts.isEmpty()) << alerts.join(", ").toStdString();
 }
 
 } // namespace

@@ -383,6 +383,73 @@ TEST(ProgramRun, EveryFileGoesToTheOneHomeAndAMissingHomeIsNamed)
         GTEST_SKIP() << "not run here: " << notMade.toStdString();
 }
 
+// Writes text to a file of /proc in the child before it runs the program; false when it cannot.
+bool writeInChild(const char* path, const char* text, std::size_t length)
+{
+    const int fd = ::open(path, O_WRONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool written = ::write(fd, text, length) == static_cast<ssize_t>(length);
+    return ::close(fd) == 0 && written;
+}
+
+// With HOME unset or empty and no entry in the password database for the user, the start says that no home is
+// known and what to set, and ends with 1. The program runs as a user ID no entry names, in a user namespace of its
+// own, which needs no privilege.
+TEST(ProgramRun, NoKnownHomeIsSaidInPlainWords)
+{
+    VARNETTA_SKIP_QPROCESS_UNDER_TSAN();
+    uid_t stranger = 54321;
+    while (::getpwuid(stranger) != nullptr)
+        ++stranger;
+    const QByteArray uidMap = QByteArray::number(stranger) + ' ' + QByteArray::number(::geteuid()) + " 1\n";
+    const QByteArray gidMap = QByteArray::number(stranger) + ' ' + QByteArray::number(::getegid()) + " 1\n";
+    const QString root = apptest::freshFolder("nohome");
+    const struct {
+        const char* why;
+        bool unset;
+    } cases[] = {{"HOME unset", true}, {"HOME empty", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        const QString stand = root + "/" + QString::fromLatin1(c.why).replace(' ', '-');
+        QProcessEnvironment env = programEnvironment(stand, QString());
+        for (const char* own : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
+            env.remove(own);
+        if (c.unset)
+            env.remove("HOME");
+        else
+            env.insert("HOME", QString());
+        QProcess process;
+        process.setProcessEnvironment(env);
+        process.setWorkingDirectory(stand);
+        process.setChildProcessModifier([&uidMap, &gidMap] {
+            if (::unshare(CLONE_NEWUSER) != 0 || !writeInChild("/proc/self/setgroups", "deny", 4)
+                || !writeInChild("/proc/self/uid_map", uidMap.constData(), static_cast<std::size_t>(uidMap.size()))
+                || !writeInChild("/proc/self/gid_map", gidMap.constData(), static_cast<std::size_t>(gidMap.size())))
+                ::_exit(97);
+        });
+        process.start(QString::fromUtf8(testpaths::appBinary()), {});
+        ASSERT_TRUE(process.waitForStarted(10000));
+        const bool finished = process.waitForFinished(60000);
+        if (!finished) {
+            process.kill();
+            process.waitForFinished(5000);
+        }
+        ASSERT_TRUE(finished);
+        if (process.exitCode() == 97)
+            GTEST_SKIP() << "this system gives no user namespace to run as a user without an entry";
+        const QString err = QString::fromUtf8(process.readAllStandardError());
+        EXPECT_EQ(process.exitCode(), 1) << err.toStdString();
+        EXPECT_FALSE(QString::fromUtf8(process.readAllStandardOutput()).contains("title:"));
+        EXPECT_TRUE(err.contains("alert: MESS_CHECK/MESS_ERR_HOMEUNKNOWN: ")) << err.toStdString();
+        EXPECT_FALSE(err.contains("$HOME")) << "no variable's name in place of a folder: " << err.toStdString();
+        EXPECT_TRUE(err.contains("HOME is not set")) << "says what is missing: " << err.toStdString();
+        EXPECT_TRUE(err.contains(QStringLiteral("user ID %1").arg(stranger))) << "names the user: " << err.toStdString();
+        EXPECT_TRUE(err.contains("Set HOME to the full path of your home folder")) << "says what to do: " << err.toStdString();
+        EXPECT_TRUE(QDir(stand + "/run").isEmpty()) << "nothing kept";
+    }
+}
+
 // An installed tree that holds the texts and nothing else.
 bool installOnlyTheStrings(const QString& share)
 {
