@@ -68,6 +68,10 @@ public:
             acceptOne(one);
             return;
         }
+        if (const QString written = nameWritten(); !written.isEmpty()) {
+            acceptOne(written);
+            return;
+        }
         // Without chosen rows the dialog reads the names from the field, and says so when one is not there.
         if (QListView* list = fileList(); list != nullptr && severalTyped())
             list->selectionModel()->clearSelection();
@@ -127,6 +131,20 @@ private:
             && (text == QStringLiteral("~") || text.startsWith(QStringLiteral("~/"))))
             name = QDir::homePath() + text.mid(1);
         return folder.absoluteFilePath(name);
+    }
+
+    // The dialog adds the required extension only to a name without any, and asks about the name as it stands:
+    // `report.v1` was asked about while report.v1.vq, which the save writes, was replaced unasked. Empty where the
+    // dialog asks about the file written: a name that ends in the extension, or a folder it enters.
+    QString nameWritten() const
+    {
+        const QString suffix = QStringLiteral(".") + defaultSuffix();
+        if (acceptMode() != QFileDialog::AcceptSave || suffix.size() == 1)
+            return QString();
+        const QStringList files = selectedFiles();
+        if (files.isEmpty() || files.first().endsWith(suffix) || QFileInfo(files.first()).isDir())
+            return QString();
+        return files.first() + suffix;
     }
 
     QStringList chosenRows() const

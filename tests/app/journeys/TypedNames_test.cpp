@@ -1,6 +1,7 @@
 // Names typed into the real file panels through the window: a save panel keeps a name with quotes as typed, in
 // the folder typed, whichever command shows it; Label > Open opens a file whose typed name holds quotes, and still
-// reads a typed list of quoted names as a list.
+// reads a typed list of quoted names as a list. A name typed with another extension is asked about as the file written,
+// with the required extension added.
 #include "JourneyFixture.h"
 
 #include "app/base/TukBundle.h"
@@ -313,6 +314,101 @@ TEST_F(TypedNamesTest, ASecondSaveAsksToReplaceTheFileNamed)
     made << QStringLiteral("hi.vq") << QStringLiteral("one \" quote.vq") << QStringLiteral("say \"hi\".vq");
     made.sort();
     EXPECT_EQ(joined(filesIn(myLabels)), joined(made)) << "only the files named";
+}
+
+// A name typed with another extension gets the required one added, in every save panel: the panel asks about
+// replacing the file that will be written, not the one named as typed, and No leaves that file as it was.
+TEST_F(TypedNamesTest, TheReplaceQuestionNamesTheFileWritten)
+{
+    databaseWithARecord();
+    ASSERT_FALSE(HasFatalFailure());
+    const QString labels = TukComFunc::getLabelDirectoryPath();
+    const struct {
+        int menuTag;
+        QString ext;
+        QString start;
+        const char* why;
+    } panels[] = {
+        {kSaveLabelAs, QStringLiteral("vq"), labels + QStringLiteral("/Labels/My Labels"), "Label > Save As"},
+        {kSaveDatabaseAs, QStringLiteral("vqdb"), labels + QStringLiteral("/Database"), "Database > Save As"},
+        {kExport, QStringLiteral("csv"), TukComFunc::getPanelStartFolder(false), "Database > Export"},
+        {kBackUp, QStringLiteral("vqbk"), TukComFunc::getPanelStartFolder(true), "Options > Back Up"},
+    };
+    const QByteArray old("the file as it was\n");
+    // %1 is the panel's extension, %2 the same in capitals. `asked` is empty where no question comes.
+    const struct {
+        QString typed;
+        QString existing;
+        QString asked;
+        bool replace;
+        bool click;
+        const char* why;
+    } cases[] = {
+        {QStringLiteral("report.v1"), QStringLiteral("report.v1.%1"), QStringLiteral("report.v1.%1"), false, false,
+            "another extension, the file to be written is there: No"},
+        {QStringLiteral("report.v1"), QStringLiteral("report.v1.%1"), QStringLiteral("report.v1.%1"), false, true,
+            "another extension, the panel's button: No"},
+        {QStringLiteral("report.v1"), QStringLiteral("report.v1.%1"), QStringLiteral("report.v1.%1"), true, false,
+            "another extension, the file to be written is there: Yes"},
+        {QStringLiteral("report.v1"), QStringLiteral("report.v1"), {}, false, false,
+            "another extension, only the file named as typed is there"},
+        {QStringLiteral("report.%2"), QStringLiteral("report.%2.%1"), QStringLiteral("report.%2.%1"), false, false,
+            "the required extension in capitals is another one"},
+        {QStringLiteral("report"), QStringLiteral("report.%1"), QStringLiteral("report.%1"), false, false,
+            "no extension"},
+        {QStringLiteral("report.%1"), QStringLiteral("report.%1"), QStringLiteral("report.%1"), false, false,
+            "the required extension"},
+    };
+    for (const auto& p : panels) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(p.why) + ", " + c.why);
+            const auto named = [&p](QString name) {
+                return name.replace(QStringLiteral("%1"), p.ext).replace(QStringLiteral("%2"), p.ext.toUpper());
+            };
+            const QString typedName = named(c.typed);
+            const QString existing = p.start + QLatin1Char('/') + named(c.existing);
+            const QString written = p.start + QLatin1Char('/') + typedName
+                + (typedName.endsWith(QLatin1Char('.') + p.ext) ? QString() : QLatin1Char('.') + p.ext);
+            {
+                QFile file(existing);
+                ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << existing.toStdString();
+                file.write(old);
+            }
+            const auto cleanUp = qScopeGuard([&] {
+                QFile::remove(existing);
+                QFile::remove(written);
+            });
+            const QStringList before = filesIn(p.start);
+            const QString labelBefore = currentLabelPath();
+            replace = c.replace;
+            clickOk = c.click;
+            run(p.menuTag, typedName);
+            const QString asked = named(c.asked);
+            EXPECT_EQ(joined(questions), asked.isEmpty() ? "" : replaceQuestion(asked).toStdString());
+            EXPECT_EQ(joined(alerts), "");
+            const bool kept = asked.isEmpty() || !c.replace;
+            EXPECT_EQ(stayedOpen, !asked.isEmpty() && !c.replace) << "only No leaves the panel open";
+            QFile file(existing);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_EQ(file.readAll() == old, kept) << "the bytes of " << existing.toStdString();
+            if (asked.isEmpty() || c.replace) {
+                EXPECT_GT(QFileInfo(written).size(), 0) << written.toStdString();
+                QStringList expected = before;
+                expected << QFileInfo(written).fileName();
+                expected.removeDuplicates();
+                expected.sort();
+                EXPECT_EQ(joined(filesIn(p.start)), joined(expected));
+                if (p.menuTag == kSaveLabelAs) {
+                    EXPECT_EQ(currentLabelPath().toStdString(), written.toStdString());
+                }
+            } else {
+                EXPECT_EQ(joined(filesIn(p.start)), joined(before)) << "nothing written";
+                if (p.menuTag == kSaveLabelAs) {
+                    EXPECT_EQ(currentLabelPath().toStdString(), labelBefore.toStdString());
+                }
+            }
+        }
+    }
 }
 
 // Label > Open with names typed: one name that holds quotes and names a file opens it, in the panel's folder or
