@@ -120,7 +120,7 @@ protected:
     void typeInOpenPanel(const QString& path)
     {
         TukFilePanel::setResponder({});
-        answers.on(QStringLiteral("QFileDialog"), [this, path](QWidget* w) {
+        answers.on(QStringLiteral("QFileDialog"), [path](QWidget* w) {
             auto* panel = qobject_cast<QFileDialog*>(w);
             ASSERT_NE(panel, nullptr);
             auto* name = panel->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
