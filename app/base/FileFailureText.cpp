@@ -97,10 +97,12 @@ QString FileFailureText::forLabelAt(const QString& path, LabelOpenFailure failur
     return forLabel(failure, error);
 }
 
-QString FileFailureText::forTextFile(const QString& path, bool askedUTF8, const char* doKey)
+QString FileFailureText::forTextFile(const QString& path, bool askedUTF8, const char* doKey, bool* unreadEncoding)
 {
     // The import's size limit keeps this read small; only the UTF-8 check needs more than the first bytes. A file
     // that is no regular file, or that does not open, is told by its open.
+    if (unreadEncoding != nullptr)
+        *unreadEncoding = false;
     FileFailure::clear();
     const int fd = RegularFile::openForReading(QFile::encodeName(path).constData());
     if (fd < 0)
@@ -114,7 +116,10 @@ QString FileFailureText::forTextFile(const QString& path, bool askedUTF8, const 
     if (bytes.empty() && n == 0)
         return forRead(FileFailure::kEmptyFile);
     const char* why = nullptr;
-    switch (dbencoding::unreadEncoding(bytes.data(), bytes.size())) {
+    const dbencoding::Unread unread = dbencoding::unreadEncoding(bytes.data(), bytes.size());
+    if (unreadEncoding != nullptr)
+        *unreadEncoding = unread != dbencoding::Unread::None;
+    switch (unread) {
     case dbencoding::Unread::UTF16:
         why = TUK_KEY("MESS_WHY_UTF16");
         break;

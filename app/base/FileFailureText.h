@@ -20,7 +20,9 @@ public:
     // A text file that the import or the record reader refused: why, from its first bytes (an encoding they do
     // not read, bytes that are no text, or none at all) or from the system, then what to do (the text of doKey).
     // askedUTF8: the user chose UTF-8, so a file in a code page is refused too. Empty when neither tells.
-    static QString forTextFile(const QString& path, bool askedUTF8, const char* doKey);
+    // unreadEncoding, when given, tells whether those bytes are in an encoding no choice of the dialogs reads
+    // (UTF-16, UTF-32): read from the one open this makes, never by a second look at the path.
+    static QString forTextFile(const QString& path, bool askedUTF8, const char* doKey, bool* unreadEncoding = nullptr);
     // A label file that did not open; error is the system's reason for an unreadable one.
     static QString forLabel(LabelOpenFailure failure, int error);
     // The same for the label at path, whose name may be the reason it was not found.

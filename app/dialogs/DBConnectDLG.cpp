@@ -23,7 +23,6 @@
 #include <QDialog>
 #include <QEvent>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -386,14 +385,13 @@ void DBConnectDLG::makeDBList(unsigned int* code)
         mDBManage->importDB(path.constData(), dialect, &charCode, mImportDB.get(), dbencoding::defaultLanguage(),
             kMaxImportRows + 1) != TUK_OK) {
         mImportDB.reset();
-        if (readable) {
-            QFile head(mImportDBPath);
-            const QByteArray bytes = head.open(QIODevice::ReadOnly) ? head.read(4096) : QByteArray();
-            mRefusedEncoding = dbencoding::unreadEncoding(bytes.constData(), static_cast<std::size_t>(bytes.size()))
-                != dbencoding::Unread::None;
-        }
-        TukUIAlert::showCriticalAlertFromKeyForPath(mNSBundle, "MESS_CHECK", "MESS_ERR_FILEOPEN", mImportDBPath,
-            FileFailureText::forTextFile(mImportDBPath, *code == CHARCODE_UTF8, TUK_KEY("MESS_DO_IMPORT_UTF8")));
+        // The reason and the encoding from one open that never waits: the file may have become a pipe since it
+        // was looked at above.
+        bool unreadEncoding = false;
+        const QString why = FileFailureText::forTextFile(mImportDBPath, *code == CHARCODE_UTF8,
+            TUK_KEY("MESS_DO_IMPORT_UTF8"), &unreadEncoding);
+        mRefusedEncoding = readable && unreadEncoding;
+        TukUIAlert::showCriticalAlertFromKeyForPath(mNSBundle, "MESS_CHECK", "MESS_ERR_FILEOPEN", mImportDBPath, why);
         return;
     }
     *code = charCode;

@@ -16,13 +16,11 @@
 #include "app/print/PrintDLG.h"
 #include "app/print/RecordFileRead.h"
 #include "core/database/CsvParserWriter.h"
-#include "core/database/DbEncoding.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -320,14 +318,15 @@ void RecordSelectDLG::makeRecordList(unsigned int* code)
             TukUIAlert::showCriticalAlertFromKey(mNSBundle, "MESS_CHECK", "MESS_ERR_MAXRECORD_TEXT", 0);
         });
     } else if (status != TUK_OK && !noRecord) {
+        // One look at the file for the reason and for its encoding: a pipe put in its place must not be opened
+        // a second time in a way that waits for a writer.
+        bool unreadEncoding = false;
         const QString why = path.isEmpty()
             ? QString()
-            : FileFailureText::forTextFile(mImportDBPath_, charCodeAsked == CHARCODE_UTF8, TUK_KEY("MESS_DO_TEXT_UTF8"));
+            : FileFailureText::forTextFile(mImportDBPath_, charCodeAsked == CHARCODE_UTF8, TUK_KEY("MESS_DO_TEXT_UTF8"),
+                &unreadEncoding);
         if (!path.isEmpty() && (sWindow == nullptr || !sWindow->isVisible())) {
-            QFile head(mImportDBPath_);
-            const QByteArray bytes = head.open(QIODevice::ReadOnly) ? head.read(4096) : QByteArray();
-            mRefusedEncoding = dbencoding::unreadEncoding(bytes.constData(), static_cast<std::size_t>(bytes.size()))
-                != dbencoding::Unread::None;
+            mRefusedEncoding = unreadEncoding;
             // Said by show(), which then does not open the dialog.
             if (mRefusedEncoding) {
                 mRefusal = why;
