@@ -287,8 +287,12 @@ bool FileManager::moveFile(const char* source, const char* destination)
 {
     if (!source || !destination)
         return false;
-    if (FileSystem::rename(source, destination))
+    const FileStatus renamed = FileSystem::rename(source, destination);
+    if (renamed)
         return true;
+    // Only another file system makes a copy worth trying; any other reason would stop the copy too.
+    if (renamed.error().error != EXDEV)
+        return noted(renamed);
     if (!writable(source) || !copyFile(source, destination))
         return false;
     if (deleteFile(source))
@@ -349,9 +353,15 @@ bool FileManager::replaceFile(const char* source, const char* destination)
 
 bool FileManager::deleteFile(const char* path)
 {
-    if (!path || !*path || !existsNoFollow(path))
+    if (!path || !*path)
         return false;
-    return noted(FileSystem::remove(path));
+    auto place = FileSystem::placeOf(path);
+    if (!noted(place))
+        return false;
+    const FileStatus removed = place->folder.remove(place->name);
+    if (!removed && removed.error().error == ENOENT)
+        return false; // nothing there: no reason to give
+    return noted(removed);
 }
 
 bool FileManager::createDirectory(const char* path, unsigned char withParents)
