@@ -166,7 +166,8 @@ int runApplication(QApplication& app, const QStringList& arguments, CoreLink& co
 
     // Before anything is made in the user's folders: nothing goes through another user's link there.
     if (const QString link = UserFolders::firstForeignLink(); !link.isEmpty()) {
-        showStartAlert(TUK_KEY("MESS_ERR_FOREIGNLINK"), link);
+        TukUIAlert::showCriticalAlertFromKeyForPath(&TukBundle::mainBundle(), "MESS_CHECK", "MESS_ERR_FOREIGNLINK", link,
+            TukLocalizedString(TUK_KEY("MESS_WHY_FOREIGNFOLDERLINK")));
         return 1;
     }
 
