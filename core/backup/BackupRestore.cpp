@@ -116,7 +116,8 @@ bool copyPart(const std::string& contents, const char* sub, Accept accept)
     if (!appFolder(sub, from))
         return true;
     const std::string to = child(contents, sub);
-    FileManager::createDirectory(to.c_str(), 1);
+    if (!FileManager::createDirectory(to.c_str(), 1))
+        return false;
     bool copied = true;
     for (const std::string& name : filesOf(from, accept))
         copied = FileManager::copyFile(child(from, name).c_str(), child(to, name).c_str()) && copied;
@@ -307,7 +308,7 @@ TUKSTATUS BackupRestore::backupSettingsData(char* const& path, BACKUPRESTOREFLAG
         whole = copyPart(contents, kTemplate, isTemplateName) && whole;
     if (has(flags, BACKUPRESTOREFLAGS_DATABASE) || has(flags, BACKUPRESTOREFLAGS_RETURNADDRESS)) {
         const std::string database = child(contents, kDatabase);
-        FileManager::createDirectory(database.c_str(), 1);
+        whole = FileManager::createDirectory(database.c_str(), 1) && whole;
         if (has(flags, BACKUPRESTOREFLAGS_DATABASE))
             whole = copyPart(contents, kDatabase, isDatabaseName) && whole;
         if (has(flags, BACKUPRESTOREFLAGS_RETURNADDRESS)) {

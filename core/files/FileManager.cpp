@@ -297,7 +297,7 @@ bool FileManager::moveFile(const char* source, const char* destination)
         return false;
     if (deleteFile(source))
         return true;
-    deleteFile(destination);
+    (void)deleteFile(destination); // the copy goes again; the source stands, and the failure is the move's
     return false;
 }
 
