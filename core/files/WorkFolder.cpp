@@ -75,15 +75,19 @@ constexpr const char* kRootPrefix = "com.orvane.Varnetta-";
 // read-only fails here, before anything is kept in it.
 int claimRoot(const std::string& folder)
 {
-    const std::string owner = folder + kOwnerFile;
-    const int fd = ::open(owner.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0)
+    auto root = FileSystem::openFolder(folder);
+    if (!root)
         return -1;
+    const std::string owner = kOwnerFile + 1; // without its slash: a name in the root
+    auto created = root->createFile(owner, O_RDWR, 0600);
+    if (!created)
+        return -1;
+    const int fd = created.value();
     const std::string pid = std::to_string(::getpid()) + "\n";
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::write(fd, pid.data(), pid.size()) != static_cast<ssize_t>(pid.size()) ||
         ::fsync(fd) != 0) {
         ::close(fd);
-        ::unlink(owner.c_str());
+        (void)root->remove(owner); // the root it was made in goes with it
         return -1;
     }
     return fd;
@@ -97,10 +101,8 @@ struct Root {
 
     ~Root()
     {
-        if (!path.empty()) {
-            std::error_code ec;
-            std::filesystem::remove_all(path, ec);
-        }
+        if (!path.empty())
+            (void)FileSystem::remove(path); // at exit: what cannot go is swept by the next start
         if (ownerFd >= 0)
             ::close(ownerFd);
     }
@@ -161,8 +163,7 @@ TUKSTATUS WorkFolder::rootPath(std::string& path)
             continue;
         const int owner = claimRoot(made);
         if (owner < 0) {
-            std::error_code ec;
-            std::filesystem::remove_all(made, ec);
+            (void)FileSystem::remove(made); // made just now and empty: a base that took it takes its removal
             continue;
         }
         r.ownerFd = owner;
@@ -197,8 +198,7 @@ int WorkFolder::removeLeftoversIn(const std::string& base)
         const std::string folder = it->path().string();
         if (name.rfind(kRootPrefix, 0) != 0 || folder == own || !isDeadRoot(folder))
             continue;
-        std::error_code removeError;
-        if (std::filesystem::remove_all(folder, removeError) != static_cast<std::uintmax_t>(-1) && !removeError)
+        if (FileSystem::remove(folder))
             ++removed;
     }
     return removed;
@@ -239,8 +239,7 @@ WorkFolder& WorkFolder::operator=(WorkFolder&& other) noexcept
 void WorkFolder::remove()
 {
     if (!path_.empty()) {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
+        (void)FileSystem::remove(path_); // a subfolder left behind goes with the root at exit
         path_.clear();
     }
     status_ = TUK_ERR_GENERAL;
