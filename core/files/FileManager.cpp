@@ -211,6 +211,14 @@ bool copyTree(const std::string& source, const OpenFolder& to, const std::string
     return true;
 }
 
+// A folder named with a slash at its end is the folder itself.
+std::string withoutTrailingSlashes(std::string path)
+{
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    return path;
+}
+
 bool existsNoFollow(const char* path)
 {
     struct stat st {};
@@ -355,7 +363,7 @@ bool FileManager::deleteFile(const char* path)
 {
     if (!path || !*path)
         return false;
-    auto place = FileSystem::placeOf(path);
+    auto place = FileSystem::placeOf(withoutTrailingSlashes(path));
     if (!noted(place))
         return false;
     const FileStatus removed = place->folder.remove(place->name);
@@ -372,7 +380,7 @@ bool FileManager::createDirectory(const char* path, unsigned char withParents)
         auto made = FileSystem::openFolder(path, true);
         return noted(made);
     }
-    auto place = FileSystem::placeOf(path);
+    auto place = FileSystem::placeOf(withoutTrailingSlashes(path));
     if (!noted(place))
         return false;
     return noted(place->folder.makeFolder(place->name, 0777));

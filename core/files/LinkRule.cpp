@@ -4,7 +4,6 @@
 #include "core/files/FileSystem.h"
 
 #include <atomic>
-#include <cerrno>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -34,16 +33,6 @@ LinkRule::OwnUidForTests::~OwnUidForTests()
 bool LinkRule::follows(const struct stat& link)
 {
     return link.st_uid == ownUid() || link.st_uid == 0;
-}
-
-std::string LinkRule::writePath(const std::string& path)
-{
-    auto place = FileSystem::writePlace(path);
-    if (!place) {
-        errno = place.error().error > 0 ? place.error().error : ELOOP;
-        return std::string();
-    }
-    return place->path();
 }
 
 bool LinkRule::removeForeignLink(const std::string& path)

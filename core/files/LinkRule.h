@@ -28,10 +28,6 @@ public:
         OwnUidForTests& operator=(const OwnUidForTests&) = delete;
     };
 
-    // The path a writer replaces to write path: path's links followed as FileSystem::writePlace does. Empty, with
-    // errno set, when the links go round, one cannot be read or a folder on the way is another user's link.
-    static std::string writePath(const std::string& path);
-
     // True when a write of path replaces a link of another user: what is there is no file of ours, so a reader of a
     // file that the program writes back reads nothing through it.
     static bool replacesLink(const std::string& path);
