@@ -175,7 +175,7 @@ TUKSTATUS AtomicFile::open()
         if (!created) {
             if (created.error().error == EEXIST)
                 continue;
-            noteFailure(created.error());
+            noteFailure(created.error(), true); // the folder that took no file
             return TUK_ERR_FILEOPEN;
         }
         const int fd = created.value();
