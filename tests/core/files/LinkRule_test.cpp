@@ -223,25 +223,43 @@ TEST_F(LinkRuleTest, EveryWriterFollowsOnlyTheUsersOwnLinks)
 
 namespace {
 
-// A write to a link that leads back to itself, by the file's name or by a folder's, fails with its reason: the
-// message then says the links go round, not just that the file could not be saved.
-TEST_F(LinkRuleTest, EveryWriterToALinkLoopSaysSo)
+// A write that a link stops, by the file's name or by a folder's, fails with its reason: a link that leads back to
+// itself, or another user's link in a folder's place, which no writer goes through, so nothing is written where it
+// points. The message then says why, not just that the file could not be saved.
+TEST_F(LinkRuleTest, EveryWriterStoppedByALinkSaysWhy)
 {
     const bool root = ::geteuid() == 0;
-    const LinkRule::OwnUidForTests rule(root ? kUser : ::geteuid());
+    const struct {
+        const char* written;
+        bool foreign; // the link counts as another user's
+        int reason;
+        const char* why;
+    } cases[] = {
+        {"loop", false, ELOOP, "a link to itself in the file's place"},
+        {"loop/file", false, ELOOP, "a link to itself in a folder's place"},
+        {"theirs/file", true, FileFailure::kForeignLink, "another user's link in a folder's place"},
+    };
     int place = 0;
     for (const Writer& writer : writers())
-        for (const char* written : {"loop", "loop/file"}) {
-            SCOPED_TRACE(std::string(writer.name) + ", " + written);
-            const std::string base = path("loop" + std::to_string(++place));
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(writer.name) + ", " + c.why);
+            const std::string base = path("stopped" + std::to_string(++place));
             std::filesystem::create_directories(base + "/scratch");
+            std::filesystem::create_directories(base + "/real");
             ASSERT_EQ(::symlink("loop", (base + "/loop").c_str()), 0);
+            ASSERT_EQ(::symlink("real", (base + "/theirs").c_str()), 0);
             if (root) {
                 ASSERT_EQ(::lchown((base + "/loop").c_str(), kUser, kUser), 0);
+                ASSERT_EQ(::lchown((base + "/theirs").c_str(), kOtherUser, kOtherUser), 0);
             }
+            const LinkRule::OwnUidForTests rule(root ? kUser : c.foreign ? ::geteuid() + 1 : ::geteuid());
             FileFailure::clear();
-            EXPECT_FALSE(writer.write(base + "/" + written, base + "/scratch"));
-            EXPECT_EQ(FileFailure::last(), ELOOP);
+            EXPECT_FALSE(writer.write(base + "/" + c.written, base + "/scratch"));
+            EXPECT_EQ(FileFailure::last(), c.reason);
+            if (c.foreign) {
+                EXPECT_EQ(FileFailure::refusingFolder(), base + "/theirs") << "the link is named";
+            }
+            EXPECT_TRUE(std::filesystem::is_empty(base + "/real")) << "nothing written where a link points";
         }
 }
 
