@@ -164,6 +164,13 @@ int runApplication(QApplication& app, const QStringList& arguments, CoreLink& co
         return 1;
     }
 
+    // Before anything is made in the user's folders: nothing goes through another user's link there.
+    if (const QString link = UserFolders::firstForeignLink(); !link.isEmpty()) {
+        TukUIAlert::showCriticalAlertFromKeyForPath(&TukBundle::mainBundle(), "MESS_CHECK", "MESS_ERR_FOREIGNLINK", link,
+            TukLocalizedString(TUK_KEY("MESS_WHY_FOREIGNFOLDERLINK")));
+        return 1;
+    }
+
     SingleInstance instance(instanceFolder);
     instance.setSettingsFolder(settingsLockFolder());
     switch (instance.start(document)) {

@@ -145,13 +145,14 @@ QStringList DefaultCoreLink::unreadLabelTypeFiles() const
     return files;
 }
 
-QList<CoreLink::SettingsSaveFailure> DefaultCoreLink::saveSettings()
+CoreLink::SettingsSaveResult DefaultCoreLink::saveSettings()
 {
-    QList<SettingsSaveFailure> failures;
+    SettingsSaveResult result;
     if (AppSettingManager* settings = AppSettingManager::GetInstance())
-        for (const AppSettingManager::SaveFailure& f : settings->saveSettingFiles())
-            failures.append({QString::fromStdString(f.path), f.error});
-    return failures;
+        for (const AppSettingManager::SaveFailure& f : settings->saveSettingFiles(&result.saved))
+            result.failures.append({QFile::decodeName(QByteArray::fromStdString(f.path)), f.error,
+                QFile::decodeName(QByteArray::fromStdString(f.refusingFolder))});
+    return result;
 }
 
 void DefaultCoreLink::makeUntitledLabel(const QString& name)

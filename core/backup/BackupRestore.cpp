@@ -4,7 +4,7 @@
 #include "core/backup/BackupRestore.h"
 
 #include "core/files/FileManager.h"
-#include "core/files/LinkRule.h"
+#include "core/files/FileSystem.h"
 #include "core/files/WorkFolder.h"
 #include "core/files/ZipPackage.h"
 #include "core/settings/AppSettingManager.h"
@@ -116,7 +116,8 @@ bool copyPart(const std::string& contents, const char* sub, Accept accept)
     if (!appFolder(sub, from))
         return true;
     const std::string to = child(contents, sub);
-    FileManager::createDirectory(to.c_str(), 1);
+    if (!FileManager::createDirectory(to.c_str(), 1))
+        return false;
     bool copied = true;
     for (const std::string& name : filesOf(from, accept))
         copied = FileManager::copyFile(child(from, name).c_str(), child(to, name).c_str()) && copied;
@@ -188,10 +189,10 @@ bool targetFree(const std::string& target, unsigned char overwrite, bool& existe
     existed = FileManager::fileExists(target.c_str(), false);
     if (!existed)
         return true;
-    const std::string at = LinkRule::writePath(target);
-    struct stat st {};
-    return overwrite == 1 && !at.empty() && ::lstat(at.c_str(), &st) == 0
-        && (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode));
+    auto place = FileSystem::writePlace(target);
+    auto found = place ? place->folder.find(place->name) : FileResult<Found>(place.error());
+    return overwrite == 1 && found
+        && (found.value() == Found::RegularFile || found.value() == Found::ForeignLink);
 }
 
 // Every copy of the chosen parts, checked against the limits and the files already there; the
@@ -307,7 +308,7 @@ TUKSTATUS BackupRestore::backupSettingsData(char* const& path, BACKUPRESTOREFLAG
         whole = copyPart(contents, kTemplate, isTemplateName) && whole;
     if (has(flags, BACKUPRESTOREFLAGS_DATABASE) || has(flags, BACKUPRESTOREFLAGS_RETURNADDRESS)) {
         const std::string database = child(contents, kDatabase);
-        FileManager::createDirectory(database.c_str(), 1);
+        whole = FileManager::createDirectory(database.c_str(), 1) && whole;
         if (has(flags, BACKUPRESTOREFLAGS_DATABASE))
             whole = copyPart(contents, kDatabase, isDatabaseName) && whole;
         if (has(flags, BACKUPRESTOREFLAGS_RETURNADDRESS)) {

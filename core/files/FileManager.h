@@ -1,6 +1,7 @@
 // Every file-system operation of the core: file tests and times, copy/move/delete, folders,
 // stdio handles, the application's folders, folder listings and ZIP packaging.
-// Paths are zero-terminated UTF-8; failure is reported by the result only.
+// Paths are zero-terminated UTF-8. What makes, writes, moves or removes goes through FileSystem (the link rule for
+// every folder on the way) and notes its reason in FileFailure; its result may not be dropped.
 #pragma once
 
 #include <string>
@@ -16,18 +17,18 @@ public:
     static long getFileSize(const char* path);
     static long fileMTime(const char* path);
     // Copies a file or a folder with its content; an existing destination makes it fail.
-    static bool copyFile(const char* source, const char* destination);
-    static bool CopyDirectory(const char* source, const char* destination);
-    static bool moveFile(const char* source, const char* destination);
+    [[nodiscard]] static bool copyFile(const char* source, const char* destination);
+    [[nodiscard]] static bool CopyDirectory(const char* source, const char* destination);
+    [[nodiscard]] static bool moveFile(const char* source, const char* destination);
     // Copies source over destination unless the destination is at least as new. Here and in replaceFile a link at
     // the destination is written through when it is the user's own, and replaced when another user's (LinkRule).
-    static bool updateFile(const char* source, const char* destination);
+    [[nodiscard]] static bool updateFile(const char* source, const char* destination);
     // Copies the regular file source over destination (missing, a file or a link) in one step: a failure leaves
     // the old destination as it was.
-    static bool replaceFile(const char* source, const char* destination);
+    [[nodiscard]] static bool replaceFile(const char* source, const char* destination);
     // Removes a file, or a folder with its whole content.
-    static bool deleteFile(const char* path);
-    static bool createDirectory(const char* path, unsigned char withParents);
+    [[nodiscard]] static bool deleteFile(const char* path);
+    [[nodiscard]] static bool createDirectory(const char* path, unsigned char withParents);
 
     // ---- stdio handles, passed around as void* ----
     static void* openFile(const char* path, bool forWriting);

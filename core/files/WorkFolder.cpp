@@ -1,7 +1,11 @@
 // Private per-process work root and unique subfolders; see WorkFolder.h.
 #include "core/files/WorkFolder.h"
 
+#include "core/files/FileSystem.h"
 #include "core/files/RegularFile.h"
+
+#include <cerrno>
+#include <random>
 
 #include <cstdlib>
 #include <fcntl.h>
@@ -32,18 +36,34 @@ bool isPrivateFolder(const std::string& folder)
         (st.st_mode & 077) == 0;
 }
 
-bool makeUnique(const std::string& pattern, std::string& made)
+// A new folder named prefix and six random characters in base, mode 0700, as mkdtemp makes it, but made in the
+// folder the link rule reached.
+bool makeUnique(const std::string& base, const std::string& prefix, std::string& made)
 {
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    if (!::mkdtemp(buffer.data())) // mkdtemp creates with mode 0700
+    static constexpr char kAlphabet[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    auto folder = FileSystem::openFolder(base);
+    if (!folder)
         return false;
-    made = buffer.data();
-    if (!isPrivateFolder(made)) {
-        ::rmdir(made.c_str());
-        return false;
+    std::random_device random;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string name = prefix;
+        for (int i = 0; i < 6; ++i)
+            name += kAlphabet[random() % (sizeof kAlphabet - 1)];
+        FileStatus status = folder->makeFolder(name, 0700);
+        if (!status && status.error().error == EEXIST)
+            continue;
+        if (!status)
+            return false;
+        made = folder->pathOf(name);
+        struct stat st {};
+        auto found = folder->find(name, &st);
+        if (!found || found.value() != Found::Folder || st.st_uid != ::geteuid() || (st.st_mode & 077) != 0) {
+            (void)folder->remove(name); // not ours after all; nothing of ours is in it
+            return false;
+        }
+        return true;
     }
-    return true;
+    return false;
 }
 
 // The lock file of a root: held by its process for as long as it runs, so a root whose lock can be taken
@@ -55,15 +75,19 @@ constexpr const char* kRootPrefix = "com.orvane.Varnetta-";
 // read-only fails here, before anything is kept in it.
 int claimRoot(const std::string& folder)
 {
-    const std::string owner = folder + kOwnerFile;
-    const int fd = ::open(owner.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0)
+    auto root = FileSystem::openFolder(folder);
+    if (!root)
         return -1;
+    const std::string owner = kOwnerFile + 1; // without its slash: a name in the root
+    auto created = root->createFile(owner, O_RDWR, 0600);
+    if (!created)
+        return -1;
+    const int fd = created.value();
     const std::string pid = std::to_string(::getpid()) + "\n";
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::write(fd, pid.data(), pid.size()) != static_cast<ssize_t>(pid.size()) ||
         ::fsync(fd) != 0) {
         ::close(fd);
-        ::unlink(owner.c_str());
+        (void)root->remove(owner); // the root it was made in goes with it
         return -1;
     }
     return fd;
@@ -77,10 +101,8 @@ struct Root {
 
     ~Root()
     {
-        if (!path.empty()) {
-            std::error_code ec;
-            std::filesystem::remove_all(path, ec);
-        }
+        if (!path.empty())
+            (void)FileSystem::remove(path); // at exit: what cannot go is swept by the next start
         if (ownerFd >= 0)
             ::close(ownerFd);
     }
@@ -137,12 +159,11 @@ TUKSTATUS WorkFolder::rootPath(std::string& path)
         if (!isUsableBase(base))
             continue;
         std::string made;
-        if (!makeUnique(std::string(base) + "/" + kRootPrefix + "XXXXXX", made))
+        if (!makeUnique(base, kRootPrefix, made))
             continue;
         const int owner = claimRoot(made);
         if (owner < 0) {
-            std::error_code ec;
-            std::filesystem::remove_all(made, ec);
+            (void)FileSystem::remove(made); // made just now and empty: a base that took it takes its removal
             continue;
         }
         r.ownerFd = owner;
@@ -177,8 +198,7 @@ int WorkFolder::removeLeftoversIn(const std::string& base)
         const std::string folder = it->path().string();
         if (name.rfind(kRootPrefix, 0) != 0 || folder == own || !isDeadRoot(folder))
             continue;
-        std::error_code removeError;
-        if (std::filesystem::remove_all(folder, removeError) != static_cast<std::uintmax_t>(-1) && !removeError)
+        if (FileSystem::remove(folder))
             ++removed;
     }
     return removed;
@@ -190,7 +210,7 @@ WorkFolder::WorkFolder()
     status_ = rootPath(base);
     if (status_ != TUK_OK)
         return;
-    if (!makeUnique(base + "/w-XXXXXX", path_)) {
+    if (!makeUnique(base, "w-", path_)) {
         path_.clear();
         status_ = TUK_ERR_FILEOPEN;
     }
@@ -219,8 +239,7 @@ WorkFolder& WorkFolder::operator=(WorkFolder&& other) noexcept
 void WorkFolder::remove()
 {
     if (!path_.empty()) {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
+        (void)FileSystem::remove(path_); // a subfolder left behind goes with the root at exit
         path_.clear();
     }
     status_ = TUK_ERR_GENERAL;

@@ -24,7 +24,7 @@ struct LabelTypeUnpackFolder {
     ~LabelTypeUnpackFolder()
     {
         if (!path.empty())
-            FileManager::deleteFile(path.c_str());
+            (void)FileManager::deleteFile(path.c_str()); // in the private work folder, which goes at exit
     }
     LabelTypeUnpackFolder(LabelTypeUnpackFolder const&) = delete;
     LabelTypeUnpackFolder& operator=(LabelTypeUnpackFolder const&) = delete;

@@ -24,6 +24,13 @@ constexpr const char* kSettingFolders[] = {"Clipart", "Database", "Decoration", 
 constexpr const char* kUserDataFiles[] = {"HUXReturnAddress.vqra", "HUXRecentLabel.vqps", "HUXRecentFormat.vqps",
                                           "HUXRecentType.vqps"};
 
+// A folder the start-up makes. One that cannot be made was named by the start's check of the user's folders, or
+// fails the first file written in it, whose message names it.
+void makeStartFolder(const std::string& folder)
+{
+    (void)FileManager::createDirectory(folder.c_str(), 1);
+}
+
 bool isUserDataFile(const std::string& name)
 {
     for (const char* userData : kUserDataFiles)
@@ -196,7 +203,7 @@ TUKSTATUS AppSettingManager::initCopySettingFiles()
     if (!settingFolder(nullptr, folder))
         return TUK_OK;
     if (!FileManager::fileExists(folder.c_str(), false))
-        FileManager::createDirectory(folder.c_str(), 1);
+        makeStartFolder(folder);
     const std::string installed = installedfolders::settingsDirectory();
     for (const std::string& entry : FileManager::contentsOfDirectoryAtPath(installed.c_str())) {
         unsigned char mode = COPYMODE_UPDATE;
@@ -220,7 +227,7 @@ void AppSettingManager::makeSettingFolders()
     for (const char* sub : kSettingFolders) {
         const std::string path = childPath(folder, sub);
         if (!FileManager::fileExists(path.c_str(), false))
-            FileManager::createDirectory(path.c_str(), 1);
+            makeStartFolder(path);
     }
 }
 
@@ -230,7 +237,7 @@ TUKSTATUS AppSettingManager::initCopyDocumentsFiles()
     if (!FileManager::getLabelDirectory(labelFolder))
         return TUK_OK;
     if (!FileManager::fileExists(labelFolder.c_str(), false))
-        FileManager::createDirectory(labelFolder.c_str(), 1);
+        makeStartFolder(labelFolder);
     const std::string installed = installedfolders::documentsDirectory();
     if (mLaunchState == LAUNCHSTATE_FIRST)
         return static_cast<TUKSTATUS>(copySettingFilesRecursive(installed.c_str(), labelFolder.c_str(), COPYMODE_UPDATE));
@@ -238,6 +245,14 @@ TUKSTATUS AppSettingManager::initCopyDocumentsFiles()
         return static_cast<TUKSTATUS>(copySettingFilesRecursive(installed.c_str(), labelFolder.c_str(), COPYMODE_ADD));
     fillInMissing(installed, labelFolder, kRefilledDocuments);
     return TUK_OK;
+}
+
+std::vector<std::string> AppSettingManager::settingFolders(const std::string& settingsFolder)
+{
+    std::vector<std::string> folders;
+    for (const char* sub : kSettingFolders)
+        folders.push_back(childPath(settingsFolder, sub));
+    return folders;
 }
 
 std::vector<std::string> AppSettingManager::documentFolders(const std::string& labelFolder)
@@ -261,7 +276,7 @@ TUKSTATUS AppSettingManager::initCreateDocumentDirectry()
         return TUK_OK;
     for (const std::string& folder : documentFolders(labelFolder))
         if (!FileManager::fileExists(folder.c_str(), false))
-            FileManager::createDirectory(folder.c_str(), 1);
+            makeStartFolder(folder);
     return TUK_OK;
 }
 
@@ -277,7 +292,7 @@ int AppSettingManager::copySettingFilesRecursive(char const* source, char const*
         return FileManager::updateFile(source, target) ? 1 : 0;
     }
     if (!FileManager::fileExists(target, true))
-        FileManager::createDirectory(target, 1);
+        makeStartFolder(target);
     const std::string from = source;
     const std::string to = target;
     for (const std::string& name : FileManager::contentsOfDirectoryAtPath(source)) {
@@ -466,8 +481,8 @@ TUKSTATUS AppSettingManager::addLabelTypeFile(char* const& path, unsigned char c
     std::string folder;
     if (!settingFolder("PaperType", folder))
         return TUK_ERR_GENERAL;
-    if (!FileManager::isDirectory(folder.c_str()))
-        FileManager::createDirectory(folder.c_str(), 1);
+    if (!FileManager::isDirectory(folder.c_str()) && !FileManager::createDirectory(folder.c_str(), 1))
+        return TUK_ERR_GENERAL;
     std::string name = FileManager::getFileName(path);
     const std::string target = childPath(folder, name);
     // Only the user's folder is written: the machine-wide installation belongs to the administrator. A type
@@ -478,14 +493,15 @@ TUKSTATUS AppSettingManager::addLabelTypeFile(char* const& path, unsigned char c
     if (replacing) {
         if (overwrite != 1)
             return TUK_ERR_EXISTS;
-        FileManager::deleteFile(previous.c_str());
+        (void)FileManager::deleteFile(previous.c_str()); // an earlier add's leftover, if any: the move replaces it
         if (!FileManager::moveFile(target.c_str(), previous.c_str()))
             return TUK_ERR_GENERAL;
     }
+    // Best effort: the add has failed and says so; a type that cannot be put back stays set aside beside it.
     const auto putBack = [&] {
-        FileManager::deleteFile(target.c_str());
+        (void)FileManager::deleteFile(target.c_str());
         if (replacing)
-            FileManager::moveFile(previous.c_str(), target.c_str());
+            (void)FileManager::moveFile(previous.c_str(), target.c_str());
     };
     if (!FileManager::copyFile(path, target.c_str())) {
         putBack();
@@ -506,7 +522,7 @@ TUKSTATUS AppSettingManager::addLabelTypeFile(char* const& path, unsigned char c
         return status;
     }
     if (replacing)
-        FileManager::deleteFile(previous.c_str());
+        (void)FileManager::deleteFile(previous.c_str()); // set aside only; the next add replaces a leftover
     TUKLabelType::addLabelTypeArray(mLabelTypes, type); // replaces the type of the same ID
     return status;
 }

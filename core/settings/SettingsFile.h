@@ -27,7 +27,7 @@ bool path(const char* relative, std::string& out);
 // Writes header and body to a temporary file beside path and renames it over path only when every
 // step succeeded, so the old file survives any failure. Returns the body's first failing status,
 // 0x1002 when the file cannot be created, 0x1004 when finishing it fails.
-TUKSTATUS write(const std::string& path, HUXFILETYPE type, const std::function<TUKSTATUS(Serializer&)>& body);
+[[nodiscard]] TUKSTATUS write(const std::string& path, HUXFILETYPE type, const std::function<TUKSTATUS(Serializer&)>& body);
 
 // The settings files that readers found to be no regular file (a folder, FIFO, device or socket) since the last
 // call, each once, for the message that names them. Their defaults stand; the next write replaces them.

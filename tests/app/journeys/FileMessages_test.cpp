@@ -26,6 +26,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <linux/capability.h>
 #include <sched.h>
 #include <sys/mount.h>
@@ -708,6 +709,47 @@ INSTANTIATE_TEST_SUITE_P(Obstacles, SettingsAtQuitTest,
     ::testing::Values(SettingsObstacle{Obstacle::NoWritePermission, "MESS_WHY_NOWRITE", "no write permission"},
         SettingsObstacle{Obstacle::ReadOnlyDisk, "MESS_WHY_READONLY", "a read-only disk"}));
 
+// A settings file the user linked into a folder of their own that refuses it at quit: the alert names that folder,
+// not the settings folder that took every other file, lists the file that stays as it was and says that the other
+// settings were saved.
+TEST_F(FileMessagesTest, ASettingsFileLinkedIntoAFolderThatRefusesItNamesThatFolderAndWhatWasSaved)
+{
+    const QString elsewhere = apptest::freshFolder("linkedsettings");
+    const QString file = settingFolder + "/Default/HUXApplPref.vqdf";
+    const QString linked = elsewhere + "/HUXApplPref.vqdf";
+    ASSERT_TRUE(QFile::copy(file, linked));
+    ASSERT_TRUE(QFile::remove(file));
+    ASSERT_TRUE(QFile::link(linked, file));
+    const QByteArray before = bytesOf(linked);
+    // Dated long ago, so its rewrite shows.
+    const QString recent = settingFolder + "/Default/HUXObjectPref.vqdf";
+    const struct timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(recent).constData(), old, 0), 0);
+    Obstacle obstacle(Obstacle::NoWritePermission, elsewhere);
+    std::string why;
+    if (!obstacle.raise(&why))
+        GTEST_SKIP() << "not made here: " << why;
+    alerts.clear();
+    alertRequests.clear();
+    app->applicationWillTerminate();
+    obstacle.lift();
+
+    EXPECT_EQ(asked("MESS_ERR_SETTINGSSAVE"), 1) << alerts.join(", ").toStdString();
+    for (const TukAlertRequest& r : alertRequests)
+        if (r.textKey == QLatin1String("MESS_ERR_SETTINGSSAVE")) {
+            const QStringList lines = r.text.split(QLatin1Char('\n'));
+            EXPECT_EQ(lines.value(1), QDir::toNativeSeparators(elsewhere)) << "the folder that refused " << r.text.toStdString();
+            EXPECT_EQ(lines.value(2), TukLocalizedString("MESS_WHY_NOWRITE").section(QLatin1Char('\n'), 0, 0));
+            EXPECT_TRUE(lines.contains(QDir::toNativeSeparators(file))) << "the file not saved " << r.text.toStdString();
+            EXPECT_FALSE(r.text.contains(TukLocalizedString("MESS_WHY_SETTINGSLOST").section(QLatin1Char('\n'), 0, 0)))
+                << "the other settings were saved: " << r.text.toStdString();
+            keepAlertPicture(r, QStringLiteral("alert-quit-settings-linked-folder"), {});
+        }
+    EXPECT_EQ(bytesOf(linked), before) << "the file the link names stays as it was";
+    EXPECT_TRUE(QFileInfo(file).isSymLink()) << "and the link stays";
+    EXPECT_GT(QFileInfo(recent).lastModified().toSecsSinceEpoch(), 1000000000) << "the other settings files were written";
+}
+
 } // namespace
 
 namespace {
@@ -720,7 +762,7 @@ TEST_F(FileMessagesTest, ASettingsFileThatIsAPipeIsNamedAtStart)
     app->setMainUI(nullptr);
     ui.reset();
     app.reset();
-    const QString recent = settingFolder + "/Recent/HUXRecentLabel.vqps";
+    const QString recent = settingFolder + "/Default/HUXObjectPref.vqdf";
     ASSERT_TRUE(!QFileInfo::exists(recent) || QFile::remove(recent));
     alerts.clear();
     alertRequests.clear();

@@ -615,6 +615,78 @@ TEST(ProgramStarts, ALockBesideTheWindowSettingsThatCannotBeTakenHoldsNothingUp)
     }
 }
 
+// Run with a user's environment (as "sudo -E" gives), another user's link in the place of a folder the program
+// keeps its files in would lead its writes wherever that user chose: the start names the link with what to do,
+// ends with 1, and makes, writes and removes nothing where it points. Run by the superuser, and by nobody in a home
+// of nobody's with a third user's link.
+TEST(ProgramStarts, AnotherUsersLinkInTheCourseOfTheProgramsFoldersIsNamedAndNothingGoesThroughIt)
+{
+    VARNETTA_SKIP_QPROCESS_UNDER_TSAN();
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only the superuser can give a link to another user";
+    constexpr uid_t kThirdUser = 65533;
+    const struct {
+        const char* folder; // below the home
+        bool asNobody;
+        const char* why;
+    } cases[] = {
+        {"/data/Varnetta", false, "the data folder, which holds the lock and the settings"},
+        {"/data/Varnetta/.Varnetta/Default", false, "the default settings' folder"},
+        {"/data/Varnetta/.Varnetta/Recent", false, "the recent lists' folder"},
+        {"/data/Varnetta/.Varnetta/Template", false, "the templates' folder"},
+        {"/config/Varnetta", false, "the folder of the window settings and the core's store"},
+        {"/Documents/Varnetta", false, "the label folder"},
+        {"/data/Varnetta", true, "the data folder, the program run as nobody"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        const QString home = c.asNobody ? nobodysHome() : apptest::freshFolder("foreignfolderlink");
+        ASSERT_FALSE(home.isEmpty());
+        const RemovedAtEnd removed{c.asNobody ? home : QString()};
+        const QProcessEnvironment env = homeEnvironment(home, "1");
+        const QString link = home + c.folder;
+        // A folder of the user the program runs as, closed to everyone else.
+        const QString pointsAt = home + "/private";
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(link).path()));
+        ASSERT_TRUE(QDir().mkpath(pointsAt));
+        ASSERT_TRUE(QFile::setPermissions(pointsAt, QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                | QFileDevice::ExeOwner));
+        ASSERT_TRUE(QFile::link(pointsAt, link));
+        if (c.asNobody)
+            giveTo(home, kNobody, kNobody);
+        const uid_t owner = c.asNobody ? kThirdUser : kNobody;
+        ASSERT_EQ(::lchown(QFile::encodeName(link).constData(), owner, owner), 0);
+
+        const Finished run = runToEnd(env, {}, c.asNobody ? std::function<void()>(becomeNobody) : std::function<void()>());
+        ASSERT_TRUE(run.finished);
+        EXPECT_EQ(run.status, 1) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains("alert: MESS_CHECK/MESS_ERR_FOREIGNLINK")) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains("\n" + link + "\n")) << "the link on a line of its own " << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains("Remove the link")) << run.err.toStdString();
+        EXPECT_FALSE(run.out.contains("title:"));
+        EXPECT_TRUE(QDir(pointsAt).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+            << "nothing made where the link points";
+        EXPECT_TRUE(QFileInfo(link).isSymLink()) << "the link stays";
+    }
+}
+
+// The user's own link in a folder's place (a Documents folder on another disk) is gone through: the program starts
+// and keeps its labels where the link leads.
+TEST(ProgramStarts, TheUsersOwnLinkInAFoldersPlaceIsFollowed)
+{
+    VARNETTA_SKIP_QPROCESS_UNDER_TSAN();
+    const QString home = apptest::freshFolder("ownfolderlink");
+    const QProcessEnvironment env = homeEnvironment(home, "1");
+    ASSERT_TRUE(QDir().mkpath(home + "/otherdisk/Documents"));
+    ASSERT_TRUE(QFile::link(home + "/otherdisk/Documents", home + "/Documents"));
+    const Finished run = runToEnd(env);
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.out.contains("title: Untitled - Varnetta")) << run.err.toStdString();
+    EXPECT_TRUE(QFileInfo(home + "/otherdisk/Documents/Varnetta/Labels").isDir()) << "the label folder is made there";
+    EXPECT_TRUE(QFileInfo(home + "/Documents").isSymLink()) << "the link stays";
+}
+
 // Without its texts the program cannot word any message: it says so in plain words, naming the folder, and ends
 // with 1, never showing bare keys.
 TEST(ProgramStarts, MissingTextsAreToldInPlainWordsNamingTheFolder)

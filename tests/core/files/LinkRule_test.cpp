@@ -1,13 +1,18 @@
 // Every writer of the core under the one rule for links: a link of the user the program runs as is written
 // through, and stays; a link of another user is replaced by the new file, and what it names stays as it was; in a
-// chain each link is judged on its own owner.
+// chain each link is judged on its own owner. A file written through the user's links keeps its owner and mode; the
+// file that replaces another user's link takes none of what that link names. Any user runs the cases whose links
+// are all of one owner: the rule is told which uid counts as the user's own.
 #include "FilesTestSupport.h"
 
 #include "core/database/DbFile.h"
 #include "core/files/AtomicFile.h"
+#include "core/files/FileFailure.h"
 #include "core/files/FileManager.h"
+#include "core/files/LinkRule.h"
 #include "core/files/ZipPackage.h"
 
+#include <cerrno>
 #include <functional>
 
 #include <sys/stat.h>
@@ -19,7 +24,8 @@ using filestest::writeText;
 
 namespace {
 
-// Any user other than the one the tests run as: "nobody".
+// As the superuser, links and files get owners of their own: the user's and another's.
+constexpr uid_t kUser = 65533;
 constexpr uid_t kOtherUser = 65534;
 
 class LinkRuleTest : public filestest::TempDirTest {};
@@ -114,25 +120,35 @@ const Case kCases[] = {
 TEST_F(LinkRuleTest, EveryWriterFollowsOnlyTheUsersOwnLinks)
 {
     const bool root = ::geteuid() == 0;
+    // A new file's mode, which the file replacing another user's link has whatever that link names.
+    ::umask(022);
     int passedOver = 0;
     int place = 0;
     for (const Writer& writer : writers()) {
         for (const Case& c : kCases) {
             SCOPED_TRACE(std::string(writer.name) + ", " + c.why);
             bool foreign = false;
-            for (Owner owner : c.chain)
+            bool own = false;
+            for (Owner owner : c.chain) {
                 foreign = foreign || owner == Owner::Other;
-            if (foreign && !root) {
-                ++passedOver; // only the superuser can give a link to another user
+                own = own || owner == Owner::Own;
+            }
+            if (foreign && own && !root) {
+                ++passedOver; // only the superuser can give links of one chain different owners
                 continue;
             }
+            // Any other user's links are all its own: told that another uid is the user's, they are another's.
+            const LinkRule::OwnUidForTests rule(root ? kUser : foreign ? ::geteuid() + 1 : ::geteuid());
             const std::string base = path(std::to_string(++place));
             for (const char* sub : {"/links", "/real", "/scratch"})
                 std::filesystem::create_directories(base + sub);
             const std::string target = base + "/real/target";
             if (c.target == Target::File) {
                 writeText(target, "secret");
-                ASSERT_EQ(::chmod(target.c_str(), 0600), 0);
+                ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
+                if (root) {
+                    ASSERT_EQ(::chown(target.c_str(), kUser, kUser), 0);
+                }
                 struct utimbuf old {2000, 2000}; // older than any copy's source
                 ASSERT_EQ(::utime(target.c_str(), &old), 0);
             } else if (c.target == Target::Folder) {
@@ -150,8 +166,9 @@ TEST_F(LinkRuleTest, EveryWriterFollowsOnlyTheUsersOwnLinks)
             }
             for (std::size_t i = 0; i < links.size(); ++i) {
                 ASSERT_EQ(::symlink(texts[i].c_str(), links[i].c_str()), 0);
-                if (c.chain[i] == Owner::Other) {
-                    ASSERT_EQ(::lchown(links[i].c_str(), kOtherUser, kOtherUser), 0);
+                if (root) {
+                    const uid_t owner = c.chain[i] == Owner::Other ? kOtherUser : kUser;
+                    ASSERT_EQ(::lchown(links[i].c_str(), owner, owner), 0);
                 }
             }
 
@@ -165,6 +182,7 @@ TEST_F(LinkRuleTest, EveryWriterFollowsOnlyTheUsersOwnLinks)
                     EXPECT_TRUE(S_ISREG(st.st_mode)) << "another user's link is replaced by the file";
                     EXPECT_TRUE(S_ISREG(st.st_mode) && writer.wrote(readText(links[i])));
                     EXPECT_EQ(st.st_uid, ::geteuid()) << "the file is the program's";
+                    EXPECT_EQ(st.st_mode & 07777, 0644u) << "with a new file's mode, not that of what the link names";
                 } else {
                     EXPECT_TRUE(S_ISLNK(st.st_mode)) << "stays a link";
                     EXPECT_EQ(linkText(links[i]), texts[i]) << "naming what it named";
@@ -176,7 +194,8 @@ TEST_F(LinkRuleTest, EveryWriterFollowsOnlyTheUsersOwnLinks)
                 EXPECT_TRUE(targetNow && S_ISREG(targetAfter.st_mode) && writer.wrote(readText(target)))
                     << "the file the user's links lead to is written";
                 if (c.target == Target::File) {
-                    EXPECT_EQ(targetAfter.st_mode & 07777, 0600u) << "and keeps its mode";
+                    EXPECT_EQ(targetAfter.st_mode & 07777, 0640u) << "and keeps its mode";
+                    EXPECT_EQ(targetAfter.st_uid, targetBefore.st_uid) << "and its owner";
                 }
             } else {
                 EXPECT_EQ(targetNow, targetThere) << "what another user's link names is left alone";
@@ -197,7 +216,51 @@ TEST_F(LinkRuleTest, EveryWriterFollowsOnlyTheUsersOwnLinks)
         }
     }
     if (passedOver > 0)
-        GTEST_SKIP() << passedOver << " cases with another user's link need the superuser";
+        GTEST_SKIP() << passedOver << " cases with links of two owners in one chain need the superuser";
+}
+
+} // namespace
+
+namespace {
+
+// A write that a link stops, by the file's name or by a folder's, fails with its reason: a link that leads back to
+// itself, or another user's link in a folder's place, which no writer goes through, so nothing is written where it
+// points. The message then says why, not just that the file could not be saved.
+TEST_F(LinkRuleTest, EveryWriterStoppedByALinkSaysWhy)
+{
+    const bool root = ::geteuid() == 0;
+    const struct {
+        const char* written;
+        bool foreign; // the link counts as another user's
+        int reason;
+        const char* why;
+    } cases[] = {
+        {"loop", false, ELOOP, "a link to itself in the file's place"},
+        {"loop/file", false, ELOOP, "a link to itself in a folder's place"},
+        {"theirs/file", true, FileFailure::kForeignLink, "another user's link in a folder's place"},
+    };
+    int place = 0;
+    for (const Writer& writer : writers())
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(writer.name) + ", " + c.why);
+            const std::string base = path("stopped" + std::to_string(++place));
+            std::filesystem::create_directories(base + "/scratch");
+            std::filesystem::create_directories(base + "/real");
+            ASSERT_EQ(::symlink("loop", (base + "/loop").c_str()), 0);
+            ASSERT_EQ(::symlink("real", (base + "/theirs").c_str()), 0);
+            if (root) {
+                ASSERT_EQ(::lchown((base + "/loop").c_str(), kUser, kUser), 0);
+                ASSERT_EQ(::lchown((base + "/theirs").c_str(), kOtherUser, kOtherUser), 0);
+            }
+            const LinkRule::OwnUidForTests rule(root ? kUser : c.foreign ? ::geteuid() + 1 : ::geteuid());
+            FileFailure::clear();
+            EXPECT_FALSE(writer.write(base + "/" + c.written, base + "/scratch"));
+            EXPECT_EQ(FileFailure::last(), c.reason);
+            if (c.foreign) {
+                EXPECT_EQ(FileFailure::refusingFolder(), base + "/theirs") << "the link is named";
+            }
+            EXPECT_TRUE(std::filesystem::is_empty(base + "/real")) << "nothing written where a link points";
+        }
 }
 
 } // namespace
