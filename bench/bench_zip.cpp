@@ -5,6 +5,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -17,8 +19,13 @@ void makeFolder(const std::string& root, int files, std::size_t bytes)
     std::string data(bytes, '\0');
     for (std::size_t i = 0; i < bytes; ++i)
         data[i] = static_cast<char>((i * 131) % 251 < 64 ? 'a' + i % 7 : 0);
-    for (int i = 0; i < files; ++i)
-        AtomicFile::writeWhole((root + "/Contents/f" + std::to_string(i) + ".bin").c_str(), data.data(), data.size());
+    for (int i = 0; i < files; ++i) {
+        const std::string path = root + "/Contents/f" + std::to_string(i) + ".bin";
+        if (AtomicFile::writeWhole(path.c_str(), data.data(), data.size()) != TUK_OK) {
+            std::fprintf(stderr, "bench_zip: cannot write %s\n", path.c_str());
+            std::exit(1);
+        }
+    }
 }
 
 void BM_Pack(benchmark::State& state)
