@@ -17,6 +17,8 @@
 #include "core/labeltype/TUKLabelType.h"
 #include "core/settings/AppSettingManager.h"
 
+#include <QFile>
+
 namespace {
 
 // The barcode images ask the current label's base resolution here while the label manager exists.
@@ -145,12 +147,21 @@ QStringList DefaultCoreLink::unreadLabelTypeFiles() const
     return files;
 }
 
+CoreLink::CopyFailure DefaultCoreLink::startupCopyFailure() const
+{
+    const AppSettingManager* settings = AppSettingManager::PeekInstance();
+    if (settings == nullptr)
+        return {};
+    const AppSettingManager::CopyFailure& failure = settings->getStartupCopyFailure();
+    return {QFile::decodeName(QByteArray::fromStdString(failure.path)), failure.error};
+}
+
 QList<CoreLink::SettingsSaveFailure> DefaultCoreLink::saveSettings()
 {
     QList<SettingsSaveFailure> failures;
     if (AppSettingManager* settings = AppSettingManager::GetInstance())
         for (const AppSettingManager::SaveFailure& f : settings->saveSettingFiles())
-            failures.append({QString::fromStdString(f.path), f.error});
+            failures.append({QString::fromStdString(f.path), f.error, QFile::decodeName(QByteArray::fromStdString(f.folder))});
     return failures;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QFileInfo>
 #include <QSysInfo>
 
 #include <cerrno>
@@ -51,6 +52,12 @@ InstanceLock::State InstanceLock::unusable(Reason reason)
     return State::Unusable;
 }
 
+InstanceLock::State InstanceLock::noFolder(int error)
+{
+    mError = error;
+    return State::NoFolder;
+}
+
 InstanceLock::State InstanceLock::tryLock()
 {
     const QByteArray name = QFile::encodeName(mPath);
@@ -63,18 +70,36 @@ InstanceLock::State InstanceLock::tryLock()
             const int openError = errno;
             struct stat there {};
             if (::lstat(name.constData(), &there) != 0)
-                return State::NoFolder;
+                return noFolder(openError);
+            if (S_ISLNK(there.st_mode)) {
+                // No copy locks a link, whoever made it and wherever it leads: the file is made in its place, and
+                // nothing through it.
+                if (::unlink(name.constData()) == 0 || errno == ENOENT)
+                    continue;
+                return unusable(Reason::NotAFile);
+            }
             if (S_ISDIR(there.st_mode))
                 return unusable(Reason::Folder);
             if (!S_ISREG(there.st_mode))
                 return unusable(Reason::NotAFile);
             if (openError != EACCES && openError != EROFS)
-                return State::NoFolder;
+                return noFolder(openError);
             // A file this user may read but not write (another user's leftover): its lock still tells.
             writable = false;
             fd = ::open(name.constData(), O_RDONLY | kFlags);
-            if (fd < 0)
-                return errno == EACCES ? unusable(Reason::NoPermission) : State::NoFolder;
+            if (fd < 0) {
+                const int readError = errno;
+                if (readError != EACCES)
+                    return noFolder(readError);
+                // Whether a copy of its owner holds it cannot be told; the user may remove it where the folder is
+                // the user's to change.
+                const QByteArray folder = QFile::encodeName(QFileInfo(mPath).absolutePath());
+                struct stat above {};
+                const bool removable = ::faccessat(AT_FDCWD, folder.constData(), W_OK | X_OK, AT_EACCESS) == 0
+                    && ::stat(folder.constData(), &above) == 0
+                    && ((above.st_mode & S_ISVTX) == 0 || above.st_uid == ::geteuid());
+                return unusable(removable ? Reason::Removable : Reason::NoPermission);
+            }
         }
         struct stat opened {};
         if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
@@ -84,7 +109,7 @@ InstanceLock::State InstanceLock::tryLock()
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
             const int lockError = errno;
             ::close(fd);
-            return lockError == EWOULDBLOCK ? State::Held : State::NoFolder;
+            return lockError == EWOULDBLOCK ? State::Held : noFolder(lockError);
         }
         // Its holder removes the file as it ends, perhaps between our open and our lock: then begin again.
         struct stat named {};
@@ -99,17 +124,21 @@ InstanceLock::State InstanceLock::tryLock()
             ::close(fd);
             if (removed)
                 continue;
-            return removeError == EACCES || removeError == EROFS ? State::NoFolder : unusable(Reason::NoPermission);
+            return removeError == EACCES || removeError == EROFS ? noFolder(removeError)
+                                                                  : unusable(Reason::NoPermission);
         }
         const QByteArray content = lockContent();
-        if (::ftruncate(fd, 0) != 0 || ::pwrite(fd, content.constData(), content.size(), 0) != content.size()) {
+        const ssize_t written = ::ftruncate(fd, 0) != 0 ? -1 : ::pwrite(fd, content.constData(), content.size(), 0);
+        if (written != content.size()) {
             // A full folder: passed over like one that takes no file, before anything is kept in it.
+            const int writeError = written < 0 ? errno : ENOSPC;
             ::unlink(name.constData());
             ::close(fd);
-            return State::NoFolder;
+            return noFolder(writeError);
         }
         mFd = fd;
         mReason = Reason::None;
+        mError = 0;
         return State::Taken;
     }
     // Every round lost to another start: that one runs.

@@ -4,8 +4,8 @@
 #include "app/base/TukFileRead.h"
 #include "app/shell/HandOverMessage.h"
 #include "core/files/AtomicFile.h"
+#include "core/files/FileFailure.h"
 #include "core/files/HomeFolders.h"
-#include "core/files/LinkRule.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -15,7 +15,10 @@
 #include <QLocalSocket>
 #include <QThread>
 
+#include <cerrno>
 #include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <utility>
 
@@ -45,6 +48,23 @@ QString readRecord(const QString& path)
     return QString::fromUtf8(bytes);
 }
 
+// What in the record's place keeps every copy from writing or reading it; None when it is missing or a file this
+// user may read (a copy still starting has not written it yet).
+InstanceLock::Reason recordObstacle(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat there {};
+    if (::lstat(name.constData(), &there) != 0)
+        return InstanceLock::Reason::None;
+    if (S_ISDIR(there.st_mode))
+        return InstanceLock::Reason::Folder;
+    if (!S_ISREG(there.st_mode) && !S_ISLNK(there.st_mode))
+        return InstanceLock::Reason::NotAFile;
+    if (S_ISREG(there.st_mode) && ::access(name.constData(), R_OK) != 0)
+        return InstanceLock::Reason::NoPermission;
+    return InstanceLock::Reason::None;
+}
+
 // A later start that gave up waiting for the answer has closed its end: what it sent is no longer wanted.
 bool senderHasGone(QLocalSocket* socket)
 {
@@ -67,7 +87,7 @@ SingleInstance::~SingleInstance()
 {
     if (mServer != nullptr)
         mServer->close();
-    if (mSettingsLock)
+    if (mSettingsLock && mRecordWritten)
         QFile::remove(recordPath(mSettingsFolder));
 }
 
@@ -88,10 +108,11 @@ QStringList SingleInstance::runtimeFolders()
 std::unique_ptr<InstanceLock> SingleInstance::tryLock(const QString& folder, InstanceLock::State& state)
 {
     state = InstanceLock::State::NoFolder;
-    if (!QDir().mkpath(folder))
+    mFailedError = 0;
+    if (!QDir().mkpath(folder)) {
+        mFailedError = errno;
         return nullptr;
-    // A link another user put in the lock's place is no lock of ours: it goes, and the lock is made afresh.
-    LinkRule::removeForeignLink(QFile::encodeName(lockPath(folder)).toStdString());
+    }
     auto lock = std::make_unique<InstanceLock>(lockPath(folder));
     state = lock->tryLock();
     if (state == InstanceLock::State::Taken)
@@ -100,6 +121,7 @@ std::unique_ptr<InstanceLock> SingleInstance::tryLock(const QString& folder, Ins
         mUnusableLock = lock->path();
         mUnusableReason = lock->reason();
     }
+    mFailedError = lock->error();
     return nullptr;
 }
 
@@ -109,8 +131,11 @@ SingleInstance::Role SingleInstance::start(const QString& document)
     // holds the lock decides, and so does one with something in the lock's place that cannot be locked: passed
     // over, it would let a copy that took the lock there before run beside this one.
     InstanceLock::State state = InstanceLock::State::NoFolder;
+    int firstError = 0;
     for (const QString& folder : std::as_const(mFolders)) {
         mLock = tryLock(folder, state);
+        if (folder == mFolders.constFirst())
+            firstError = mFailedError;
         if (mLock) {
             mFolder = folder;
             break;
@@ -125,6 +150,7 @@ SingleInstance::Role SingleInstance::start(const QString& document)
     }
     if (mFolder.isEmpty()) {
         mFailedFolder = mFolders.isEmpty() ? QString() : mFolders.constFirst();
+        mFailedError = firstError;
         return Role::NoFolder;
     }
     if (const Role role = lockSettings(document); role != Role::First) {
@@ -141,9 +167,18 @@ SingleInstance::Role SingleInstance::start(const QString& document)
     if (mSettingsLock) {
         // By the program's one writer: a link that another user put in the record's place is replaced, never
         // written through.
+        const QString record = recordPath(mSettingsFolder);
         const QByteArray server = mServer->fullServerName().toUtf8();
-        (void)AtomicFile::writeWhole(QFile::encodeName(recordPath(mSettingsFolder)).constData(), server.constData(),
-            static_cast<std::size_t>(server.size()));
+        FileFailure::clear();
+        if (AtomicFile::writeWhole(QFile::encodeName(record).constData(), server.constData(),
+                static_cast<std::size_t>(server.size()))
+            == TUK_OK) {
+            mRecordWritten = true;
+        } else {
+            mUnwrittenRecord = record;
+            mRecordError = FileFailure::last();
+            mRecordReason = recordObstacle(record);
+        }
     }
     return Role::First;
 }
@@ -160,6 +195,13 @@ SingleInstance::Role SingleInstance::lockSettings(const QString& document)
     if (state != InstanceLock::State::Held)
         return Role::First;
     const QString record = recordPath(mSettingsFolder);
+    // The running copy could not write its record either: waiting for it would end in "does not answer".
+    if (const InstanceLock::Reason obstacle = recordObstacle(record); obstacle != InstanceLock::Reason::None) {
+        mSettingsLock.reset();
+        mUnusableLock = record;
+        mUnusableReason = obstacle;
+        return Role::RecordUnusable;
+    }
     return handOver(document, [record] { return readRecord(record); }) ? Role::HandedOver : Role::NoAnswer;
 }
 

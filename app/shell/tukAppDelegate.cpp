@@ -5,6 +5,7 @@
 #include "app/base/TukBundle.h"
 #include "app/base/TukComFunc.h"
 #include "app/base/TukUIAlert.h"
+#include "app/base/UserDefaultsCopy.h"
 #include "app/canvas/TUKLabelViewController.h"
 #include "app/editors/ObjectChangeDialogs.h"
 #include "app/print/TukPrintEntry.h"
@@ -26,6 +27,8 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <cerrno>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -199,16 +202,8 @@ void tukAppDelegate::startUp()
     if (const QString defaults = TukComFunc::userDefaultsNotRegularFile(); !defaults.isEmpty())
         TukUIAlert::showCriticalAlertFromKeyForPath(&TukBundle::mainBundle(), "MESS_CHECK", "MESS_ERR_FILEOPEN", defaults,
             FileFailureText::forRead(FileFailure::kNotRegularFile));
-    if (const QString lock = TukComFunc::userDefaultsUnusableLock(); !lock.isEmpty()) {
-        const QFileInfo there(lock);
-        const char* why = TUK_KEY("MESS_WHY_LOCKPERMISSION");
-        if (there.isDir() && !there.isSymLink())
-            why = TUK_KEY("MESS_WHY_LOCKFOLDER");
-        else if (!there.isFile() || there.isSymLink())
-            why = TUK_KEY("MESS_WHY_LOCKNOTFILE");
-        TukUIAlert::showCriticalAlertFromKeyForPath(&TukBundle::mainBundle(), "MESS_CHECK", "MESS_ERR_SETTINGSLOCK",
-            lock, TukLocalizedString(why));
-    }
+    if (const CoreLink::CopyFailure copy = mCore.startupCopyFailure(); !copy.path.isEmpty())
+        startupCopyAlert(copy.path, copy.error);
     if (const QString large = TukComFunc::userDefaultsTooLargeFile(); !large.isEmpty()) {
         const QString movedTo = TukComFunc::userDefaultsMovedTo();
         const QString why = movedTo.isEmpty()
@@ -387,8 +382,24 @@ void tukAppDelegate::settingsNotSavedAlert(const QList<CoreLink::SettingsSaveFai
     if (!reason.isEmpty())
         lines << reason;
     lines << TukLocalizedString(TUK_KEY("MESS_WHY_SETTINGSLOST"));
+    const QString folder = failures.first().folder;
     TukUIAlert::showCriticalAlertFromKeyForPath(&TukBundle::mainBundle(), "MESS_CHECK", "MESS_ERR_SETTINGSSAVE",
-        TukComFunc::getAppSettingDirectoryPath(), lines.join(QLatin1Char('\n')));
+        folder.isEmpty() ? TukComFunc::getAppSettingDirectoryPath() : folder, lines.join(QLatin1Char('\n')));
+}
+
+// The window comes up without what could not be copied; the next start copies it once there is room.
+void tukAppDelegate::startupCopyAlert(const QString& missing, int error)
+{
+    QString why;
+    if (error == ENOSPC || error == EDQUOT)
+        why = TukLocalizedString(TUK_KEY("MESS_WHY_STARTDISKFULL"));
+    else
+        why = QStringList{FileFailureText::forWrite(error).section(QLatin1Char('\n'), 0, 0),
+            TukLocalizedString(TUK_KEY("MESS_WHY_COPYAGAIN"))}
+                  .join(QLatin1Char('\n'))
+                  .trimmed();
+    TukUIAlert::showCriticalAlertFromKeyForPath(&TukBundle::mainBundle(), "MESS_CHECK", "MESS_ERR_STARTCOPY",
+        QFileInfo(missing).path(), why);
 }
 
 void tukAppDelegate::terminate()
@@ -402,7 +413,10 @@ void tukAppDelegate::terminate()
     if (mainUI_ != nullptr)
         mainUI_->terminateMainUI();
     // After the window has handed its view state to the settings, before they go.
-    if (const QList<CoreLink::SettingsSaveFailure> failures = mCore.saveSettings(); !failures.isEmpty())
+    QList<CoreLink::SettingsSaveFailure> failures = mCore.saveSettings();
+    if (const std::optional<UserDefaultsCopy::Failure> window = UserDefaultsCopy::lastFailure())
+        failures.append({window->path, window->error, window->folder});
+    if (!failures.isEmpty())
         settingsNotSavedAlert(failures);
     mCore.deleteSettingManager();
     mSettingManage_ = nullptr;

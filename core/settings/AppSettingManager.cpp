@@ -58,9 +58,11 @@ AppSettingManager::AppSettingManager() : mStarted(true)
     mLabelTypeView.attach();
     mDocumentView.attach();
     initCheckLaunchVersionState();
+    pendingCopyFailure() = CopyFailure{};
     initCopySettingFiles();
     initCopyDocumentsFiles();
     initCreateDocumentDirectry();
+    mCopyFailure = pendingCopyFailure();
     loadDecorationFileList();
     loadClipartFileList();
     loadDefaultAddress();
@@ -104,6 +106,7 @@ std::vector<AppSettingManager::SaveFailure> AppSettingManager::saveSettingFiles(
         SaveFailure failure;
         SettingsFile::path(file.relative, failure.path);
         failure.error = FileFailure::last();
+        failure.folder = FileFailure::refusingFolder();
         failures.push_back(std::move(failure));
     }
     mStarted = false;

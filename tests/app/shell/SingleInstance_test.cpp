@@ -1,6 +1,7 @@
 // One copy per user: a later start hands its document to the first and ends, in-process and as a real process.
 #include "app/base/AppTestSupport.h"
 
+#include "app/shell/InstanceLock.h"
 #include "app/shell/SingleInstance.h"
 #include "support/Sanitizers.h"
 
@@ -18,7 +19,10 @@
 #include <chrono>
 #include <future>
 
+#include <cerrno>
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -57,6 +61,44 @@ SingleInstance::Role startLater(const QString& folder, const QString& document, 
     while (later.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     return later.get();
+}
+
+// A folder that takes no lock file keeps the system's reason with the state, so the start can say it: too many
+// open files, a file that may not grow (as on a full disk).
+TEST(InstanceLock, AFolderThatTakesNoLockFileKeepsTheReason)
+{
+    const QString folder = apptest::freshFolder("lockreasons");
+    const struct {
+        int resource;
+        int error;
+        const char* why;
+    } cases[] = {
+        {RLIMIT_NOFILE, EMFILE, "no descriptor left for the file"},
+        {RLIMIT_FSIZE, EFBIG, "the file may not hold a byte"},
+    };
+    const auto oldSignal = ::signal(SIGXFSZ, SIG_IGN);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        InstanceLock lock(folder + "/Varnetta.lock");
+        struct rlimit old {};
+        ASSERT_EQ(::getrlimit(c.resource, &old), 0);
+        struct rlimit tight = old;
+        tight.rlim_cur = 0;
+        if (c.resource == RLIMIT_NOFILE) {
+            // The lowest free descriptor is the one the next open takes: the limit stops it.
+            const int lowest = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+            ASSERT_GE(lowest, 0);
+            ::close(lowest);
+            tight.rlim_cur = static_cast<rlim_t>(lowest);
+        }
+        ASSERT_EQ(::setrlimit(c.resource, &tight), 0);
+        const InstanceLock::State state = lock.tryLock();
+        ::setrlimit(c.resource, &old);
+        EXPECT_EQ(state, InstanceLock::State::NoFolder);
+        EXPECT_EQ(lock.error(), c.error);
+        EXPECT_FALSE(QFileInfo::exists(lock.path())) << "no lock file left";
+    }
+    ::signal(SIGXFSZ, oldSignal);
 }
 
 TEST(SingleInstance, SecondStartHandsOverItsDocument)
