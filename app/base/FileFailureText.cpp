@@ -54,6 +54,9 @@ QString FileFailureText::forLastWrite()
     const std::string& folder = FileFailure::refusingFolder();
     if (why.isEmpty() || folder.empty())
         return why;
+    if (FileFailure::last() == FileFailure::kForeignLink)
+        return TukLocalizedString(TUK_KEY("MESS_WHY_FOREIGNLINKAT"))
+            .arg(QDir::toNativeSeparators(QFile::decodeName(QByteArray::fromStdString(folder))));
     return TukLocalizedString(TUK_KEY("MESS_WHY_LINKEDFOLDER"))
                .arg(QDir::toNativeSeparators(QFile::decodeName(QByteArray::fromStdString(folder))))
         + QLatin1Char('\n') + why;
@@ -80,6 +83,8 @@ QString FileFailureText::forRead(int error)
         return TukLocalizedString(TUK_KEY("MESS_WHY_BADPACKAGE"));
     case FileFailure::kNameOutside:
         return TukLocalizedString(TUK_KEY("MESS_WHY_NAMEOUTSIDE"));
+    case FileFailure::kForeignLink:
+        return TukLocalizedString(TUK_KEY("MESS_WHY_FOREIGNLINK"));
     default:
         return systemWords(error);
     }

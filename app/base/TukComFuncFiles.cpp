@@ -5,7 +5,7 @@
 #include "app/base/UserDefaultsCopy.h"
 #include "core/files/FileManager.h"
 #include "core/files/HomeFolders.h"
-#include "core/files/LinkRule.h"
+#include "core/files/FileSystem.h"
 #include "core/files/WorkFolder.h"
 
 #include <QDir>
@@ -45,8 +45,8 @@ QString& unusableDefaultsLock()
 bool lockIsUnusable(const QString& lock)
 {
     const QByteArray name = QFile::encodeName(lock);
-    struct stat there {};
-    if (::lstat(name.constData(), &there) != 0)
+    auto there = FileSystem::find(name.toStdString());
+    if (!there || there.value() == Found::Missing)
         return false;
     // As Qt opens it to remove it when its writer is gone; never waiting on a pipe.
     const int fd = ::open(name.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
@@ -75,11 +75,11 @@ QString setAside(const QString& path)
 {
     for (int n = 1; n <= 100; ++n) {
         const QString aside = path + QStringLiteral(".too-large") + (n == 1 ? QString() : QStringLiteral("-%1").arg(n));
-        if (::renameat2(AT_FDCWD, QFile::encodeName(path).constData(), AT_FDCWD, QFile::encodeName(aside).constData(),
-                RENAME_NOREPLACE)
-            == 0)
+        const FileStatus moved = FileSystem::rename(QFile::encodeName(path).toStdString(),
+            QFile::encodeName(aside).toStdString(), true);
+        if (moved)
             return aside;
-        if (errno != EEXIST)
+        if (moved.error().error != EEXIST)
             break;
     }
     return QString();
@@ -99,11 +99,13 @@ QSettings* openUserDefaults()
 {
     const QString path = TukComFunc::userDefaultsFile();
     // The file the user's own links lead to; a link of anyone else is not read, and the first sync replaces it.
-    const std::string at = LinkRule::writePath(QFile::encodeName(path).toStdString());
+    auto place = FileSystem::writePlace(QFile::encodeName(path).toStdString());
     struct stat status {};
-    const bool present = !at.empty() && ::lstat(at.c_str(), &status) == 0;
-    const bool ours = present && !S_ISLNK(status.st_mode);
-    if (ours && !S_ISREG(status.st_mode)) {
+    auto found = place ? place->folder.find(place->name, &status) : FileResult<Found>(place.error());
+    const std::string at = place ? place->path() : std::string();
+    const bool present = found && found.value() != Found::Missing;
+    const bool ours = present && found.value() != Found::ForeignLink && found.value() != Found::OwnLink;
+    if (ours && found.value() != Found::RegularFile) {
         if (QSettings* settings = defaultsInWorkFolder()) {
             notRegularDefaultsFile() = path;
             return settings;

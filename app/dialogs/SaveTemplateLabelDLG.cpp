@@ -188,9 +188,10 @@ bool SaveTemplateLabelDLG::saveTemplate(const QString& name, const QString& icon
     Label* label = mLabelManage != nullptr ? mLabelManage->getLabelRef() : nullptr;
     if (label == nullptr)
         return false;
+    // Made under the link rule; a folder that cannot be made fails the save below, which names it.
     const QString folder = settingFolder();
     if (!folder.isEmpty())
-        QDir().mkpath(QDir(folder).filePath(QStringLiteral("Template")));
+        (void)FileManager::createDirectory(QFile::encodeName(QDir(folder).filePath(QStringLiteral("Template"))).constData(), 1);
 
     const LABELTYPE kind = label->getLabelType();
     const bool nameNull = label->getLabelName() == nullptr;

@@ -200,6 +200,12 @@ int runApplication(QApplication& app, const QStringList& arguments, CoreLink& co
         return 1;
     }
 
+    // Before anything is made in the user's folders: nothing goes through another user's link there.
+    if (const QString link = UserFolders::firstForeignLink(); !link.isEmpty()) {
+        showStartAlert(TUK_KEY("MESS_ERR_FOREIGNLINK"), link);
+        return 1;
+    }
+
     SingleInstance instance(instanceFolder);
     instance.setSettingsFolder(settingsLockFolder());
     switch (instance.start(document)) {

@@ -82,10 +82,16 @@ public:
     struct SettingsSaveFailure {
         QString path;
         int error = 0;
-        QString folder;
+        // The folder that refused where a link led out of the settings folder, or another user's link on the
+        // way; empty when it is the file's own.
+        QString refusingFolder;
     };
-    // Writes the settings of this run before the quit steps; the files that failed.
-    virtual QList<SettingsSaveFailure> saveSettings() { return {}; }
+    struct SettingsSaveResult {
+        QList<SettingsSaveFailure> failures;
+        int saved = 0; // how many settings files were written
+    };
+    // Writes the settings of this run before the quit steps.
+    virtual SettingsSaveResult saveSettings() { return {}; }
 
     // Quit steps, called in this order.
     virtual void deleteSettingManager() = 0;

@@ -156,13 +156,14 @@ CoreLink::CopyFailure DefaultCoreLink::startupCopyFailure() const
     return {QFile::decodeName(QByteArray::fromStdString(failure.path)), failure.error};
 }
 
-QList<CoreLink::SettingsSaveFailure> DefaultCoreLink::saveSettings()
+CoreLink::SettingsSaveResult DefaultCoreLink::saveSettings()
 {
-    QList<SettingsSaveFailure> failures;
+    SettingsSaveResult result;
     if (AppSettingManager* settings = AppSettingManager::GetInstance())
-        for (const AppSettingManager::SaveFailure& f : settings->saveSettingFiles())
-            failures.append({QString::fromStdString(f.path), f.error, QFile::decodeName(QByteArray::fromStdString(f.folder))});
-    return failures;
+        for (const AppSettingManager::SaveFailure& f : settings->saveSettingFiles(&result.saved))
+            result.failures.append({QFile::decodeName(QByteArray::fromStdString(f.path)), f.error,
+                QFile::decodeName(QByteArray::fromStdString(f.refusingFolder))});
+    return result;
 }
 
 void DefaultCoreLink::makeUntitledLabel(const QString& name)

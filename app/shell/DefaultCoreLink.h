@@ -27,7 +27,7 @@ public:
     bool hasLabelTypes() const override;
     QStringList unreadLabelTypeFiles() const override;
     CopyFailure startupCopyFailure() const override;
-    QList<SettingsSaveFailure> saveSettings() override;
+    SettingsSaveResult saveSettings() override;
     void makeUntitledLabel(const QString& name) override;
     void initBarcodeLibrary() override;
 

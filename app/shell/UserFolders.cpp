@@ -4,7 +4,9 @@
 #include "app/base/TukBundle.h"
 
 #include "core/files/FileManager.h"
+#include "core/files/FileSystem.h"
 #include "core/files/HomeFolders.h"
+#include "core/settings/AppSettingManager.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -73,6 +75,24 @@ const char* UserFolders::missingHomeMessage(const QString& home)
 {
     const QFileInfo info(home);
     return info.exists() && !info.isDir() ? TUK_KEY("MESS_ERR_HOMENOTFOLDER") : TUK_KEY("MESS_ERR_NOHOME");
+}
+
+QString UserFolders::firstForeignLink()
+{
+    std::vector<std::string> folders;
+    std::string path;
+    if (FileManager::getAppSettingDirectory(path))
+        for (const std::string& folder : AppSettingManager::settingFolders(path))
+            folders.push_back(folder);
+    if (FileManager::getLabelDirectory(path))
+        for (const std::string& folder : AppSettingManager::documentFolders(path))
+            folders.push_back(folder);
+    for (const QString& folder : written())
+        folders.push_back(QFile::encodeName(folder).toStdString());
+    for (const std::string& folder : folders)
+        if (const std::string link = FileSystem::firstForeignLink(folder); !link.empty())
+            return QFile::decodeName(QByteArray::fromStdString(link));
+    return QString();
 }
 
 QString UserFolders::firstUnusable(const QStringList& folders)

@@ -374,17 +374,31 @@ AppSettingManager* tukAppDelegate::mSettingManage() const
 }
 
 // The settings of this run are lost, nothing else: say where and why, so the next run can keep them.
-void tukAppDelegate::settingsNotSavedAlert(const QList<CoreLink::SettingsSaveFailure>& failures)
+void tukAppDelegate::settingsNotSavedAlert(const CoreLink::SettingsSaveResult& result)
 {
+    const QList<CoreLink::SettingsSaveFailure>& failures = result.failures;
+    // The folder that refused: one a link led to names itself, the settings folder is named otherwise.
+    QString folder = TukComFunc::getAppSettingDirectoryPath();
+    for (const CoreLink::SettingsSaveFailure& f : failures)
+        if (!f.refusingFolder.isEmpty()) {
+            folder = f.refusingFolder;
+            break;
+        }
     // The reason's first line; its advice is for files the user places, these the program places itself.
     const QString reason = FileFailureText::forWrite(failures.first().error).section(QLatin1Char('\n'), 0, 0);
     QStringList lines;
     if (!reason.isEmpty())
         lines << reason;
-    lines << TukLocalizedString(TUK_KEY("MESS_WHY_SETTINGSLOST"));
-    const QString folder = failures.first().folder;
+    if (result.saved == 0) {
+        lines << TukLocalizedString(TUK_KEY("MESS_WHY_SETTINGSLOST"));
+    } else {
+        QStringList files;
+        for (const CoreLink::SettingsSaveFailure& f : failures)
+            files << QDir::toNativeSeparators(f.path);
+        lines << TukLocalizedString(TUK_KEY("MESS_WHY_SETTINGSPARTLYLOST")).arg(files.join(QLatin1Char('\n')));
+    }
     TukUIAlert::showCriticalAlertFromKeyForPath(&TukBundle::mainBundle(), "MESS_CHECK", "MESS_ERR_SETTINGSSAVE",
-        folder.isEmpty() ? TukComFunc::getAppSettingDirectoryPath() : folder, lines.join(QLatin1Char('\n')));
+        folder, lines.join(QLatin1Char('\n')));
 }
 
 // The window comes up without what could not be copied; the next start copies it once there is room.
@@ -413,11 +427,12 @@ void tukAppDelegate::terminate()
     if (mainUI_ != nullptr)
         mainUI_->terminateMainUI();
     // After the window has handed its view state to the settings, before they go.
-    QList<CoreLink::SettingsSaveFailure> failures = mCore.saveSettings();
+    CoreLink::SettingsSaveResult saved = mCore.saveSettings();
+    // The window settings' folder is named when they alone failed; with others, their file is listed.
     if (const std::optional<UserDefaultsCopy::Failure> window = UserDefaultsCopy::lastFailure())
-        failures.append({window->path, window->error, window->folder});
-    if (!failures.isEmpty())
-        settingsNotSavedAlert(failures);
+        saved.failures.append({window->path, window->error, saved.failures.isEmpty() ? window->folder : QString()});
+    if (!saved.failures.isEmpty())
+        settingsNotSavedAlert(saved);
     mCore.deleteSettingManager();
     mSettingManage_ = nullptr;
     mCore.deleteDatabaseManager();

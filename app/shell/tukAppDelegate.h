@@ -113,7 +113,7 @@ private:
     void failStartUp(const char* messageKey, const QString& path, const QStringList& detail = {});
     void failStartUpAtFolder(const QString& folder);
     void failStartUpWithDamagedLabelTypes(const QString& folder, const QStringList& files);
-    void settingsNotSavedAlert(const QList<CoreLink::SettingsSaveFailure>& failures);
+    void settingsNotSavedAlert(const CoreLink::SettingsSaveResult& result);
     void startupCopyAlert(const QString& missing, int error);
     void endTextEditing();
     void handlePendingRequests();

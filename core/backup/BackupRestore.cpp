@@ -4,7 +4,7 @@
 #include "core/backup/BackupRestore.h"
 
 #include "core/files/FileManager.h"
-#include "core/files/LinkRule.h"
+#include "core/files/FileSystem.h"
 #include "core/files/WorkFolder.h"
 #include "core/files/ZipPackage.h"
 #include "core/settings/AppSettingManager.h"
@@ -188,10 +188,10 @@ bool targetFree(const std::string& target, unsigned char overwrite, bool& existe
     existed = FileManager::fileExists(target.c_str(), false);
     if (!existed)
         return true;
-    const std::string at = LinkRule::writePath(target);
-    struct stat st {};
-    return overwrite == 1 && !at.empty() && ::lstat(at.c_str(), &st) == 0
-        && (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode));
+    auto place = FileSystem::writePlace(target);
+    auto found = place ? place->folder.find(place->name) : FileResult<Found>(place.error());
+    return overwrite == 1 && found
+        && (found.value() == Found::RegularFile || found.value() == Found::ForeignLink);
 }
 
 // Every copy of the chosen parts, checked against the limits and the files already there; the

@@ -3,6 +3,7 @@
 
 #include "core/files/AtomicFile.h"
 #include "core/files/HomeFolders.h"
+#include "core/files/FileSystem.h"
 #include "core/files/LinkRule.h"
 #include "core/files/RegularFile.h"
 
@@ -163,12 +164,13 @@ void setRegistoryValue(std::string key, std::string value)
     std::filesystem::path folder = storeFolder();
     if (folder.empty())
         return;
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-    if (ec)
+    // Made by the link rule: no folder is made, nor the store written, through another user's link.
+    if (!FileSystem::openFolder(folder.string(), true))
         return;
     std::filesystem::path file = folder / "core.conf";
     auto entries = loadStore(file);
     entries[key] = value;
-    saveStore(file, entries);
+    if (!saveStore(file, entries))
+        return; // the store keeps its old value: the next start sees the version it saw before
+
 }

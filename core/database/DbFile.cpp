@@ -2,7 +2,7 @@
 #include "core/database/DbFile.h"
 
 #include "core/files/FileFailure.h"
-#include "core/files/LinkRule.h"
+#include "core/files/FileSystem.h"
 #include "core/files/RegularFile.h"
 
 #include <algorithm>
@@ -241,10 +241,17 @@ TUKSTATUS DbFileWriter::open(const char* path)
         return TUK_ERR_FILEOPEN;
     // A folder, pipe or device is refused, also where the user's own link leads to one; a link of another user
     // is replaced whatever it names.
-    const std::string at = LinkRule::writePath(path);
-    struct stat st {};
-    if (at.empty() || (::lstat(at.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)))
+    auto place = FileSystem::writePlace(path);
+    auto found = place ? place->folder.find(place->name) : FileResult<Found>(place.error());
+    if (!found) {
+        const FileError& e = found.error();
+        FileFailure::note(e.error, e.error == FileFailure::kForeignLink ? e.path : std::string());
         return TUK_ERR_FILEOPEN;
+    }
+    if (found.value() == Found::Folder || found.value() == Found::NotAFile) {
+        FileFailure::note(found.value() == Found::Folder ? EISDIR : FileFailure::kNotRegularFile);
+        return TUK_ERR_FILEOPEN;
+    }
     auto file = std::make_unique<AtomicFile>(path);
     if (file->open() != TUK_OK)
         return TUK_ERR_FILEOPEN;

@@ -84,7 +84,7 @@ public:
     ~DbFileWriter();
 
     // 0x1002 when the temporary file cannot be created.
-    TUKSTATUS open(const char* path);
+    [[nodiscard]] TUKSTATUS open(const char* path);
     // Buffered; a failure is remembered and reported by commit().
     void write(const void* data, std::size_t length);
     std::string& buffer() { return mBuffer; }
@@ -95,7 +95,7 @@ public:
             flush();
     }
     // 0 when every byte, the sync, the close and the rename succeeded; else 0x1004.
-    TUKSTATUS commit();
+    [[nodiscard]] TUKSTATUS commit();
 
 private:
     static constexpr std::size_t kChunk = 1 << 20;

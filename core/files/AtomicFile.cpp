@@ -3,7 +3,6 @@
 
 #include "core/files/FaultInjection.h"
 #include "core/files/FileFailure.h"
-#include "core/files/LinkRule.h"
 
 #include <cerrno>
 #include <climits>
@@ -34,9 +33,9 @@ std::string baseOf(const std::string& path)
 }
 
 // The target's name as its temporary files carry it.
-std::string tempBase(const std::string& target)
+std::string tempBase(const std::string& name)
 {
-    std::string base = baseOf(target);
+    std::string base = name;
     if (base.size() > 200) // leave room for the prefix and suffix within NAME_MAX
         base.resize(200);
     return base;
@@ -65,13 +64,6 @@ bool isRandomChar(char c)
     return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
 }
 
-// The folder as the system names it, every link in it followed; the path itself when it cannot be.
-std::string realFolder(const std::string& folder)
-{
-    char resolved[PATH_MAX];
-    return ::realpath(folder.c_str(), resolved) != nullptr ? std::string(resolved) : folder;
-}
-
 // A replaced file keeps its owner where we may set it, its group where we may set that, and its permission
 // bits: a save must not make a private file readable by others. A new file keeps the umask's mode.
 void keepOwnerAndMode(int fd, const struct stat& old)
@@ -79,16 +71,6 @@ void keepOwnerAndMode(int fd, const struct stat& old)
     if (::fchown(fd, old.st_uid, old.st_gid) != 0)
         (void)::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
     (void)::fchmod(fd, old.st_mode & 07777);
-}
-
-// Best effort: makes the rename itself durable.
-void syncFolder(const std::string& folder)
-{
-    int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        (void)::fsync(dfd);
-        ::close(dfd);
-    }
 }
 
 // A temporary file's name, for a target named name (empty: any name).
@@ -107,13 +89,18 @@ bool isTempName(const std::string& name, const std::string& prefix)
     return prefix.empty() || (marker == 1 + prefix.size() && name.compare(1, prefix.size(), prefix) == 0);
 }
 
-// Removes the temporary files in folder whose writer has ended: a writer holds a lock on its file until
+// Removes the temporary files in the folder whose writer has ended: a writer holds a lock on its file until
 // it is renamed or removed. Only regular files of ours, never through a symlink.
-int removeDeadTemps(const std::string& folder, const std::string& prefix)
+int removeDeadTemps(const OpenFolder& folder, const std::string& prefix)
 {
-    DIR* dir = ::opendir(folder.c_str());
-    if (dir == nullptr)
+    const int listing = folder.openForListing();
+    if (listing < 0)
         return 0;
+    DIR* dir = ::fdopendir(listing);
+    if (dir == nullptr) {
+        ::close(listing);
+        return 0;
+    }
     const int dfd = ::dirfd(dir);
     int removed = 0;
     while (const dirent* entry = ::readdir(dir)) {
@@ -133,6 +120,12 @@ int removeDeadTemps(const std::string& folder, const std::string& prefix)
     return removed;
 }
 
+int removeDeadTemps(const std::string& folder, const std::string& prefix)
+{
+    auto open = FileSystem::openFolder(folder);
+    return open ? removeDeadTemps(open.value(), prefix) : 0;
+}
+
 } // namespace
 
 int AtomicFile::removeLeftovers(const std::string& folder)
@@ -142,7 +135,7 @@ int AtomicFile::removeLeftovers(const std::string& folder)
 
 int AtomicFile::removeLeftoversOf(const std::string& targetPath)
 {
-    std::string base = tempBase(targetPath);
+    const std::string base = tempBase(baseOf(targetPath));
     return base.empty() ? 0 : removeDeadTemps(parentOf(targetPath), base);
 }
 
@@ -157,30 +150,35 @@ TUKSTATUS AtomicFile::open()
 {
     if (fd_ >= 0 || target_.empty())
         return TUK_ERR_GENERAL;
+    failure_ = FileError{};
     // The user's own links lead to the file to replace; a link of anyone else is replaced itself.
-    final_ = LinkRule::writePath(target_);
-    if (final_.empty()) {
-        FileFailure::note(errno);
+    auto named = FileSystem::placeOf(target_);
+    auto place = named ? FileSystem::writePlace(target_) : FileResult<FilePlace>(named.error());
+    if (!place) {
+        noteFailure(place.error());
         return TUK_ERR_FILEOPEN;
     }
+    namedFolder_ = named->folder.path();
+    place_ = std::move(place.value());
     struct stat old {};
-    const bool replacing = ::lstat(final_.c_str(), &old) == 0 && S_ISREG(old.st_mode);
-    const std::string folder = parentOf(final_);
-    const std::string base = tempBase(final_);
+    auto found = place_.folder.find(place_.name, &old);
+    const bool replacing = found && found.value() == Found::RegularFile;
+    const std::string base = tempBase(place_.name);
     if (base.empty())
         return TUK_ERR_FILEOPEN;
     // What a killed save of this file left behind goes first.
-    removeDeadTemps(folder, base);
+    removeDeadTemps(place_.folder, base);
     for (int attempt = 0; attempt < 64; ++attempt) {
-        std::string candidate = folder + "/." + base + kMarker + randomPart() + kSuffix;
+        std::string candidate = "." + base + kMarker + randomPart() + kSuffix;
         // 0666 so that the umask alone decides the mode, as for any newly created file.
-        int fd = ::open(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (fd < 0) {
-            if (errno == EEXIST || errno == EINTR)
+        auto created = place_.folder.createFile(candidate, O_RDWR, 0666);
+        if (!created) {
+            if (created.error().error == EEXIST)
                 continue;
-            noteFailure(errno);
+            noteFailure(created.error());
             return TUK_ERR_FILEOPEN;
         }
+        const int fd = created.value();
         // Held until the file is renamed or removed: a lock that can be taken marks a writer that has ended.
         // A sweep that locked the new file before us is about to remove it: take another name.
         struct stat st {};
@@ -197,7 +195,8 @@ TUKSTATUS AtomicFile::open()
         io.seek = &AtomicFile::cookieSeek;
         io.close = &AtomicFile::cookieClose;
         fd_ = fd;
-        temp_ = std::move(candidate);
+        temp_ = place_.folder.pathOf(candidate);
+        tempName_ = std::move(candidate);
         file_ = ::fopencookie(this, "w+", io);
         if (!file_) {
             abort();
@@ -246,18 +245,24 @@ TUKSTATUS AtomicFile::commit()
         noteFailure(errno);
         ok = false;
     }
-    if (ok
-        && (FaultInjection::hit(FaultInjection::Rename, target_) || std::rename(temp_.c_str(), final_.c_str()) != 0)) {
-        noteFailure(errno);
-        ok = false;
+    if (ok) {
+        if (FaultInjection::hit(FaultInjection::Rename, target_)) {
+            noteFailure(errno);
+            ok = false;
+        } else if (FileStatus renamed = place_.folder.rename(tempName_, place_.folder, place_.name); !renamed) {
+            noteFailure(renamed.error());
+            ok = false;
+        }
     }
     if (!ok) {
-        ::unlink(temp_.c_str());
+        ::unlinkat(place_.folder.fd(), tempName_.c_str(), 0);
         temp_.clear();
+        tempName_.clear();
         return TUK_ERR_WRITE;
     }
     temp_.clear();
-    syncFolder(parentOf(final_));
+    tempName_.clear();
+    place_.folder.sync();
     return TUK_OK;
 }
 
@@ -271,11 +276,22 @@ void AtomicFile::abort()
         ::close(fd_);
         fd_ = -1;
     }
-    if (!temp_.empty()) {
-        ::unlink(temp_.c_str());
+    if (!tempName_.empty()) {
+        ::unlinkat(place_.folder.fd(), tempName_.c_str(), 0);
         temp_.clear();
+        tempName_.clear();
     }
     writeFailed_ = false;
+}
+
+FileStatus AtomicFile::replaceWhole(const std::string& path, const void* data, std::size_t size)
+{
+    if (path.empty() || (!data && size > 0))
+        return FileError{EINVAL, path};
+    AtomicFile file(path);
+    if (file.open() == TUK_OK && file.write(data, size) == TUK_OK && file.commit() == TUK_OK)
+        return {};
+    return file.failure_.error != 0 ? file.failure_ : FileError{EIO, path};
 }
 
 TUKSTATUS AtomicFile::writeWhole(const char* path, const void* data, std::size_t size)
@@ -291,11 +307,22 @@ TUKSTATUS AtomicFile::writeWhole(const char* path, const void* data, std::size_t
     return status;
 }
 
-void AtomicFile::noteFailure(int error) const
+void AtomicFile::noteFailure(int error)
 {
-    // The file's folder, where a link led elsewhere: that is the folder that refused, not the link's.
-    const std::string folder = realFolder(parentOf(final_));
-    FileFailure::note(error, folder != realFolder(parentOf(target_)) ? folder : std::string());
+    noteFailure(FileError{error, place_.folder.path()}, true);
+}
+
+void AtomicFile::noteFailure(const FileError& error, bool atFolder)
+{
+    if (failure_.error != 0)
+        return;
+    failure_ = error;
+    // The folder that refused, where a link led out of the named file's folder, or the link of another user
+    // that stopped the way: that is the one to name.
+    const std::string folder = atFolder ? error.path : parentOf(error.path);
+    const bool elsewhere = !namedFolder_.empty() && folder != namedFolder_ && error.path != namedFolder_;
+    const bool foreign = error.error == FileFailure::kForeignLink;
+    FileFailure::note(error.error, elsewhere || foreign ? error.path : std::string());
 }
 
 ssize_t AtomicFile::cookieRead(void* cookie, char* buffer, std::size_t size)

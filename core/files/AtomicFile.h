@@ -3,10 +3,12 @@
 // after any failure, the old target is untouched. New files get the mode the umask allows; a replaced file keeps
 // its permission bits, group and (where we may set it) owner. A target that is a link of the user's own stays one:
 // the file it finally names is replaced, from a temporary file in that file's folder. A link of another owner is
-// replaced itself and what it names is left alone (LinkRule).
+// replaced itself and what it names is left alone (LinkRule). The folders on the way are walked and written in by
+// FileSystem: another user's link in a folder's place stops the write, which says where.
 #pragma once
 
 #include "core/base/TukStatus.h"
+#include "core/files/FileSystem.h"
 
 #include <cstddef>
 #include <cstdio>
@@ -21,19 +23,22 @@ public:
     AtomicFile& operator=(const AtomicFile&) = delete;
 
     // Creates the temporary file; TUK_ERR_FILEOPEN when the folder does not take it.
-    TUKSTATUS open();
+    [[nodiscard]] TUKSTATUS open();
     // A read/write stdio stream on the temporary file (null before open and after commit/abort).
     FILE* file() const { return file_; }
     // The temporary file's descriptor, for metadata calls such as futimens; -1 when closed.
     int fd() const { return fd_; }
     const std::string& targetPath() const { return target_; }
     const std::string& tempPath() const { return temp_; }
+    // Why the first failure happened and where: the folder that refused (the one a link led to, not the named
+    // file's, where they differ) or the name on the way that stopped the walk. Empty error when none.
+    const FileError& failure() const { return failure_; }
 
     // Checked write of a buffer through the stream; TUK_ERR_WRITE when short.
-    TUKSTATUS write(const void* data, std::size_t size);
+    [[nodiscard]] TUKSTATUS write(const void* data, std::size_t size);
     // Flush, close, fsync and rename over the target; on failure the temporary file is removed,
     // the target keeps its old content and TUK_ERR_WRITE is returned.
-    TUKSTATUS commit();
+    [[nodiscard]] TUKSTATUS commit();
     // Drops the temporary file; the target is untouched.
     void abort();
 
@@ -43,20 +48,26 @@ public:
     // The same for the temporary files of one target.
     static int removeLeftoversOf(const std::string& targetPath);
 
-    // Replaces the file at path with the bytes given.
-    static TUKSTATUS writeWhole(const char* path, const void* data, std::size_t size);
+    // Replaces the file at path with the bytes given; the first failure's reason and place.
+    static FileStatus replaceWhole(const std::string& path, const void* data, std::size_t size);
+    // The same, its reason noted in FileFailure.
+    [[nodiscard]] static TUKSTATUS writeWhole(const char* path, const void* data, std::size_t size);
 
 private:
-    // Notes the reason of a failure, with the folder that refused when a link led out of the target's folder.
-    void noteFailure(int error) const;
+    // Keeps the first failure: error at the target's folder, or what stopped the walk to it.
+    void noteFailure(int error);
+    void noteFailure(const FileError& error, bool atFolder = false);
     static ssize_t cookieRead(void* cookie, char* buffer, std::size_t size);
     static ssize_t cookieWrite(void* cookie, const char* buffer, std::size_t size);
     static int cookieSeek(void* cookie, off64_t* offset, int whence);
     static int cookieClose(void* cookie);
 
     std::string target_;
-    std::string final_; // target_ with the links writers follow followed, set by open()
+    FilePlace place_; // where target_ is written, its links followed by the rule; set by open()
+    std::string namedFolder_; // the folder target_ names, its links followed
+    std::string tempName_;
     std::string temp_;
+    FileError failure_;
     int fd_ = -1;
     FILE* file_ = nullptr;
     bool writeFailed_ = false;

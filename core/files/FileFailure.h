@@ -14,6 +14,8 @@ public:
     static constexpr int kEmptyFile = -2;
     static constexpr int kBadPackage = -3;
     static constexpr int kNameOutside = -4;
+    // A link of another user where a folder of the path should be: the program neither follows nor replaces it.
+    static constexpr int kForeignLink = -5;
 
     // Forgets the reason; called before an operation whose failure is to be explained.
     static void clear()

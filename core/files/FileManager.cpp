@@ -2,8 +2,9 @@
 #include "core/files/FileManager.h"
 
 #include "core/files/AtomicFile.h"
+#include "core/files/FileFailure.h"
+#include "core/files/FileSystem.h"
 #include "core/files/HomeFolders.h"
-#include "core/files/LinkRule.h"
 #include "core/files/RegularFile.h"
 #include "core/files/WorkFolder.h"
 #include "core/files/ZipPackage.h"
@@ -121,15 +122,16 @@ std::string userDir(const std::string& home, const char* key, const char* fallba
 
 // ---- copying ----
 
+// Copies the regular file source over what the written place holds, through AtomicFile; its reason in FileFailure.
 bool copyRegular(const char* source, const char* destination)
 {
     struct stat st {};
     const int in = RegularFile::openForReading(source, &st);
     if (in < 0)
         return false;
-    struct stat old {};
-    const std::string at = LinkRule::writePath(destination);
-    const bool replacing = !at.empty() && ::lstat(at.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+    auto place = FileSystem::writePlace(destination);
+    auto found = place ? place->folder.find(place->name) : FileResult<Found>(Found::Missing);
+    const bool replacing = found && found.value() == Found::RegularFile;
     AtomicFile out(destination);
     bool ok = out.open() == TUK_OK;
     std::vector<char> buffer(64 * 1024);
@@ -138,6 +140,8 @@ bool copyRegular(const char* source, const char* destination)
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) {
+            if (n < 0)
+                FileFailure::note(errno);
             ok = n == 0;
             break;
         }
@@ -149,30 +153,48 @@ bool copyRegular(const char* source, const char* destination)
     // keep the source's times, as a copy of the system does; and its mode, unless a file is replaced, which keeps
     // the mode the user gave it
     const struct timespec times[2] = {st.st_atim, st.st_mtim};
-    ::futimens(out.fd(), times);
+    (void)::futimens(out.fd(), times); // times are a courtesy; the copy stands without them
     if (!replacing)
-        ::fchmod(out.fd(), st.st_mode & 0777);
+        (void)::fchmod(out.fd(), st.st_mode & 0777);
     return out.commit() == TUK_OK;
 }
 
-bool copyTree(const std::string& source, const std::string& destination)
+// Feeds FileFailure from a result, for the callers that read the reason there; a link of another user on the way
+// is named.
+template <typename T>
+bool noted(const FileResult<T>& result)
+{
+    if (!result) {
+        const FileError& e = result.error();
+        FileFailure::note(e.error, e.error == FileFailure::kForeignLink ? e.path : std::string());
+    }
+    return result.ok();
+}
+
+// Copies source into the folder to as name; links are copied as links, never followed.
+bool copyTree(const std::string& source, const OpenFolder& to, const std::string& name)
 {
     struct stat st {};
-    if (::lstat(source.c_str(), &st) != 0)
+    if (::lstat(source.c_str(), &st) != 0) {
+        FileFailure::note(errno);
         return false;
+    }
     if (S_ISLNK(st.st_mode)) {
         std::vector<char> target(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 4095) + 1);
         ssize_t n = ::readlink(source.c_str(), target.data(), target.size());
         if (n < 0 || static_cast<std::size_t>(n) >= target.size())
             return false;
         target[static_cast<std::size_t>(n)] = '\0';
-        return ::symlink(target.data(), destination.c_str()) == 0;
+        return noted(to.makeLink(name, target.data()));
     }
     if (S_ISREG(st.st_mode))
-        return copyRegular(source.c_str(), destination.c_str());
+        return copyRegular(source.c_str(), to.pathOf(name).c_str());
     if (!S_ISDIR(st.st_mode))
         return false;
-    if (::mkdir(destination.c_str(), (st.st_mode & 0777) | 0700) != 0)
+    if (!noted(to.makeFolder(name, (st.st_mode & 0777) | 0700)))
+        return false;
+    auto made = to.folder(name);
+    if (!noted(made))
         return false;
     DIR* dir = ::opendir(source.c_str());
     if (!dir)
@@ -183,8 +205,8 @@ bool copyTree(const std::string& source, const std::string& destination)
             names.emplace_back(e->d_name);
     }
     ::closedir(dir);
-    for (const std::string& name : names)
-        if (!copyTree(source + "/" + name, destination + "/" + name))
+    for (const std::string& entry : names)
+        if (!copyTree(source + "/" + entry, made.value(), entry))
             return false;
     return true;
 }
@@ -246,10 +268,13 @@ bool FileManager::copyFile(const char* source, const char* destination)
         src.pop_back();
     if (dst.compare(0, src.size() + 1, src + "/") == 0)
         return false; // a folder copied into itself would never end
-    if (copyTree(src, dst))
+    auto place = FileSystem::placeOf(dst);
+    if (!noted(place))
+        return false;
+    if (copyTree(src, place->folder, place->name))
         return true;
-    std::error_code ec; // nothing was at the destination before: remove the partial copy
-    std::filesystem::remove_all(dst, ec);
+    // nothing was at the destination before: remove the partial copy
+    (void)place->folder.remove(place->name); // what cannot be removed of it is no file of the user's
     return false;
 }
 
@@ -262,7 +287,7 @@ bool FileManager::moveFile(const char* source, const char* destination)
 {
     if (!source || !destination)
         return false;
-    if (std::rename(source, destination) == 0)
+    if (FileSystem::rename(source, destination))
         return true;
     if (!writable(source) || !copyFile(source, destination))
         return false;
@@ -278,21 +303,25 @@ bool FileManager::updateFile(const char* source, const char* destination)
         return false;
     long sourceTime = fileMTime(source);
     // What the destination's own links lead to; a link of another user is no file of ours, whatever its time.
-    const std::string at = LinkRule::writePath(destination);
-    if (at.empty())
+    auto place = FileSystem::writePlace(destination);
+    if (!noted(place))
         return false;
     struct stat d {};
-    const bool present = ::lstat(at.c_str(), &d) == 0;
-    const bool foreignLink = present && S_ISLNK(d.st_mode);
+    auto found = place->folder.find(place->name, &d);
+    if (!noted(found))
+        return false;
+    const bool present = found.value() != Found::Missing;
+    const bool foreignLink = found.value() == Found::ForeignLink;
     if (present && !foreignLink && d.st_mtime != 0 && d.st_mtime >= sourceTime)
         return true;
     struct stat s {};
     // Replaced in one step, so that the old file survives a failed copy.
-    if (::stat(source, &s) == 0 && S_ISREG(s.st_mode) && (!present || foreignLink || S_ISREG(d.st_mode)))
+    if (::stat(source, &s) == 0 && S_ISREG(s.st_mode)
+        && (!present || foreignLink || found.value() == Found::RegularFile))
         return copyRegular(source, destination);
-    if (present)
-        deleteFile(destination);
-    return copyFile(source, destination);
+    if (present && !noted(place->folder.remove(place->name)))
+        return false;
+    return copyFile(source, place->path().c_str());
 }
 
 bool FileManager::replaceFile(const char* source, const char* destination)
@@ -300,13 +329,21 @@ bool FileManager::replaceFile(const char* source, const char* destination)
     if (!source || !destination || !*destination)
         return false;
     struct stat s {};
-    struct stat d {};
-    if (::stat(source, &s) != 0 || !S_ISREG(s.st_mode))
+    if (::stat(source, &s) != 0 || !S_ISREG(s.st_mode)) {
+        FileFailure::note(errno == 0 || S_ISREG(s.st_mode) ? errno : FileFailure::kNotRegularFile);
         return false;
+    }
     // The user's own links are followed, another user's link is replaced: only a folder, pipe or device refuses.
-    const std::string at = LinkRule::writePath(destination);
-    if (at.empty() || (::lstat(at.c_str(), &d) == 0 && !S_ISREG(d.st_mode) && !S_ISLNK(d.st_mode)))
+    auto place = FileSystem::writePlace(destination);
+    if (!noted(place))
         return false;
+    auto found = place->folder.find(place->name);
+    if (!noted(found))
+        return false;
+    if (found.value() == Found::Folder || found.value() == Found::NotAFile) {
+        FileFailure::note(found.value() == Found::Folder ? EISDIR : FileFailure::kNotRegularFile);
+        return false;
+    }
     return copyRegular(source, destination);
 }
 
@@ -314,9 +351,7 @@ bool FileManager::deleteFile(const char* path)
 {
     if (!path || !*path || !existsNoFollow(path))
         return false;
-    std::error_code ec;
-    std::filesystem::remove_all(path, ec);
-    return !ec;
+    return noted(FileSystem::remove(path));
 }
 
 bool FileManager::createDirectory(const char* path, unsigned char withParents)
@@ -324,11 +359,13 @@ bool FileManager::createDirectory(const char* path, unsigned char withParents)
     if (!path || !*path)
         return false;
     if (withParents) {
-        std::error_code ec;
-        std::filesystem::create_directories(path, ec);
-        return !ec && isDirectory(path);
+        auto made = FileSystem::openFolder(path, true);
+        return noted(made);
     }
-    return ::mkdir(path, 0777) == 0;
+    auto place = FileSystem::placeOf(path);
+    if (!noted(place))
+        return false;
+    return noted(place->folder.makeFolder(place->name, 0777));
 }
 
 // ---- stdio handles ----
@@ -337,7 +374,21 @@ void* FileManager::openFile(const char* path, bool forWriting)
 {
     if (!path)
         return nullptr;
-    return forWriting ? std::fopen(path, "w+e") : RegularFile::fopenForReading(path);
+    if (!forWriting)
+        return RegularFile::fopenForReading(path);
+    auto place = FileSystem::writePlace(path);
+    if (!noted(place))
+        return nullptr;
+    const int fd = ::openat(place->folder.fd(), place->name.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC,
+        0666);
+    if (fd < 0) {
+        FileFailure::note(errno);
+        return nullptr;
+    }
+    FILE* file = ::fdopen(fd, "w+");
+    if (file == nullptr)
+        ::close(fd);
+    return file;
 }
 
 long FileManager::readFile(void* file, void* buffer, int count)

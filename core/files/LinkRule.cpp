@@ -1,53 +1,65 @@
-// The links writers follow; see LinkRule.h.
+// The links the program goes through; see LinkRule.h.
 #include "core/files/LinkRule.h"
 
+#include "core/files/FileSystem.h"
+
+#include <atomic>
 #include <cerrno>
-#include <climits>
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace {
+
+// -1: the effective user's.
+std::atomic<long long> gOwnUidForTests{-1};
+
+} // namespace
+
+uid_t LinkRule::ownUid()
+{
+    const long long uid = gOwnUidForTests.load();
+    return uid < 0 ? ::geteuid() : static_cast<uid_t>(uid);
+}
+
+LinkRule::OwnUidForTests::OwnUidForTests(uid_t uid)
+{
+    gOwnUidForTests.store(static_cast<long long>(uid));
+}
+
+LinkRule::OwnUidForTests::~OwnUidForTests()
+{
+    gOwnUidForTests.store(-1);
+}
+
 bool LinkRule::follows(const struct stat& link)
 {
-    return link.st_uid == ::geteuid();
+    return link.st_uid == ownUid() || link.st_uid == 0;
 }
 
 std::string LinkRule::writePath(const std::string& path)
 {
-    constexpr int kMaxLinks = 40; // as the system's own limit
-    std::string current = path;
-    for (int hop = 0; hop <= kMaxLinks; ++hop) {
-        struct stat st {};
-        if (::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode) || !follows(st))
-            return current;
-        std::string link(PATH_MAX, '\0');
-        const ssize_t n = ::readlink(current.c_str(), link.data(), link.size());
-        if (n <= 0 || static_cast<std::size_t>(n) >= link.size()) {
-            if (n >= 0)
-                errno = ENAMETOOLONG;
-            return std::string();
-        }
-        link.resize(static_cast<std::size_t>(n));
-        if (link[0] == '/') {
-            current = link;
-        } else {
-            const std::size_t slash = current.find_last_of('/');
-            const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : current.substr(0, slash);
-            current = (folder == "/" ? folder : folder + "/") + link;
-        }
+    auto place = FileSystem::writePlace(path);
+    if (!place) {
+        errno = place.error().error > 0 ? place.error().error : ELOOP;
+        return std::string();
     }
-    errno = ELOOP;
-    return std::string();
+    return place->path();
 }
 
 bool LinkRule::removeForeignLink(const std::string& path)
 {
-    struct stat st {};
-    return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && !follows(st) && ::unlink(path.c_str()) == 0;
+    auto place = FileSystem::placeOf(path);
+    if (!place)
+        return false;
+    auto found = place->folder.find(place->name);
+    return found && found.value() == Found::ForeignLink && ::unlinkat(place->folder.fd(), place->name.c_str(), 0) == 0;
 }
 
 bool LinkRule::replacesLink(const std::string& path)
 {
-    const std::string at = writePath(path);
-    struct stat st {};
-    return !at.empty() && ::lstat(at.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+    auto place = FileSystem::writePlace(path);
+    if (!place)
+        return false;
+    auto found = place->folder.find(place->name);
+    return found && found.value() == Found::ForeignLink;
 }

@@ -1,22 +1,35 @@
-// Which symbolic links a writer goes through. A link that belongs to the user the program runs as is followed: a
-// settings file kept in a dotfile folder, a label the user linked. A link of any other owner is no file of ours:
-// the writer replaces the link itself and leaves what it names alone. That is the rule the kernel applies to links
-// in shared folders, and it keeps a program run as root in another user's home (as "sudo -E" gives) from
-// overwriting a file that user's link points at.
+// Which symbolic links the program goes through. A link that belongs to the user the program runs as is followed:
+// a settings file kept in a dotfile folder, a Documents folder on another disk, a label the user linked; so is
+// root's, which only the system places. A link of any other owner is no file or folder of ours: in a file's place
+// the writer replaces the link itself and leaves what it names alone; in a folder's place nothing goes through it
+// (FileSystem). That keeps a program run as root in another user's home (as "sudo -E" gives) from writing where
+// that user's links point.
 #pragma once
 
 #include <string>
+#include <sys/types.h>
 
 struct stat;
 
 class LinkRule {
 public:
-    // Whether writers go through the link whose own status (lstat) is given.
+    // Whether the program goes through the link whose own status (lstat) is given.
     static bool follows(const struct stat& link);
 
-    // The path a writer replaces to write path: path's links followed, a relative one from its own folder, as long
-    // as each is one that writers follow; the first that is not is the path returned, to be replaced itself. path
-    // itself when it is no link. Empty, with errno set, when the links go round or one cannot be read.
+    // The uid whose links count as the user's own: the effective user's, unless a test named another.
+    static uid_t ownUid();
+    // For tests: while it lives, links of uid count as the user's own and the effective user's do not (unless
+    // uid is the effective user's), so that a test run by any user can make a link that counts as another's.
+    class OwnUidForTests {
+    public:
+        explicit OwnUidForTests(uid_t uid);
+        ~OwnUidForTests();
+        OwnUidForTests(const OwnUidForTests&) = delete;
+        OwnUidForTests& operator=(const OwnUidForTests&) = delete;
+    };
+
+    // The path a writer replaces to write path: path's links followed as FileSystem::writePlace does. Empty, with
+    // errno set, when the links go round, one cannot be read or a folder on the way is another user's link.
     static std::string writePath(const std::string& path);
 
     // True when a write of path replaces a link of another user: what is there is no file of ours, so a reader of a

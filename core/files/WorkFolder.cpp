@@ -1,7 +1,11 @@
 // Private per-process work root and unique subfolders; see WorkFolder.h.
 #include "core/files/WorkFolder.h"
 
+#include "core/files/FileSystem.h"
 #include "core/files/RegularFile.h"
+
+#include <cerrno>
+#include <random>
 
 #include <cstdlib>
 #include <fcntl.h>
@@ -32,18 +36,34 @@ bool isPrivateFolder(const std::string& folder)
         (st.st_mode & 077) == 0;
 }
 
-bool makeUnique(const std::string& pattern, std::string& made)
+// A new folder named prefix and six random characters in base, mode 0700, as mkdtemp makes it, but made in the
+// folder the link rule reached.
+bool makeUnique(const std::string& base, const std::string& prefix, std::string& made)
 {
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    if (!::mkdtemp(buffer.data())) // mkdtemp creates with mode 0700
+    static constexpr char kAlphabet[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    auto folder = FileSystem::openFolder(base);
+    if (!folder)
         return false;
-    made = buffer.data();
-    if (!isPrivateFolder(made)) {
-        ::rmdir(made.c_str());
-        return false;
+    std::random_device random;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string name = prefix;
+        for (int i = 0; i < 6; ++i)
+            name += kAlphabet[random() % (sizeof kAlphabet - 1)];
+        FileStatus status = folder->makeFolder(name, 0700);
+        if (!status && status.error().error == EEXIST)
+            continue;
+        if (!status)
+            return false;
+        made = folder->pathOf(name);
+        struct stat st {};
+        auto found = folder->find(name, &st);
+        if (!found || found.value() != Found::Folder || st.st_uid != ::geteuid() || (st.st_mode & 077) != 0) {
+            (void)folder->remove(name); // not ours after all; nothing of ours is in it
+            return false;
+        }
+        return true;
     }
-    return true;
+    return false;
 }
 
 // The lock file of a root: held by its process for as long as it runs, so a root whose lock can be taken
@@ -137,7 +157,7 @@ TUKSTATUS WorkFolder::rootPath(std::string& path)
         if (!isUsableBase(base))
             continue;
         std::string made;
-        if (!makeUnique(std::string(base) + "/" + kRootPrefix + "XXXXXX", made))
+        if (!makeUnique(base, kRootPrefix, made))
             continue;
         const int owner = claimRoot(made);
         if (owner < 0) {
@@ -190,7 +210,7 @@ WorkFolder::WorkFolder()
     status_ = rootPath(base);
     if (status_ != TUK_OK)
         return;
-    if (!makeUnique(base + "/w-XXXXXX", path_)) {
+    if (!makeUnique(base, "w-", path_)) {
         path_.clear();
         status_ = TUK_ERR_FILEOPEN;
     }

@@ -3,6 +3,7 @@
 
 #include "core/files/AtomicFile.h"
 #include "core/files/FileFailure.h"
+#include "core/files/FileSystem.h"
 #include "core/files/RegularFile.h"
 
 #include <minizip/unzip.h>
@@ -392,12 +393,9 @@ TUKSTATUS ZipPackage::unpack(const char* zipPath, const char* destination, const
         unzClose(uf);
         return TUK_ERR_GENERAL;
     }
-    Fd dest(::open(destination, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dest.fd < 0 && errno == ENOENT) {
-        std::error_code ec; // the caller chose this path: make it with its parents
-        std::filesystem::create_directories(destination, ec);
-        dest.fd = ::open(destination, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    }
+    // The caller chose this path: made with its parents, under the link rule.
+    auto destFolder = FileSystem::openFolder(destination, true);
+    Fd dest(destFolder ? destFolder->openForListing() : -1);
     if (dest.fd < 0) {
         unzClose(uf);
         return TUK_ERR_WRITE;

@@ -85,7 +85,7 @@ AppSettingManager::AppSettingManager(DefaultsOnly)
     resetObjectPref();
 }
 
-std::vector<AppSettingManager::SaveFailure> AppSettingManager::saveSettingFiles()
+std::vector<AppSettingManager::SaveFailure> AppSettingManager::saveSettingFiles(int* saved)
 {
     const struct {
         const char* relative;
@@ -99,16 +99,21 @@ std::vector<AppSettingManager::SaveFailure> AppSettingManager::saveSettingFiles(
         {SettingsFile::kObjectPref, &AppSettingManager::saveObjectPref},
     };
     std::vector<SaveFailure> failures;
+    int written = 0;
     for (const auto& file : files) {
         FileFailure::clear();
-        if ((this->*file.save)() == TUK_OK)
+        if ((this->*file.save)() == TUK_OK) {
+            ++written;
             continue;
+        }
         SaveFailure failure;
         SettingsFile::path(file.relative, failure.path);
         failure.error = FileFailure::last();
-        failure.folder = FileFailure::refusingFolder();
+        failure.refusingFolder = FileFailure::refusingFolder();
         failures.push_back(std::move(failure));
     }
+    if (saved != nullptr)
+        *saved = written;
     mStarted = false;
     return failures;
 }

@@ -54,6 +54,8 @@ public:
     static AppSettingManager* PeekInstance() { return sInstance; }
     // The folders the program makes in the label folder, the label folder first.
     static std::vector<std::string> documentFolders(const std::string& labelFolder);
+    // The folders the program makes in the settings folder.
+    static std::vector<std::string> settingFolders(const std::string& settingsFolder);
 
     AppSettingManager(const AppSettingManager&) = delete;
     AppSettingManager& operator=(const AppSettingManager&) = delete;
@@ -194,11 +196,13 @@ public:
     struct SaveFailure {
         std::string path;
         int error = 0;
-        std::string folder; // the folder that refused, where a link of the user's led out of the file's own
+        // The folder that refused when it is not the file's own (a link led elsewhere), or the link of another
+        // user that stopped the way; empty otherwise.
+        std::string refusingFolder;
     };
-    // Writes every settings file of this run, each whatever became of the others, and returns those that failed.
-    // The files are not written again when this manager is deleted.
-    std::vector<SaveFailure> saveSettingFiles();
+    // Writes every settings file of this run, each whatever became of the others, and returns those that failed;
+    // saved, when given, is how many were written. The files are not written again when this manager is deleted.
+    std::vector<SaveFailure> saveSettingFiles(int* saved = nullptr);
 
     // Settings files of the application-setting folder.
     TUKSTATUS loadApplPref();

@@ -268,6 +268,14 @@ TUKSTATUS AppSettingManager::initCopyDocumentsFiles()
     return TUK_OK;
 }
 
+std::vector<std::string> AppSettingManager::settingFolders(const std::string& settingsFolder)
+{
+    std::vector<std::string> folders;
+    for (const char* sub : kSettingFolders)
+        folders.push_back(childPath(settingsFolder, sub));
+    return folders;
+}
+
 std::vector<std::string> AppSettingManager::documentFolders(const std::string& labelFolder)
 {
     const std::string labels = childPath(labelFolder, "Labels");

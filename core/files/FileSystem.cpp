@@ -1,0 +1,455 @@
+// Paths walked folder by folder under the link rule, and writes relative to the folders so opened; see
+// FileSystem.h.
+#include "core/files/FileSystem.h"
+
+#include "core/files/FileFailure.h"
+#include "core/files/LinkRule.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <deque>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr int kMaxLinks = 40; // as the system's own limit
+
+int openPath(int dirfd, const char* name)
+{
+    int fd;
+    do
+        fd = ::openat(dirfd, name, O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+std::string joined(const std::string& folder, const std::string& name)
+{
+    if (folder.empty())
+        return name;
+    return folder.back() == '/' ? folder + name : folder + "/" + name;
+}
+
+std::string parentPath(const std::string& path)
+{
+    const std::size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos || slash == 0)
+        return "/";
+    return path.substr(0, slash);
+}
+
+// A name of a path, and whether it came from a link's text: only names of the path itself are made.
+struct Name {
+    std::string text;
+    bool fromLink;
+};
+
+void splitInto(std::deque<Name>& names, const std::string& path, bool fromLink)
+{
+    std::vector<Name> parts;
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        std::size_t end = path.find('/', start);
+        if (end == std::string::npos)
+            end = path.size();
+        if (end > start)
+            parts.push_back({path.substr(start, end - start), fromLink});
+        start = end + 1;
+    }
+    names.insert(names.begin(), parts.begin(), parts.end());
+}
+
+// The text of the link open as fd; empty with errno set when it cannot be read.
+std::string linkText(int fd)
+{
+    std::string text(PATH_MAX, '\0');
+    const ssize_t n = ::readlinkat(fd, "", text.data(), text.size());
+    if (n <= 0 || static_cast<std::size_t>(n) >= text.size()) {
+        if (n >= 0)
+            errno = ENAMETOOLONG;
+        return std::string();
+    }
+    text.resize(static_cast<std::size_t>(n));
+    return text;
+}
+
+FileResult<OpenFolder> startOf(const std::string& path)
+{
+    if (!path.empty() && path[0] == '/') {
+        const int fd = openPath(AT_FDCWD, "/");
+        if (fd < 0)
+            return FileError{errno, "/"};
+        return OpenFolder(fd, "/");
+    }
+    char cwd[PATH_MAX];
+    if (::getcwd(cwd, sizeof cwd) == nullptr)
+        return FileError{errno, "."};
+    const int fd = openPath(AT_FDCWD, ".");
+    if (fd < 0)
+        return FileError{errno, cwd};
+    return OpenFolder(fd, cwd);
+}
+
+// Walks names from the folder at, opening each as a folder; a link is followed when the rule allows it, and a
+// missing name of the path itself is made when make is set.
+FileResult<OpenFolder> walk(OpenFolder at, std::deque<Name> names, bool make, mode_t mode, int& hops)
+{
+    while (!names.empty()) {
+        const Name name = std::move(names.front());
+        names.pop_front();
+        if (name.text == ".")
+            continue;
+        if (name.text == "..") {
+            // The folder's own parent, as the system goes up: no link is on that way.
+            const int fd = ::openat(at.fd(), "..", O_PATH | O_DIRECTORY | O_CLOEXEC);
+            if (fd < 0)
+                return FileError{errno, at.path()};
+            at = OpenFolder(fd, parentPath(at.path()));
+            continue;
+        }
+        const std::string where = at.pathOf(name.text);
+        int fd = openPath(at.fd(), name.text.c_str());
+        if (fd < 0 && errno == ENOENT && make && !name.fromLink) {
+            if (::mkdirat(at.fd(), name.text.c_str(), mode) != 0 && errno != EEXIST)
+                return FileError{errno, at.path()};
+            fd = openPath(at.fd(), name.text.c_str());
+        }
+        if (fd < 0)
+            return FileError{errno, where};
+        struct stat st {};
+        if (::fstat(fd, &st) != 0) {
+            const int error = errno;
+            ::close(fd);
+            return FileError{error, where};
+        }
+        if (S_ISDIR(st.st_mode)) {
+            at = OpenFolder(fd, where);
+            continue;
+        }
+        if (!S_ISLNK(st.st_mode)) {
+            ::close(fd);
+            return FileError{ENOTDIR, where};
+        }
+        if (!LinkRule::follows(st)) {
+            ::close(fd);
+            return FileError{FileFailure::kForeignLink, where};
+        }
+        if (++hops > kMaxLinks) {
+            ::close(fd);
+            return FileError{ELOOP, where};
+        }
+        const std::string text = linkText(fd);
+        const int error = errno;
+        ::close(fd);
+        if (text.empty())
+            return FileError{error, where};
+        splitInto(names, text, true);
+        if (text[0] == '/') {
+            auto root = startOf(text);
+            if (!root)
+                return root.error();
+            at = std::move(root.value());
+        }
+    }
+    return at;
+}
+
+// path split into its folder and last name; the name is empty when path names no file (it ends in "/", ".").
+std::pair<std::string, std::string> folderAndName(const std::string& path)
+{
+    std::string trimmed = path;
+    const std::size_t slash = trimmed.find_last_of('/');
+    if (slash == std::string::npos)
+        return {".", trimmed};
+    std::string name = trimmed.substr(slash + 1);
+    return {slash == 0 ? "/" : trimmed.substr(0, slash), name};
+}
+
+bool namesNoFile(const std::string& name)
+{
+    return name.empty() || name == "." || name == "..";
+}
+
+FileResult<OpenFolder> walkPath(const std::string& path, bool make, mode_t mode, int& hops)
+{
+    if (path.empty())
+        return FileError{ENOENT, path};
+    auto start = startOf(path);
+    if (!start)
+        return start.error();
+    std::deque<Name> names;
+    splitInto(names, path, false);
+    return walk(std::move(start.value()), std::move(names), make, mode, hops);
+}
+
+FileStatus removeBelow(int dirfd, const std::string& name, const std::string& where, int depth)
+{
+    if (::unlinkat(dirfd, name.c_str(), 0) == 0)
+        return {};
+    if (errno != EISDIR)
+        return FileError{errno, where};
+    if (depth > 256)
+        return FileError{ELOOP, where};
+    const int fd = ::openat(dirfd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return FileError{errno, where};
+    DIR* dir = ::fdopendir(fd);
+    if (dir == nullptr) {
+        const int error = errno;
+        ::close(fd);
+        return FileError{error, where};
+    }
+    std::vector<std::string> entries;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string child = entry->d_name;
+        if (child != "." && child != "..")
+            entries.push_back(child);
+    }
+    FileStatus status;
+    for (const std::string& child : entries) {
+        FileStatus removed = removeBelow(::dirfd(dir), child, joined(where, child), depth + 1);
+        if (!removed && status)
+            status = std::move(removed);
+    }
+    ::closedir(dir);
+    if (!status)
+        return status;
+    if (::unlinkat(dirfd, name.c_str(), AT_REMOVEDIR) != 0)
+        return FileError{errno, where};
+    return {};
+}
+
+} // namespace
+
+// ---- OpenFolder ----
+
+OpenFolder::~OpenFolder()
+{
+    if (mFd >= 0)
+        ::close(mFd);
+}
+
+OpenFolder::OpenFolder(OpenFolder&& other) noexcept
+    : mFd(std::exchange(other.mFd, -1)), mPath(std::move(other.mPath))
+{
+}
+
+OpenFolder& OpenFolder::operator=(OpenFolder&& other) noexcept
+{
+    if (this != &other) {
+        if (mFd >= 0)
+            ::close(mFd);
+        mFd = std::exchange(other.mFd, -1);
+        mPath = std::move(other.mPath);
+    }
+    return *this;
+}
+
+std::string OpenFolder::pathOf(const std::string& name) const
+{
+    return joined(mPath, name);
+}
+
+FileResult<Found> OpenFolder::find(const std::string& name, struct stat* status) const
+{
+    struct stat st {};
+    if (::fstatat(mFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (errno == ENOENT)
+            return Found::Missing;
+        return FileError{errno, pathOf(name)};
+    }
+    if (status != nullptr)
+        *status = st;
+    if (S_ISREG(st.st_mode))
+        return Found::RegularFile;
+    if (S_ISDIR(st.st_mode))
+        return Found::Folder;
+    if (S_ISLNK(st.st_mode))
+        return LinkRule::follows(st) ? Found::OwnLink : Found::ForeignLink;
+    return Found::NotAFile;
+}
+
+FileResult<OpenFolder> OpenFolder::folder(const std::string& name, bool make, mode_t mode) const
+{
+    const int fd = ::fcntl(mFd, F_DUPFD_CLOEXEC, 0);
+    if (fd < 0)
+        return FileError{errno, mPath};
+    std::deque<Name> names;
+    splitInto(names, name, false);
+    int hops = 0;
+    return walk(OpenFolder(fd, mPath), std::move(names), make, mode, hops);
+}
+
+FileResult<int> OpenFolder::createFile(const std::string& name, int flags, mode_t mode) const
+{
+    int fd;
+    do
+        fd = ::openat(mFd, name.c_str(), flags | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        return FileError{errno, errno == EEXIST ? pathOf(name) : mPath};
+    return fd;
+}
+
+FileStatus OpenFolder::makeFolder(const std::string& name, mode_t mode) const
+{
+    if (::mkdirat(mFd, name.c_str(), mode) != 0)
+        return FileError{errno, errno == EEXIST ? pathOf(name) : mPath};
+    return {};
+}
+
+FileStatus OpenFolder::makeLink(const std::string& name, const std::string& text) const
+{
+    if (::symlinkat(text.c_str(), mFd, name.c_str()) != 0)
+        return FileError{errno, errno == EEXIST ? pathOf(name) : mPath};
+    return {};
+}
+
+FileStatus OpenFolder::rename(const std::string& name, const OpenFolder& to, const std::string& toName,
+    bool noReplace) const
+{
+    const int result = noReplace ? ::renameat2(mFd, name.c_str(), to.fd(), toName.c_str(), RENAME_NOREPLACE)
+                                 : ::renameat(mFd, name.c_str(), to.fd(), toName.c_str());
+    if (result != 0)
+        return FileError{errno, errno == EEXIST || errno == EISDIR || errno == ENOTEMPTY ? to.pathOf(toName) : to.path()};
+    return {};
+}
+
+FileStatus OpenFolder::remove(const std::string& name) const
+{
+    if (namesNoFile(name) || name.find('/') != std::string::npos)
+        return FileError{EINVAL, pathOf(name)};
+    return removeBelow(mFd, name, pathOf(name), 0);
+}
+
+int OpenFolder::openForListing() const
+{
+    return ::openat(mFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
+void OpenFolder::sync() const
+{
+    const int fd = openForListing();
+    if (fd >= 0) {
+        (void)::fsync(fd); // best effort: the rename stands whether or not this reaches the disk now
+        ::close(fd);
+    }
+}
+
+// ---- FileSystem ----
+
+FileResult<OpenFolder> FileSystem::openFolder(const std::string& path, bool make, mode_t mode)
+{
+    int hops = 0;
+    return walkPath(path, make, mode, hops);
+}
+
+FileResult<FilePlace> FileSystem::placeOf(const std::string& path)
+{
+    auto [folderPath, name] = folderAndName(path);
+    if (namesNoFile(name))
+        return FileError{EISDIR, path};
+    auto folder = openFolder(folderPath);
+    if (!folder)
+        return folder.error();
+    return FilePlace{std::move(folder.value()), name};
+}
+
+FileResult<FilePlace> FileSystem::writePlace(const std::string& path)
+{
+    auto place = placeOf(path);
+    if (!place)
+        return place;
+    int hops = 0;
+    for (;;) {
+        FilePlace& at = place.value();
+        const int fd = openPath(at.folder.fd(), at.name.c_str());
+        if (fd < 0) {
+            if (errno == ENOENT)
+                return place;
+            return FileError{errno, at.path()};
+        }
+        // The link's status and text are read from one open link, so what is judged is what is followed.
+        struct stat st {};
+        const bool stated = ::fstat(fd, &st) == 0;
+        const int statError = errno;
+        if (!stated || !S_ISLNK(st.st_mode) || !LinkRule::follows(st)) {
+            ::close(fd);
+            if (!stated)
+                return FileError{statError, at.path()};
+            return place;
+        }
+        if (++hops > kMaxLinks) {
+            ::close(fd);
+            return FileError{ELOOP, at.path()};
+        }
+        const std::string text = linkText(fd);
+        const int error = errno;
+        ::close(fd);
+        if (text.empty())
+            return FileError{error, at.path()};
+        auto [folderText, name] = folderAndName(text);
+        if (namesNoFile(name))
+            return FileError{EISDIR, at.path()};
+        std::deque<Name> names;
+        splitInto(names, folderText, true);
+        FileResult<OpenFolder> next = FileError{};
+        if (text[0] == '/') {
+            next = startOf(text);
+        } else {
+            const int dup = ::fcntl(at.folder.fd(), F_DUPFD_CLOEXEC, 0);
+            next = dup >= 0 ? FileResult<OpenFolder>(OpenFolder(dup, at.folder.path())) : FileError{errno, at.path()};
+        }
+        if (next)
+            next = walk(std::move(next.value()), std::move(names), false, 0, hops);
+        if (!next)
+            return next.error();
+        at.folder = std::move(next.value());
+        at.name = name;
+    }
+}
+
+FileResult<Found> FileSystem::find(const std::string& path, struct stat* st)
+{
+    auto place = placeOf(path);
+    if (!place) {
+        if (place.error().error == ENOENT)
+            return Found::Missing;
+        return place.error();
+    }
+    return place->folder.find(place->name, st);
+}
+
+FileStatus FileSystem::remove(const std::string& path)
+{
+    auto place = placeOf(path);
+    if (!place)
+        return place.error();
+    return place->folder.remove(place->name);
+}
+
+FileStatus FileSystem::rename(const std::string& from, const std::string& to, bool noReplace)
+{
+    auto source = placeOf(from);
+    if (!source)
+        return source.error();
+    auto target = placeOf(to);
+    if (!target)
+        return target.error();
+    return source->folder.rename(source->name, target->folder, target->name, noReplace);
+}
+
+std::string FileSystem::firstForeignLink(const std::string& path)
+{
+    auto place = placeOf(path);
+    if (!place)
+        return place.error().error == FileFailure::kForeignLink ? place.error().path : std::string();
+    auto found = place->folder.find(place->name);
+    return found && found.value() == Found::ForeignLink ? place->path() : std::string();
+}
