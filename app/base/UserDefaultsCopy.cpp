@@ -31,7 +31,7 @@ struct Held {
     QSettings* pending = nullptr; // the settings whose sync waits for the last batch to end
 };
 
-Held& held()
+Held& heldSyncs()
 {
     static Held h;
     return h;
@@ -62,8 +62,8 @@ QSettings* UserDefaultsCopy::open(const QString& target, const std::string& sour
 
 void UserDefaultsCopy::sync(QSettings& settings)
 {
-    if (held().batches > 0) {
-        held().pending = &settings;
+    if (heldSyncs().batches > 0) {
+        heldSyncs().pending = &settings;
         return;
     }
     settings.sync();
@@ -88,15 +88,15 @@ void UserDefaultsCopy::sync(QSettings& settings)
 
 UserDefaultsCopy::Batch::Batch()
 {
-    ++held().batches;
+    ++heldSyncs().batches;
 }
 
 UserDefaultsCopy::Batch::~Batch()
 {
-    if (--held().batches > 0 || held().pending == nullptr)
+    if (--heldSyncs().batches > 0 || heldSyncs().pending == nullptr)
         return;
-    QSettings* settings = held().pending;
-    held().pending = nullptr;
+    QSettings* settings = heldSyncs().pending;
+    heldSyncs().pending = nullptr;
     sync(*settings);
 }
 

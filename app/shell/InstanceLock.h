@@ -4,7 +4,11 @@
 // builds, which held the same kernel lock through QLockFile, are still seen as running.
 #pragma once
 
+#include "core/files/FileSystem.h"
+
 #include <QString>
+
+#include <string>
 
 class InstanceLock {
 public:
@@ -38,6 +42,9 @@ private:
     State noFolder(int error);
 
     QString mPath;
+    // The lock's folder, walked under the link rule and held open: every look, make and remove is relative to it.
+    OpenFolder mFolder;
+    std::string mName;
     int mFd = -1;
     Reason mReason = Reason::None;
     int mError = 0;

@@ -5,6 +5,7 @@
 #include "app/shell/HandOverMessage.h"
 #include "core/files/AtomicFile.h"
 #include "core/files/FileFailure.h"
+#include "core/files/FileSystem.h"
 #include "core/files/HomeFolders.h"
 
 #include <QDir>
@@ -53,16 +54,34 @@ QString readRecord(const QString& path)
 InstanceLock::Reason recordObstacle(const QString& path)
 {
     const QByteArray name = QFile::encodeName(path);
-    struct stat there {};
-    if (::lstat(name.constData(), &there) != 0)
+    const FileResult<Found> there = FileSystem::find(name.toStdString());
+    if (!there)
         return InstanceLock::Reason::None;
-    if (S_ISDIR(there.st_mode))
+    switch (there.value()) {
+    case Found::Folder:
         return InstanceLock::Reason::Folder;
-    if (!S_ISREG(there.st_mode) && !S_ISLNK(there.st_mode))
+    case Found::NotAFile:
         return InstanceLock::Reason::NotAFile;
-    if (S_ISREG(there.st_mode) && ::access(name.constData(), R_OK) != 0)
-        return InstanceLock::Reason::NoPermission;
+    case Found::RegularFile:
+        return ::access(name.constData(), R_OK) == 0 ? InstanceLock::Reason::None : InstanceLock::Reason::NoPermission;
+    case Found::Missing:
+    case Found::OwnLink:
+    case Found::ForeignLink: // the first copy replaces it
+        break;
+    }
     return InstanceLock::Reason::None;
+}
+
+// Removes the record this copy wrote: a file, or the user's link it was written through, never a folder, and
+// nothing through another user's link on the way.
+void removeRecord(const QString& path)
+{
+    FileResult<FilePlace> place = FileSystem::placeOf(QFile::encodeName(path).toStdString());
+    if (!place)
+        return;
+    const FileResult<Found> there = place->folder.find(place->name);
+    if (there && (there.value() == Found::RegularFile || there.value() == Found::OwnLink))
+        ::unlinkat(place->folder.fd(), place->name.c_str(), 0);
 }
 
 // A later start that gave up waiting for the answer has closed its end: what it sent is no longer wanted.
@@ -88,7 +107,7 @@ SingleInstance::~SingleInstance()
     if (mServer != nullptr)
         mServer->close();
     if (mSettingsLock && mRecordWritten)
-        QFile::remove(recordPath(mSettingsFolder));
+        removeRecord(recordPath(mSettingsFolder));
 }
 
 QStringList SingleInstance::runtimeFolders()
@@ -109,8 +128,10 @@ std::unique_ptr<InstanceLock> SingleInstance::tryLock(const QString& folder, Ins
 {
     state = InstanceLock::State::NoFolder;
     mFailedError = 0;
-    if (!QDir().mkpath(folder)) {
-        mFailedError = errno;
+    // Made under the link rule: nothing is made through another user's link on the way.
+    if (const FileResult<OpenFolder> made = FileSystem::openFolder(QFile::encodeName(folder).toStdString(), true);
+        !made) {
+        mFailedError = made.errorNumber();
         return nullptr;
     }
     auto lock = std::make_unique<InstanceLock>(lockPath(folder));

@@ -107,10 +107,9 @@ TEST_F(RealCoreTest, StartUpMakesTheUntitledLabelAndQuitWritesTheSettings)
 // once which folder lacks what and why; the next start, with room, copies what is missing and says nothing.
 TEST(FirstStartOnAFullDisk, TheStartSaysWhatItCouldNotCopyAndTheNextStartCopiesIt)
 {
-    const testenv::SavedEnvironment saved{"XDG_DATA_HOME", "XDG_CONFIG_HOME", "VARNETTA_SHARE_DIR"};
+    const testenv::SavedEnvironment saved{"XDG_DATA_HOME", "VARNETTA_SHARE_DIR"};
     const QString dataHome = apptest::freshFolder("fulldata");
     qputenv("XDG_DATA_HOME", dataHome.toUtf8());
-    qputenv("XDG_CONFIG_HOME", apptest::freshFolder("fullconfig").toUtf8());
     qputenv("VARNETTA_SHARE_DIR", testpaths::buildShareDir());
     const QString paperTypes = dataHome + "/Varnetta/.Varnetta/PaperType";
     const int installed = QDir(QString::fromUtf8(testpaths::buildShareDir()) + "/.Varnetta/PaperType")

@@ -3,6 +3,7 @@
 
 #include "app/shell/InstanceLock.h"
 #include "app/shell/SingleInstance.h"
+#include "core/files/LinkRule.h"
 #include "support/Sanitizers.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@
 
 #include <chrono>
 #include <future>
+#include <optional>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -99,6 +101,60 @@ TEST(InstanceLock, AFolderThatTakesNoLockFileKeepsTheReason)
         EXPECT_FALSE(QFileInfo::exists(lock.path())) << "no lock file left";
     }
     ::signal(SIGXFSZ, oldSignal);
+}
+
+// Another user's link in the place of a folder of the locks (the folder beside the settings, the cache folder of
+// the lock) is never gone through: nothing is made, kept or removed where it leads, and the start still runs.
+TEST(SingleInstance, NothingIsMadeOrRemovedThroughAnotherUsersFolderLink)
+{
+    const struct {
+        bool settings; // the link stands for the folder beside the settings, else for the runtime folder's
+        const char* why;
+    } cases[] = {
+        {true, "the folder beside the settings is another user's link"},
+        {false, "the lock's folder is another user's link"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        const QString folder = apptest::freshFolder("foreignfolder");
+        const QString elsewhere = folder + "/elsewhere";
+        const QString linked = folder + (c.settings ? "/data/Varnetta" : "/cache/Varnetta");
+        const QString run = c.settings ? folder + "/run" : linked;
+        ASSERT_TRUE(QDir().mkpath(elsewhere) && QDir().mkpath(folder + "/data") && QDir().mkpath(folder + "/cache")
+            && QDir().mkpath(folder + "/other"));
+        // What another copy left there, and must stay as it is.
+        for (const char* name : {"Varnetta.lock", "Varnetta.instance"}) {
+            QFile file(elsewhere + "/" + name);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("not this copy's");
+        }
+        ASSERT_TRUE(QFile::link(elsewhere, linked));
+        // The link is another user's: given to one by the superuser, whose own links count as anyone's; for
+        // any other user, this user's links count as another's.
+        const bool root = ::geteuid() == 0;
+        if (root) {
+            ASSERT_EQ(::lchown(QFile::encodeName(linked).constData(), 65534, 65534), 0);
+        }
+        const std::optional<LinkRule::OwnUidForTests> otherUser(
+            root ? std::nullopt : std::make_optional<LinkRule::OwnUidForTests>(::geteuid() + 1));
+        {
+            SingleInstance first(run);
+            first.setSettingsFolder(c.settings ? linked : folder + "/other");
+            const SingleInstance::Role role = first.start(QString());
+            if (c.settings)
+                EXPECT_EQ(role, SingleInstance::Role::First);
+            else
+                EXPECT_EQ(role, SingleInstance::Role::NoFolder);
+        }
+        EXPECT_EQ(QDir(elsewhere).entryList(QDir::Files | QDir::Hidden),
+            QStringList({"Varnetta.instance", "Varnetta.lock"}));
+        for (const char* name : {"Varnetta.lock", "Varnetta.instance"}) {
+            QFile file(elsewhere + "/" + name);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_EQ(file.readAll(), "not this copy's") << name;
+        }
+        EXPECT_TRUE(QFileInfo(linked).isSymLink()) << "the link stays";
+    }
 }
 
 TEST(SingleInstance, SecondStartHandsOverItsDocument)
