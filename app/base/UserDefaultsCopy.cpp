@@ -86,6 +86,11 @@ void UserDefaultsCopy::sync(QSettings& settings)
         FileFailure::last()};
 }
 
+QString UserDefaultsCopy::target()
+{
+    return theCopy().target;
+}
+
 UserDefaultsCopy::Batch::Batch()
 {
     ++heldSyncs().batches;

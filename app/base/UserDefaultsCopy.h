@@ -17,6 +17,8 @@ public:
     static QSettings* open(const QString& target, const std::string& source, qint64 largest);
     // Syncs settings and, when they are the copy, writes the copy to its target.
     static void sync(QSettings& settings);
+    // The user's file the copy is written to; empty when no copy was opened.
+    static QString target();
 
     // While one lives, syncs wait; the last one to go makes the sync asked for meanwhile, so values set together
     // reach the disk in one write of the user's file.

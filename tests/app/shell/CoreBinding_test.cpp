@@ -2,6 +2,8 @@
 // saves, hostile label files, the recent list, old labels at 96 dpi and the print density of label files.
 #include "RealCoreFixture.h"
 
+#include "app/base/AlertPicture.h"
+
 #include "core/files/FilesTestSupport.h"
 #include "core/label/LabelDocSupport.h"
 
@@ -150,6 +152,7 @@ TEST(FirstStartOnAFullDisk, TheStartSaysWhatItCouldNotCopyAndTheNextStartCopiesI
             const QStringList lines = requests.first().text.split(QLatin1Char('\n'));
             EXPECT_EQ(lines.value(1), QDir::toNativeSeparators(paperTypes)) << "the folder, on a line of its own";
             EXPECT_EQ(lines.mid(2), TukLocalizedString("MESS_WHY_STARTDISKFULL").split(QLatin1Char('\n')));
+            keepAlertPicture(requests.first(), QStringLiteral("alert-start-copy-full"), {});
         } else {
             EXPECT_TRUE(told.isEmpty()) << told.join(", ").toStdString();
         }

@@ -3,12 +3,14 @@
 #include "app/base/AppTestSupport.h"
 #include "FakeCoreLink.h"
 #include "FakeLabelViewController.h"
+#include "app/base/AlertPicture.h"
 
 #include "app/base/TukBundle.h"
 #include "app/base/TukComFunc.h"
 #include "app/base/TukNotificationCenter.h"
 #include "app/base/TukNotificationNames.h"
 #include "app/base/TukUIAlert.h"
+#include "app/base/UserDefaultsCopy.h"
 #include "app/panes/DatabasePane.h"
 #include "app/shell/MainMenuLayout.h"
 #include "app/shell/MainUIController.h"
@@ -607,7 +609,9 @@ TEST(MainWindowRestart, ViewFlagsZoomAndGeometrySurvive)
 // write that fails is told at quit, naming the file's folder and the reason, like the other settings.
 TEST(MainWindowQuit, TheWindowSettingsAreWrittenOnceAtQuitAndAFailedWriteIsTold)
 {
-    const QString file = TukComFunc::userDefaultsFile();
+    // The file the window settings of this process go to, named when they were first used.
+    apptest::forgetWindowDefaults();
+    const QString file = UserDefaultsCopy::target();
     ASSERT_FALSE(file.isEmpty());
     const struct {
         FaultInjection::Point point;
@@ -656,6 +660,7 @@ TEST(MainWindowQuit, TheWindowSettingsAreWrittenOnceAtQuitAndAFailedWriteIsTold)
         const QStringList lines = requests.first().text.split(QLatin1Char('\n'));
         EXPECT_EQ(lines.value(1), QDir::toNativeSeparators(QFileInfo(file).path())) << "the folder, on a line of its own";
         EXPECT_EQ(lines.value(2), TukLocalizedString("MESS_WHY_DISKFULL").section(QLatin1Char('\n'), 0, 0));
+        keepAlertPicture(requests.first(), QStringLiteral("alert-quit-window-settings-full"), {});
     }
     apptest::forgetWindowDefaults();
 }
