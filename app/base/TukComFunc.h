@@ -74,10 +74,6 @@ public:
     // The user defaults' file when it is there but not a regular file (a FIFO would hold Qt's read of it for
     // ever): this run keeps its defaults in the private work folder instead. Empty when the file is usable.
     static QString userDefaultsNotRegularFile();
-    // The lock file Qt keeps beside the user defaults' file when it is one Qt could neither take nor remove (a
-    // folder, another user's file), so that each write would wait for ever: this run keeps its defaults in the
-    // private work folder instead. Empty when there is none or it is usable.
-    static QString userDefaultsUnusableLock();
     // The user defaults' file, named by the home and XDG folders of the core; empty without a home.
     static QString userDefaultsFile();
     // The user defaults' file when it was far larger than any the program writes, so it was not read; empty when

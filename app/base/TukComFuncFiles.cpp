@@ -34,30 +34,6 @@ QString& notRegularDefaultsFile()
 // file at start, at a cost of many seconds and many times its size in memory.
 constexpr qint64 kLargestUserDefaults = qint64(1) << 20;
 
-QString& unusableDefaultsLock()
-{
-    static QString path;
-    return path;
-}
-
-// Qt guards each write of the settings with a lock file beside them, and one there that it can neither take nor
-// remove (a folder, a pipe, another user's file) it waits for at every write, for ever.
-bool lockIsUnusable(const QString& lock)
-{
-    const QByteArray name = QFile::encodeName(lock);
-    auto there = FileSystem::find(name.toStdString());
-    if (!there || there.value() == Found::Missing)
-        return false;
-    // As Qt opens it to remove it when its writer is gone; never waiting on a pipe.
-    const int fd = ::open(name.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return true;
-    struct stat opened {};
-    const bool regular = ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode);
-    ::close(fd);
-    return !regular;
-}
-
 QString& tooLargeDefaultsFile()
 {
     static QString path;
@@ -123,11 +99,6 @@ QSettings* openUserDefaults()
     } else if (QSettings* settings = UserDefaultsCopy::open(path, ours ? at : std::string(), kLargestUserDefaults)) {
         return settings;
     }
-    if (lockIsUnusable(path + QStringLiteral(".lock")))
-        if (QSettings* settings = defaultsInWorkFolder()) {
-            unusableDefaultsLock() = path + QStringLiteral(".lock");
-            return settings;
-        }
     return new QSettings(path, QSettings::IniFormat);
 }
 
@@ -174,12 +145,6 @@ QString TukComFunc::userDefaultsMovedTo()
 {
     userDefaults();
     return tooLargeDefaultsMovedTo();
-}
-
-QString TukComFunc::userDefaultsUnusableLock()
-{
-    userDefaults();
-    return unusableDefaultsLock();
 }
 
 QString TukComFunc::userDefaultsNotRegularFile()

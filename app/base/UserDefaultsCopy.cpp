@@ -3,6 +3,7 @@
 #include "app/base/UserDefaultsCopy.h"
 
 #include "core/files/AtomicFile.h"
+#include "core/files/FileFailure.h"
 #include "core/files/RegularFile.h"
 #include "core/files/WorkFolder.h"
 
@@ -25,6 +26,23 @@ Copy& theCopy()
     return copy;
 }
 
+struct Held {
+    int batches = 0;
+    QSettings* pending = nullptr; // the settings whose sync waits for the last batch to end
+};
+
+Held& heldSyncs()
+{
+    static Held h;
+    return h;
+}
+
+std::optional<UserDefaultsCopy::Failure>& failure()
+{
+    static std::optional<UserDefaultsCopy::Failure> f;
+    return f;
+}
+
 } // namespace
 
 QSettings* UserDefaultsCopy::open(const QString& target, const std::string& source, qint64 largest)
@@ -44,6 +62,10 @@ QSettings* UserDefaultsCopy::open(const QString& target, const std::string& sour
 
 void UserDefaultsCopy::sync(QSettings& settings)
 {
+    if (heldSyncs().batches > 0) {
+        heldSyncs().pending = &settings;
+        return;
+    }
     settings.sync();
     const Copy& copy = theCopy();
     if (copy.file.isEmpty() || settings.fileName() != copy.file || settings.status() != QSettings::NoError)
@@ -51,6 +73,39 @@ void UserDefaultsCopy::sync(QSettings& settings)
     std::string bytes;
     if (!RegularFile::readWhole(QFile::encodeName(copy.file).constData(), static_cast<std::size_t>(copy.largest), bytes))
         return;
-    QDir().mkpath(QFileInfo(copy.target).absolutePath());
-    (void)AtomicFile::writeWhole(QFile::encodeName(copy.target).constData(), bytes.data(), bytes.size());
+    const QString folder = QFileInfo(copy.target).absolutePath();
+    QDir().mkpath(folder);
+    FileFailure::clear();
+    if (AtomicFile::writeWhole(QFile::encodeName(copy.target).constData(), bytes.data(), bytes.size()) == TUK_OK) {
+        failure().reset();
+        return;
+    }
+    // Each write replaces the whole file, so only the last one's outcome is what the user's file holds.
+    const std::string refusing = FileFailure::refusingFolder();
+    failure() = Failure{copy.target, refusing.empty() ? folder : QFile::decodeName(QByteArray::fromStdString(refusing)),
+        FileFailure::last()};
+}
+
+QString UserDefaultsCopy::target()
+{
+    return theCopy().target;
+}
+
+UserDefaultsCopy::Batch::Batch()
+{
+    ++heldSyncs().batches;
+}
+
+UserDefaultsCopy::Batch::~Batch()
+{
+    if (--heldSyncs().batches > 0 || heldSyncs().pending == nullptr)
+        return;
+    QSettings* settings = heldSyncs().pending;
+    heldSyncs().pending = nullptr;
+    sync(*settings);
+}
+
+std::optional<UserDefaultsCopy::Failure> UserDefaultsCopy::lastFailure()
+{
+    return failure();
 }

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <optional>
 #include <string>
 
 class QSettings;
@@ -16,4 +17,25 @@ public:
     static QSettings* open(const QString& target, const std::string& source, qint64 largest);
     // Syncs settings and, when they are the copy, writes the copy to its target.
     static void sync(QSettings& settings);
+    // The user's file the copy is written to; empty when no copy was opened.
+    static QString target();
+
+    // While one lives, syncs wait; the last one to go makes the sync asked for meanwhile, so values set together
+    // reach the disk in one write of the user's file.
+    class Batch {
+    public:
+        Batch();
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+    };
+
+    // The user's file when the last write of the copy to it failed, with the system's reason (errno, 0 unknown)
+    // and the folder that refused it; nothing when it succeeded or none was made.
+    struct Failure {
+        QString path;
+        QString folder;
+        int error = 0;
+    };
+    static std::optional<Failure> lastFailure();
 };

@@ -1,6 +1,7 @@
 // A failed start-up shows its alert and ends with status 1; it never leaves a process without a window.
 #include "app/shell/ApplicationMain.h"
 
+#include "app/base/FileFailureText.h"
 #include "app/base/TukBundle.h"
 #include "app/base/TukUIAlert.h"
 #include "app/shell/MainUIController.h"
@@ -19,6 +20,7 @@
 #include <QIcon>
 #include <QTimer>
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 
@@ -28,8 +30,9 @@ std::function<void(const QString&)>& documentReceivedObserver()
     static std::function<void(const QString&)> observer;
     return observer;
 }
-// An alert before anything else has started; %1 in the text is the folder (the user ID for an unknown home).
-void showStartAlert(const char* textKey, const QString& folder)
+// An alert before anything else has started; %1 in the text is the folder (the user ID for an unknown home);
+// detail goes on lines of its own.
+void showStartAlert(const char* textKey, const QString& folder, const QString& detail = QString())
 {
     const TukBundle& bundle = TukBundle::mainBundle();
     TukAlertRequest request;
@@ -40,9 +43,22 @@ void showStartAlert(const char* textKey, const QString& folder)
     request.text = bundle.localizedString(request.textKey);
     if (request.text.contains(QStringLiteral("%1")))
         request.text = request.text.arg(QDir::toNativeSeparators(folder));
+    if (!detail.isEmpty())
+        request.text += QLatin1Char('\n') + detail;
     request.buttons << bundle.localizedString(QStringLiteral("STR_OK"));
     TukUIAlert::run(request);
 }
+// Why a folder took no small file of the start, in plain words; empty when the system gave no reason.
+QString startWriteReason(int error)
+{
+    if (error == ENOLCK)
+        return TukLocalizedString(TUK_KEY("MESS_WHY_NOLOCKS"));
+    if (error == ENOSPC || error == EDQUOT)
+        return TukLocalizedString(TUK_KEY("MESS_WHY_STARTDISKFULL"));
+    // The reason only: its advice is for files the user places, this one the program places itself.
+    return FileFailureText::forWrite(error).section(QLatin1Char('\n'), 0, 0);
+}
+
 // Names the lock file, what is in its place and what to do.
 void showUnusableLockAlert(const QString& path, InstanceLock::Reason reason)
 {
@@ -51,8 +67,29 @@ void showUnusableLockAlert(const QString& path, InstanceLock::Reason reason)
         why = TUK_KEY("MESS_WHY_LOCKFOLDER");
     else if (reason == InstanceLock::Reason::NotAFile)
         why = TUK_KEY("MESS_WHY_LOCKNOTFILE");
+    else if (reason == InstanceLock::Reason::Removable)
+        why = TUK_KEY("MESS_WHY_LOCKREMOVABLE");
     TukUIAlert::showCriticalAlertFromKeyForPath(&TukBundle::mainBundle(), "MESS_CHECK", "MESS_ERR_INSTANCELOCK", path,
         TukLocalizedString(why));
+}
+
+// The record of where the running copy listens: the one this copy could not write (as the first copy), or the one
+// a later start cannot read. What is in its place, or the system's reason, and what to do.
+void showRecordAlert(const char* messageKey, const QString& path, InstanceLock::Reason reason, int error)
+{
+    QString why;
+    if (reason == InstanceLock::Reason::Folder)
+        why = TukLocalizedString(TUK_KEY("MESS_WHY_RECORDFOLDER"));
+    else if (reason == InstanceLock::Reason::NotAFile)
+        why = TukLocalizedString(TUK_KEY("MESS_WHY_RECORDNOTFILE"));
+    else if (reason != InstanceLock::Reason::None)
+        why = TukLocalizedString(TUK_KEY("MESS_WHY_RECORDPERMISSION"));
+    else
+        why = QStringList{startWriteReason(error).section(QLatin1Char('\n'), 0, 0),
+            TukLocalizedString(TUK_KEY("MESS_WHY_RECORDWRITE"))}
+                  .join(QLatin1Char('\n'))
+                  .trimmed();
+    TukUIAlert::showCriticalAlertFromKeyForPath(&TukBundle::mainBundle(), "MESS_CHECK", messageKey, path, why);
 }
 // Removes the temporary files of killed saves in root and every folder below it; links are not followed.
 void removeSaveLeftoversBelow(const std::string& root)
@@ -176,6 +213,9 @@ int runApplication(QApplication& app, const QStringList& arguments, CoreLink& co
     switch (instance.start(document)) {
     case SingleInstance::Role::First:
         removeLeftoversOfKilledCopies();
+        if (!instance.unwrittenRecord().isEmpty())
+            showRecordAlert(TUK_KEY("MESS_ERR_INSTANCENORECORD"), instance.unwrittenRecord(), instance.recordReason(),
+                instance.recordError());
         break;
     case SingleInstance::Role::HandedOver:
         return 0;
@@ -184,10 +224,14 @@ int runApplication(QApplication& app, const QStringList& arguments, CoreLink& co
         showStartAlert(TUK_KEY("MESS_ERR_INSTANCENOANSWER"), QString());
         return 1;
     case SingleInstance::Role::NoFolder:
-        showStartAlert(TUK_KEY("MESS_ERR_INSTANCEFOLDER"), instance.failedFolder());
+        showStartAlert(TUK_KEY("MESS_ERR_INSTANCEFOLDER"), instance.failedFolder(),
+            startWriteReason(instance.failedError()));
         return 1;
     case SingleInstance::Role::LockUnusable:
         showUnusableLockAlert(instance.unusableLock(), instance.unusableReason());
+        return 1;
+    case SingleInstance::Role::RecordUnusable:
+        showRecordAlert(TUK_KEY("MESS_ERR_INSTANCERECORD"), instance.unusableLock(), instance.unusableReason(), 0);
         return 1;
     }
 

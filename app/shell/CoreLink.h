@@ -44,6 +44,13 @@ public:
     virtual bool hasLabelTypes() const = 0;
     // The user's label-type files that did not read, as full paths.
     virtual QStringList unreadLabelTypeFiles() const { return {}; }
+    // The first file or folder the start-up could not copy or make in the user's folders, and the system's reason
+    // (errno, 0 unknown); an empty path when nothing is missing.
+    struct CopyFailure {
+        QString path;
+        int error = 0;
+    };
+    virtual CopyFailure startupCopyFailure() const { return {}; }
     // The untitled label of the user's default label type (or the first installed one), named `name`.
     virtual void makeUntitledLabel(const QString& name) = 0;
     virtual void initBarcodeLibrary() = 0;
@@ -70,7 +77,8 @@ public:
     // Identifiers of the label's top-level objects, back to front.
     virtual QList<QByteArray> labelObjectIDs() const { return {}; }
 
-    // A settings file that could not be written at quit: its path and the system's reason (errno, 0 unknown).
+    // A settings file that could not be written at quit: its path and the system's reason (errno, 0 unknown), and
+    // the folder that refused it when that is not the settings folder.
     struct SettingsSaveFailure {
         QString path;
         int error = 0;

@@ -17,6 +17,8 @@
 #include "core/labeltype/TUKLabelType.h"
 #include "core/settings/AppSettingManager.h"
 
+#include <QFile>
+
 namespace {
 
 // The barcode images ask the current label's base resolution here while the label manager exists.
@@ -143,6 +145,15 @@ QStringList DefaultCoreLink::unreadLabelTypeFiles() const
         for (const std::string& path : settings->getUnreadLabelTypeFiles())
             files << QString::fromStdString(path);
     return files;
+}
+
+CoreLink::CopyFailure DefaultCoreLink::startupCopyFailure() const
+{
+    const AppSettingManager* settings = AppSettingManager::PeekInstance();
+    if (settings == nullptr)
+        return {};
+    const AppSettingManager::CopyFailure& failure = settings->getStartupCopyFailure();
+    return {QFile::decodeName(QByteArray::fromStdString(failure.path)), failure.error};
 }
 
 CoreLink::SettingsSaveResult DefaultCoreLink::saveSettings()

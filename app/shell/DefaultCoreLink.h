@@ -26,6 +26,7 @@ public:
     TUKSTATUS loadGeneralDatabase(const QByteArray& path) override;
     bool hasLabelTypes() const override;
     QStringList unreadLabelTypeFiles() const override;
+    CopyFailure startupCopyFailure() const override;
     SettingsSaveResult saveSettings() override;
     void makeUntitledLabel(const QString& name) override;
     void initBarcodeLibrary() override;

@@ -39,9 +39,9 @@ InstanceLock::~InstanceLock()
         return;
     struct stat held {};
     struct stat named {};
-    const QByteArray name = QFile::encodeName(mPath);
-    if (::fstat(mFd, &held) == 0 && ::lstat(name.constData(), &named) == 0 && sameFile(held, named))
-        ::unlink(name.constData());
+    if (::fstat(mFd, &held) == 0 && ::fstatat(mFolder.fd(), mName.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0
+        && sameFile(held, named))
+        ::unlinkat(mFolder.fd(), mName.c_str(), 0);
     ::close(mFd);
 }
 
@@ -51,30 +51,66 @@ InstanceLock::State InstanceLock::unusable(Reason reason)
     return State::Unusable;
 }
 
+InstanceLock::State InstanceLock::noFolder(int error)
+{
+    mError = error;
+    return State::NoFolder;
+}
+
 InstanceLock::State InstanceLock::tryLock()
 {
-    const QByteArray name = QFile::encodeName(mPath);
+    // The folder as the link rule allows it: another user's link on the way is no folder of ours.
+    FileResult<FilePlace> place = FileSystem::placeOf(QFile::encodeName(mPath).toStdString());
+    if (!place)
+        return noFolder(place.errorNumber());
+    mFolder = std::move(place->folder);
+    mName = place->name;
+    const int folder = mFolder.fd();
+    const char* name = mName.c_str();
     // Never through a link, and never waiting on a pipe for a writer.
     constexpr int kFlags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
         bool writable = true;
-        int fd = ::open(name.constData(), O_RDWR | O_CREAT | kFlags, 0644);
+        int fd = ::openat(folder, name, O_RDWR | O_CREAT | kFlags, 0644);
         if (fd < 0) {
             const int openError = errno;
-            struct stat there {};
-            if (::lstat(name.constData(), &there) != 0)
-                return State::NoFolder;
-            if (S_ISDIR(there.st_mode))
-                return unusable(Reason::Folder);
-            if (!S_ISREG(there.st_mode))
+            const FileResult<Found> there = mFolder.find(mName);
+            if (!there || there.value() == Found::Missing)
+                return noFolder(openError);
+            switch (there.value()) {
+            case Found::OwnLink:
+            case Found::ForeignLink:
+                // No copy locks a link, whoever made it and wherever it leads: the file is made in its place,
+                // and nothing through it.
+                // Removed as a name, never as a folder: one swapped in meanwhile stays.
+                if (::unlinkat(folder, name, 0) == 0 || errno == ENOENT)
+                    continue;
                 return unusable(Reason::NotAFile);
+            case Found::Folder:
+                return unusable(Reason::Folder);
+            case Found::NotAFile:
+                return unusable(Reason::NotAFile);
+            case Found::RegularFile:
+            case Found::Missing:
+                break;
+            }
             if (openError != EACCES && openError != EROFS)
-                return State::NoFolder;
+                return noFolder(openError);
             // A file this user may read but not write (another user's leftover): its lock still tells.
             writable = false;
-            fd = ::open(name.constData(), O_RDONLY | kFlags);
-            if (fd < 0)
-                return errno == EACCES ? unusable(Reason::NoPermission) : State::NoFolder;
+            fd = ::openat(folder, name, O_RDONLY | kFlags);
+            if (fd < 0) {
+                const int readError = errno;
+                if (readError != EACCES)
+                    return noFolder(readError);
+                // Whether a copy of its owner holds it cannot be told; the user may remove it where the folder is
+                // the user's to change.
+                struct stat above {};
+                const bool removable = ::faccessat(AT_FDCWD, mFolder.path().c_str(), W_OK | X_OK, AT_EACCESS) == 0
+                    && ::fstat(folder, &above) == 0
+                    && ((above.st_mode & S_ISVTX) == 0 || above.st_uid == ::geteuid());
+                return unusable(removable ? Reason::Removable : Reason::NoPermission);
+            }
         }
         struct stat opened {};
         if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
@@ -84,32 +120,36 @@ InstanceLock::State InstanceLock::tryLock()
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
             const int lockError = errno;
             ::close(fd);
-            return lockError == EWOULDBLOCK ? State::Held : State::NoFolder;
+            return lockError == EWOULDBLOCK ? State::Held : noFolder(lockError);
         }
         // Its holder removes the file as it ends, perhaps between our open and our lock: then begin again.
         struct stat named {};
-        if (::lstat(name.constData(), &named) != 0 || !sameFile(opened, named)) {
+        if (::fstatat(folder, name, &named, AT_SYMLINK_NOFOLLOW) != 0 || !sameFile(opened, named)) {
             ::close(fd);
             continue;
         }
         if (!writable) {
             // No one holds it: a new file of our own takes its place.
-            const bool removed = ::unlink(name.constData()) == 0;
+            const bool removed = ::unlinkat(folder, name, 0) == 0;
             const int removeError = errno;
             ::close(fd);
             if (removed)
                 continue;
-            return removeError == EACCES || removeError == EROFS ? State::NoFolder : unusable(Reason::NoPermission);
+            return removeError == EACCES || removeError == EROFS ? noFolder(removeError)
+                                                                  : unusable(Reason::NoPermission);
         }
         const QByteArray content = lockContent();
-        if (::ftruncate(fd, 0) != 0 || ::pwrite(fd, content.constData(), content.size(), 0) != content.size()) {
+        const ssize_t written = ::ftruncate(fd, 0) != 0 ? -1 : ::pwrite(fd, content.constData(), content.size(), 0);
+        if (written != content.size()) {
             // A full folder: passed over like one that takes no file, before anything is kept in it.
-            ::unlink(name.constData());
+            const int writeError = written < 0 ? errno : ENOSPC;
+            ::unlinkat(folder, name, 0);
             ::close(fd);
-            return State::NoFolder;
+            return noFolder(writeError);
         }
         mFd = fd;
         mReason = Reason::None;
+        mError = 0;
         return State::Taken;
     }
     // Every round lost to another start: that one runs.

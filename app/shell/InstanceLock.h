@@ -4,21 +4,26 @@
 // builds, which held the same kernel lock through QLockFile, are still seen as running.
 #pragma once
 
+#include "core/files/FileSystem.h"
+
 #include <QString>
+
+#include <string>
 
 class InstanceLock {
 public:
     enum class State {
         Taken,    // this process holds it until the object goes
         Held,     // a running process holds it
-        NoFolder, // the folder takes no file: read-only, full, missing, or without locks
+        NoFolder, // the folder takes no file: read-only, full, missing, or without locks; error() tells why
         Unusable, // something this user cannot lock is in its place: reason() tells what
     };
     enum class Reason {
         None,
         Folder,       // a folder has its name
-        NotAFile,     // a link, a pipe, a device
+        NotAFile,     // a pipe, a device, or a link this user may not remove
         NoPermission, // a file this user may not open, nor put a new one in its place
+        Removable,    // a file this user may not open but may remove: the folder is this user's to change
     };
 
     explicit InstanceLock(QString path);
@@ -29,11 +34,18 @@ public:
     State tryLock();
     QString path() const { return mPath; }
     Reason reason() const { return mReason; }
+    // The system's reason (errno) for State::NoFolder; 0 when none is known.
+    int error() const { return mError; }
 
 private:
     State unusable(Reason reason);
+    State noFolder(int error);
 
     QString mPath;
+    // The lock's folder, walked under the link rule and held open: every look, make and remove is relative to it.
+    OpenFolder mFolder;
+    std::string mName;
     int mFd = -1;
     Reason mReason = Reason::None;
+    int mError = 0;
 };

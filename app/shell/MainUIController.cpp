@@ -8,6 +8,7 @@
 #include "app/base/TukBundle.h"
 #include "app/base/TukComFunc.h"
 #include "app/base/TukDocumentState.h"
+#include "app/base/UserDefaultsCopy.h"
 #include "app/base/TukNotificationCenter.h"
 #include "app/base/TukNotificationNames.h"
 #include "app/canvas/TUKLabelMainView.h"
@@ -361,18 +362,22 @@ void MainUIController::terminateMainUI()
     DocumentCommands::shared().endTextEditing = nullptr;
     stopToolbarPolling();
     TukNotificationCenter::defaultCenter().removeObserver(this);
-    if (tukAppDelegate* app = tukAppDelegate::instance()) {
-        static const struct {
-            const char* text;
-            int value;
-        } kZooms[] = {{"Auto", 0}, {"200", 200}, {"150", 150}, {"100", 100}, {"75", 75}, {"50", 50}, {"25", 25}};
-        for (const auto& z : kZooms)
-            if (app->mZoom() == QLatin1String(z.text))
-                app->core().setZoom(z.value);
-        for (const ViewFlag& f : kViewFlags)
-            TukComFunc::setUserDefaultBOOL((app->*f.get)(), QString::fromLatin1(f.key));
+    {
+        // Every value below, then one write of the user's file.
+        const UserDefaultsCopy::Batch oneWrite;
+        if (tukAppDelegate* app = tukAppDelegate::instance()) {
+            static const struct {
+                const char* text;
+                int value;
+            } kZooms[] = {{"Auto", 0}, {"200", 200}, {"150", 150}, {"100", 100}, {"75", 75}, {"50", 50}, {"25", 25}};
+            for (const auto& z : kZooms)
+                if (app->mZoom() == QLatin1String(z.text))
+                    app->core().setZoom(z.value);
+            for (const ViewFlag& f : kViewFlags)
+                TukComFunc::setUserDefaultBOOL((app->*f.get)(), QString::fromLatin1(f.key));
+        }
+        TukComFunc::setUserDefaultValue(mWindow->saveGeometry(), QString::fromLatin1(kFrameAutosaveName));
     }
-    TukComFunc::setUserDefaultValue(mWindow->saveGeometry(), QString::fromLatin1(kFrameAutosaveName));
     if (mShown) {
         for (QWidget* w : std::initializer_list<QWidget*>{mSubToolbar, mNavigationPane, mDatabasePane, mSidePane})
             w->setParent(nullptr);

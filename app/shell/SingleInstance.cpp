@@ -4,8 +4,9 @@
 #include "app/base/TukFileRead.h"
 #include "app/shell/HandOverMessage.h"
 #include "core/files/AtomicFile.h"
+#include "core/files/FileFailure.h"
+#include "core/files/FileSystem.h"
 #include "core/files/HomeFolders.h"
-#include "core/files/LinkRule.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -15,7 +16,10 @@
 #include <QLocalSocket>
 #include <QThread>
 
+#include <cerrno>
 #include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <utility>
 
@@ -45,6 +49,41 @@ QString readRecord(const QString& path)
     return QString::fromUtf8(bytes);
 }
 
+// What in the record's place keeps every copy from writing or reading it; None when it is missing or a file this
+// user may read (a copy still starting has not written it yet).
+InstanceLock::Reason recordObstacle(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const FileResult<Found> there = FileSystem::find(name.toStdString());
+    if (!there)
+        return InstanceLock::Reason::None;
+    switch (there.value()) {
+    case Found::Folder:
+        return InstanceLock::Reason::Folder;
+    case Found::NotAFile:
+        return InstanceLock::Reason::NotAFile;
+    case Found::RegularFile:
+        return ::access(name.constData(), R_OK) == 0 ? InstanceLock::Reason::None : InstanceLock::Reason::NoPermission;
+    case Found::Missing:
+    case Found::OwnLink:
+    case Found::ForeignLink: // the first copy replaces it
+        break;
+    }
+    return InstanceLock::Reason::None;
+}
+
+// Removes the record this copy wrote: a file, or the user's link it was written through, never a folder, and
+// nothing through another user's link on the way.
+void removeRecord(const QString& path)
+{
+    FileResult<FilePlace> place = FileSystem::placeOf(QFile::encodeName(path).toStdString());
+    if (!place)
+        return;
+    const FileResult<Found> there = place->folder.find(place->name);
+    if (there && (there.value() == Found::RegularFile || there.value() == Found::OwnLink))
+        ::unlinkat(place->folder.fd(), place->name.c_str(), 0);
+}
+
 // A later start that gave up waiting for the answer has closed its end: what it sent is no longer wanted.
 bool senderHasGone(QLocalSocket* socket)
 {
@@ -67,8 +106,8 @@ SingleInstance::~SingleInstance()
 {
     if (mServer != nullptr)
         mServer->close();
-    if (mSettingsLock)
-        QFile::remove(recordPath(mSettingsFolder));
+    if (mSettingsLock && mRecordWritten)
+        removeRecord(recordPath(mSettingsFolder));
 }
 
 QStringList SingleInstance::runtimeFolders()
@@ -88,10 +127,13 @@ QStringList SingleInstance::runtimeFolders()
 std::unique_ptr<InstanceLock> SingleInstance::tryLock(const QString& folder, InstanceLock::State& state)
 {
     state = InstanceLock::State::NoFolder;
-    if (!QDir().mkpath(folder))
+    mFailedError = 0;
+    // Made under the link rule: nothing is made through another user's link on the way.
+    if (const FileResult<OpenFolder> made = FileSystem::openFolder(QFile::encodeName(folder).toStdString(), true);
+        !made) {
+        mFailedError = made.errorNumber();
         return nullptr;
-    // A link another user put in the lock's place is no lock of ours: it goes, and the lock is made afresh.
-    LinkRule::removeForeignLink(QFile::encodeName(lockPath(folder)).toStdString());
+    }
     auto lock = std::make_unique<InstanceLock>(lockPath(folder));
     state = lock->tryLock();
     if (state == InstanceLock::State::Taken)
@@ -100,6 +142,7 @@ std::unique_ptr<InstanceLock> SingleInstance::tryLock(const QString& folder, Ins
         mUnusableLock = lock->path();
         mUnusableReason = lock->reason();
     }
+    mFailedError = lock->error();
     return nullptr;
 }
 
@@ -109,8 +152,11 @@ SingleInstance::Role SingleInstance::start(const QString& document)
     // holds the lock decides, and so does one with something in the lock's place that cannot be locked: passed
     // over, it would let a copy that took the lock there before run beside this one.
     InstanceLock::State state = InstanceLock::State::NoFolder;
+    int firstError = 0;
     for (const QString& folder : std::as_const(mFolders)) {
         mLock = tryLock(folder, state);
+        if (folder == mFolders.constFirst())
+            firstError = mFailedError;
         if (mLock) {
             mFolder = folder;
             break;
@@ -125,6 +171,7 @@ SingleInstance::Role SingleInstance::start(const QString& document)
     }
     if (mFolder.isEmpty()) {
         mFailedFolder = mFolders.isEmpty() ? QString() : mFolders.constFirst();
+        mFailedError = firstError;
         return Role::NoFolder;
     }
     if (const Role role = lockSettings(document); role != Role::First) {
@@ -141,9 +188,18 @@ SingleInstance::Role SingleInstance::start(const QString& document)
     if (mSettingsLock) {
         // By the program's one writer: a link that another user put in the record's place is replaced, never
         // written through.
+        const QString record = recordPath(mSettingsFolder);
         const QByteArray server = mServer->fullServerName().toUtf8();
-        (void)AtomicFile::writeWhole(QFile::encodeName(recordPath(mSettingsFolder)).constData(), server.constData(),
-            static_cast<std::size_t>(server.size()));
+        FileFailure::clear();
+        if (AtomicFile::writeWhole(QFile::encodeName(record).constData(), server.constData(),
+                static_cast<std::size_t>(server.size()))
+            == TUK_OK) {
+            mRecordWritten = true;
+        } else {
+            mUnwrittenRecord = record;
+            mRecordError = FileFailure::last();
+            mRecordReason = recordObstacle(record);
+        }
     }
     return Role::First;
 }
@@ -160,6 +216,13 @@ SingleInstance::Role SingleInstance::lockSettings(const QString& document)
     if (state != InstanceLock::State::Held)
         return Role::First;
     const QString record = recordPath(mSettingsFolder);
+    // The running copy could not write its record either: waiting for it would end in "does not answer".
+    if (const InstanceLock::Reason obstacle = recordObstacle(record); obstacle != InstanceLock::Reason::None) {
+        mSettingsLock.reset();
+        mUnusableLock = record;
+        mUnusableReason = obstacle;
+        return Role::RecordUnusable;
+    }
     return handOver(document, [record] { return readRecord(record); }) ? Role::HandedOver : Role::NoAnswer;
 }
 

@@ -27,6 +27,9 @@ public:
         NoFolder,     // no folder takes the lock: failedFolder() names the first one tried
         LockUnusable, // something in a lock's place cannot be locked (a folder, another user's file), so no start
                       // could tell whether a copy runs: unusableLock() names it, unusableReason() says what it is
+        RecordUnusable, // another copy holds the lock beside the settings, but what is in its record's place cannot
+                        // be read (a folder, a pipe, another user's file): unusableLock() names the record,
+                        // unusableReason() says what is there
     };
 
     // folder: where the lock and the socket live; empty for the user's runtime folder, or the user's cache
@@ -40,8 +43,17 @@ public:
     // document may be empty: the running copy is then only brought to the front.
     Role start(const QString& document);
     QString failedFolder() const { return mFailedFolder; }
+    // Why failedFolder() takes no lock (errno); 0 when the system gave no reason.
+    int failedError() const { return mFailedError; }
     QString unusableLock() const { return mUnusableLock; }
     InstanceLock::Reason unusableReason() const { return mUnusableReason; }
+
+    // As the first copy: the record of where it listens, when it could not be written, so later starts with other
+    // runtime folders cannot reach it; empty when it was written or none was to be. recordError() is the system's
+    // reason (errno), recordReason() what is in its place when that is no file.
+    QString unwrittenRecord() const { return mUnwrittenRecord; }
+    int recordError() const { return mRecordError; }
+    InstanceLock::Reason recordReason() const { return mRecordReason; }
 
     // The folders tried in turn for the lock, best first.
     static QStringList runtimeFolders();
@@ -63,6 +75,11 @@ private:
     QString mFolder;
     QString mSettingsFolder;
     QString mFailedFolder;
+    int mFailedError = 0;
+    QString mUnwrittenRecord;
+    bool mRecordWritten = false;
+    int mRecordError = 0;
+    InstanceLock::Reason mRecordReason = InstanceLock::Reason::None;
     QString mUnusableLock;
     InstanceLock::Reason mUnusableReason = InstanceLock::Reason::None;
     std::unique_ptr<InstanceLock> mLock;

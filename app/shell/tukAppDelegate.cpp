@@ -6,6 +6,7 @@
 #include "app/base/TukComFunc.h"
 #include "app/base/TukDocumentState.h"
 #include "app/base/TukUIAlert.h"
+#include "app/base/UserDefaultsCopy.h"
 #include "app/canvas/TUKLabelViewController.h"
 #include "app/editors/ObjectChangeDialogs.h"
 #include "app/print/TukPrintEntry.h"
@@ -27,6 +28,8 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <cerrno>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -200,16 +203,8 @@ void tukAppDelegate::startUp()
     if (const QString defaults = TukComFunc::userDefaultsNotRegularFile(); !defaults.isEmpty())
         TukUIAlert::showCriticalAlertFromKeyForPath(&TukBundle::mainBundle(), "MESS_CHECK", "MESS_ERR_FILEOPEN", defaults,
             FileFailureText::forRead(FileFailure::kNotRegularFile));
-    if (const QString lock = TukComFunc::userDefaultsUnusableLock(); !lock.isEmpty()) {
-        const QFileInfo there(lock);
-        const char* why = TUK_KEY("MESS_WHY_LOCKPERMISSION");
-        if (there.isDir() && !there.isSymLink())
-            why = TUK_KEY("MESS_WHY_LOCKFOLDER");
-        else if (!there.isFile() || there.isSymLink())
-            why = TUK_KEY("MESS_WHY_LOCKNOTFILE");
-        TukUIAlert::showCriticalAlertFromKeyForPath(&TukBundle::mainBundle(), "MESS_CHECK", "MESS_ERR_SETTINGSLOCK",
-            lock, TukLocalizedString(why));
-    }
+    if (const CoreLink::CopyFailure copy = mCore.startupCopyFailure(); !copy.path.isEmpty())
+        startupCopyAlert(copy.path, copy.error);
     if (const QString large = TukComFunc::userDefaultsTooLargeFile(); !large.isEmpty()) {
         const QString movedTo = TukComFunc::userDefaultsMovedTo();
         const QString why = movedTo.isEmpty()
@@ -407,6 +402,21 @@ void tukAppDelegate::settingsNotSavedAlert(const CoreLink::SettingsSaveResult& r
         folder, lines.join(QLatin1Char('\n')));
 }
 
+// The window comes up without what could not be copied; the next start copies it once there is room.
+void tukAppDelegate::startupCopyAlert(const QString& missing, int error)
+{
+    QString why;
+    if (error == ENOSPC || error == EDQUOT)
+        why = TukLocalizedString(TUK_KEY("MESS_WHY_STARTDISKFULL"));
+    else
+        why = QStringList{FileFailureText::forWrite(error).section(QLatin1Char('\n'), 0, 0),
+            TukLocalizedString(TUK_KEY("MESS_WHY_COPYAGAIN"))}
+                  .join(QLatin1Char('\n'))
+                  .trimmed();
+    TukUIAlert::showCriticalAlertFromKeyForPath(&TukBundle::mainBundle(), "MESS_CHECK", "MESS_ERR_STARTCOPY",
+        QFileInfo(missing).path(), why);
+}
+
 void tukAppDelegate::terminate()
 {
     // Runs only after a completed start-up: a failed one leaves nothing to end.
@@ -418,7 +428,11 @@ void tukAppDelegate::terminate()
     if (mainUI_ != nullptr)
         mainUI_->terminateMainUI();
     // After the window has handed its view state to the settings, before they go.
-    if (const CoreLink::SettingsSaveResult saved = mCore.saveSettings(); !saved.failures.isEmpty())
+    CoreLink::SettingsSaveResult saved = mCore.saveSettings();
+    // The window settings' folder is named when they alone failed; with others, their file is listed.
+    if (const std::optional<UserDefaultsCopy::Failure> window = UserDefaultsCopy::lastFailure())
+        saved.failures.append({window->path, window->error, saved.failures.isEmpty() ? window->folder : QString()});
+    if (!saved.failures.isEmpty())
         settingsNotSavedAlert(saved);
     mCore.deleteSettingManager();
     mSettingManage_ = nullptr;

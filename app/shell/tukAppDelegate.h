@@ -114,6 +114,7 @@ private:
     void failStartUpAtFolder(const QString& folder);
     void failStartUpWithDamagedLabelTypes(const QString& folder, const QStringList& files);
     void settingsNotSavedAlert(const CoreLink::SettingsSaveResult& result);
+    void startupCopyAlert(const QString& missing, int error);
     void endTextEditing();
     void handlePendingRequests();
     bool mustHoldRequests() const;

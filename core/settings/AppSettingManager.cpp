@@ -58,9 +58,11 @@ AppSettingManager::AppSettingManager() : mStarted(true)
     mLabelTypeView.attach();
     mDocumentView.attach();
     initCheckLaunchVersionState();
+    pendingCopyFailure() = CopyFailure{};
     initCopySettingFiles();
     initCopyDocumentsFiles();
     initCreateDocumentDirectry();
+    mCopyFailure = pendingCopyFailure();
     loadDecorationFileList();
     loadClipartFileList();
     loadDefaultAddress();

@@ -174,6 +174,17 @@ public:
     // Copies a file or a folder tree; 1 or 0 for a file (the copy's success), 0 for a folder.
     static int copySettingFilesRecursive(char const* source, char const* target, unsigned char const& mode);
 
+    // The first file or folder of the user's that the start-up could not copy or make (a full disk, a folder that
+    // takes no file), with the system's reason (errno, 0 unknown); an empty path when nothing is missing. The
+    // running version is then not recorded, so the next start copies what is missing.
+    struct CopyFailure {
+        std::string path;
+        int error = 0;
+    };
+    const CopyFailure& getStartupCopyFailure() const { return mCopyFailure; }
+    // Where the start-up steps note what they could not make, before it is the manager's.
+    static CopyFailure& pendingCopyFailure();
+
     // Writes the factory settings files "HUXApplPref.vqdf" and "HUXObjectPref.vqdf" into folder: both sections
     // hold the built-in defaults with the given option flags. For the resource generator.
     // labelTypeID: the label type of new labels (factory and user default), one that is installed.
@@ -328,6 +339,7 @@ private:
     std::vector<std::string> mUnreadLabelTypes;
     HUXLANGUAGEID mLanguage = HUXLANGUAGEID_NONE;
     int mLaunchState = LAUNCHSTATE_SAME;
+    CopyFailure mCopyFailure;
     bool mStarted = false; // made by GetInstance: writes its files when deleted
     // Registered from the constructor's start to the destructor's end.
     LabelTypeView mLabelTypeView{*this};

@@ -6,10 +6,12 @@
 #include "core/base/TukUtilities.h"
 #include "core/database/Database.h"
 #include "core/database/DatabaseManager.h"
+#include "core/files/FileFailure.h"
 #include "core/files/FileManager.h"
 #include "core/labeltype/TUKLabelType.h"
 #include "core/settings/InstalledFolders.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -23,13 +25,6 @@ constexpr const char* kSettingFolders[] = {"Clipart", "Database", "Decoration", 
 // Files the user's work writes: a copy of the installed resources never replaces them.
 constexpr const char* kUserDataFiles[] = {"HUXReturnAddress.vqra", "HUXRecentLabel.vqps", "HUXRecentFormat.vqps",
                                           "HUXRecentType.vqps"};
-
-// A folder the start-up makes. One that cannot be made was named by the start's check of the user's folders, or
-// fails the first file written in it, whose message names it.
-void makeStartFolder(const std::string& folder)
-{
-    (void)FileManager::createDirectory(folder.c_str(), 1);
-}
 
 bool isUserDataFile(const std::string& name)
 {
@@ -66,6 +61,31 @@ std::string childPath(std::string path, const std::string& name)
     return path;
 }
 
+// Keeps the first thing the start-up could not make, and the system's reason.
+void noteMissing(const std::string& path, int error)
+{
+    AppSettingManager::CopyFailure& failure = AppSettingManager::pendingCopyFailure();
+    if (failure.path.empty())
+        failure = AppSettingManager::CopyFailure{path, error};
+}
+
+// The first reason a failed step noted, else the system's last word.
+int stepError(int error)
+{
+    return FileFailure::last() != 0 ? FileFailure::last() : error;
+}
+
+// A folder of the user's made when missing; a failure is noted.
+void makeFolder(const std::string& path)
+{
+    if (FileManager::fileExists(path.c_str(), false))
+        return;
+    FileFailure::clear();
+    errno = 0;
+    if (!FileManager::createDirectory(path.c_str(), 1))
+        noteMissing(path, stepError(errno));
+}
+
 // What a start of the same version puts back when a failed start or an update left it missing: the built-in
 // databases one by one, the other entries as whole folders that do not exist. A folder that exists stays as the
 // user left it, empty or not: its templates, clip art and samples were deleted on purpose.
@@ -94,8 +114,14 @@ void fillInMissing(const std::string& installed, const std::string& user, const 
         const std::string target = childPath(user, entry);
         if (!FileManager::fileExists(source.c_str(), false))
             continue;
-        if (!FileManager::fileExists(target.c_str(), false))
-            AppSettingManager::copySettingFilesRecursive(source.c_str(), target.c_str(), COPYMODE_ADD);
+        if (FileManager::fileExists(target.c_str(), false))
+            continue;
+        // Whole or not at all: a folder left half filled would pass at the next start for one the user emptied.
+        makeFolder(target.substr(0, target.rfind('/')));
+        FileFailure::clear();
+        errno = 0;
+        if (!FileManager::copyFile(source.c_str(), target.c_str()))
+            noteMissing(target, stepError(errno));
     }
 }
 
@@ -202,8 +228,7 @@ TUKSTATUS AppSettingManager::initCopySettingFiles()
     std::string folder;
     if (!settingFolder(nullptr, folder))
         return TUK_OK;
-    if (!FileManager::fileExists(folder.c_str(), false))
-        makeStartFolder(folder);
+    makeFolder(folder);
     const std::string installed = installedfolders::settingsDirectory();
     for (const std::string& entry : FileManager::contentsOfDirectoryAtPath(installed.c_str())) {
         unsigned char mode = COPYMODE_UPDATE;
@@ -224,11 +249,8 @@ void AppSettingManager::makeSettingFolders()
     std::string folder;
     if (!settingFolder(nullptr, folder))
         return;
-    for (const char* sub : kSettingFolders) {
-        const std::string path = childPath(folder, sub);
-        if (!FileManager::fileExists(path.c_str(), false))
-            makeStartFolder(path);
-    }
+    for (const char* sub : kSettingFolders)
+        makeFolder(childPath(folder, sub));
 }
 
 TUKSTATUS AppSettingManager::initCopyDocumentsFiles()
@@ -236,8 +258,7 @@ TUKSTATUS AppSettingManager::initCopyDocumentsFiles()
     std::string labelFolder;
     if (!FileManager::getLabelDirectory(labelFolder))
         return TUK_OK;
-    if (!FileManager::fileExists(labelFolder.c_str(), false))
-        makeStartFolder(labelFolder);
+    makeFolder(labelFolder);
     const std::string installed = installedfolders::documentsDirectory();
     if (mLaunchState == LAUNCHSTATE_FIRST)
         return static_cast<TUKSTATUS>(copySettingFilesRecursive(installed.c_str(), labelFolder.c_str(), COPYMODE_UPDATE));
@@ -275,8 +296,7 @@ TUKSTATUS AppSettingManager::initCreateDocumentDirectry()
     if (!FileManager::getLabelDirectory(labelFolder))
         return TUK_OK;
     for (const std::string& folder : documentFolders(labelFolder))
-        if (!FileManager::fileExists(folder.c_str(), false))
-            makeStartFolder(folder);
+        makeFolder(folder);
     return TUK_OK;
 }
 
@@ -287,12 +307,16 @@ int AppSettingManager::copySettingFilesRecursive(char const* source, char const*
     if (!FileManager::isDirectory(source)) {
         // The user's own lists stay whatever the installation holds.
         const bool addOnly = mode == COPYMODE_ADD || isUserDataFile(FileManager::getFileName(source));
-        if (addOnly)
-            return FileManager::copyFile(source, target) ? 1 : 0; // fails when anything is at the target
-        return FileManager::updateFile(source, target) ? 1 : 0;
+        FileFailure::clear();
+        errno = 0;
+        const bool copied = addOnly ? FileManager::copyFile(source, target) // fails when anything is at the target
+                                    : FileManager::updateFile(source, target);
+        // What a failed copy left missing; a file already there stays the user's.
+        if (!copied && !FileManager::fileExists(target, false))
+            noteMissing(target, stepError(errno));
+        return copied ? 1 : 0;
     }
-    if (!FileManager::fileExists(target, true))
-        makeStartFolder(target);
+    makeFolder(target);
     const std::string from = source;
     const std::string to = target;
     for (const std::string& name : FileManager::contentsOfDirectoryAtPath(source)) {
@@ -301,6 +325,12 @@ int AppSettingManager::copySettingFilesRecursive(char const* source, char const*
         copySettingFilesRecursive(entrySource.c_str(), entryTarget.c_str(), mode);
     }
     return 0;
+}
+
+AppSettingManager::CopyFailure& AppSettingManager::pendingCopyFailure()
+{
+    static CopyFailure failure;
+    return failure;
 }
 
 // ---- Frame and clip-art lists ----

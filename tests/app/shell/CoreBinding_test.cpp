@@ -2,6 +2,8 @@
 // saves, hostile label files, the recent list, old labels at 96 dpi and the print density of label files.
 #include "RealCoreFixture.h"
 
+#include "app/base/AlertPicture.h"
+
 #include "core/files/FilesTestSupport.h"
 #include "core/label/LabelDocSupport.h"
 
@@ -25,6 +27,8 @@
 #include <QFileInfo>
 #include <QMainWindow>
 #include <QUndoStack>
+
+#include <cerrno>
 
 namespace {
 
@@ -99,6 +103,89 @@ TEST_F(RealCoreTest, StartUpMakesTheUntitledLabelAndQuitWritesTheSettings)
     EXPECT_FALSE(currentLabelResolution(resolution)) << "the source goes with the label manager";
     for (const char* file : {"Default/HUXApplPref.vqdf", "Default/HUXObjectPref.vqdf", "Recent/HUXRecentLabel.vqps"})
         EXPECT_TRUE(QFileInfo(settingFolder + "/" + file).size() > 16) << file;
+}
+
+// A first start whose copy of the label types meets a full disk comes up with the types it copied and says at
+// once which folder lacks what and why; the next start, with room, copies what is missing and says nothing.
+TEST(FirstStartOnAFullDisk, TheStartSaysWhatItCouldNotCopyAndTheNextStartCopiesIt)
+{
+    const testenv::SavedEnvironment saved{"XDG_DATA_HOME", "VARNETTA_SHARE_DIR"};
+    const QString dataHome = apptest::freshFolder("fulldata");
+    qputenv("XDG_DATA_HOME", dataHome.toUtf8());
+    qputenv("VARNETTA_SHARE_DIR", testpaths::buildShareDir());
+    const QString paperTypes = dataHome + "/Varnetta/.Varnetta/PaperType";
+    const int installed = QDir(QString::fromUtf8(testpaths::buildShareDir()) + "/.Varnetta/PaperType")
+                              .entryList(QDir::Files)
+                              .size();
+    ASSERT_GT(installed, 4);
+    QList<TukAlertRequest> requests;
+    TukUIAlert::setResponder([&requests](const TukAlertRequest& r) {
+        requests << r;
+        return 1;
+    });
+    const struct {
+        bool full;
+        const char* why;
+    } starts[] = {
+        {true, "the fourth label type's copy finds the disk full"},
+        {false, "a later start with room"},
+    };
+    for (const auto& start : starts) {
+        SCOPED_TRACE(start.why);
+        requests.clear();
+        if (start.full) {
+            FaultInjection::onlyIn(QFile::encodeName(paperTypes).toStdString());
+            FaultInjection::failAt(FaultInjection::Write, 4, ENOSPC);
+        }
+        DefaultCoreLink core;
+        tukAppDelegate app(core);
+        const bool reached = start.full && !FaultInjection::armed(FaultInjection::Write);
+        FaultInjection::reset();
+        ASSERT_TRUE(app.mLoadSuccess());
+        EXPECT_EQ(reached, start.full) << "the fault was met";
+        EXPECT_EQ(QDir(paperTypes).entryList(QDir::Files).size(), start.full ? installed - 1 : installed);
+        QStringList told;
+        for (const TukAlertRequest& r : requests)
+            told << r.textKey;
+        if (start.full) {
+            ASSERT_EQ(told, QStringList{"MESS_ERR_STARTCOPY"});
+            const QStringList lines = requests.first().text.split(QLatin1Char('\n'));
+            EXPECT_EQ(lines.value(1), QDir::toNativeSeparators(paperTypes)) << "the folder, on a line of its own";
+            EXPECT_EQ(lines.mid(2), TukLocalizedString("MESS_WHY_STARTDISKFULL").split(QLatin1Char('\n')));
+            keepAlertPicture(requests.first(), QStringLiteral("alert-start-copy-full"), {});
+        } else {
+            EXPECT_TRUE(told.isEmpty()) << told.join(", ").toStdString();
+        }
+        app.terminate();
+    }
+    TukUIAlert::setResponder({});
+}
+
+// A settings file that the user linked into a folder of another disk, which refuses the write at quit: the message
+// names that folder, where the user must act, not the settings folder, which takes files.
+TEST_F(RealCoreTest, ASettingsFileLinkedIntoAFolderThatRefusesIsToldWithThatFolder)
+{
+    const QString elsewhere = apptest::freshFolder("linkedsettings");
+    const QString file = settingFolder + "/Default/HUXApplPref.vqdf";
+    const QString target = elsewhere + "/HUXApplPref.vqdf";
+    ASSERT_TRUE(QFile::copy(file, target));
+    ASSERT_TRUE(QFile::remove(file));
+    ASSERT_TRUE(QFile::link(target, file));
+    const QByteArray before = fileBytes(target);
+    FaultInjection::onlyIn(QFile::encodeName(file).toStdString());
+    FaultInjection::failAt(FaultInjection::Rename, 1, ENOSPC);
+    alerts.clear();
+    alertRequests.clear();
+    app->terminate();
+    const bool reached = !FaultInjection::armed(FaultInjection::Rename);
+    FaultInjection::reset();
+    ASSERT_TRUE(reached) << "the save went through the link";
+    ASSERT_EQ(alerts, QStringList{"MESS_CHECK/MESS_ERR_SETTINGSSAVE"});
+    const QStringList lines = alertRequests.first().text.split(QLatin1Char('\n'));
+    EXPECT_EQ(lines.value(1), QDir::toNativeSeparators(elsewhere)) << "the folder that refused";
+    EXPECT_EQ(lines.value(2), TukLocalizedString("MESS_WHY_DISKFULL").section(QLatin1Char('\n'), 0, 0));
+    EXPECT_EQ(fileBytes(target), before) << "the linked file keeps what it held";
+    EXPECT_TRUE(QFileInfo(file).isSymLink()) << "the user's link stays";
 }
 
 TEST_F(RealCoreTest, SaveAsWritesALabelFileThatReopensWithIdenticalBytes)

@@ -3,34 +3,43 @@
 #include "app/base/AppTestSupport.h"
 #include "FakeCoreLink.h"
 #include "FakeLabelViewController.h"
+#include "app/base/AlertPicture.h"
 
 #include "app/base/TukBundle.h"
 #include "app/base/TukComFunc.h"
 #include "app/base/TukNotificationCenter.h"
 #include "app/base/TukNotificationNames.h"
+#include "app/base/TukUIAlert.h"
+#include "app/base/UserDefaultsCopy.h"
 #include "app/panes/DatabasePane.h"
 #include "app/shell/MainMenuLayout.h"
 #include "app/shell/MainUIController.h"
 #include "app/shell/ToolbarItemView.h"
 #include "app/shell/TukMenubarTable.h"
 #include "app/shell/tukAppDelegate.h"
+#include "core/files/FaultInjection.h"
 
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QScrollArea>
+#include <QSettings>
 #include <QSplitter>
 #include <QTimer>
 #include <QToolBar>
 #include <QUndoStack>
 
+#include <cerrno>
 #include <memory>
 #include <set>
 
@@ -592,6 +601,66 @@ TEST(MainWindowRestart, ViewFlagsZoomAndGeometrySurvive)
         EXPECT_EQ(app.mZoom(), "Auto") << "a stored zoom outside the seven starts in Auto";
         ui.terminateMainUI();
         app.setMainUI(nullptr);
+    }
+    apptest::forgetWindowDefaults();
+}
+
+// The window's settings at quit (seven view flags and the window's frame) reach their file in one write, and a
+// write that fails is told at quit, naming the file's folder and the reason, like the other settings.
+TEST(MainWindowQuit, TheWindowSettingsAreWrittenOnceAtQuitAndAFailedWriteIsTold)
+{
+    // The file the window settings of this process go to, named when they were first used.
+    apptest::forgetWindowDefaults();
+    const QString file = UserDefaultsCopy::target();
+    ASSERT_FALSE(file.isEmpty());
+    const struct {
+        FaultInjection::Point point;
+        long failAt;
+        bool written;
+        const char* why;
+    } cases[] = {
+        {FaultInjection::Rename, 2, true, "a second rename of the file would fail: there is none"},
+        {FaultInjection::Fsync, 2, true, "a second fsync of the file would fail: there is none"},
+        {FaultInjection::Rename, 1, false, "the one write finds the disk full"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        apptest::forgetWindowDefaults();
+        QList<TukAlertRequest> requests;
+        TukUIAlert::setResponder([&requests](const TukAlertRequest& r) {
+            requests << r;
+            return 1;
+        });
+        FakeCoreLink core;
+        {
+            tukAppDelegate app(core);
+            MainUIController ui;
+            app.setMainUI(&ui);
+            ui.showMainUI();
+            ui.menuItemWithTag(225)->trigger(); // rulers off
+            settle();
+            FaultInjection::onlyIn(QFile::encodeName(file).toStdString());
+            FaultInjection::failAt(c.point, c.failAt, ENOSPC);
+            app.terminate();
+            EXPECT_EQ(FaultInjection::armed(c.point), c.written) << "the file's writes at quit";
+            FaultInjection::reset();
+            app.setMainUI(nullptr);
+        }
+        TukUIAlert::setResponder({});
+        QSettings written(file, QSettings::IniFormat);
+        EXPECT_EQ(written.value("ShowRuler").toString() == "NO", c.written) << "the value set at quit";
+        QStringList told;
+        for (const TukAlertRequest& r : requests)
+            told << r.textKey;
+        if (c.written) {
+            EXPECT_TRUE(told.isEmpty()) << told.join(", ").toStdString();
+            continue;
+        }
+        ASSERT_EQ(told, QStringList{"MESS_ERR_SETTINGSSAVE"});
+        const QStringList lines = requests.first().text.split(QLatin1Char('\n'));
+        EXPECT_EQ(lines.value(1), QDir::toNativeSeparators(QFileInfo(file).path())) << "the folder, on a line of its own";
+        EXPECT_EQ(lines.value(2), TukLocalizedString("MESS_WHY_DISKFULL").section(QLatin1Char('\n'), 0, 0));
+        keepAlertPicture(requests.first(), QStringLiteral("alert-quit-window-settings-full"), {});
     }
     apptest::forgetWindowDefaults();
 }

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -18,12 +19,15 @@
 
 #include <filesystem>
 #include <functional>
+#include <iostream>
 
 #include <fcntl.h>
 #include <grp.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -514,27 +518,36 @@ TEST(ProgramStarts, ALeftoverLockNoRunningCopyHoldsIsTakenOver)
     EXPECT_TRUE(run.out.contains("title: Untitled - Varnetta")) << run.err.toStdString();
 }
 
-// A lock that cannot be taken (a folder or a link in its place, a file of another user's that this one may not
-// open) is named with what is there and what to do, and the start ends with 1 rather than waiting on a copy that
-// does not run.
+// A lock that cannot be taken (a folder or a pipe in its place, a file this user may not open) is named with what
+// is there and only what this user can do, and the start ends with 1 rather than waiting on a copy that does not
+// run. Another user's file in a folder of the user's own the user may remove; in a folder of another user's not.
 TEST(ProgramStarts, ALockThatCannotBeTakenIsNamedWithWhatToDo)
 {
     VARNETTA_SKIP_QPROCESS_UNDER_TSAN();
-    enum class InItsPlace { Folder, Link, UnreadableFile };
+    enum class InItsPlace { Folder, Pipe, UnreadableFile, UnreadableFileInAFolderOfAnother };
     const struct {
         const char* folder;
         InItsPlace there;
         const char* reason;
+        const char* todo;
         const char* why;
     } cases[] = {
-        {"/data/Varnetta", InItsPlace::Folder, "There is a folder of that name", "a folder beside the settings"},
-        {"/run", InItsPlace::Folder, "There is a folder of that name", "a folder in the runtime folder"},
-        {"/run", InItsPlace::Link, "There is a link, a pipe or a device", "a link to a file not there"},
-        {"/data/Varnetta", InItsPlace::UnreadableFile, "You may not open it", "another user's file beside the settings"},
+        {"/data/Varnetta", InItsPlace::Folder, "There is a folder of that name", "Remove that folder", "a folder beside the settings"},
+        {"/run", InItsPlace::Folder, "There is a folder of that name", "Remove that folder", "a folder in the runtime folder"},
+        {"/run", InItsPlace::Pipe, "There is a link, a pipe or a device", "Remove it", "a named pipe"},
+        {"/data/Varnetta", InItsPlace::UnreadableFile, "You may not open it", "the folder is yours, so you may",
+            "a file this user may not open, in the user's own folder"},
+        {"/run", InItsPlace::UnreadableFileInAFolderOfAnother, "You may not open it",
+            "Have that user or an administrator remove the file", "another user's file in another user's folder"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
-        const bool asNobody = c.there == InItsPlace::UnreadableFile && ::geteuid() == 0;
+        const bool unreadable = c.there == InItsPlace::UnreadableFile || c.there == InItsPlace::UnreadableFileInAFolderOfAnother;
+        const bool asNobody = unreadable && ::geteuid() == 0;
+        if (c.there == InItsPlace::UnreadableFileInAFolderOfAnother && !asNobody) {
+            std::cout << "[ SKIPPED ] " << c.why << ": a folder of another user is made only as root\n";
+            continue;
+        }
         const QString home = asNobody ? nobodysHome() : apptest::freshFolder("lockblocked");
         ASSERT_FALSE(home.isEmpty());
         const RemovedAtEnd removed{asNobody ? home : QString()};
@@ -543,10 +556,15 @@ TEST(ProgramStarts, ALockThatCannotBeTakenIsNamedWithWhatToDo)
         QDir().mkpath(home + c.folder);
         if (asNobody)
             giveTo(home, kNobody, kNobody);
+        if (c.there == InItsPlace::UnreadableFileInAFolderOfAnother) {
+            // A folder this user may look into but not change.
+            ASSERT_EQ(::chown(QFile::encodeName(home + c.folder).constData(), 0, 0), 0);
+            ASSERT_EQ(::chmod(QFile::encodeName(home + c.folder).constData(), 0755), 0);
+        }
         if (c.there == InItsPlace::Folder) {
             ASSERT_TRUE(QDir().mkpath(lockPath));
-        } else if (c.there == InItsPlace::Link) {
-            ASSERT_TRUE(QFile::link(home + "/elsewhere.lock", lockPath));
+        } else if (c.there == InItsPlace::Pipe) {
+            ASSERT_EQ(::mkfifo(QFile::encodeName(lockPath).constData(), 0600), 0);
         } else {
             QFile lock(lockPath);
             ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
@@ -556,18 +574,183 @@ TEST(ProgramStarts, ALockThatCannotBeTakenIsNamedWithWhatToDo)
                                                      : QFileDevice::Permissions()));
         }
         const Finished run = runToEnd(env, {}, asNobody ? std::function<void()>(becomeNobody) : std::function<void()>());
-        if (!asNobody && c.there == InItsPlace::UnreadableFile)
+        if (!asNobody && unreadable)
             QFile::setPermissions(lockPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         ASSERT_TRUE(run.finished);
         EXPECT_EQ(run.status, 1) << run.err.toStdString();
         EXPECT_TRUE(run.err.contains("alert: MESS_CHECK/MESS_ERR_INSTANCELOCK")) << run.err.toStdString();
         EXPECT_TRUE(run.err.contains("\n" + lockPath + "\n")) << "the file on a line of its own " << run.err.toStdString();
         EXPECT_TRUE(run.err.contains(QString::fromLatin1(c.reason))) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(QString::fromLatin1(c.todo))) << run.err.toStdString();
         EXPECT_TRUE(run.err.contains("then start Varnetta again")) << run.err.toStdString();
         EXPECT_FALSE(run.err.contains("MESS_ERR_INSTANCENOANSWER")) << "no copy runs to answer";
         EXPECT_FALSE(run.out.contains("title:"));
-        EXPECT_FALSE(QFileInfo::exists(home + "/elsewhere.lock")) << "nothing made through the link";
     }
+}
+
+// A start whose lock file cannot be written says why with the folder: here every file is held to no bytes, as a
+// full disk holds it (the file-size limit gives EFBIG, said as a full disk).
+TEST(ProgramStarts, AFolderThatTakesNoLockFileIsToldWithTheReason)
+{
+    VARNETTA_SKIP_QPROCESS_UNDER_TSAN();
+    const QString home = apptest::freshFolder("lockfull");
+    const Finished run = runToEnd(homeEnvironment(home, "1"), {}, [] {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const struct rlimit none {0, 0};
+        ::setrlimit(RLIMIT_FSIZE, &none);
+    });
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.status, 1) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains("alert: MESS_CHECK/MESS_ERR_INSTANCEFOLDER")) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(home + "/run")) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains("\nThe disk is full.")) << "the reason on a line of its own " << run.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(home + "/run/Varnetta.lock")) << "no empty lock left";
+}
+
+// The user's own leftovers in the lock's place keep no start out, in either folder: a link that leads nowhere or
+// to a file of the user's is no lock; the lock file takes its place, and what the link named stays as it was.
+TEST(ProgramStarts, TheUsersOwnLinkInTheLocksPlaceIsTakenOver)
+{
+    VARNETTA_SKIP_QPROCESS_UNDER_TSAN();
+    const struct {
+        const char* folder;
+        bool toAFile;
+        const char* why;
+    } cases[] = {
+        {"/run", false, "a link to a file not there, in the runtime folder"},
+        {"/data/Varnetta", false, "a link to a file not there, beside the settings"},
+        {"/run", true, "a link to a file of the user's, in the runtime folder"},
+        {"/data/Varnetta", true, "a link to a file of the user's, beside the settings"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        const QString home = apptest::freshFolder("ownlocklink");
+        const QProcessEnvironment env = homeEnvironment(home, "1");
+        QDir().mkpath(home + c.folder);
+        const QString target = home + "/notes.txt";
+        if (c.toAFile) {
+            QFile notes(target);
+            ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+            notes.write("the user's own notes\n");
+        }
+        const QString lockPath = home + c.folder + "/Varnetta.lock";
+        ASSERT_TRUE(QFile::link(target, lockPath));
+        const Finished run = runToEnd(env);
+        ASSERT_TRUE(run.finished);
+        EXPECT_EQ(run.status, 0) << run.err.toStdString();
+        EXPECT_TRUE(run.out.contains("title: Untitled - Varnetta")) << run.err.toStdString();
+        EXPECT_FALSE(run.err.contains("alert: ")) << run.err.toStdString();
+        EXPECT_FALSE(QFileInfo(lockPath).isSymLink()) << "the link is gone";
+        if (c.toAFile) {
+            QFile notes(target);
+            ASSERT_TRUE(notes.open(QIODevice::ReadOnly));
+            EXPECT_EQ(notes.readAll(), QByteArray("the user's own notes\n")) << "nothing written through the link";
+        } else {
+            EXPECT_FALSE(QFileInfo::exists(target)) << "nothing made through the link";
+        }
+    }
+}
+
+// Where the first copy cannot record how to reach it (a folder in the record's place), it says so at its start
+// and runs; a later start from another runtime folder says it cannot reach the running copy, not that the copy
+// does not answer, and ends with 1 without waiting.
+TEST(ProgramStarts, ARecordThatCannotBeWrittenIsToldByBothStarts)
+{
+    VARNETTA_SKIP_QPROCESS_UNDER_TSAN();
+    const QString home = apptest::freshFolder("recordblocked");
+    const QString record = home + "/data/Varnetta/Varnetta.instance";
+    ASSERT_TRUE(QDir().mkpath(record));
+    RunningCopy first;
+    ASSERT_TRUE(first.start(homeEnvironment(home, "hold", home + "/run-a"))) << first.out.toStdString();
+    EXPECT_TRUE(first.out.contains("alert: MESS_CHECK/MESS_ERR_INSTANCENORECORD")) << first.out.toStdString();
+    EXPECT_TRUE(first.out.contains("\n" + record + "\n")) << first.out.toStdString();
+    EXPECT_TRUE(first.out.contains("There is a folder of that name")) << first.out.toStdString();
+
+    const Finished second = runToEnd(homeEnvironment(home, "1", home + "/run-b"));
+    ASSERT_TRUE(second.finished);
+    EXPECT_EQ(second.status, 1) << second.err.toStdString();
+    EXPECT_TRUE(second.err.contains("alert: MESS_CHECK/MESS_ERR_INSTANCERECORD")) << second.err.toStdString();
+    EXPECT_TRUE(second.err.contains("\n" + record + "\n")) << second.err.toStdString();
+    EXPECT_FALSE(second.err.contains("MESS_ERR_INSTANCENOANSWER")) << second.err.toStdString();
+    EXPECT_FALSE(second.out.contains("title:")) << "no second window writing the same settings";
+
+    // The first copy runs and answers a start from its own runtime folder.
+    const Finished third = runToEnd(homeEnvironment(home, "1", home + "/run-a"));
+    EXPECT_EQ(third.status, 0) << third.err.toStdString();
+    EXPECT_TRUE(QFileInfo(record).isDir()) << "the user's folder stays";
+}
+
+// A tmpfs of a given size mounted on a folder for the length of a scope (root only).
+struct SmallDisk {
+    explicit SmallDisk(const QString& at, const char* size)
+        : folder(at)
+    {
+        QDir().mkpath(folder);
+        mounted = QProcess::execute("mount", {"-t", "tmpfs", "-o", QString("size=%1").arg(size), "tmpfs", folder}) == 0;
+    }
+    bool grow(const char* size)
+    {
+        return QProcess::execute("mount", {"-o", QString("remount,size=%1").arg(size), folder}) == 0;
+    }
+    ~SmallDisk()
+    {
+        if (mounted)
+            QProcess::execute("umount", {folder});
+    }
+    QString folder;
+    bool mounted = false;
+};
+
+// Files below a folder, at any depth.
+int filesBelow(const QString& folder)
+{
+    int n = 0;
+    for (QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories); it.hasNext(); it.next())
+        ++n;
+    return n;
+}
+
+// A first start in a home on a nearly full disk brings up its window with what it could copy and says at once,
+// before the window, which folder lacks what and why; a later start with room copies what is missing.
+TEST(ProgramStarts, AFirstStartOnAFullDiskSaysSoAndALaterStartCompletesTheCopy)
+{
+    VARNETTA_SKIP_QPROCESS_UNDER_TSAN();
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "mounting a small disk needs root; the same start-up is covered without it by "
+                        "FirstStartOnAFullDisk in the core binding tests";
+    const QString root = apptest::freshFolder("fulldisk");
+    SmallDisk disk(root + "/home", "120k");
+    ASSERT_TRUE(disk.mounted) << "mount of a tmpfs failed";
+    const QString home = disk.folder;
+    // The runtime folder is the session's, elsewhere, as /run/user is.
+    const QProcessEnvironment env = homeEnvironment(home, "1", root + "/run");
+    const Finished full = runToEnd(env);
+    ASSERT_TRUE(full.finished);
+    EXPECT_EQ(full.status, 0) << full.err.toStdString();
+    const qsizetype told = full.err.indexOf("alert: MESS_CHECK/MESS_ERR_STARTCOPY");
+    ASSERT_GE(told, 0) << full.err.toStdString();
+    EXPECT_TRUE(full.err.indexOf("The disk is full.", told) > told) << full.err.toStdString();
+    EXPECT_TRUE(full.err.indexOf("\n" + home + "/", told) > told) << "the folder, on a line of its own " << full.err.toStdString();
+
+    const QString installed = QString::fromUtf8(testpaths::buildShareDir());
+    const QString settings = home + "/data/Varnetta/.Varnetta";
+    const int labelTypes = filesBelow(installed + "/.Varnetta/PaperType");
+    const int samples = filesBelow(installed + "/.Documents/Varnetta/Labels/Sample Labels");
+    ASSERT_GT(labelTypes, 0);
+    ASSERT_GT(samples, 0);
+    ASSERT_LT(filesBelow(settings) + filesBelow(home + "/Documents/Varnetta"),
+        filesBelow(installed + "/.Varnetta") + filesBelow(installed + "/.Documents/Varnetta"))
+        << "the disk took everything: it is not full enough to test";
+
+    ASSERT_TRUE(disk.grow("64m"));
+    const Finished later = runToEnd(env);
+    ASSERT_TRUE(later.finished);
+    EXPECT_EQ(later.status, 0) << later.err.toStdString();
+    EXPECT_FALSE(later.err.contains("alert: ")) << later.err.toStdString();
+    EXPECT_EQ(filesBelow(settings + "/PaperType"), labelTypes);
+    EXPECT_TRUE(QFileInfo(settings + "/Recent").isDir());
+    EXPECT_GT(filesBelow(settings + "/Template"), 0);
+    EXPECT_EQ(filesBelow(home + "/Documents/Varnetta/Labels/Sample Labels"), samples);
 }
 
 // Qt guards every write of its settings file with a lock file beside it and waits for ever on one it can neither

@@ -1,7 +1,9 @@
 // One copy per user: a later start hands its document to the first and ends, in-process and as a real process.
 #include "app/base/AppTestSupport.h"
 
+#include "app/shell/InstanceLock.h"
 #include "app/shell/SingleInstance.h"
+#include "core/files/LinkRule.h"
 #include "support/Sanitizers.h"
 
 #include <gtest/gtest.h>
@@ -17,8 +19,12 @@
 
 #include <chrono>
 #include <future>
+#include <optional>
 
+#include <cerrno>
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -57,6 +63,98 @@ SingleInstance::Role startLater(const QString& folder, const QString& document, 
     while (later.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     return later.get();
+}
+
+// A folder that takes no lock file keeps the system's reason with the state, so the start can say it: too many
+// open files, a file that may not grow (as on a full disk).
+TEST(InstanceLock, AFolderThatTakesNoLockFileKeepsTheReason)
+{
+    const QString folder = apptest::freshFolder("lockreasons");
+    const struct {
+        int resource;
+        int error;
+        const char* why;
+    } cases[] = {
+        {RLIMIT_NOFILE, EMFILE, "no descriptor left for the file"},
+        {RLIMIT_FSIZE, EFBIG, "the file may not hold a byte"},
+    };
+    const auto oldSignal = ::signal(SIGXFSZ, SIG_IGN);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        InstanceLock lock(folder + "/Varnetta.lock");
+        struct rlimit old {};
+        ASSERT_EQ(::getrlimit(c.resource, &old), 0);
+        struct rlimit tight = old;
+        tight.rlim_cur = 0;
+        if (c.resource == RLIMIT_NOFILE) {
+            // The lowest free descriptor is the one the next open takes: the limit stops it.
+            const int lowest = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+            ASSERT_GE(lowest, 0);
+            ::close(lowest);
+            tight.rlim_cur = static_cast<rlim_t>(lowest);
+        }
+        ASSERT_EQ(::setrlimit(c.resource, &tight), 0);
+        const InstanceLock::State state = lock.tryLock();
+        ::setrlimit(c.resource, &old);
+        EXPECT_EQ(state, InstanceLock::State::NoFolder);
+        EXPECT_EQ(lock.error(), c.error);
+        EXPECT_FALSE(QFileInfo::exists(lock.path())) << "no lock file left";
+    }
+    ::signal(SIGXFSZ, oldSignal);
+}
+
+// Another user's link in the place of a folder of the locks (the folder beside the settings, the cache folder of
+// the lock) is never gone through: nothing is made, kept or removed where it leads, and the start still runs.
+TEST(SingleInstance, NothingIsMadeOrRemovedThroughAnotherUsersFolderLink)
+{
+    const struct {
+        bool settings; // the link stands for the folder beside the settings, else for the runtime folder's
+        const char* why;
+    } cases[] = {
+        {true, "the folder beside the settings is another user's link"},
+        {false, "the lock's folder is another user's link"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        const QString folder = apptest::freshFolder("foreignfolder");
+        const QString elsewhere = folder + "/elsewhere";
+        const QString linked = folder + (c.settings ? "/data/Varnetta" : "/cache/Varnetta");
+        const QString run = c.settings ? folder + "/run" : linked;
+        ASSERT_TRUE(QDir().mkpath(elsewhere) && QDir().mkpath(folder + "/data") && QDir().mkpath(folder + "/cache")
+            && QDir().mkpath(folder + "/other"));
+        // What another copy left there, and must stay as it is.
+        for (const char* name : {"Varnetta.lock", "Varnetta.instance"}) {
+            QFile file(elsewhere + "/" + name);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("not this copy's");
+        }
+        ASSERT_TRUE(QFile::link(elsewhere, linked));
+        // The link is another user's: given to one by the superuser, whose own links count as anyone's; for
+        // any other user, this user's links count as another's.
+        const bool root = ::geteuid() == 0;
+        if (root) {
+            ASSERT_EQ(::lchown(QFile::encodeName(linked).constData(), 65534, 65534), 0);
+        }
+        const std::optional<LinkRule::OwnUidForTests> otherUser(
+            root ? std::nullopt : std::make_optional<LinkRule::OwnUidForTests>(::geteuid() + 1));
+        {
+            SingleInstance first(run);
+            first.setSettingsFolder(c.settings ? linked : folder + "/other");
+            const SingleInstance::Role role = first.start(QString());
+            if (c.settings)
+                EXPECT_EQ(role, SingleInstance::Role::First);
+            else
+                EXPECT_EQ(role, SingleInstance::Role::NoFolder);
+        }
+        EXPECT_EQ(QDir(elsewhere).entryList(QDir::Files | QDir::Hidden),
+            QStringList({"Varnetta.instance", "Varnetta.lock"}));
+        for (const char* name : {"Varnetta.lock", "Varnetta.instance"}) {
+            QFile file(elsewhere + "/" + name);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_EQ(file.readAll(), "not this copy's") << name;
+        }
+        EXPECT_TRUE(QFileInfo(linked).isSymLink()) << "the link stays";
+    }
 }
 
 TEST(SingleInstance, SecondStartHandsOverItsDocument)

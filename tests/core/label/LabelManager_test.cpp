@@ -707,7 +707,6 @@ TEST_F(LabelManagerTest, GeometryOutOfRangeIsBroughtIntoRangeOrRefusedByEveryRea
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
     const float most = FiniteGeometry::kMaxLength;
-    const float paperMost = FiniteGeometry::kMaxPaperSide;
     struct Case {
         Field field;
         float value;
@@ -742,8 +741,9 @@ TEST_F(LabelManagerTest, GeometryOutOfRangeIsBroughtIntoRangeOrRefusedByEveryRea
         {PaperWidth, 0, false, 0, "a paper of no width"},
         {PaperWidth, 20.5f, false, 0, "left and right margins of 10.25 and 9.75 meet on it, folded"},
         {PaperWidth, 21, true, 21, "they leave room on a paper a little wider"},
-        {PaperWidth, paperMost, true, paperMost, "a paper as long as a label type can make stays"},
-        {PaperWidth, paperMost + 1, false, 0, "a paper longer than any label is damage, not a label"},
+        // Literal values: a bound moved in the header would otherwise move its cases with it.
+        {PaperWidth, 65535, true, 65535, "a paper as long as a label type can make (a 16-bit count) stays"},
+        {PaperWidth, 65536, false, 0, "a paper longer than any label is damage, not a label"},
         {PaperWidth, 3.0e38f, false, 0, "held at a bound it would print a page of metres"},
         {MarginTop, inf, false, 0, "a margin infinite"},
         {MarginTop, -1.0e30f, false, 0, "a margin far below zero: every object off the paper"},
