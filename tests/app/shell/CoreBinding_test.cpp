@@ -3,6 +3,7 @@
 #include "RealCoreFixture.h"
 
 #include "app/base/AlertPicture.h"
+#include "app/base/TukBundle.h"
 
 #include "core/files/FilesTestSupport.h"
 #include "core/label/LabelDocSupport.h"
