@@ -149,7 +149,9 @@ TEST_F(LongTextOpenTest, AsksForTheFileSizeAsOftenWhateverTheLength)
     RecordProperty("fstat calls of an open", std::to_string(calls[1]));
     EXPECT_GE(calls[0], 1u) << "the counter sees the reader ask";
     EXPECT_EQ(calls[1], calls[0]) << "fstat calls at 1000 characters: " << calls[0] << ", at 4000: " << calls[1];
-    EXPECT_LE(calls[1], 4u);
+    // What an open asks besides the reader: one status per folder that the file-system walk opens on the way
+    // to the label and to its work folder.
+    EXPECT_LE(calls[1], 12u);
 }
 
 } // namespace
