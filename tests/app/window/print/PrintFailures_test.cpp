@@ -25,7 +25,6 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <cups/cups.h>
@@ -51,9 +50,7 @@ constexpr const char* kTroubleUri = "usb://NUZ/TUK-100?serial=TUK%2D0001&interfa
 // Runs a CUPS command line tool against the server this thread prints to.
 bool runCupsTool(const char* tool, const QStringList& arguments)
 {
-    QString program = QStandardPaths::findExecutable(QString::fromLatin1(tool));
-    if (program.isEmpty())
-        program = QStandardPaths::findExecutable(QString::fromLatin1(tool), {"/usr/sbin", "/usr/bin"});
+    const QString program = cupstest::cupsTool(tool);
     if (program.isEmpty())
         return false;
     QProcess process;
