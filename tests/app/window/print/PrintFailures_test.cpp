@@ -322,6 +322,7 @@ TEST_F(PrintFailuresTest, AServerStoppedWhileThePagesAreDrawnSaysItCannotBeReach
 // says it did not answer, names the queue and what to do, where it said the server had answered "Success".
 TEST_F(PrintFailuresTest, AServerSuspendedWhileThePagesAreDrawnSaysItDidNotAnswer)
 {
+    VARNETTA_SKIP_QPROCESS_UNDER_TSAN();
     const std::string shared = cupsServer();
     cupstest::PrivateServer second;
     ASSERT_TRUE(second.running());
@@ -354,6 +355,7 @@ TEST_F(PrintFailuresTest, AServerSuspendedWhileThePagesAreDrawnSaysItDidNotAnswe
 // takes, and the queue holds no new job.
 TEST_F(PrintFailuresTest, APageTheQueueDoesNotTakeIsRefusedBeforeAnyJob)
 {
+    VARNETTA_SKIP_QPROCESS_UNDER_TSAN();
     const ServerOfItsOwn own;
     ASSERT_TRUE(own.running());
     const QString queue = QString::fromLatin1(troubleQueue());
