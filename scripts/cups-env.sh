@@ -3,5 +3,5 @@
 if [ -z "${VARNETTA_CUPS_DIR:-}" ] || [ ! -S "${CUPS_SERVER:-}" ]; then
   cups_env=$(./scripts/cups-test-server.sh start)
   eval "$cups_env"
-  trap './scripts/cups-test-server.sh stop "$VARNETTA_CUPS_DIR"' EXIT
+  trap './scripts/cups-test-server.sh stop "$VARNETTA_CUPS_DIR" >/dev/null' EXIT
 fi

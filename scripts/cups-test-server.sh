@@ -3,7 +3,10 @@
 # capture backend that keeps each job's options and document. The system's own cupsd is never touched.
 #
 #   eval "$(scripts/cups-test-server.sh start)"   # prints CUPS_SERVER, VARNETTA_CUPS_DIR, VARNETTA_CUPS_CAPTURE
-#   scripts/cups-test-server.sh stop [folder]     # stops that server by its process id and removes the folder
+#   eval "$(scripts/cups-test-server.sh stop [folder])"
+#       stops that server by its process id and removes the folder; when it is the server the shell's
+#       VARNETTA_CUPS_DIR names (or none is given), prints the unset of the three settings, which would name a
+#       removed socket
 #
 # Queues: Varnetta_TUK_USB (our PPD, usb: with a serial), Varnetta_TUK_LPD (our PPD, lpd:), Other_USB (another
 # maker's PPD, usb:), Varnetta_PDF (cups-pdf:/). Every backend of the private server is the capture backend, so
@@ -155,8 +158,16 @@ stop_dir() {
   rm -rf "$dir"
 }
 
+stop() {
+  local dir=${1:-${VARNETTA_CUPS_DIR:-}}
+  stop_dir "$dir"
+  if [ -n "$dir" ] && [ "$dir" = "${VARNETTA_CUPS_DIR:-}" ]; then
+    echo 'unset CUPS_SERVER VARNETTA_CUPS_DIR VARNETTA_CUPS_CAPTURE'
+  fi
+}
+
 case "${1:-}" in
   start) start ;;
-  stop) stop_dir "${2:-${VARNETTA_CUPS_DIR:-}}" ;;
+  stop) stop "${2:-}" ;;
   *) echo "usage: $0 start | stop [folder]" >&2; exit 2 ;;
 esac

@@ -4,15 +4,22 @@
 # clang like scripts/sanitize.sh; the printing tests use the private CUPS server. Qt and the libraries below it are
 # not built with the sanitizer: scripts/tsan.supp names what of theirs it cannot see. Tests that start a child
 # through QProcess skip in this build.
-#   scripts/tsan.sh [core kit app <room> ...: the programs, as scripts/whole-runs.sh names them; all by default]
+#   scripts/tsan.sh [--build-all] [core kit app <room> ...: the programs, as scripts/whole-runs.sh names them; all
+#                   by default]
+# --build-all builds every program, whichever of them it then runs, so that one not run still has to build.
 # CI runs the two whose tests drive those threads: core (the search) and print (the worker, the list, the reader).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${VARNETTA_TSAN_DIR:-build-tsan}
+build_all=false
+if [ "${1:-}" = --build-all ]; then
+  build_all=true
+  shift
+fi
 programs=("$@")
 [ ${#programs[@]} -gt 0 ] || programs=(core kit app)
 targets=()
-for name in "${programs[@]}"; do
+for name in $($build_all && echo core kit app || echo "${programs[@]}"); do
   if [ "$name" = app ]; then targets+=(varnetta_app_test_programs); else targets+=("varnetta_${name}_tests"); fi
 done
 . ./scripts/build-env.sh

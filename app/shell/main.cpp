@@ -11,6 +11,7 @@
 #include "kit/usb/SysfsUsbEnumerator.h"
 
 #include <QApplication>
+#include <QByteArray>
 #include <QDialog>
 #include <QMainWindow>
 #include <QPointer>
@@ -146,11 +147,62 @@ void installTestRunHook(QObject& owner)
         });
 }
 
+// Without a display Qt ends in an abort that blames the installation. The window cannot show, and the string
+// table needs the application object, so this says in plain English on stderr what is missing and what to do.
+void sayNoDisplay(const QByteArray& reason)
+{
+    std::fprintf(stderr,
+        "Varnetta cannot start: it needs a graphical session (X11 or Wayland) to show its window.\n"
+        "%s\n"
+        "Start it in a graphical session. Without one (over SSH, on a server), start it on a virtual display with "
+        "\"xvfb-run -a varnetta\" (package xvfb), or set QT_QPA_PLATFORM=offscreen for a run without a window.\n",
+        reason.constData());
+}
+
+QByteArray displaySettings()
+{
+    QByteArray settings;
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+        settings += QByteArray(settings.isEmpty() ? "" : ", ") + name + "="
+            + (qEnvironmentVariableIsEmpty(name) ? QByteArray("(not set)") : qgetenv(name));
+    return settings;
+}
+
+// Qt's own choice of platform is xcb or wayland, which need DISPLAY or WAYLAND_DISPLAY.
+bool noDisplayGiven(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "-platform") == 0 || std::strcmp(argv[i], "--platform") == 0)
+            return false;
+    return qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")
+        && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+QtMessageHandler qtMessageHandler = nullptr;
+
+// Catches the fatal message of a platform plugin that could not be used; Qt's warnings before it, which name the
+// reason, pass through.
+void platformFailureHandler(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type == QtFatalMsg && message.contains(QLatin1String("platform plugin"))) {
+        sayNoDisplay("No display could be opened (" + displaySettings() + ").");
+        std::fflush(stderr);
+        std::_Exit(1);
+    }
+    qtMessageHandler(type, context, message);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (noDisplayGiven(argc, argv)) {
+        sayNoDisplay("No display is set: " + displaySettings() + ".");
+        return 1;
+    }
+    qtMessageHandler = qInstallMessageHandler(platformFailureHandler);
     QApplication app(argc, argv);
+    qInstallMessageHandler(qtMessageHandler);
     setUpApplication(app);
     QObject testHookOwner;
     installTestRunHook(testHookOwner);

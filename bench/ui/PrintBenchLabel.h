@@ -1,6 +1,7 @@
 // The label, records and measurements the print benchmarks share: an 89 x 36 mm label turned onto the tape with
 // a name, a three-line address, a Code 128 and a QR code, all four from the record in a merge, so every label
-// carries different barcodes; for text records the name is the default text beside fixed objects.
+// carries different barcodes; for text records the name is the default text beside fixed objects. Also how they
+// stop when they cannot do their work.
 #pragma once
 
 #include "core/database/Database.h"
@@ -14,6 +15,9 @@
 #include "core/label/RootLabelObject.h"
 #include "core/label/TextLabelObject.h"
 
+#include <benchmark/benchmark.h>
+#include <cups/cups.h>
+
 #include <QFile>
 #include <QRectF>
 #include <QString>
@@ -22,12 +26,46 @@
 #include <sys/resource.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <thread>
 
 namespace printbench {
 
 inline constexpr const char* kQueue = "Varnetta_TUK_USB";
+
+// Whether a benchmark stopped with an error: the program then ends with 1, so a script can tell a run that
+// measured from one that did not.
+inline bool& stoppedWithError()
+{
+    static bool stopped = false;
+    return stopped;
+}
+
+inline void stop(benchmark::State& state, const char* why)
+{
+    stoppedWithError() = true;
+    state.SkipWithError(why);
+}
+
+// The private print server of the tests, answering; else the run stops saying so (a server stopped while the shell
+// kept its setting would leave the print waiting on it).
+inline bool serverReady(benchmark::State& state)
+{
+    const char* server = std::getenv("CUPS_SERVER");
+    if (server == nullptr || *server == '\0') {
+        stop(state, "CUPS_SERVER is not set: start scripts/cups-test-server.sh first");
+        return false;
+    }
+    http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, HTTP_ENCRYPTION_IF_REQUESTED, 1, 5000,
+        nullptr);
+    if (http == nullptr) {
+        stop(state, "the print server CUPS_SERVER names does not answer: start scripts/cups-test-server.sh again");
+        return false;
+    }
+    httpClose(http);
+    return true;
+}
 
 // Where the objects stand on the turned label (246 x 96 points inside its margins), in the program and the floor.
 inline const QRectF kName(4, 2, 160, 16);

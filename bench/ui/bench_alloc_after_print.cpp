@@ -44,7 +44,7 @@ bool inOrder(benchmark::State& state)
 {
     if ((state.range(0) != 0) == sJobRan)
         return true;
-    state.SkipWithError(sJobRan ? "a job already ran" : "BM_PrintJob must run first");
+    printbench::stop(state, sJobRan ? "a job already ran" : "BM_PrintJob must run first");
     return false;
 }
 
@@ -102,7 +102,7 @@ void repeated(benchmark::State& state, Run run)
     const long before = minorFaults();
     for (auto _ : state) {
         if (!run()) {
-            state.SkipWithError("a run failed");
+            printbench::stop(state, "a run failed");
             return;
         }
     }
@@ -122,7 +122,7 @@ void BM_WindowImages(benchmark::State& state)
 void BM_CsvImport(benchmark::State& state)
 {
     if (csvFile().empty()) {
-        state.SkipWithError("no work folder for the CSV");
+        printbench::stop(state, "no work folder for the CSV");
         return;
     }
     repeated(state, importCsv);
@@ -130,13 +130,11 @@ void BM_CsvImport(benchmark::State& state)
 
 void BM_PrintJob(benchmark::State& state)
 {
-    if (std::getenv("CUPS_SERVER") == nullptr) {
-        state.SkipWithError("CUPS_SERVER is not set: start scripts/cups-test-server.sh first");
+    if (!printbench::serverReady(state))
         return;
-    }
     Label* label = benchLabel(true);
     if (label == nullptr) {
-        state.SkipWithError("no current label");
+        printbench::stop(state, "no current label");
         return;
     }
     const auto records = static_cast<int>(state.range(0));
@@ -151,7 +149,7 @@ void BM_PrintJob(benchmark::State& state)
         job.setFold(TukPrint::kFoldSingle);
         job.setRotate(rotate);
         if (job.print(page, 0) != records || job.failed()) {
-            state.SkipWithError("the job did not print every record");
+            printbench::stop(state, "the job did not print every record");
             return;
         }
     }
@@ -176,5 +174,5 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    return 0;
+    return printbench::stoppedWithError() ? 1 : 0;
 }

@@ -187,14 +187,6 @@ int sendToQueue(const QString& path)
     return job;
 }
 
-bool serverReady(benchmark::State& state)
-{
-    if (std::getenv("CUPS_SERVER") != nullptr)
-        return true;
-    state.SkipWithError("CUPS_SERVER is not set: start scripts/cups-test-server.sh first");
-    return false;
-}
-
 // One round of the merge: the floor, then the program, for the same records. kept: each runs with the memory
 // kept for its length, as a print job keeps it.
 void mergeRound(benchmark::State& state, bool kept)
@@ -204,7 +196,7 @@ void mergeRound(benchmark::State& state, bool kept)
     Label* label = benchLabel(true);
     QTemporaryDir folder;
     if (label == nullptr || !folder.isValid()) {
-        state.SkipWithError("no current label or work folder");
+        printbench::stop(state, "no current label or work folder");
         return;
     }
     const auto records = static_cast<int>(state.range(0));
@@ -225,7 +217,7 @@ void mergeRound(benchmark::State& state, bool kept)
         TukCurrentPrint warm(QString::fromLatin1(kQueue), TukPrintEntry::loadWithRootGrouphLabelObjectPrint(label, 1.0),
             two.get());
         if (runJob(warm, label) != 2) {
-            state.SkipWithError("the warm-up job did not print");
+            printbench::stop(state, "the warm-up job did not print");
             return;
         }
     }
@@ -259,7 +251,7 @@ void mergeRound(benchmark::State& state, bool kept)
                 floorDone = floorPdf(floorPath, records, page);
             }
             if (!floorDone) {
-                state.SkipWithError("the floor could not write its PDF");
+                printbench::stop(state, "the floor could not write its PDF");
                 break;
             }
             const double floorRound = seconds(start);
@@ -278,7 +270,7 @@ void mergeRound(benchmark::State& state, bool kept)
             programSlowest = std::max(programSlowest, programRound);
             best(programUsage, Usage::now().since(before), r);
             if (pages != records) {
-                state.SkipWithError("the job did not print every record");
+                printbench::stop(state, "the job did not print every record");
                 break;
             }
             jobID = job.jobID();
@@ -290,7 +282,7 @@ void mergeRound(benchmark::State& state, bool kept)
             const auto start = std::chrono::steady_clock::now();
             const int floorJob = sendToQueue(floorPath);
             if (floorJob <= 0) {
-                state.SkipWithError("the queue did not take the floor's PDF");
+                printbench::stop(state, "the queue did not take the floor's PDF");
                 break;
             }
             fastest(sendSeconds, seconds(start), r);
@@ -342,7 +334,7 @@ void BM_PrintTextRecords(benchmark::State& state)
         return;
     Label* label = benchLabel(false);
     if (label == nullptr) {
-        state.SkipWithError("no current label");
+        printbench::stop(state, "no current label");
         return;
     }
     const auto records = static_cast<int>(state.range(0));
@@ -357,7 +349,7 @@ void BM_PrintTextRecords(benchmark::State& state)
         TukFilePrint job(QString::fromLatin1(kQueue), root, lines, label->getDefaultTextID(), nullptr);
         pages = runJob(job, label);
         if (pages != records) {
-            state.SkipWithError("the job did not print every record");
+            printbench::stop(state, "the job did not print every record");
             return;
         }
         jobID = job.jobID();
@@ -377,5 +369,5 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    return 0;
+    return printbench::stoppedWithError() ? 1 : 0;
 }

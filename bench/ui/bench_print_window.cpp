@@ -282,13 +282,11 @@ double directMerge(int records, int* jobID, double* cpu)
 // The program's window, ready to print to the capture server; null, with the run skipped, when it is not.
 Window* startedWindow(benchmark::State& state)
 {
-    if (std::getenv("CUPS_SERVER") == nullptr) {
-        state.SkipWithError("CUPS_SERVER is not set: start scripts/cups-test-server.sh first");
+    if (!printbench::serverReady(state))
         return nullptr;
-    }
     Window& w = window();
     if (!w.started()) {
-        state.SkipWithError("the program did not start");
+        printbench::stop(state, "the program did not start");
         return nullptr;
     }
     return &w;
@@ -305,7 +303,7 @@ void BM_WindowPrint(benchmark::State& state)
     const QString databasePath = w.folder() + QStringLiteral("/records-%1.vqdb").arg(records);
     const QString textPath = w.folder() + QStringLiteral("/names-%1.txt").arg(records);
     if (!writeFiles(records, labelPath, databasePath, textPath)) {
-        state.SkipWithError("the label, database or text file could not be written");
+        printbench::stop(state, "the label, database or text file could not be written");
         return;
     }
     // Label > Open, then every record checked in the pane.
@@ -314,7 +312,7 @@ void BM_WindowPrint(benchmark::State& state)
     Window::settle();
     QCheckBox* all = w.ui->databasePane() != nullptr ? w.ui->databasePane()->allSelectChk() : nullptr;
     if (all == nullptr) {
-        state.SkipWithError("the label opened without its database pane");
+        printbench::stop(state, "the label opened without its database pane");
         return;
     }
     if (!all->isChecked())
@@ -325,7 +323,7 @@ void BM_WindowPrint(benchmark::State& state)
         QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     Window::settle();
     if (w.app->mSelectRecordIndex() != 0) {
-        state.SkipWithError("the first record could not be chosen in the pane");
+        printbench::stop(state, "the first record could not be chosen in the pane");
         return;
     }
 
@@ -393,7 +391,7 @@ void BM_WindowPrint(benchmark::State& state)
                                     .arg(records)
                                     .arg(w.alerts.join(u' '))
                                     .toStdString();
-        state.SkipWithError(why.c_str());
+        printbench::stop(state, why.c_str());
         return;
     }
     const Figures& merge = best[Merge];
@@ -448,7 +446,7 @@ void BM_LongRecord(benchmark::State& state)
     const QString namesPath = w.folder() + QStringLiteral("/names-long.txt");
     const QString textPath = w.folder() + QStringLiteral("/long-%1.txt").arg(megabytes);
     if (!writeFiles(1, labelPath, databasePath, namesPath)) {
-        state.SkipWithError("the label could not be written");
+        printbench::stop(state, "the label could not be written");
         return;
     }
     {
@@ -456,7 +454,7 @@ void BM_LongRecord(benchmark::State& state)
         QFile out(textPath);
         const QByteArray piece = QByteArray("Hello ").repeated(1'000'000 / 6);
         if (!out.open(QIODevice::WriteOnly)) {
-            state.SkipWithError("the text file could not be written");
+            printbench::stop(state, "the text file could not be written");
             return;
         }
         for (int k = 0; k < megabytes; ++k)
@@ -508,7 +506,7 @@ void BM_LongRecord(benchmark::State& state)
     if (pages != 1) {
         const std::string why
             = QStringLiteral("pages %1; alerts: %2").arg(pages).arg(w.alerts.join(u' ')).toStdString();
-        state.SkipWithError(why.c_str());
+        printbench::stop(state, why.c_str());
         return;
     }
     state.counters["record_MB"] = megabytes;
@@ -540,7 +538,7 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     windowHolder().reset();
-    return 0;
+    return printbench::stoppedWithError() ? 1 : 0;
 }
 
 // Defined above, or by the valgrind header.

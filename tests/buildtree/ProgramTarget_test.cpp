@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 namespace {
@@ -62,6 +63,32 @@ QProcessEnvironment newHome(const QString& home)
 bool holdsFiles(const QString& folder, const QString& pattern)
 {
     return !QDir(folder).entryList({pattern}, QDir::Files).isEmpty();
+}
+
+// The program a desktop starts for an entry's Exec value, read as the desktop entry rules say: the value's own
+// escapes (\s, \\ ...), then the first argument, quoted or not, with its escapes; a doubled % is one.
+QString execProgram(const QString& value)
+{
+    QString unescaped;
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        if (value.at(i) != u'\\' || i + 1 == value.size()) {
+            unescaped += value.at(i);
+            continue;
+        }
+        const QChar next = value.at(++i);
+        unescaped += next == u's' ? QChar(u' ') : next == u'n' ? QChar(u'\n') : next == u't' ? QChar(u'\t') : next;
+    }
+    QString program;
+    if (unescaped.startsWith(u'"')) {
+        for (qsizetype i = 1; i < unescaped.size() && unescaped.at(i) != u'"'; ++i) {
+            if (unescaped.at(i) == u'\\' && i + 1 < unescaped.size())
+                ++i;
+            program += unescaped.at(i);
+        }
+    } else {
+        program = unescaped.section(u' ', 0, 0);
+    }
+    return program.replace(QStringLiteral("%%"), QStringLiteral("%"));
 }
 
 // The value of name in a build tree's cache; empty when it is not there.
@@ -256,6 +283,49 @@ TEST(ProgramTarget, AProgramInstalledUnderAnotherPrefixUsesItsOwnResources)
     EXPECT_FALSE(QFileInfo(home + "/Documents" + samples + "Address.vq").exists());
     EXPECT_TRUE(holdsFiles(home + "/Documents" + samples, "*.vq"));
     EXPECT_TRUE(holdsFiles(build + "/share/Varnetta/.Varnetta/PaperType", "*.vqd")) << "the build tree is untouched";
+}
+
+// The desktop entry names the installed program by its full path, so a file manager opens label files with it
+// where the desktop's PATH lacks the prefix's bin folder (an install in ~/.local). A home with a space in its name
+// makes the path one the entry must quote.
+TEST(ProgramTarget, TheDesktopEntryNamesTheInstalledProgramByItsFullPath)
+{
+    const QByteArray tree = qgetenv("VARNETTA_BUILD_TREE");
+    if (tree.isEmpty())
+        GTEST_SKIP() << "installs this build tree: runs only from CTest, which names it";
+    const QString build = QString::fromLocal8Bit(tree);
+    QTemporaryDir scratch;
+    ASSERT_TRUE(scratch.isValid());
+    const QString validator = QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate"));
+    const struct {
+        const char* prefix;
+        const char* why;
+    } cases[] = {
+        {"usr-local", "a prefix as the system's"},
+        {"home of Jo Doe/.local", "a per-user prefix whose path holds spaces"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        const QString prefix = scratch.filePath(QString::fromUtf8(c.prefix));
+        const ProcessRun installed = run(QString::fromUtf8(testpaths::cmakeCommand()),
+            {"--install", build, "--prefix", prefix}, QProcessEnvironment::systemEnvironment(), 300);
+        ASSERT_TRUE(installed.finished);
+        ASSERT_EQ(installed.status, 0) << installed.out.toStdString() << installed.err.toStdString();
+        const QString entryPath = prefix + "/share/applications/com.orvane.Varnetta.desktop";
+        QFile entry(entryPath);
+        ASSERT_TRUE(entry.open(QIODevice::ReadOnly | QIODevice::Text));
+        QString exec;
+        for (const QString& line : QString::fromUtf8(entry.readAll()).split(u'\n'))
+            if (line.startsWith(QStringLiteral("Exec=")))
+                exec = line.mid(5);
+        EXPECT_EQ(execProgram(exec).toStdString(), (prefix + "/bin/varnetta").toStdString()) << exec.toStdString();
+        EXPECT_TRUE(QFileInfo(execProgram(exec)).isExecutable()) << exec.toStdString();
+        EXPECT_TRUE(exec.endsWith(QStringLiteral(" %f"))) << "the file opened is handed over: " << exec.toStdString();
+        if (!validator.isEmpty()) {
+            const ProcessRun valid = run(validator, {entryPath}, QProcessEnvironment::systemEnvironment(), 60);
+            EXPECT_EQ(valid.status, 0) << valid.out.toStdString() << valid.err.toStdString();
+        }
+    }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The run command's package check, on a copy of the scripts with the system's tools stood in for: a user who is
+# The run and test commands' package check, on a copy of the scripts with the system's tools stood in for (the
+# build, the tests and the private print server too, so neither command builds or runs anything): a user who is
 # not root must not be sent to sudo while every package is there (without a terminal sudo cannot ask for the
 # password and the command stops), and when something is missing the command names it and asks root for that
 # only. No terminal here, as from an IDE or a desktop launcher.
@@ -10,7 +11,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 mkdir -p "$work/tree/scripts" "$work/stubs" "$work/build/app"
-cp "$project"/scripts/{run-app.sh,install-deps.sh,build-env.sh} "$work/tree/scripts/"
+cp "$project"/scripts/{run-app.sh,test.sh,install-deps.sh,build-env.sh,cups-env.sh} "$work/tree/scripts/"
 # Each stand-in notes its call in calls.log.
 stub() {
   printf '#!/bin/sh\necho "%s $*" >>"%s/calls.log"\n%s\n' "$1" "$work" "$2" >"$work/stubs/$1"
@@ -24,42 +25,57 @@ stub dpkg-query 'for p; do case "$p" in -*) continue ;; esac
 stub sudo '[ "$1" = -n ] && exit "$FAKE_SUDO_N"; exit 0'
 stub apt-get 'exit 0'
 stub cmake 'exit 0'
+stub ctest 'exit 0'
 printf '#!/bin/sh\necho "program started" >>"%s/calls.log"\n' "$work" >"$work/build/app/varnetta"
 chmod +x "$work/build/app/varnetta"
+# The test command's print server.
+printf '#!/bin/sh\n[ "$1" = start ] && echo "export VARNETTA_CUPS_DIR=%s/cups"\nexit 0\n' "$work" \
+  >"$work/tree/scripts/cups-test-server.sh"
+chmod +x "$work/tree/scripts/cups-test-server.sh"
+
+# Each command, and what it notes once it has gone past the check.
+commands=('run-app.sh|program started' 'test.sh|ctest --test-dir')
 
 # uid | missing packages | sudo -n status | expected: ok or fail | calls.log must hold | must not hold | why
+# (DONE: what the command notes once past the check)
 cases=(
-  '1000||1|ok|program started|sudo|every package there: no sudo, so no password asked'
+  '1000||1|ok|DONE|sudo|every package there: no sudo, so no password asked'
   '1000|xvfb libzint-dev|1|fail|sudo -n|sudo ./scripts/install-deps.sh|missing, and sudo needs a terminal: stop, no prompt'
   '1000|xvfb|0|ok|sudo ./scripts/install-deps.sh|apt-get|missing, sudo without a password: install through it'
   '0|xvfb libzint-dev|1|ok|apt-get install -y -qq --no-install-recommends libzint-dev xvfb|sudo|root installs what is missing'
-  '0||1|ok|program started|apt-get|root with every package: nothing installed'
+  '0||1|ok|DONE|apt-get|root with every package: nothing installed'
 )
 
 failures=0
-for row in "${cases[@]}"; do
-  IFS='|' read -r uid missing sudo_n expected must must_not why <<<"$row"
-  rm -f "$work/calls.log"
-  if (cd "$work/tree" && FAKE_UID=$uid FAKE_MISSING=$missing FAKE_SUDO_N=$sudo_n PATH="$work/stubs:$PATH" \
-      VARNETTA_BUILD_DIR="$work/build" ./scripts/run-app.sh </dev/null >"$work/out" 2>&1); then
-    got=ok
-  else
-    got=fail
-  fi
-  calls=$(cat "$work/calls.log" 2>/dev/null)
-  problem=""
-  [ "$got" = "$expected" ] || problem="expected $expected, got $got"
-  grep -qF -- "$must" <<<"$calls" || problem+=" no call: $must;"
-  ! grep -qF -- "$must_not" <<<"$calls" || problem+=" a call of: $must_not;"
-  for p in $missing; do
-    grep -q -- "$p" "$work/out" || problem+=" $p not named;"
+for command in "${commands[@]}"; do
+  IFS='|' read -r script done <<<"$command"
+  for row in "${cases[@]}"; do
+    IFS='|' read -r uid missing sudo_n expected must must_not why <<<"$row"
+    must=${must//DONE/$done}
+    rm -f "$work/calls.log"
+    if (cd "$work/tree" && env -u CUPS_SERVER -u VARNETTA_CUPS_DIR -u VARNETTA_CUPS_CAPTURE \
+        FAKE_UID="$uid" FAKE_MISSING="$missing" FAKE_SUDO_N="$sudo_n" PATH="$work/stubs:$PATH" \
+        VARNETTA_BUILD_DIR="$work/build" "./scripts/$script" </dev/null >"$work/out" 2>&1); then
+      got=ok
+    else
+      got=fail
+    fi
+    calls=$(cat "$work/calls.log" 2>/dev/null)
+    problem=""
+    [ "$got" = "$expected" ] || problem="expected $expected, got $got"
+    grep -qF -- "$must" <<<"$calls" || problem+=" no call: $must;"
+    ! grep -qF -- "$must_not" <<<"$calls" || problem+=" a call of: $must_not;"
+    for p in $missing; do
+      grep -q -- "$p" "$work/out" || problem+=" $p not named;"
+    done
+    if [ -n "$problem" ]; then
+      echo "FAIL: $script: $why:$problem"
+      sed 's/^/  call: /' <<<"$calls"
+      sed 's/^/  said: /' "$work/out"
+      failures=$((failures + 1))
+    fi
   done
-  if [ -n "$problem" ]; then
-    echo "FAIL: $why:$problem"
-    sed 's/^/  call: /' <<<"$calls"
-    sed 's/^/  said: /' "$work/out"
-    failures=$((failures + 1))
-  fi
 done
-echo "run command's package check: $failures failure(s) in ${#cases[@]} cases"
+total=$((${#commands[@]} * ${#cases[@]}))
+echo "run and test commands' package check: $failures failure(s) in $total cases"
 [ "$failures" -eq 0 ]

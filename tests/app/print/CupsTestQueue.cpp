@@ -7,11 +7,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
+#include <QStandardPaths>
 #include <QTimer>
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace cupstest {
 
@@ -56,10 +58,41 @@ std::optional<CapturedJob> readJob(const QString& base)
 
 } // namespace
 
-bool serverAvailable()
+std::string serverMissing()
 {
     const char* server = std::getenv("CUPS_SERVER");
-    return server != nullptr && *server != '\0' && !captureFolder().isEmpty();
+    if (server == nullptr || *server == '\0' || captureFolder().isEmpty())
+        return "CUPS_SERVER is not set: run the tests through scripts/test.sh, which starts the private CUPS server "
+               "(scripts/cups-test-server.sh)";
+    // A server stopped while the shell kept its setting would leave every printing test waiting on it. Asked once
+    // per server: one that answered goes on answering for the run.
+    static std::string asked;
+    static bool answers = false;
+    if (asked != server) {
+        asked = server;
+        std::string host = asked;
+        int port = ippPort();
+        if (const std::size_t colon = host.rfind(':'); host.front() != '/' && colon != std::string::npos) {
+            port = std::atoi(host.c_str() + colon + 1);
+            host.resize(colon);
+        }
+        http_t* http =
+            httpConnect2(host.c_str(), port, nullptr, AF_UNSPEC, HTTP_ENCRYPTION_IF_REQUESTED, 1, 5000, nullptr);
+        answers = http != nullptr;
+        httpClose(http);
+    }
+    if (answers)
+        return std::string();
+    return "the print server CUPS_SERVER names (" + asked
+        + ") does not answer: start it again (scripts/cups-test-server.sh start) or unset CUPS_SERVER and "
+          "VARNETTA_CUPS_DIR, VARNETTA_CUPS_CAPTURE";
+}
+
+QString cupsTool(const char* name)
+{
+    const QString tool = QString::fromLatin1(name);
+    const QString found = QStandardPaths::findExecutable(tool);
+    return found.isEmpty() ? QStandardPaths::findExecutable(tool, {"/usr/sbin", "/usr/bin"}) : found;
 }
 
 std::optional<CapturedJob> waitForCapturedJob(int jobId, int timeoutMs)

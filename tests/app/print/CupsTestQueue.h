@@ -7,13 +7,13 @@
 #include <QString>
 
 #include <optional>
+#include <string>
 
-// Skips the test, saying why, when the run has no private CUPS server.
+// Skips the test, saying why, when the run has no private CUPS server or the one it names does not answer.
 #define VARNETTA_REQUIRE_CUPS()                                                                                   \
     do {                                                                                                          \
-        if (!cupstest::serverAvailable())                                                                         \
-            GTEST_SKIP() << "CUPS_SERVER is not set: run the tests through scripts/test.sh, which starts the "    \
-                            "private CUPS server (scripts/cups-test-server.sh)";                                  \
+        if (const std::string missing = cupstest::serverMissing(); !missing.empty())                             \
+            GTEST_SKIP() << missing;                                                                              \
     } while (false)
 
 namespace cupstest {
@@ -26,7 +26,12 @@ inline constexpr const char* kPdfQueue = "Varnetta_PDF";
 // The serial of the family's USB queue as the URI holds it ("TUK%2D0001") once decoded.
 inline constexpr const char* kFamilyUsbSerial = "TUK-0001";
 
-bool serverAvailable();
+// Why the run's server cannot be used (not given, or not answering); empty when it can.
+std::string serverMissing();
+
+// A CUPS command line tool, found as scripts/cups-test-server.sh finds it: on PATH, else where Debian puts it
+// (lpadmin and cupsreject are in /usr/sbin, which a user's PATH leaves out). Empty when it is nowhere.
+QString cupsTool(const char* name);
 
 struct CapturedJob {
     QString queue;

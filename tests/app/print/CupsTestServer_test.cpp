@@ -1,5 +1,6 @@
 // The private CUPS server of the test run: its socket is private, its queues are the ones the printing tests
-// expect, and a PDF job reaches the capture backend whole with its driver options.
+// expect, and a PDF job reaches the capture backend whole with its driver options; one that does not answer makes
+// the printing tests skip.
 #include "CupsTestQueue.h"
 
 #include "tests/support/TestEnvironment.h"
@@ -11,9 +12,15 @@
 #include <QFile>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QTemporaryDir>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace {
 
@@ -102,4 +109,43 @@ TEST(CupsTestServer, CapturesAPdfJobWithItsOptions)
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), bytes) << "the PDF passes through unfiltered";
     std::filesystem::remove_all(folder);
+}
+
+// A shell that started and stopped a server may still name it: a printing test then skips, saying why, rather than
+// wait on a server that is not there.
+TEST(CupsTestServer, AServerThatDoesNotAnswerIsNamedAndTheTestsSkip)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    // A socket file left behind with no server on it.
+    const QByteArray left = QFile::encodeName(folder.filePath(QStringLiteral("left.sock")));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, left.constData(), sizeof address.sun_path - 1);
+    ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    ::close(fd);
+    const struct {
+        QByteArray server;
+        const char* why;
+    } cases[] = {
+        {QFile::encodeName(folder.filePath(QStringLiteral("gone/cups.sock"))), "its folder was removed"},
+        {left, "its socket was left behind"},
+    };
+    const QByteArray runServer = qgetenv("CUPS_SERVER");
+    const QByteArray runCapture = qgetenv("VARNETTA_CUPS_CAPTURE");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        qputenv("CUPS_SERVER", c.server);
+        qputenv("VARNETTA_CUPS_CAPTURE", QFile::encodeName(folder.path()));
+        const std::string missing = cupstest::serverMissing();
+        EXPECT_NE(missing.find("does not answer"), std::string::npos) << missing;
+        EXPECT_NE(missing.find(c.server.constData()), std::string::npos) << missing;
+    }
+    qputenv("CUPS_SERVER", runServer);
+    qputenv("VARNETTA_CUPS_CAPTURE", runCapture);
+    if (!runServer.isEmpty()) {
+        EXPECT_EQ(cupstest::serverMissing(), "") << "the run's own server answers again";
+    }
 }

@@ -1,6 +1,7 @@
 // Starts of the built program as a user makes them: a second start while the first shows a dialog or prints,
 // while it is stopped, from another runtime folder; a later start after the user deleted shipped files or a
-// save was killed, or over a lock file no running copy holds; a start whose texts are missing.
+// save was killed, or over a lock file no running copy holds; a start whose texts are missing; a start without
+// a display.
 #include "app/base/AppTestSupport.h"
 #include "app/print/PrivateCupsServer.h"
 #include "TestPaths.h"
@@ -872,6 +873,43 @@ TEST(ProgramStarts, TheUsersOwnLinkInAFoldersPlaceIsFollowed)
 
 // Without its texts the program cannot word any message: it says so in plain words, naming the folder, and ends
 // with 1, never showing bare keys.
+// Without a display the program says what is missing and what to do, and ends with status 1, where Qt alone
+// aborts with a message that blames the installation.
+TEST(ProgramStarts, NoDisplaySaysWhatIsMissingAndWhatToDo)
+{
+    VARNETTA_SKIP_QPROCESS_UNDER_TSAN();
+    const QString home = apptest::freshFolder("nodisplay");
+    const struct {
+        const char* platform; // QT_QPA_PLATFORM, none when null
+        const char* display;  // DISPLAY, none when null
+        QStringList arguments;
+        const char* said;
+        const char* why;
+    } cases[] = {
+        {nullptr, nullptr, {}, "No display is set", "no display and no platform given"},
+        {"xcb", ":9999", {}, "No display could be opened", "the chosen platform's display is not there"},
+        {"nosuchplatform", nullptr, {}, "No display could be opened", "a platform Qt does not have"},
+        {nullptr, nullptr, {"-platform", "xcb"}, "No display could be opened", "the platform given as an argument"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        QProcessEnvironment env = homeEnvironment(home, "1");
+        for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+            env.remove(name);
+        if (c.platform != nullptr)
+            env.insert("QT_QPA_PLATFORM", c.platform);
+        if (c.display != nullptr)
+            env.insert("DISPLAY", c.display);
+        const Finished run = runToEnd(env, c.arguments);
+        ASSERT_TRUE(run.finished);
+        EXPECT_EQ(run.status, 1) << run.err.toStdString();
+        for (const char* want : {c.said, "needs a graphical session", "xvfb-run -a", "QT_QPA_PLATFORM=offscreen"})
+            EXPECT_TRUE(run.err.contains(want)) << want << " not in: " << run.err.toStdString();
+        EXPECT_FALSE(run.err.contains("Reinstalling")) << run.err.toStdString();
+        EXPECT_FALSE(run.out.contains("title:"));
+    }
+}
+
 TEST(ProgramStarts, MissingTextsAreToldInPlainWordsNamingTheFolder)
 {
     VARNETTA_SKIP_QPROCESS_UNDER_TSAN();

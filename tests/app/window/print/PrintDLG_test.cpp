@@ -241,7 +241,7 @@ TEST_F(PrintDialogTest, AnEmptyListSaysWhyInTheWindow)
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("CUPS_SERVER"), socket);
         admin.setProcessEnvironment(environment);
-        admin.start(QStringLiteral("lpadmin"), arguments);
+        admin.start(cupstest::cupsTool("lpadmin"), arguments);
         return admin.waitForFinished(30000) && admin.exitCode() == 0;
     };
     const QString family = QString::fromLatin1(cupstest::kFamilyUsbQueue);

@@ -86,8 +86,7 @@ protected:
     void SetUp() override
     {
         RealCoreTest::SetUp();
-        if (!cupstest::serverAvailable())
-            GTEST_SKIP() << "CUPS_SERVER is not set: run the tests through scripts/test.sh";
+        VARNETTA_REQUIRE_CUPS();
         usb = std::make_shared<usbkit::FakeUsbEnumerator>();
         usb->setDevices({{kVendor, 0x0101, cupstest::kFamilyUsbSerial}});
         PrintDLG::setUsbEnumerator(usb);

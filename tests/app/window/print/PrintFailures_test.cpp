@@ -25,7 +25,6 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <cups/cups.h>
@@ -51,9 +50,7 @@ constexpr const char* kTroubleUri = "usb://NUZ/TUK-100?serial=TUK%2D0001&interfa
 // Runs a CUPS command line tool against the server this thread prints to.
 bool runCupsTool(const char* tool, const QStringList& arguments)
 {
-    QString program = QStandardPaths::findExecutable(QString::fromLatin1(tool));
-    if (program.isEmpty())
-        program = QStandardPaths::findExecutable(QString::fromLatin1(tool), {"/usr/sbin", "/usr/bin"});
+    const QString program = cupstest::cupsTool(tool);
     if (program.isEmpty())
         return false;
     QProcess process;
@@ -325,6 +322,7 @@ TEST_F(PrintFailuresTest, AServerStoppedWhileThePagesAreDrawnSaysItCannotBeReach
 // says it did not answer, names the queue and what to do, where it said the server had answered "Success".
 TEST_F(PrintFailuresTest, AServerSuspendedWhileThePagesAreDrawnSaysItDidNotAnswer)
 {
+    VARNETTA_SKIP_QPROCESS_UNDER_TSAN();
     const std::string shared = cupsServer();
     cupstest::PrivateServer second;
     ASSERT_TRUE(second.running());
@@ -357,6 +355,7 @@ TEST_F(PrintFailuresTest, AServerSuspendedWhileThePagesAreDrawnSaysItDidNotAnswe
 // takes, and the queue holds no new job.
 TEST_F(PrintFailuresTest, APageTheQueueDoesNotTakeIsRefusedBeforeAnyJob)
 {
+    VARNETTA_SKIP_QPROCESS_UNDER_TSAN();
     const ServerOfItsOwn own;
     ASSERT_TRUE(own.running());
     const QString queue = QString::fromLatin1(troubleQueue());

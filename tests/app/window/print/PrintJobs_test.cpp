@@ -53,8 +53,7 @@ protected:
     void SetUp() override
     {
         RealCoreTest::SetUp();
-        if (!cupstest::serverAvailable())
-            GTEST_SKIP() << "CUPS_SERVER is not set: run the tests through scripts/test.sh";
+        VARNETTA_REQUIRE_CUPS();
         makeLabel(1101, 1201);
     }
 

@@ -66,8 +66,7 @@ protected:
     void SetUp() override
     {
         RealCoreTest::SetUp();
-        if (!cupstest::serverAvailable())
-            GTEST_SKIP() << "CUPS_SERVER is not set: run the tests through scripts/test.sh";
+        VARNETTA_REQUIRE_CUPS();
         label = LabelManager::GetInstance()->newLabel(10100, static_cast<LABELORIWNTATION>(1101),
             static_cast<LABELFOLD>(1201), LABELCATEGORY_ADDRESS);
         ASSERT_NE(label, nullptr);
