@@ -20,8 +20,8 @@ if(VARNETTA_SANITIZE OR VARNETTA_TSAN)
     add_compile_options(-g1)
   endif()
 endif()
-# The sanitizer trees link large programs (the runtimes' hooks in every function): lld links their test programs in
-# a third of the CPU time the default linker takes. The install script brings it; a tree without it links as before.
+# lld links the sanitizer trees' test programs in a third of the CPU time the default linker takes. The install
+# script brings it; a machine without it links as before.
 if((VARNETTA_SANITIZE OR VARNETTA_TSAN OR VARNETTA_FUZZ) AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   find_program(VARNETTA_LLD ld.lld)
   if(VARNETTA_LLD)
