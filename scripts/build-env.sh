@@ -41,3 +41,12 @@ varnetta_configured() {
     esac
   done
 }
+
+# The sanitizer tree, built with clang (scripts/sanitize.sh): every test program under AddressSanitizer and
+# UndefinedBehaviorSanitizer, and the fuzz targets (scripts/fuzz.sh) on the same core. Its unity units hold five
+# sources where the plain build's hold eight, so two sources whose file-local names clash fail one of the two
+# builds whichever way the files fall.
+varnetta_configure_sanitizer_tree() {
+  CC=clang CXX=clang++ cmake -S . -B "$1" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVARNETTA_SANITIZE=ON \
+    -DVARNETTA_FUZZ=ON -DVARNETTA_BUILD_BENCH=OFF -DVARNETTA_UNITY_SIZE=5 >/dev/null
+}

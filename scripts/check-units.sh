@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
 # The unity build puts several sources in one unit, so what one source leaves defined reaches the next: a macro
-# it defines must be undefined again in the same source, and an interface source may not pull a namespace in
-# at file scope; and two sources of one target may not define file-local functions of the same name, which in one
-# unit would overload silently (scripts/file-local-names.py).
+# it defines must be undefined again in the same source, and a source of the core, the interface or the resource
+# generator may not pull a namespace in at file scope (a test file sits in a namespace of its own); and two sources
+# of one target may not define file-local functions of the same name, which in one unit would overload silently
+# (scripts/file-local-names.py).
 #   scripts/check-units.sh [project folder]     (the folder defaults to this script's project)
 set -euo pipefail
 names_checker=$(realpath "$(dirname "$0")/file-local-names.py")
 cd "${1:-$(dirname "$0")/..}"
 
 folders=()
-for folder in app tests/core tests/kit tests/app; do
+for folder in core app resources/generator tests/core tests/kit tests/app; do
   [ -d "$folder" ] && folders+=("$folder")
 done
 offenders=0
@@ -21,7 +22,7 @@ while IFS= read -r -d '' file; do
     fi
   done < <(grep -nE '^[[:space:]]*#[[:space:]]*define[[:space:]]+[A-Za-z_][A-Za-z0-9_]*' "$file" |
     sed -E 's/^([0-9]+):[[:space:]]*#[[:space:]]*define[[:space:]]+([A-Za-z_][A-Za-z0-9_]*).*/\1:\2/')
-  if [ "${file#app/}" != "$file" ]; then
+  if [ "${file#tests/}" = "$file" ]; then
     while IFS=: read -r line text; do
       echo "$file:$line: $text: a namespace pulled in at file scope reaches the next source of its unit"
       offenders=$((offenders + 1))
@@ -29,7 +30,7 @@ while IFS= read -r -d '' file; do
   fi
 done < <(find "${folders[@]}" -name '*.cpp' -print0)
 
-# One run per unity target: the interface and each test program (whose test files are wrapped apart). The
+# One run per unity target: the core, the interface, the generator and each test program (whose test files are wrapped apart). The
 # interface's programs (one per room of tests/app, with their support libraries) are checked as one: a clash
 # within any of them is a clash within the whole.
 # The name checker ends with 1 when it lists clashes; any other failure (python3 missing or broken) means the
@@ -38,7 +39,7 @@ if ! command -v python3 >/dev/null; then
   echo "python3 is missing, so the file-local names cannot be checked (scripts/install-deps.sh installs it)"
   offenders=$((offenders + 1))
 else
-  for target in app tests/core tests/kit tests/app tests/memory; do
+  for target in core app resources/generator tests/core tests/kit tests/app tests/memory; do
     [ -d "$target" ] || continue
     status=0
     clashes=$(python3 "$names_checker" "$target" 2>&1) || status=$?

@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets with clang and runs each for a bounded time on its committed seeds, as many side
-# by side as the machine has cores (each run is one process on one core, so each gets its full time).
+# Builds the libFuzzer targets in the sanitizer tree (scripts/sanitize.sh, which builds them too; they link its
+# core, whose sources alone carry the fuzzer's coverage) and runs each for a bounded time on its committed seeds,
+# as many side by side as the machine has cores (each run is one process on one core, so each gets its full time).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=${VARNETTA_FUZZ_DIR:-build-fuzz}
+build=${VARNETTA_ASAN_DIR:-build-asan}
 seconds=${FUZZ_SECONDS:-20} # per target
 . ./scripts/build-env.sh
-CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARNETTA_FUZZ=ON \
-  -DVARNETTA_BUILD_APP=OFF -DVARNETTA_BUILD_TESTS=OFF -DVARNETTA_BUILD_BENCH=OFF >/dev/null
-cmake --build "$build" --parallel
+varnetta_configure_sanitizer_tree "$build"
+cmake --build "$build" --parallel --target varnetta_fuzz_targets
 
 # One target: its findings and log in a folder of its own, kept only when it fails.
 fuzz_one() {

@@ -10,7 +10,7 @@ export DEBIAN_FRONTEND=noninteractive
 # What each group of packages is for | the packages.
 groups=(
   'to compile the program|build-essential cmake ninja-build pkg-config ccache git'
-  'to build the sanitizer and fuzz trees|clang libclang-rt-14-dev'
+  'to build and link the sanitizer and fuzz trees|clang libclang-rt-14-dev lld'
   'for the Qt 6 interface|qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-multimedia-dev libqt6svg6 libgl-dev'
   'for the translations|qt6-l10n-tools qt6-tools-dev-tools'
   'for barcodes, ZIP files, printing, USB, identifiers and fonts|libzint-dev zlib1g-dev libminizip-dev libcups2-dev libusb-1.0-0-dev uuid-dev libfontconfig-dev'

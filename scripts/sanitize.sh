@@ -1,15 +1,13 @@
 #!/usr/bin/env bash
 # Every test program (core, kit and the application) under AddressSanitizer and UndefinedBehaviorSanitizer,
 # each run whole in shuffled order (scripts/whole-runs.sh). Built with clang, which compiles the Qt-heavy
-# sources in half the time gcc needs at this level; the printing tests use the private CUPS server. Its unity
-# units hold five sources where the plain build's hold eight, so two sources whose file-local names clash fail
-# one of the two builds whichever way the files fall.
+# sources in half the time gcc needs at this level; the printing tests use the private CUPS server. The tree
+# (scripts/build-env.sh) also builds the fuzz targets, which scripts/fuzz.sh then runs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${VARNETTA_ASAN_DIR:-build-asan}
 . ./scripts/build-env.sh
-CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVARNETTA_SANITIZE=ON \
-  -DVARNETTA_BUILD_BENCH=OFF -DVARNETTA_UNITY_SIZE=5 >/dev/null
+varnetta_configure_sanitizer_tree "$build"
 cmake --build "$build" --parallel
 . ./scripts/cups-env.sh
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1

@@ -50,7 +50,7 @@ bool has(BACKUPRESTOREFLAGS flags, BACKUPRESTOREFLAGS part)
 }
 
 // True when the first occurrence of extension in name ends it.
-bool endsWithFirst(const std::string& name, const char* extension)
+bool entryEndsWith(const std::string& name, const char* extension)
 {
     const std::size_t at = name.find(extension);
     return at != std::string::npos && at + std::strlen(extension) == name.size();
@@ -86,17 +86,17 @@ std::vector<std::string> filesOf(const std::string& folder, Accept accept)
 
 bool isTemplateName(const std::string& name)
 {
-    return endsWithFirst(name, ".vq");
+    return entryEndsWith(name, ".vq");
 }
 
 bool isDatabaseName(const std::string& name)
 {
-    return endsWithFirst(name, ".vqdb");
+    return entryEndsWith(name, ".vqdb");
 }
 
 bool isLabelTypeName(const std::string& name)
 {
-    return endsWithFirst(name, ".vqd");
+    return entryEndsWith(name, ".vqd");
 }
 
 bool appFolder(const char* sub, std::string& out)
@@ -343,7 +343,7 @@ TUKSTATUS BackupRestore::backupSettingsData(char* const& path, BACKUPRESTOREFLAG
 TUKSTATUS BackupRestore::restoreSettingsData(char* const& path, BACKUPRESTOREFLAGS flags, unsigned char const& overwrite,
     std::string* refusedEntry)
 {
-    if (path == nullptr || !endsWithFirst(path, ".vqbk"))
+    if (path == nullptr || !entryEndsWith(path, ".vqbk"))
         return TUK_ERR_BADARG;
     if (!FileManager::fileExists(path, true))
         return TUK_ERR_NOTFOUND;

@@ -12,7 +12,7 @@ const char* const kFieldIDs[TableField::kFieldCount] = {
     "FLD12", "FLD13", "FLD14", "FLD15", "FLD16", "FLD17", "FLD18", "FLD19", "FLD20", "FLD21", "FLD22",
 };
 
-bool validIndex(unsigned int fieldIndex) { return fieldIndex >= 1 && fieldIndex <= TableField::kFieldCount; }
+bool validFieldIndex(unsigned int fieldIndex) { return fieldIndex >= 1 && fieldIndex <= TableField::kFieldCount; }
 
 }  // namespace
 
@@ -70,7 +70,7 @@ TableField::~TableField()
 
 const char* TableField::getFieldIDAtIndex(unsigned int const& fieldIndex) const
 {
-    return validIndex(fieldIndex) ? kFieldIDs[fieldIndex - 1] : nullptr;
+    return validFieldIndex(fieldIndex) ? kFieldIDs[fieldIndex - 1] : nullptr;
 }
 
 std::uint32_t TableField::getFieldIndexAtFieldID(const char* fieldID) const
@@ -85,12 +85,12 @@ std::uint32_t TableField::getFieldIndexAtFieldID(const char* fieldID) const
 
 char* TableField::getFieldNameAtFieldIndex(unsigned int const& fieldIndex) const
 {
-    return validIndex(fieldIndex) ? mNames[fieldIndex - 1] : nullptr;
+    return validFieldIndex(fieldIndex) ? mNames[fieldIndex - 1] : nullptr;
 }
 
 void TableField::setFieldNameAtFieldIndex(const char* name, unsigned int const& fieldIndex)
 {
-    if (validIndex(fieldIndex))
+    if (validFieldIndex(fieldIndex))
         dbstring::copy(mNames[fieldIndex - 1], name);
 }
 
@@ -106,12 +106,12 @@ void TableField::setFieldNameAtFieldID(const char* name, const char* fieldID)
 
 unsigned char TableField::getDisplayFlagAtFieldIndex(unsigned int const& fieldIndex) const
 {
-    return validIndex(fieldIndex) ? mFlags[fieldIndex - 1] : 0;
+    return validFieldIndex(fieldIndex) ? mFlags[fieldIndex - 1] : 0;
 }
 
 void TableField::setDisplayFlagAtFieldIndex(unsigned char const& flag, unsigned int const& fieldIndex)
 {
-    if (validIndex(fieldIndex))
+    if (validFieldIndex(fieldIndex))
         mFlags[fieldIndex - 1] = flag;
 }
 

@@ -31,7 +31,7 @@ std::uint32_t u32(unsigned char const* p)
            (std::uint32_t{p[3]} << 24);
 }
 
-unsigned char greyOf(unsigned r, unsigned g, unsigned b)
+unsigned char bmpGrey(unsigned r, unsigned g, unsigned b)
 {
     return static_cast<unsigned char>((77u * r + 151u * g + 28u * b) >> 8);
 }
@@ -139,7 +139,7 @@ TUKSTATUS decode(unsigned char const* data, std::size_t size, std::unique_ptr<un
             return TUK_ERR_FILEOPEN;
         for (std::uint32_t i = 0; i < entries; ++i) {
             unsigned char const* e = data + tableOffset + i * entryBytes;
-            palette[i] = greyOf(e[2], e[1], e[0]);
+            palette[i] = bmpGrey(e[2], e[1], e[0]);
         }
     }
 
@@ -175,15 +175,15 @@ TUKSTATUS decode(unsigned char const* data, std::size_t size, std::unique_ptr<un
                 break;
             case 16: {
                 std::uint32_t const px = u16(row + 2 * x);
-                dst[x] = greyOf(red(px), green(px), blue(px));
+                dst[x] = bmpGrey(red(px), green(px), blue(px));
                 break;
             }
             case 24:
-                dst[x] = greyOf(row[3 * x + 2], row[3 * x + 1], row[3 * x]);
+                dst[x] = bmpGrey(row[3 * x + 2], row[3 * x + 1], row[3 * x]);
                 break;
             default: {
                 std::uint32_t const px = u32(row + 4 * x);
-                dst[x] = greyOf(red(px), green(px), blue(px));
+                dst[x] = bmpGrey(red(px), green(px), blue(px));
                 break;
             }
             }

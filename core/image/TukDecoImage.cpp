@@ -12,7 +12,9 @@
 #include <cstring>
 #include <new>
 
-using namespace TukGrayOps;
+// Named through an alias, never pulled in: a unity unit carries a using-directive on to the sources after it,
+// while the same alias may stand in several of them.
+namespace gray = TukGrayOps;
 
 namespace {
 
@@ -64,37 +66,40 @@ bool fillCell(Part& strip, Part const& part, std::uint64_t x, std::uint64_t y, s
 {
     if (cw == 0 || ch == 0)
         return true;
-    tagTUKRect const stripFrame = makeRect(0, 0, strip.width, strip.height);
+    tagTUKRect const stripFrame = gray::makeRect(0, 0, strip.width, strip.height);
     if (cw == part.width && ch == part.height)
-        return insertGrayToGary(strip.pixels.get(), stripFrame, part.pixels.get(),
-                                makeRect(static_cast<std::int64_t>(x), static_cast<std::int64_t>(y),
-                                         static_cast<std::int64_t>(cw), static_cast<std::int64_t>(ch))) == TUK_OK;
-    auto scratch = allocGray(cw, ch);
+        return gray::insertGrayToGary(strip.pixels.get(), stripFrame, part.pixels.get(),
+                                      gray::makeRect(static_cast<std::int64_t>(x), static_cast<std::int64_t>(y),
+                                                     static_cast<std::int64_t>(cw), static_cast<std::int64_t>(ch))) ==
+               TUK_OK;
+    auto scratch = gray::allocGray(cw, ch);
     if (!scratch)
         return false;
     unsigned int outW = 0;
     unsigned int outH = 0;
     if (tile) {
-        if (createTileImage(scratch.get(), outW, outH, static_cast<unsigned int>(cw), static_cast<unsigned int>(ch),
-                            part.pixels.get(), part.width, part.height, fit) != TUK_OK)
+        if (gray::createTileImage(scratch.get(), outW, outH, static_cast<unsigned int>(cw),
+                                  static_cast<unsigned int>(ch), part.pixels.get(), part.width, part.height,
+                                  fit) != TUK_OK)
             return false;
     } else {
         outW = static_cast<unsigned int>(cw);
         outH = static_cast<unsigned int>(ch);
-        if (TukImageProcessor::resizeImage(scratch.get(), makeRect(0, 0, outW, outH), part.pixels.get(),
-                                           makeRect(0, 0, part.width, part.height), IMAGERESIZE_NEAREST) != TUK_OK)
+        if (TukImageProcessor::resizeImage(scratch.get(), gray::makeRect(0, 0, outW, outH), part.pixels.get(),
+                                           gray::makeRect(0, 0, part.width, part.height),
+                                           IMAGERESIZE_NEAREST) != TUK_OK)
             return false;
     }
     if (outW == 0 || outH == 0)
         return true;
-    return insertGrayToGary(strip.pixels.get(), stripFrame, scratch.get(),
-                            makeRect(static_cast<std::int64_t>(x), static_cast<std::int64_t>(y), outW, outH)) ==
-           TUK_OK;
+    return gray::insertGrayToGary(strip.pixels.get(), stripFrame, scratch.get(),
+                                  gray::makeRect(static_cast<std::int64_t>(x), static_cast<std::int64_t>(y), outW,
+                                                 outH)) == TUK_OK;
 }
 
 PartPtr newStrip(std::uint64_t width, std::uint64_t height, std::int64_t x, std::int64_t y)
 {
-    auto pixels = allocGray(width, height);
+    auto pixels = gray::allocGray(width, height);
     if (!pixels)
         return nullptr;
     PartPtr strip(new (std::nothrow) Part);
@@ -298,12 +303,13 @@ unsigned char TukDecoImage::adjustPrintImage(unsigned int dpi)
             continue; // the empty centre
         std::uint64_t const nw = std::uint64_t{part->width} * dpi / 300;
         std::uint64_t const nh = std::uint64_t{part->height} * dpi / 300;
-        auto pixels = allocGray(nw, nh);
+        auto pixels = gray::allocGray(nw, nh);
         if (!pixels)
             return 0;
-        tagTUKRect const dstFrame = makeRect(0, 0, static_cast<std::int64_t>(nw), static_cast<std::int64_t>(nh));
+        tagTUKRect const dstFrame =
+            gray::makeRect(0, 0, static_cast<std::int64_t>(nw), static_cast<std::int64_t>(nh));
         if (TukImageProcessor::resizeImage(pixels.get(), dstFrame, part->pixels.get(),
-                                           makeRect(0, 0, part->width, part->height),
+                                           gray::makeRect(0, 0, part->width, part->height),
                                            IMAGERESIZE_NEAREST) != TUK_OK)
             return 0;
         part->pixels = std::move(pixels);

@@ -11,7 +11,9 @@
 #include <cstring>
 #include <new>
 
-using namespace TukGrayOps;
+// Named through an alias, never pulled in: a unity unit carries a using-directive on to the sources after it,
+// while the same alias may stand in several of them.
+namespace gray = TukGrayOps;
 
 namespace {
 
@@ -29,8 +31,8 @@ bool knownLayout(PICTURECOLOR color)
     return color >= PICTURECOLOR_GRAY && color <= PICTURECOLOR_BGR;
 }
 
-TUKSTATUS resizeNearest(unsigned char* dst, RegionGeometry const& d, unsigned char const* src,
-                        RegionGeometry const& s)
+TUKSTATUS resizeNearest(unsigned char* dst, gray::RegionGeometry const& d, unsigned char const* src,
+                        gray::RegionGeometry const& s)
 {
     std::unique_ptr<std::size_t[]> column(new (std::nothrow) std::size_t[d.width]);
     if (!column)
@@ -56,8 +58,8 @@ TUKSTATUS resizeNearest(unsigned char* dst, RegionGeometry const& d, unsigned ch
 }
 
 // Single precision throughout; the source has at least two rows and two columns.
-TUKSTATUS resizeBilinear(unsigned char* dst, RegionGeometry const& d, unsigned char const* src,
-                         RegionGeometry const& s)
+TUKSTATUS resizeBilinear(unsigned char* dst, gray::RegionGeometry const& d, unsigned char const* src,
+                         gray::RegionGeometry const& s)
 {
     // Column positions and weights are the same on every row: work them out once.
     struct Column {
@@ -112,7 +114,7 @@ TUKSTATUS resizeBilinear(unsigned char* dst, RegionGeometry const& d, unsigned c
 
 std::shared_ptr<tagTUKGrayImageData> newGrayRecord(std::uint64_t width, std::uint64_t height)
 {
-    auto pixels = allocGray(width, height);
+    auto pixels = gray::allocGray(width, height);
     if (!pixels)
         return nullptr;
     auto record = std::shared_ptr<tagTUKGrayImageData>(new (std::nothrow) tagTUKGrayImageData);
@@ -126,24 +128,24 @@ std::shared_ptr<tagTUKGrayImageData> newGrayRecord(std::uint64_t width, std::uin
 
 tagTUKRect frameOf(tagTUKGrayImageData const& part)
 {
-    return makeRect(0, 0, part.width, part.height);
+    return gray::makeRect(0, 0, part.width, part.height);
 }
 
 // Paste part at (x, y) of the frame, resized by nearest neighbour to w x h when its size differs.
 TUKSTATUS pasteScaled(unsigned char* frameBuffer, tagTUKRect const& frame, tagTUKGrayImageData const& part,
                       std::int64_t x, std::int64_t y, std::uint32_t w, std::uint32_t h)
 {
-    tagTUKRect const cell = makeRect(x, y, w, h);
+    tagTUKRect const cell = gray::makeRect(x, y, w, h);
     if (w == part.width && h == part.height)
-        return insertGrayToGary(frameBuffer, frame, part.pixels.get(), cell);
-    auto scratch = allocGray(w, h);
+        return gray::insertGrayToGary(frameBuffer, frame, part.pixels.get(), cell);
+    auto scratch = gray::allocGray(w, h);
     if (!scratch)
         return TUK_ERR_MEMORY;
-    TUKSTATUS const status = TukImageProcessor::resizeImage(scratch.get(), makeRect(0, 0, w, h), part.pixels.get(),
-                                                            frameOf(part), IMAGERESIZE_NEAREST);
+    TUKSTATUS const status = TukImageProcessor::resizeImage(scratch.get(), gray::makeRect(0, 0, w, h),
+                                                            part.pixels.get(), frameOf(part), IMAGERESIZE_NEAREST);
     if (status != TUK_OK)
         return status;
-    return insertGrayToGary(frameBuffer, frame, scratch.get(), cell);
+    return gray::insertGrayToGary(frameBuffer, frame, scratch.get(), cell);
 }
 
 // Shared checks of the one-picture frame builders; cuts the parts on success.
@@ -174,8 +176,8 @@ TUKSTATUS TukImageProcessor::convertTo8BitGray(unsigned char* dst, unsigned char
         return TUK_ERR_BADARG;
     if (width > INT32_MAX || height > INT32_MAX)
         return TUK_ERR_BADARG;
-    tagTUKRect const frame = makeRect(0, 0, width, height);
-    return convertRegion(dst, frame, src, frame, color);
+    tagTUKRect const frame = gray::makeRect(0, 0, width, height);
+    return gray::convertRegion(dst, frame, src, frame, color);
 }
 
 TUKSTATUS TukImageProcessor::adjustColor(unsigned char* dst, tagTUKRect const* region, unsigned char const* src,
@@ -186,13 +188,13 @@ TUKSTATUS TukImageProcessor::adjustColor(unsigned char* dst, tagTUKRect const* r
     if (!dst || !src || !knownLayout(color))
         return TUK_ERR_BADARG;
     tagTUKRect const& r = region ? *region : srcFrame;
-    TUKSTATUS const status = convertRegion(dst, r, src, srcFrame, color);
+    TUKSTATUS const status = gray::convertRegion(dst, r, src, srcFrame, color);
     if (status != TUK_OK)
         return status;
-    colorAdjustGary(dst, static_cast<std::size_t>(std::int64_t{r.right} - r.left),
-                    static_cast<std::size_t>(std::int64_t{r.bottom} - r.top),
-                    tableBrightness[levelIndex(brightnessLevel)], tableContrast[levelIndex(contrastLevel)], dither,
-                    nullptr, 0);
+    gray::colorAdjustGary(dst, static_cast<std::size_t>(std::int64_t{r.right} - r.left),
+                          static_cast<std::size_t>(std::int64_t{r.bottom} - r.top),
+                          tableBrightness[levelIndex(brightnessLevel)], tableContrast[levelIndex(contrastLevel)],
+                          dither, nullptr, 0);
     return TUK_OK;
 }
 
@@ -203,7 +205,7 @@ TUKSTATUS TukImageProcessor::adjustBrightness(unsigned char* dst, tagTUKRect con
     if (!dst || !src || !knownLayout(color))
         return TUK_ERR_BADARG;
     tagTUKRect const& r = region ? *region : srcFrame;
-    TUKSTATUS const status = convertRegion(dst, r, src, srcFrame, color);
+    TUKSTATUS const status = gray::convertRegion(dst, r, src, srcFrame, color);
     if (status != TUK_OK)
         return status;
     std::size_t const count = static_cast<std::size_t>(std::int64_t{r.right} - r.left) *
@@ -218,10 +220,10 @@ TUKSTATUS TukImageProcessor::adjustBrightness(unsigned char* dst, tagTUKRect con
 TUKSTATUS TukImageProcessor::resizeImage(unsigned char* dst, tagTUKRect const& dstFrame, unsigned char const* src,
                                          tagTUKRect const& srcFrame, IMAGERESIZEMETHOD const& method)
 {
-    RegionGeometry d;
-    RegionGeometry s;
+    gray::RegionGeometry d;
+    gray::RegionGeometry s;
     if (!dst || !src || (method != IMAGERESIZE_NEAREST && method != IMAGERESIZE_BILINEAR) ||
-        !regionGeometry(dstFrame, dstFrame, 1, d) || !regionGeometry(srcFrame, srcFrame, 1, s))
+        !gray::regionGeometry(dstFrame, dstFrame, 1, d) || !gray::regionGeometry(srcFrame, srcFrame, 1, s))
         return TUK_ERR_BADARG;
     // Bilinear needs two rows and two columns to blend; a one-pixel side takes the nearest pixel.
     if (method == IMAGERESIZE_NEAREST || s.width < 2 || s.height < 2)
@@ -258,14 +260,14 @@ TUKSTATUS TukImageProcessor::getImageNineParts(std::vector<std::shared_ptr<tagTU
     if (!src || !isBuiltinDecoType(type))
         return TUK_ERR_BADARG;
     TukDecoSize const size = tblDecoSize[type - 1];
-    tagTUKRect const frame = makeRect(0, 0, size.width, size.height);
+    tagTUKRect const frame = gray::makeRect(0, 0, size.width, size.height);
     std::vector<std::shared_ptr<tagTUKGrayImageData>> parts;
     for (tagTUKRect const& rect : tblNinePartsRect[type - 1]) {
         auto part = newGrayRecord(static_cast<std::uint32_t>(rect.right - rect.left),
                                   static_cast<std::uint32_t>(rect.bottom - rect.top));
         if (!part)
             return TUK_ERR_MEMORY;
-        TUKSTATUS const status = extractGrayToGary(part->pixels.get(), rect, src, frame);
+        TUKSTATUS const status = gray::extractGrayToGary(part->pixels.get(), rect, src, frame);
         if (status != TUK_OK)
             return status;
         parts.push_back(std::move(part));
@@ -295,12 +297,13 @@ TUKSTATUS TukImageProcessor::createDecoFramePatern(unsigned char* dst, unsigned 
     unsigned int const ny = (height - natural.height) / f + 1;
 
     std::memset(dst, 255, std::size_t{width} * height);
-    tagTUKRect const frame = makeRect(0, 0, outWidth, outHeight);
+    tagTUKRect const frame = gray::makeRect(0, 0, outWidth, outHeight);
     std::int64_t const right = std::int64_t{tl.width} + std::int64_t{nx} * g;
     std::int64_t const bottom = std::int64_t{tl.height} + std::int64_t{ny} * f;
     auto paste = [&](tagTUKGrayImageData const& part, std::int64_t x, std::int64_t y) {
         if (status == TUK_OK)
-            status = insertGrayToGary(dst, frame, part.pixels.get(), makeRect(x, y, part.width, part.height));
+            status = gray::insertGrayToGary(dst, frame, part.pixels.get(),
+                                            gray::makeRect(x, y, part.width, part.height));
     };
     paste(tl, 0, 0);
     paste(*p[2], right, 0);
@@ -325,7 +328,7 @@ TUKSTATUS TukImageProcessor::createDecoFrameIllust(unsigned char* dst, unsigned 
     if (status != TUK_OK)
         return status;
     std::memset(dst, 255, std::size_t{width} * height);
-    tagTUKRect const frame = makeRect(0, 0, width, height);
+    tagTUKRect const frame = gray::makeRect(0, 0, width, height);
     tagTUKGrayImageData const& tl = *p[0];
     tagTUKGrayImageData const& tr = *p[2];
     tagTUKGrayImageData const& bl = *p[6];
@@ -357,7 +360,7 @@ TUKSTATUS TukImageProcessor::adjustColorBand(unsigned char* dst, unsigned char c
 {
     if (!dst || !src || !knownLayout(color))
         return TUK_ERR_BADARG;
-    TUKSTATUS const status = convertRegion(dst, band, src, band, color);
+    TUKSTATUS const status = gray::convertRegion(dst, band, src, band, color);
     if (status != TUK_OK)
         return status;
     std::size_t const width = static_cast<std::size_t>(std::int64_t{band.right} - band.left);
@@ -375,8 +378,8 @@ TUKSTATUS TukImageProcessor::adjustColorBand(unsigned char* dst, unsigned char c
         mErrorBufferSize = static_cast<std::uint32_t>(entries * sizeof(std::int16_t));
     }
     // The saved row is sized for the first band; a wider later band copies only what fits.
-    colorAdjustGary(dst, width, height, tableBrightness[levelIndex(brightnessLevel)],
-                    tableContrast[levelIndex(contrastLevel)], dither, mErrorBuffer.get(),
-                    mErrorBufferSize / sizeof(std::int16_t));
+    gray::colorAdjustGary(dst, width, height, tableBrightness[levelIndex(brightnessLevel)],
+                          tableContrast[levelIndex(contrastLevel)], dither, mErrorBuffer.get(),
+                          mErrorBufferSize / sizeof(std::int16_t));
     return TUK_OK;
 }

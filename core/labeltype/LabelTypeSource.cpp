@@ -2,15 +2,15 @@
 #include "core/labeltype/LabelTypeSource.h"
 
 namespace {
-LabelTypeSource* gSource = nullptr;
+LabelTypeSource* gLabelTypeSource = nullptr;
 }
 
 LabelTypeSource* LabelTypeSource::GetInstance()
 {
-    return gSource;
+    return gLabelTypeSource;
 }
 
 void LabelTypeSource::setInstance(LabelTypeSource* source)
 {
-    gSource = source;
+    gLabelTypeSource = source;
 }

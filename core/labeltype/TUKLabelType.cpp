@@ -35,12 +35,12 @@ struct LabelTypeUnpackFolder {
 namespace {
 
 constexpr char const* kContents = "VQD_Contents";
-constexpr char const* kMagic = "DQV.";
+constexpr char const* kLabelTypeMagic = "DQV.";
 constexpr unsigned kRecordNameBytes = 64;
 constexpr unsigned kEntryNameBytes = 8;
 
 // The unsigned decimal number at the start of text (0 when there is none), saturated at 32 bits.
-unsigned int leadingNumber(char const* text)
+unsigned int leadingTypeId(char const* text)
 {
     std::uint64_t value = 0;
     for (; text != nullptr && *text >= '0' && *text <= '9'; ++text) {
@@ -112,7 +112,7 @@ TUKSTATUS readLabelData(Serializer& reader, _LABEL& label)
     TUKSTATUS status = readRaw(reader, magic, 4);
     if (status != TUK_OK)
         return status;
-    if (std::memcmp(magic, kMagic, 4) != 0)
+    if (std::memcmp(magic, kLabelTypeMagic, 4) != 0)
         return TUK_ERR_FILEOPEN;
 
     if ((status = reader.read(label.version)) != TUK_OK || (status = reader.read(label.category)) != TUK_OK
@@ -228,7 +228,7 @@ TUKSTATUS TUKLabelType::loadVQDFile(char* const& fileName)
         return TUK_ERR_FILEOPEN;
     mUnpackFolder = std::make_shared<LabelTypeUnpackFolder>(folder);
 
-    unsigned int const id = leadingNumber(fileName);
+    unsigned int const id = leadingTypeId(fileName);
     std::string package;
     if (fileName == nullptr || !FileManager::getAppSettingDirectory(package))
         return TUK_ERR_GENERAL;
@@ -422,7 +422,7 @@ bool TUKLabelType::hasVQDName(const char* path)
     std::string const name = FileManager::getFileName(path);
     if (name.find(".vqd") != 5)
         return false;
-    unsigned int const id = leadingNumber(name.c_str());
+    unsigned int const id = leadingTypeId(name.c_str());
     return id >= 10000 && id <= 99999;
 }
 
@@ -449,7 +449,7 @@ bool TUKLabelType::isVQDFile(char* const& path)
     if (file == nullptr)
         return false;
     char magic[4] = {};
-    bool const ok = FileManager::readFile(file, magic, 4) == 4 && std::memcmp(magic, kMagic, 4) == 0;
+    bool const ok = FileManager::readFile(file, magic, 4) == 4 && std::memcmp(magic, kLabelTypeMagic, 4) == 0;
     FileManager::closeFile(file);
     return ok;
 }

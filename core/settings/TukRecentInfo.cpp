@@ -11,9 +11,9 @@
 namespace {
 
 // Every fixed-width field and length prefix of a record.
-constexpr unsigned long kFixedBytes = 1 + 4 + 4 + 4 + 4 + 4 + 4 * 4 + 8 + 4 * 4 + 4;
+constexpr unsigned long kRecentFixedBytes = 1 + 4 + 4 + 4 + 4 + 4 + 4 * 4 + 8 + 4 * 4 + 4;
 
-unsigned int bytesPerPixel(PICTURECOLOR layout)
+unsigned int thumbnailBytesPerPixel(PICTURECOLOR layout)
 {
     switch (layout) {
     case PICTURECOLOR_GRAY: return 1;
@@ -160,8 +160,8 @@ TUKSTATUS TUKRecentInfo::loadSerializeData(Serializer& serializer)
         return status;
     if (byteCount != 0) {
         // The pane draws width x height pixels from the buffer: they must lie inside it.
-        const std::uint64_t needed = std::uint64_t{mWidth} * mHeight * bytesPerPixel(mLayout);
-        if (bytesPerPixel(mLayout) == 0 || needed > byteCount)
+        const std::uint64_t needed = std::uint64_t{mWidth} * mHeight * thumbnailBytesPerPixel(mLayout);
+        if (thumbnailBytesPerPixel(mLayout) == 0 || needed > byteCount)
             return TUK_ERR_READ;
         setThumbnaiData(static_cast<unsigned char const*>(pixels), byteCount, mWidth, mHeight, mLayout);
     }
@@ -228,7 +228,7 @@ TUKSTATUS TUKRecentInfo::serialize(Serializer& serializer) const
 TUKSTATUS TUKRecentInfo::serialize(void* const& buffer, unsigned long& size) const
 {
     if (buffer == nullptr) {
-        size = kFixedBytes + (mPixels != nullptr ? mPixelBytes : 0);
+        size = kRecentFixedBytes + (mPixels != nullptr ? mPixelBytes : 0);
         for (char* text : {mThumbnailFileName, mSizeString, mSizeStringInch, mLabelFullPath, mLabelFileName,
                            mLabelName, mConnectDBPath, mConnectDBName, mLabelType})
             size += Serializer::getStringBytes(text);
@@ -290,7 +290,7 @@ void sortInOrder(std::vector<Entry>& list, Precedes precedes)
     list.swap(sorted);
 }
 
-bool validIndex(std::size_t size, short index)
+bool validRecentIndex(std::size_t size, short index)
 {
     return index >= 0 && static_cast<std::size_t>(index) < size;
 }
@@ -299,7 +299,7 @@ bool validIndex(std::size_t size, short index)
 template <typename Entry, typename Change, typename Precedes>
 TUKSTATUS moveAfterChange(std::vector<Entry>& list, short index, Change change, Precedes precedes)
 {
-    if (!validIndex(list.size(), index))
+    if (!validRecentIndex(list.size(), index))
         return TUK_ERR_GENERAL;
     Entry entry(list[static_cast<std::size_t>(index)]);
     change(entry);

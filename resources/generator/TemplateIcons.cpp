@@ -35,7 +35,7 @@ void fill(Image& image, int left, int top, int right, int bottom, std::uint32_t 
             image.set(x, y, colour);
 }
 
-bool insideRounded(int left, int top, int right, int bottom, int radius, int x, int y)
+bool insideRoundedArea(int left, int top, int right, int bottom, int radius, int x, int y)
 {
     if (x < left || x >= right || y < top || y >= bottom)
         return false;
@@ -49,9 +49,9 @@ void sheet(Image& image, std::uint32_t colour)
 {
     for (int y = 0; y < kHeight; ++y)
         for (int x = 0; x < kWidth; ++x) {
-            if (!insideRounded(4, 6, kWidth - 4, kHeight - 6, 8, x, y))
+            if (!insideRoundedArea(4, 6, kWidth - 4, kHeight - 6, 8, x, y))
                 continue;
-            image.set(x, y, insideRounded(6, 8, kWidth - 6, kHeight - 8, 6, x, y) ? kWhite : colour);
+            image.set(x, y, insideRoundedArea(6, 8, kWidth - 6, kHeight - 8, 6, x, y) ? kWhite : colour);
         }
 }
 
