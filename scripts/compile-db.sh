@@ -11,7 +11,7 @@ tree=${VARNETTA_IDE_DIR:-$PWD/build-ide}
 cmake -S . -B "$tree/main" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_EXPORT_COMPILE_COMMANDS=ON \
   -DVARNETTA_UNITY=OFF -DVARNETTA_PCH=OFF >/dev/null
 CC=clang CXX=clang++ cmake -S . -B "$tree/fuzz" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_EXPORT_COMPILE_COMMANDS=ON \
-  -DVARNETTA_FUZZ=ON -DVARNETTA_BUILD_APP=OFF -DVARNETTA_BUILD_TESTS=OFF >/dev/null
+  -DVARNETTA_FUZZ=ON -DVARNETTA_BUILD_APP=OFF -DVARNETTA_BUILD_TESTS=OFF -DVARNETTA_UNITY=OFF >/dev/null
 python3 - "$tree/main/compile_commands.json" "$tree/fuzz/compile_commands.json" "$out" <<'PY'
 import json, sys
 entries = json.load(open(sys.argv[1]))
