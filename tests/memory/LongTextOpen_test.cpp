@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -149,9 +150,14 @@ TEST_F(LongTextOpenTest, AsksForTheFileSizeAsOftenWhateverTheLength)
     RecordProperty("fstat calls of an open", std::to_string(calls[1]));
     EXPECT_GE(calls[0], 1u) << "the counter sees the reader ask";
     EXPECT_EQ(calls[1], calls[0]) << "fstat calls at 1000 characters: " << calls[0] << ", at 4000: " << calls[1];
-    // What an open asks besides the reader: one status per folder that the file-system walk opens on the way
-    // to the label and to its work folder.
-    EXPECT_LE(calls[1], 12u);
+    // Besides the reader's few, an open asks a status or two for every folder the file-system walk opens on the way
+    // to the label and to its work folder: the bound grows with those paths, never with the text.
+    WorkFolder work;
+    const auto folders = [](const std::string& path) {
+        return static_cast<unsigned>(std::count(path.begin(), path.end(), '/'));
+    };
+    const unsigned walked = folders(saveLongText("x", 1)) + folders(work.path());
+    EXPECT_LE(calls[1], 4u + 2u * walked) << walked << " folders on the two paths";
 }
 
 } // namespace
