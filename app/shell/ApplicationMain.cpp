@@ -169,19 +169,20 @@ void setDocumentReceivedObserver(std::function<void(const QString&)> observer)
     documentReceivedObserver() = std::move(observer);
 }
 
-void setUpApplication(QApplication& app)
+void setUpApplication(QApplication&)
 {
     QApplication::setApplicationName(QStringLiteral("Varnetta"));
     QApplication::setOrganizationDomain(QStringLiteral("orvane.com"));
     QApplication::setApplicationVersion(QStringLiteral(VARNETTA_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral("com.orvane.Varnetta"));
     QApplication::setWindowIcon(QIcon(TukBundle::mainBundle().resourcePath(QStringLiteral("icons/Varnetta.svg"))));
-    // The splash closes before the main window opens; the main window's close decides the end itself.
-    app.setQuitOnLastWindowClosed(false);
 }
 
 int runApplication(QApplication& app, const QStringList& arguments, CoreLink& core, const QString& instanceFolder)
 {
+    // The splash closes before the main window opens; the main window's close decides the end itself. Qt's own
+    // quit at that close would also stay queued and end the first event loop run after this one.
+    app.setQuitOnLastWindowClosed(false);
     // The first argument that is not an option is a document to open.
     QString document;
     for (const QString& a : arguments)

@@ -23,6 +23,22 @@
 
 namespace {
 
+// Swallows and counts the quit events delivered to the application while it lives.
+class QuitCatcher : public QObject {
+public:
+    QuitCatcher() { qApp->installEventFilter(this); }
+    int quits = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != qApp || event->type() != QEvent::Quit)
+            return false;
+        ++quits;
+        return true;
+    }
+};
+
 class DelegateTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -227,6 +243,10 @@ TEST_F(DelegateTest, WholeRunShowsTheWindowAndQuitsInOrder)
     EXPECT_FALSE(TukComFunc::getUserDefaultBOOL("ShowDatabasePane", true));
     EXPECT_TRUE(TukComFunc::getUserDefaultBOOL("ShowSidePane", false));
     TukComFunc::setUserDefaultBOOL(true, "ShowRuler");
+    // No quit of the run is left queued: delivered later, it would end at once the next dialog's event loop.
+    QuitCatcher leftover;
+    QCoreApplication::sendPostedEvents(qApp, QEvent::Quit);
+    EXPECT_EQ(leftover.quits, 0);
 }
 
 TEST_F(DelegateTest, FailedRunShowsItsAlertAndEndsNonZeroWithoutAWindow)
