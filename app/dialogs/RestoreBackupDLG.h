@@ -48,6 +48,9 @@ protected:
     void buildUi() override;
 
 private:
+    // The base's forms without this dialog's arguments are not for callers.
+    using SubDialogBase::show;
+    using SubDialogBase::setControlValues;
     void requestCheck(int part);
     std::int8_t& choice(int part);
 

@@ -189,7 +189,7 @@ void AddressPropertyView::createAddressArray()
         return;
     for (ReturnAddress& stored : *s->getReturnAddressRef()) {
         Entry entry{nameOf(stored.getReturnAddress()), std::nullopt};
-        if (!stored.getReturnAddressTextRef()->getStringsLength() == 0)
+        if (stored.getReturnAddressTextRef()->getStringsLength() != 0)
             entry.attr = AttributedTukString::stringWithTukString(*stored.getReturnAddressTextRef());
         mAddressArray.append(entry);
     }
@@ -675,7 +675,7 @@ void AddressPropertyView::setControlValues(const QList<QByteArray>& uuids)
         int size = 0;
         int placeH = 101;
         std::optional<TukAttributedString> text;
-        if (!address->getReturnAddressTextRef()->getStringsLength() == 0)
+        if (address->getReturnAddressTextRef()->getStringsLength() != 0)
             text = AttributedTukString::stringWithTukString(*address->getReturnAddressTextRef());
         if (text && !text->isEmpty()) {
             if (const std::optional<TukFont> font = AttributedFont::getFontNSAttributedString(*text)) {

@@ -210,7 +210,7 @@ BarcodePropertyView::~BarcodePropertyView() = default;
 
 void BarcodePropertyView::buildUi()
 {
-    auto named = [this](auto* widget, const char* name) {
+    auto named = [](auto* widget, const char* name) {
         widget->setObjectName(QString::fromLatin1(name));
         return widget;
     };

@@ -31,6 +31,8 @@ public slots:
     void ok() override;
 
 private:
+    // The base's forms without this dialog's arguments are not for callers.
+    using SubDialogBase::show;
     void storeImage(const QImage& image, int kind);
     void storePath(const QString& path, int kind);
 

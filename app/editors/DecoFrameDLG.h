@@ -33,6 +33,8 @@ protected:
     void buildUi() override;
 
 private:
+    // The base's forms without this dialog's arguments are not for callers.
+    using SubDialogBase::show;
     TukFrameMatrix* mFrameMatrix = nullptr;
     QLabel* frameTitle = nullptr;
     FrameLabelObject* mObjectFrame = nullptr;

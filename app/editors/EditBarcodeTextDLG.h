@@ -29,6 +29,8 @@ public slots:
     void ok() override;
 
 private:
+    // The base's forms without this dialog's arguments are not for callers.
+    using SubDialogBase::show;
     void writeRecord();
 
     BarcodePropertyView* mBarcodeView = nullptr;

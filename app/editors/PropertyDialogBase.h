@@ -55,6 +55,8 @@ protected:
     QList<QByteArray> mUUIDArray;
 
 private:
+    // The base's forms without this dialog's arguments are not for callers.
+    using SubDialogBase::show;
     void buildFrame();
 
     const char* mTitleKey;

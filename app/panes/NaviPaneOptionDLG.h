@@ -34,6 +34,8 @@ public slots:
     void requestResetButton();
 
 private:
+    // The base's forms without this dialog's arguments are not for callers.
+    using SubDialogBase::show;
     void makeButtonList();
     void setUpDownButton(int row);
     void moveRow(int step);

@@ -75,6 +75,9 @@ protected:
     void buildUi() override;
 
 private:
+    // The base's forms without this dialog's arguments are not for callers.
+    using SubDialogBase::initControls;
+    using SubDialogBase::setControlValues;
     void showWhileGathering();
     // What the window says about the list: no answer, queues left out for their PPD, no printer of the family.
     QString printerListMessage() const;

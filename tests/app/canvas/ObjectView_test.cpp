@@ -160,7 +160,8 @@ TEST_F(ObjectViewTest, FactoryMakesOneViewClassPerKind)
             EXPECT_EQ(made, nullptr) << c.why;
         } else {
             ASSERT_NE(made, nullptr) << c.why;
-            EXPECT_EQ(typeid(*made), *c.view) << c.why;
+            const auto& shown = *made;
+            EXPECT_EQ(typeid(shown), *c.view) << c.why;
             EXPECT_EQ(made->object(), object);
             TUKObjectViewPtr second = TUKObjectViewFactory::createProductWithObject(object);
             EXPECT_NE(second, made) << "two calls give two views";

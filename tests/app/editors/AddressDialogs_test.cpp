@@ -379,7 +379,7 @@ TEST_F(AddressDialogTest, AnUntouchedOkKeepsTheObjectsNameAndAChosenNameReplaces
 
     stack.clear();
     // The road opens the dialog of the kind; Work is chosen.
-    QTimer::singleShot(0, [this] {
+    QTimer::singleShot(0, [] {
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w->isVisible() && w->objectName() == QStringLiteral("propertyDialog")) {
                 auto* dialogWindow = static_cast<QDialog*>(w);

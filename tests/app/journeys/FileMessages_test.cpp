@@ -182,21 +182,6 @@ protected:
         JourneyTest::TearDown();
     }
 
-    // A new database with one checked record, so Export has something to write.
-    void databaseWithARecord()
-    {
-        menu(251)->trigger();
-        ASSERT_EQ(answers.shown(QStringLiteral("SelDBTemplateDLG")), 1);
-        Database* database = DatabaseManager::GetInstance()->getDatabase();
-        DatabaseTable* table = database != nullptr ? database->getDatabaseTableAtIndex(0) : nullptr;
-        ASSERT_NE(table, nullptr);
-        TableRecord record;
-        record.setCellAtFieldIndex("Ann", 1);
-        record.setChecked(1);
-        table->setRecords({record});
-        table->renumberRecords();
-    }
-
     // The text of the one alert shown, checked to be that message; empty when another or none was shown.
     QString onlyAlert(const char* key) const
     {

@@ -18,6 +18,10 @@
 #include "app/canvas/TukTextView.h"
 #include "app/canvas/TukTextViewController.h"
 #include "app/canvas/text/AttributedTukString.h"
+#include "core/database/Database.h"
+#include "core/database/DatabaseManager.h"
+#include "core/database/DatabaseTable.h"
+#include "core/database/TableRecord.h"
 #include "core/label/Label.h"
 #include "core/label/LabelFile.h"
 #include "core/label/LabelManager.h"
@@ -121,6 +125,21 @@ protected:
         QTest::keyClicks(editor(), words);
         alerts.clear();
         panels.clear();
+    }
+
+    // Database > New: a database with one checked record, so Export has something to write.
+    void databaseWithARecord()
+    {
+        menu(251)->trigger();
+        ASSERT_EQ(answers.shown(QStringLiteral("SelDBTemplateDLG")), 1);
+        Database* database = DatabaseManager::GetInstance()->getDatabase();
+        DatabaseTable* table = database != nullptr ? database->getDatabaseTableAtIndex(0) : nullptr;
+        ASSERT_NE(table, nullptr);
+        TableRecord record;
+        record.setCellAtFieldIndex("Ann", 1);
+        record.setChecked(1);
+        table->setRecords({record});
+        table->renumberRecords();
     }
 
     // Ctrl+Z as the window receives it from the keyboard, where the Edit menu's shortcut takes it.

@@ -24,6 +24,7 @@
 
 #include <cstdlib>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -31,7 +32,6 @@ using journey::JourneyTest;
 
 constexpr int kOpenLabel = 202;
 constexpr int kSaveLabelAs = 204;
-constexpr int kNewDatabase = 251;
 constexpr int kSaveDatabaseAs = 254;
 constexpr int kExport = 257;
 constexpr int kBackUp = 263;
@@ -134,19 +134,22 @@ protected:
         EXPECT_EQ(answers.shown(QStringLiteral("QFileDialog")), shown + 1) << "one panel";
     }
 
-    // A new database with one checked record, so Export has something to write.
-    void databaseWithARecord()
+    struct SavePanel {
+        int menuTag;
+        QString ext;
+        QString start;
+        const char* why;
+    };
+    // Every save panel the program shows: its command, the extension it requires and the folder it opens in.
+    static std::vector<SavePanel> savePanels()
     {
-        menu(kNewDatabase)->trigger();
-        ASSERT_EQ(answers.shown(QStringLiteral("SelDBTemplateDLG")), 1);
-        Database* database = DatabaseManager::GetInstance()->getDatabase();
-        DatabaseTable* table = database != nullptr ? database->getDatabaseTableAtIndex(0) : nullptr;
-        ASSERT_NE(table, nullptr);
-        TableRecord record;
-        record.setCellAtFieldIndex("Ann", 1);
-        record.setChecked(1);
-        table->setRecords({record});
-        table->renumberRecords();
+        const QString labels = TukComFunc::getLabelDirectoryPath();
+        return {
+            {kSaveLabelAs, QStringLiteral("vq"), labels + QStringLiteral("/Labels/My Labels"), "Label > Save As"},
+            {kSaveDatabaseAs, QStringLiteral("vqdb"), labels + QStringLiteral("/Database"), "Database > Save As"},
+            {kExport, QStringLiteral("csv"), TukComFunc::getPanelStartFolder(false), "Database > Export"},
+            {kBackUp, QStringLiteral("vqbk"), TukComFunc::getPanelStartFolder(true), "Options > Back Up"},
+        };
     }
 
     QString title() const { return ui->window()->windowTitle(); }
@@ -176,18 +179,7 @@ TEST_F(TypedNamesTest, EverySavePanelKeepsTheNameAsTyped)
 {
     databaseWithARecord();
     ASSERT_FALSE(HasFatalFailure());
-    const QString labels = TukComFunc::getLabelDirectoryPath();
-    const struct {
-        int menuTag;
-        QString ext;
-        QString start;
-        const char* why;
-    } panels[] = {
-        {kSaveLabelAs, QStringLiteral("vq"), labels + QStringLiteral("/Labels/My Labels"), "Label > Save As"},
-        {kSaveDatabaseAs, QStringLiteral("vqdb"), labels + QStringLiteral("/Database"), "Database > Save As"},
-        {kExport, QStringLiteral("csv"), TukComFunc::getPanelStartFolder(false), "Database > Export"},
-        {kBackUp, QStringLiteral("vqbk"), TukComFunc::getPanelStartFolder(true), "Options > Back Up"},
-    };
+    const std::vector<SavePanel> panels = savePanels();
     const QString elsewhere = apptest::freshFolder("typed folder");
     // The file the dialog itself read `say "hi"` as, in each panel's folder.
     for (const auto& p : panels) {
@@ -322,18 +314,7 @@ TEST_F(TypedNamesTest, TheReplaceQuestionNamesTheFileWritten)
 {
     databaseWithARecord();
     ASSERT_FALSE(HasFatalFailure());
-    const QString labels = TukComFunc::getLabelDirectoryPath();
-    const struct {
-        int menuTag;
-        QString ext;
-        QString start;
-        const char* why;
-    } panels[] = {
-        {kSaveLabelAs, QStringLiteral("vq"), labels + QStringLiteral("/Labels/My Labels"), "Label > Save As"},
-        {kSaveDatabaseAs, QStringLiteral("vqdb"), labels + QStringLiteral("/Database"), "Database > Save As"},
-        {kExport, QStringLiteral("csv"), TukComFunc::getPanelStartFolder(false), "Database > Export"},
-        {kBackUp, QStringLiteral("vqbk"), TukComFunc::getPanelStartFolder(true), "Options > Back Up"},
-    };
+    const std::vector<SavePanel> panels = savePanels();
     const QByteArray old("the file as it was\n");
     // %1 is the panel's extension, %2 the same in capitals. `asked` is empty where no question comes.
     const struct {

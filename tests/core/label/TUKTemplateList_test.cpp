@@ -107,7 +107,8 @@ TEST(TUKTemplateList, CopiesAreIndependent)
     TUKTemplateList b = a;
     TUKTemplateList c;
     c = a;
-    c = c; // self-assignment keeps the entry
+    const TUKTemplateList& same = c;
+    c = same; // self-assignment keeps the entry
     a = makeEntry("z", "fz", "iz", 2, 17);
     EXPECT_STREQ(b.getTemplateName(), "a");
     EXPECT_STREQ(c.getFilePath(), "fa");

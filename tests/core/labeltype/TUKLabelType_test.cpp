@@ -359,7 +359,8 @@ TEST_F(LabelTypeTest, CopiesShareTheUnpackedFolder)
         EXPECT_NE(copy.getLabelInfoRef()->density[0].name, type->getLabelInfoRef()->density[0].name);
         TUKLabelType assigned;
         assigned = copy;
-        assigned = assigned;
+        const TUKLabelType& same = assigned;
+        assigned = same;
         EXPECT_STREQ(assigned.getSizeString(), "Shared [Address 1] (28 x 89 mm)");
         EXPECT_EQ(copy.closeVQDFile(), TUK_OK);
     }

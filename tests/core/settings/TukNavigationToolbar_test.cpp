@@ -73,7 +73,8 @@ TEST(TUKNavigationToolbar, RoundTrip)
     TUKNavigationToolbar copy(*back);
     delete back;
     EXPECT_STREQ(copy.getCaption(), "Formats");
-    copy = copy;
+    const TUKNavigationToolbar& same = copy;
+    copy = same;
     EXPECT_STREQ(copy.getCaption(), "Formats");
 
     TUKNavigationToolbar plain;

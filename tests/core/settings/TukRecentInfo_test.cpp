@@ -93,7 +93,8 @@ TEST(TUKRecentInfo, FullEntryRoundTrip)
     TUKRecentInfo copy(*back);
     delete back;
     EXPECT_EQ(toBytes(copy), bytes);
-    copy = copy;
+    const TUKRecentInfo& same = copy;
+    copy = same;
     EXPECT_EQ(toBytes(copy), bytes);
 }
 
