@@ -3,12 +3,21 @@
 # each run whole in shuffled order (scripts/whole-runs.sh). Built with clang, which compiles the Qt-heavy
 # sources in half the time gcc needs at this level; the printing tests use the private CUPS server. The tree
 # (scripts/build-env.sh) also builds the fuzz targets, which scripts/fuzz.sh then runs.
+#   scripts/sanitize.sh [build | run]: only build the tree, or only run its programs; both by default
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${VARNETTA_ASAN_DIR:-build-asan}
-. ./scripts/build-env.sh
-varnetta_configure_sanitizer_tree "$build"
-cmake --build "$build" --parallel
+phase=${1:-all}
+case $phase in
+  all | build | run) ;;
+  *) echo "usage: scripts/sanitize.sh [build | run]" >&2; exit 2 ;;
+esac
+if [ "$phase" != run ]; then
+  . ./scripts/build-env.sh
+  varnetta_configure_sanitizer_tree "$build"
+  cmake --build "$build" --parallel
+fi
+[ "$phase" != build ] || exit 0
 . ./scripts/cups-env.sh
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp:print_suppressions=0
