@@ -169,7 +169,7 @@ void setDocumentReceivedObserver(std::function<void(const QString&)> observer)
     documentReceivedObserver() = std::move(observer);
 }
 
-void setUpApplication(QApplication&)
+void setUpApplication()
 {
     QApplication::setApplicationName(QStringLiteral("Varnetta"));
     QApplication::setOrganizationDomain(QStringLiteral("orvane.com"));

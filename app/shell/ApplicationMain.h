@@ -13,7 +13,7 @@ int runApplication(QApplication& app, const QStringList& arguments, CoreLink& co
     const QString& instanceFolder = QString());
 
 // Names the application for the desktop, the settings and the runtime folder.
-void setUpApplication(QApplication& app);
+void setUpApplication();
 
 // Called with each document a later start hands over, after the running copy has handled it.
 void setDocumentReceivedObserver(std::function<void(const QString&)> observer);

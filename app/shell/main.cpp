@@ -203,7 +203,7 @@ int main(int argc, char** argv)
     qtMessageHandler = qInstallMessageHandler(platformFailureHandler);
     QApplication app(argc, argv);
     qInstallMessageHandler(qtMessageHandler);
-    setUpApplication(app);
+    setUpApplication();
     QObject testHookOwner;
     installTestRunHook(testHookOwner);
     DefaultCoreLink core;
