@@ -202,6 +202,14 @@ int runApplication(QApplication& app, const QStringList& arguments, CoreLink& co
         return 1;
     }
 
+    // Before anything is read, made or removed in the user's folders, the work folder in the runtime folder
+    // included: run as root with a user's environment, the program would leave files that user cannot replace.
+    if (const UserFolders::ForeignFolder foreign = UserFolders::foreignFolder(); !foreign.folder.isEmpty()) {
+        TukUIAlert::showCriticalAlertFromKeyForPath(&TukBundle::mainBundle(), "MESS_CHECK", "MESS_ERR_FOREIGNFOLDER",
+            foreign.folder, foreign.reason);
+        return 1;
+    }
+
     // Before anything is made in the user's folders: nothing goes through another user's link there.
     if (const QString link = UserFolders::firstForeignLink(); !link.isEmpty()) {
         TukUIAlert::showCriticalAlertFromKeyForPath(&TukBundle::mainBundle(), "MESS_CHECK", "MESS_ERR_FOREIGNLINK", link,

@@ -12,7 +12,9 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <vector>
 
+#include <pwd.h>
 #include <unistd.h>
 
 namespace {
@@ -50,6 +52,19 @@ QString blockingFolder(const QString& folder, const QStringList& roots)
     return mayMake && usableFolder(parent) ? QString() : child;
 }
 
+// "name (user ID n)", or "user ID n" for a user the password database does not name.
+QString userCalled(uid_t uid)
+{
+    struct passwd entry {};
+    struct passwd* found = nullptr;
+    std::vector<char> buffer(16384);
+    const QString id = TukLocalizedString(TUK_KEY("STR_USERID")).arg(uid);
+    if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr
+        && found->pw_name != nullptr && found->pw_name[0] != '\0')
+        return QStringLiteral("%1 (%2)").arg(QString::fromLocal8Bit(found->pw_name), id);
+    return id;
+}
+
 } // namespace
 
 QStringList UserFolders::written()
@@ -68,6 +83,9 @@ QStringList UserFolders::written()
 
 UserFolders::HomeProblem UserFolders::homeProblem()
 {
+    // A relative HOME would place the files by the folder the program happens to start in.
+    if (const std::string relative = HomeFolders::relativeHome(); !relative.empty())
+        return {TUK_KEY("MESS_ERR_HOMERELATIVE"), QFile::decodeName(QByteArray::fromStdString(relative))};
     // Neither HOME nor the password database names a home: the user ID tells which entry is missing.
     if (HomeFolders::home().empty())
         return {TUK_KEY("MESS_ERR_HOMEUNKNOWN"), QString::number(::getuid())};
@@ -76,6 +94,20 @@ UserFolders::HomeProblem UserFolders::homeProblem()
         return {};
     const QFileInfo info(home);
     return {info.exists() && !info.isDir() ? TUK_KEY("MESS_ERR_HOMENOTFOLDER") : TUK_KEY("MESS_ERR_NOHOME"), home};
+}
+
+UserFolders::ForeignFolder UserFolders::foreignFolder()
+{
+    const HomeFolders::ForeignFolder found = HomeFolders::foreignFolder();
+    if (found.folder.empty())
+        return {};
+    const QString owner = userCalled(found.owner);
+    const QString variable = QString::fromLatin1(found.variable);
+    const QString why = TukLocalizedString(TUK_KEY("MESS_WHY_FOREIGNOWNER")).arg(variable, owner, userCalled(::geteuid()));
+    const QString todo = ::geteuid() == 0
+        ? TukLocalizedString(TUK_KEY("MESS_DO_FOREIGNFOLDERSUPERUSER")).arg(owner)
+        : TukLocalizedString(TUK_KEY("MESS_DO_FOREIGNFOLDER")).arg(owner, variable);
+    return {fromCore(found.folder), why + QLatin1Char('\n') + todo};
 }
 
 QString UserFolders::firstForeignLink()

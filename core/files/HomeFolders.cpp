@@ -1,10 +1,12 @@
 // Home and XDG base folders from the environment and the password database; see HomeFolders.h.
 #include "core/files/HomeFolders.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -38,14 +40,36 @@ std::string baseFolder(const char* variable, const char* belowHome)
     return home + "/" + belowHome;
 }
 
+// The folder's status, or for a missing one that of the nearest folder on its way that is there; false when the
+// way stops for another reason (no permission, a file on the way), which the checks of writing tell.
+bool statusOfExistingOrNearest(std::string folder, std::string& found, struct stat& st)
+{
+    while (::stat(folder.c_str(), &st) != 0) {
+        if (errno != ENOENT || folder == "/")
+            return false;
+        while (folder.size() > 1 && folder.back() == '/')
+            folder.pop_back();
+        const std::string::size_type slash = folder.rfind('/');
+        folder = slash == 0 || slash == std::string::npos ? std::string("/") : folder.substr(0, slash);
+    }
+    found = folder;
+    return true;
+}
+
 } // namespace
 
 std::string HomeFolders::home()
 {
     const char* home = std::getenv("HOME");
     if (home != nullptr && home[0] != '\0')
-        return isAbsolute(home) ? std::string(home) : homeFromPasswordDatabase();
+        return isAbsolute(home) ? std::string(home) : std::string();
     return homeFromPasswordDatabase();
+}
+
+std::string HomeFolders::relativeHome()
+{
+    const char* home = std::getenv("HOME");
+    return home != nullptr && home[0] != '\0' && !isAbsolute(home) ? std::string(home) : std::string();
 }
 
 std::string HomeFolders::missingHome()
@@ -70,4 +94,24 @@ std::string HomeFolders::dataHome()
 std::string HomeFolders::cacheHome()
 {
     return baseFolder("XDG_CACHE_HOME", ".cache");
+}
+
+HomeFolders::ForeignFolder HomeFolders::foreignFolder()
+{
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    const std::pair<const char*, std::string> named[] = {
+        {"HOME", home()},
+        {"XDG_RUNTIME_DIR", isAbsolute(runtime) ? std::string(runtime) : std::string()},
+        {"XDG_CONFIG_HOME", configHome()},
+        {"XDG_DATA_HOME", dataHome()},
+        {"XDG_CACHE_HOME", cacheHome()},
+    };
+    const uid_t self = ::geteuid();
+    for (const auto& [variable, folder] : named) {
+        std::string found;
+        struct stat st {};
+        if (!folder.empty() && statusOfExistingOrNearest(folder, found, st) && st.st_uid != self && st.st_uid != 0)
+            return {found, variable, st.st_uid};
+    }
+    return {};
 }
