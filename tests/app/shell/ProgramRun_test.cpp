@@ -450,6 +450,42 @@ TEST(ProgramRun, NoKnownHomeIsSaidInPlainWords)
     }
 }
 
+// A relative HOME would place the files by the folder the start happens to be in, or on another home: it is
+// refused as a missing home is, named as it stands with what to set, and nothing is kept anywhere.
+TEST(ProgramRun, ARelativeHomeIsRefusedAndNamed)
+{
+    VARNETTA_SKIP_QPROCESS_UNDER_TSAN();
+    const QString stand = apptest::freshFolder("relativehome");
+    QProcessEnvironment env = programEnvironment(stand, QString());
+    for (const char* folder : {"/relhome", "/documents"})
+        ASSERT_TRUE(QDir().mkpath(stand + folder));
+    {
+        // A start on any other home would keep its labels here rather than in that home.
+        QFile dirs(stand + "/config/user-dirs.dirs");
+        ASSERT_TRUE(dirs.open(QIODevice::WriteOnly));
+        dirs.write("XDG_DOCUMENTS_DIR=\"" + QFile::encodeName(stand) + "/documents\"\n");
+    }
+    for (const char* home : {"relhome", "./relhome/", "~"}) {
+        SCOPED_TRACE(home);
+        env.insert("HOME", QString::fromLatin1(home));
+        const ProcessRun run = runProgram(QString::fromUtf8(testpaths::appBinary()), stand, QString(), {}, env);
+        ASSERT_TRUE(run.finished) << run.err.toStdString();
+        EXPECT_EQ(run.status, 1) << run.err.toStdString();
+        EXPECT_FALSE(run.out.contains("title:")) << run.out.toStdString();
+        EXPECT_TRUE(run.err.contains("alert: MESS_CHECK/MESS_ERR_HOMERELATIVE: ")) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(QStringLiteral("HOME is set to %1, which is not a full path").arg(QLatin1String(home))))
+            << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains("Set HOME to the full path of your home folder")) << run.err.toStdString();
+        const auto nothingIn = [](const QString& folder) {
+            return QDir(folder).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        };
+        for (const char* sub : {"/relhome", "/data", "/cache", "/run", "/documents"})
+            EXPECT_TRUE(nothingIn(stand + sub)) << sub << ": nothing kept";
+        EXPECT_EQ(QDir(stand + "/config").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            QStringList{QStringLiteral("user-dirs.dirs")});
+    }
+}
+
 // An installed tree that holds the texts and nothing else.
 bool installOnlyTheStrings(const QString& share)
 {

@@ -1,7 +1,7 @@
 // Starts of the built program as a user makes them: a second start while the first shows a dialog or prints,
 // while it is stopped, from another runtime folder; a later start after the user deleted shipped files or a
 // save was killed, or over a lock file no running copy holds; a start whose texts are missing; a start without
-// a display.
+// a display; a start with another user's folders in its environment, and one with the user's own anywhere.
 #include "app/base/AppTestSupport.h"
 #include "app/print/PrivateCupsServer.h"
 #include "TestPaths.h"
@@ -869,6 +869,140 @@ TEST(ProgramStarts, TheUsersOwnLinkInAFoldersPlaceIsFollowed)
     EXPECT_TRUE(run.out.contains("title: Untitled - Varnetta")) << run.err.toStdString();
     EXPECT_TRUE(QFileInfo(home + "/otherdisk/Documents/Varnetta/Labels").isDir()) << "the label folder is made there";
     EXPECT_TRUE(QFileInfo(home + "/Documents").isSymLink()) << "the link stays";
+}
+
+// Every entry below folder, hidden ones included, with its owner: what a start left there shows as a change.
+QStringList entriesWithOwners(const QString& folder)
+{
+    QStringList entries;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+        QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        struct stat st {};
+        ::lstat(QFile::encodeName(path).constData(), &st);
+        entries << QStringLiteral("%1 %2").arg(path).arg(st.st_uid);
+    }
+    entries.sort();
+    return entries;
+}
+
+// A folder the environment names for the program's files that belongs to another user keeps the start out: run as
+// the superuser with a user's environment (as "sudo -E" gives), it would leave files of its own there that the
+// user's own runs cannot replace. The start names the folder, whose it is and what to do, ends with 1, and reads,
+// makes and removes nothing there, nor where that user's user-dirs file points. Run by the superuser, and by nobody
+// with a third user's folder.
+TEST(ProgramStarts, AFolderOfAnotherUserInTheEnvironmentIsNamedAndNothingIsMadeThere)
+{
+    VARNETTA_SKIP_QPROCESS_UNDER_TSAN();
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only the superuser can give a folder to another user";
+    constexpr uid_t kThirdUser = 65533;
+    const struct {
+        const char* variable; // set to the other user's folder, or to a folder still missing below it
+        const char* below;
+        bool asNobody;
+        const char* why;
+    } cases[] = {
+        {"HOME", "", false, "the home, its user-dirs file naming a folder of root's"},
+        {"XDG_RUNTIME_DIR", "", false, "the runtime folder, where the work folder and the lock would go"},
+        {"XDG_CONFIG_HOME", "", false, "the config folder"},
+        {"XDG_DATA_HOME", "", false, "the data folder"},
+        {"XDG_CACHE_HOME", "", false, "the cache folder"},
+        {"XDG_CONFIG_HOME", "/.config", false, "a config folder still missing in the user's home"},
+        {"XDG_DATA_HOME", "", true, "a third user's data folder, the program run as nobody"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        const QString home = c.asNobody ? nobodysHome() : apptest::freshFolder("foreignfolder");
+        const QString theirs = nobodysHome();
+        const QString documents = apptest::freshFolder("rootsdocuments");
+        ASSERT_FALSE(home.isEmpty() || theirs.isEmpty());
+        const RemovedAtEnd removed{theirs}, removedHome{c.asNobody ? home : QString()};
+        QProcessEnvironment env = homeEnvironment(home, "1");
+        const QString variable = QString::fromLatin1(c.variable);
+        env.insert(variable, theirs + QLatin1String(c.below));
+        if (variable == "HOME") {
+            // As sudo -E gives it: the user's home, the base folders below it.
+            for (const char* below : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
+                env.remove(below);
+            ASSERT_TRUE(QDir().mkpath(theirs + "/.config"));
+            QFile dirs(theirs + "/.config/user-dirs.dirs");
+            ASSERT_TRUE(dirs.open(QIODevice::WriteOnly));
+            dirs.write("XDG_DOCUMENTS_DIR=\"" + QFile::encodeName(documents) + "\"\n");
+        }
+        if (c.asNobody)
+            giveTo(home, kNobody, kNobody);
+        const uid_t owner = c.asNobody ? kThirdUser : kNobody;
+        giveTo(theirs, owner, owner);
+        const QStringList before = entriesWithOwners(theirs);
+
+        const Finished run = runToEnd(env, {}, c.asNobody ? std::function<void()>(becomeNobody) : std::function<void()>());
+        ASSERT_TRUE(run.finished);
+        EXPECT_EQ(run.status, 1) << run.err.toStdString();
+        EXPECT_FALSE(run.out.contains("title:"));
+        EXPECT_TRUE(run.err.contains("alert: MESS_CHECK/MESS_ERR_FOREIGNFOLDER")) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains("\n" + theirs + "\n")) << "the folder on a line of its own " << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains("The folder comes from " + variable)) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(QStringLiteral("user ID %1").arg(owner))) << "whose it is " << run.err.toStdString();
+        if (c.asNobody)
+            EXPECT_TRUE(run.err.contains("set " + variable + " to a folder of your own")) << run.err.toStdString();
+        else
+            EXPECT_TRUE(run.err.contains("\"sudo -H\"")) << "what to do " << run.err.toStdString();
+        EXPECT_EQ(entriesWithOwners(theirs), before) << "nothing made, changed or removed there";
+        EXPECT_TRUE(QDir(documents).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+            << "nothing where their user-dirs file points";
+        for (const char* sub : {"/config", "/data", "/cache", "/run"})
+            EXPECT_TRUE(QDir(home + sub).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+                << sub << ": nothing made in the run's own folders before it";
+    }
+}
+
+// The user's own folders serve wherever they are: a home reached through root's link (as /home -> /var/home), with
+// spaces and a long name; a cache folder of root's that everyone may write, as a shared temporary folder; a
+// Documents folder that the user's user-dirs file places outside the home. Run by nobody.
+TEST(ProgramStarts, TheUsersOwnAndRootsFoldersServeWhereverTheEnvironmentPlacesThem)
+{
+    VARNETTA_SKIP_QPROCESS_UNDER_TSAN();
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only the superuser can run the program as another user";
+    const QString root = nobodysHome(); // root's, opened to all below
+    ASSERT_FALSE(root.isEmpty());
+    const RemovedAtEnd removed{root};
+    ASSERT_EQ(::chmod(QFile::encodeName(root).constData(), 0755), 0);
+    const QString name = QStringLiteral("Home of nobody, with spaces and a name ") + QString(120, u'n');
+    const QString realHome = root + "/var home/" + name;
+    ASSERT_TRUE(QDir().mkpath(realHome + "/.config"));
+    ASSERT_TRUE(QFile::link(root + "/var home", root + "/home"));
+    const QString home = root + "/home/" + name;
+    ASSERT_TRUE(QDir().mkpath(root + "/elsewhere"));
+    ASSERT_TRUE(QDir().mkpath(root + "/shared cache"));
+    ASSERT_EQ(::chmod(QFile::encodeName(root + "/shared cache").constData(), 01777), 0);
+    {
+        QFile dirs(realHome + "/.config/user-dirs.dirs");
+        ASSERT_TRUE(dirs.open(QIODevice::WriteOnly));
+        dirs.write("XDG_DOCUMENTS_DIR=\"$HOME/../../elsewhere\"\n");
+    }
+    QProcessEnvironment env = homeEnvironment(realHome, "1", root + "/run");
+    env.insert("HOME", home);
+    for (const char* below : {"XDG_CONFIG_HOME", "XDG_DATA_HOME"})
+        env.remove(below);
+    env.insert("XDG_CACHE_HOME", root + "/shared cache");
+    for (const QString& folder : {root + "/var home/" + name, root + "/elsewhere", root + "/run"})
+        giveTo(folder, kNobody, kNobody);
+
+    for (int start = 1; start <= 2; ++start) {
+        SCOPED_TRACE(start == 1 ? "first start" : "later start");
+        const Finished run = runToEnd(env, {}, becomeNobody);
+        ASSERT_TRUE(run.finished);
+        EXPECT_EQ(run.status, 0) << run.err.toStdString();
+        EXPECT_TRUE(run.out.contains("title: Untitled - Varnetta")) << run.err.toStdString();
+        EXPECT_FALSE(run.err.contains("alert:")) << run.err.toStdString();
+    }
+    const QFileInfo labels(root + "/elsewhere/Varnetta/Labels");
+    EXPECT_TRUE(labels.isDir()) << "the label folder is made where the user placed Documents";
+    EXPECT_EQ(labels.ownerId(), kNobody);
+    EXPECT_TRUE(QFileInfo(realHome + "/.local/share/Varnetta/.Varnetta/Default/HUXApplPref.vqdf").isFile());
 }
 
 // Without its texts the program cannot word any message: it says so in plain words, naming the folder, and ends
