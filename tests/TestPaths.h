@@ -6,7 +6,7 @@
 namespace testpaths {
 
 const char* dataDir();       // tests/data in the sources
-const char* buildShareDir(); // the build tree's share/Varnetta
+const char* buildShareDir(); // the build tree's share/varnetta
 const char* appBinary();     // the built program, where the test program links the application
 const char* cmakeCommand();  // the cmake that configured this build
 const char* resgenBinary();  // the resource generator

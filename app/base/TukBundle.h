@@ -10,7 +10,7 @@ public:
     // The bundle of the program, loaded once on first use from <share>/strings/en.txt.
     static TukBundle& mainBundle();
 
-    // The installed resources: $VARNETTA_SHARE_DIR when set, else <program folder>/../share/Varnetta when present
+    // The installed resources: $VARNETTA_SHARE_DIR when set, else <program folder>/../share/varnetta when present
     // (build tree and any install prefix), else the configured install folder, else the build tree's.
     static QString shareDirectory();
 

@@ -13,14 +13,17 @@
 #include "core/files/WorkFolder.h"
 #include "core/settings/AppSettingManager.h"
 #include "core/settings/BuildFolders.h"
+#include "core/settings/InstalledFolders.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QIcon>
 #include <QTimer>
 
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -144,6 +147,39 @@ bool stringsAreMissing()
     return false;
 }
 
+// What the command line asks for: the first file to open, and the first option that is none of the program's (Qt
+// has taken its own). After "--" every argument is a file, so a name that starts with "-" can be given.
+struct StartArguments {
+    QString document;
+    QString unknownOption;
+};
+
+StartArguments readStartArguments(const QStringList& arguments)
+{
+    StartArguments read;
+    bool filesOnly = false;
+    for (const QString& a : arguments) {
+        if (!filesOnly && a == QStringLiteral("--")) {
+            filesOnly = true;
+        } else if (!filesOnly && a.startsWith(u'-')) {
+            if (read.unknownOption.isEmpty())
+                read.unknownOption = a;
+        } else if (read.document.isEmpty()) {
+            read.document = a;
+        }
+    }
+    return read;
+}
+
+// Said on the terminal the option came from as well as in the alert, which a desktop shows.
+void showUnknownOptionAlert(const QString& option)
+{
+    const QString text = TukLocalizedString(TUK_KEY("MESS_ERR_UNKNOWNOPTION")).arg(option);
+    std::fprintf(stderr, "varnetta: %s\n", qPrintable(text));
+    std::fflush(stderr);
+    showStartAlert(TUK_KEY("MESS_ERR_UNKNOWNOPTION"), option);
+}
+
 void showMissingStringsAlert()
 {
     const QString folder = QDir::cleanPath(TukBundle::mainBundle().resourcePath(QStringLiteral("strings")));
@@ -183,16 +219,17 @@ int runApplication(QApplication& app, const QStringList& arguments, CoreLink& co
     // The splash closes before the main window opens; the main window's close decides the end itself. Qt's own
     // quit at that close would also stay queued and end the first event loop run after this one.
     app.setQuitOnLastWindowClosed(false);
-    // The first argument that is not an option is a document to open.
-    QString document;
-    for (const QString& a : arguments)
-        if (!a.startsWith(u'-')) {
-            document = a;
-            break;
-        }
+    const StartArguments start = readStartArguments(arguments);
+    const QString& document = start.document;
 
     if (stringsAreMissing()) {
         showMissingStringsAlert();
+        return 1;
+    }
+
+    // A file whose name starts with "-" was meant, most likely: opening the untitled label instead would hide it.
+    if (!start.unknownOption.isEmpty()) {
+        showUnknownOptionAlert(start.unknownOption);
         return 1;
     }
 
@@ -214,6 +251,15 @@ int runApplication(QApplication& app, const QStringList& arguments, CoreLink& co
     if (const QString link = UserFolders::firstForeignLink(); !link.isEmpty()) {
         TukUIAlert::showCriticalAlertFromKeyForPath(&TukBundle::mainBundle(), "MESS_CHECK", "MESS_ERR_FOREIGNLINK", link,
             TukLocalizedString(TUK_KEY("MESS_WHY_FOREIGNFOLDERLINK")));
+        return 1;
+    }
+
+    // Before the lock file, the copy and the settings: each would write into the installed tree.
+    if (const std::string shared = installedfolders::userFolderSharedWithInstallation(); !shared.empty()) {
+        const QString installed = QDir::toNativeSeparators(QFile::decodeName(
+            QByteArray::fromStdString(installedfolders::shareDirectory())));
+        showStartAlert(TUK_KEY("MESS_ERR_INSTALLEDISUSERS"), QFile::decodeName(QByteArray::fromStdString(shared)),
+            TukLocalizedString(TUK_KEY("MESS_WHY_INSTALLEDISUSERS")).arg(installed));
         return 1;
     }
 

@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QByteArray>
 #include <QDialog>
+#include <QFile>
 #include <QMainWindow>
 #include <QPointer>
 #include <QPushButton>
@@ -168,7 +169,8 @@ QByteArray displaySettings()
     return settings;
 }
 
-// Qt's own choice of platform is xcb or wayland, which need DISPLAY or WAYLAND_DISPLAY.
+// Qt's own choice of platform is xcb or wayland, which need DISPLAY or WAYLAND_DISPLAY. argc counts Qt's part of
+// the command line only.
 bool noDisplayGiven(int argc, char** argv)
 {
     for (int i = 1; i < argc; ++i)
@@ -196,18 +198,31 @@ void platformFailureHandler(QtMsgType type, const QMessageLogContext& context, c
 
 int main(int argc, char** argv)
 {
-    if (noDisplayGiven(argc, argv)) {
+    // Qt takes its own options (-platform, -reverse, -style ...) wherever they stand; the files after "--" are
+    // never its, however they are named.
+    int filesFrom = argc;
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--") == 0) {
+            filesFrom = i;
+            break;
+        }
+    int qtArgc = filesFrom; // Qt lowers it by what it takes
+    if (noDisplayGiven(qtArgc, argv)) {
         sayNoDisplay("No display is set: " + displaySettings() + ".");
         return 1;
     }
     qtMessageHandler = qInstallMessageHandler(platformFailureHandler);
-    QApplication app(argc, argv);
+    QApplication app(qtArgc, argv);
     qInstallMessageHandler(qtMessageHandler);
     setUpApplication();
     QObject testHookOwner;
     installTestRunHook(testHookOwner);
     DefaultCoreLink core;
-    const int status = runApplication(app, QApplication::arguments().mid(1), core);
+    // What Qt left of its part, then "--" and the files.
+    QStringList arguments = QApplication::arguments().mid(1);
+    for (int i = filesFrom; i < argc; ++i)
+        arguments << QFile::decodeName(argv[i]);
+    const int status = runApplication(app, arguments, core);
     TukNotificationCenter::defaultCenter().removeObserver(&testHookOwner);
     return status;
 }

@@ -112,7 +112,7 @@ void tukAppDelegate::failStartUp(const char* messageKey, const QString& path, co
     request.title = bundle.localizedString(request.titleKey);
     request.text = bundle.localizedString(request.textKey).arg(QDir::toNativeSeparators(path));
     if (request.textKey == QStringLiteral("MESS_ERR_BUILDRESOURCES")) {
-        // The build folder holds share/Varnetta/.Varnetta.
+        // The build folder holds share/varnetta/.Varnetta.
         const QString buildFolder = QDir::cleanPath(path + QStringLiteral("/../../.."));
         request.text = request.text.arg(QDir::toNativeSeparators(buildFolder));
     }

@@ -230,7 +230,10 @@ TUKSTATUS AppSettingManager::initCopySettingFiles()
         return TUK_OK;
     makeFolder(folder);
     const std::string installed = installedfolders::settingsDirectory();
-    for (const std::string& entry : FileManager::contentsOfDirectoryAtPath(installed.c_str())) {
+    // Installed files are never copied over the user's own: where the two are one folder, nothing is copied.
+    const bool sharedWithUser = !installedfolders::userFolderSharedWithInstallation().empty();
+    for (const std::string& entry :
+         sharedWithUser ? std::vector<std::string>() : FileManager::contentsOfDirectoryAtPath(installed.c_str())) {
         unsigned char mode = COPYMODE_UPDATE;
         if (!copyModeFor(entry, mLaunchState, mode))
             continue;
@@ -238,7 +241,7 @@ TUKSTATUS AppSettingManager::initCopySettingFiles()
         const std::string target = childPath(folder, entry);
         copySettingFilesRecursive(source.c_str(), target.c_str(), mode);
     }
-    if (mLaunchState == LAUNCHSTATE_SAME)
+    if (mLaunchState == LAUNCHSTATE_SAME && !sharedWithUser)
         fillInMissing(installed, folder, kRefilledSettings);
     makeSettingFolders();
     return TUK_OK;
@@ -260,6 +263,8 @@ TUKSTATUS AppSettingManager::initCopyDocumentsFiles()
         return TUK_OK;
     makeFolder(labelFolder);
     const std::string installed = installedfolders::documentsDirectory();
+    if (!installedfolders::userFolderSharedWithInstallation().empty())
+        return TUK_OK;
     if (mLaunchState == LAUNCHSTATE_FIRST)
         return static_cast<TUKSTATUS>(copySettingFilesRecursive(installed.c_str(), labelFolder.c_str(), COPYMODE_UPDATE));
     if (mLaunchState == LAUNCHSTATE_UPDATED)

@@ -4,9 +4,9 @@
 
 namespace buildfolders {
 
-// "<install prefix>/share/Varnetta" as configured.
+// "<install prefix>/share/varnetta" as configured.
 const char* installShareDirectory();
-// "<build tree>/share/Varnetta".
+// "<build tree>/share/varnetta".
 const char* buildShareDirectory();
 
 } // namespace buildfolders

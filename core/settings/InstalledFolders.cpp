@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 namespace installedfolders {
 
@@ -18,7 +19,7 @@ std::string programShareDirectory()
     const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (ec || program.empty())
         return {};
-    return (program.parent_path().parent_path() / "share" / "Varnetta").lexically_normal().string();
+    return (program.parent_path().parent_path() / "share" / "varnetta").lexically_normal().string();
 }
 
 std::string shareDirectory()
@@ -44,6 +45,28 @@ std::string settingsDirectory()
 std::string documentsDirectory()
 {
     return shareDirectory() + "/.Documents/Varnetta";
+}
+
+std::string userFolderSharedWithInstallation()
+{
+    std::string settings;
+    std::string labels;
+    if (!FileManager::getAppSettingDirectory(settings))
+        return {};
+    const std::string data = std::filesystem::path(settings).parent_path().string();
+    const bool hasLabels = FileManager::getLabelDirectory(labels);
+    const std::pair<std::string, std::string> pairs[] = {
+        {data, shareDirectory()},
+        {settings, settingsDirectory()},
+        {hasLabels ? labels : std::string(), documentsDirectory()},
+    };
+    for (const auto& [user, installed] : pairs) {
+        // A folder that is not there yet is no folder of the installation's.
+        std::error_code ec;
+        if (!user.empty() && std::filesystem::equivalent(user, installed, ec) && !ec)
+            return user;
+    }
+    return {};
 }
 
 } // namespace installedfolders

@@ -58,14 +58,19 @@ bool isScalar(char32_t c)
     return c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF);
 }
 
+// The codecs write each character by index into room made once (the most the input can give, or the count of an
+// output): a push_back per character is a call wherever the compiler leaves it out of line, as it does in a large
+// unity unit, and a text's save and open run every character through here.
 bool decodeUTF8(unsigned char const* p, std::size_t n, std::u32string& out)
 {
-    out.reserve(n);
+    out.resize(n);
+    char32_t* const first = out.data();
+    char32_t* w = first;
     std::size_t i = 0;
     while (i < n) {
         unsigned char b = p[i];
         if (b < 0x80) {
-            out.push_back(b);
+            *w++ = b;
             ++i;
             continue;
         }
@@ -100,9 +105,10 @@ bool decodeUTF8(unsigned char const* p, std::size_t n, std::u32string& out)
                 return false;
             c = (c << 6) | (t & 0x3F);
         }
-        out.push_back(c);
+        *w++ = c;
         i += extra + 1;
     }
+    out.resize(static_cast<std::size_t>(w - first));
     return true;
 }
 
@@ -110,7 +116,9 @@ bool decodeUTF16(unsigned char const* p, std::size_t n, bool little, std::u32str
 {
     if (n % 2 != 0)
         return false;
-    out.reserve(n / 2);
+    out.resize(n / 2);
+    char32_t* const first = out.data();
+    char32_t* w = first;
     auto unit = [&](std::size_t i) -> char32_t {
         return little ? (p[i] | (p[i + 1] << 8)) : ((p[i] << 8) | p[i + 1]);
     };
@@ -122,14 +130,15 @@ bool decodeUTF16(unsigned char const* p, std::size_t n, bool little, std::u32str
             char32_t v = unit(i + 2);
             if (v < 0xDC00 || v > 0xDFFF)
                 return false;
-            out.push_back(0x10000 + ((u - 0xD800) << 10) + (v - 0xDC00));
+            *w++ = 0x10000 + ((u - 0xD800) << 10) + (v - 0xDC00);
             i += 2;
         } else if (u >= 0xDC00 && u <= 0xDFFF) {
             return false;
         } else {
-            out.push_back(u);
+            *w++ = u;
         }
     }
+    out.resize(static_cast<std::size_t>(w - first));
     return true;
 }
 
@@ -137,13 +146,14 @@ bool decodeUTF32(unsigned char const* p, std::size_t n, bool little, std::u32str
 {
     if (n % 4 != 0)
         return false;
-    out.reserve(n / 4);
+    out.resize(n / 4);
+    char32_t* w = out.data();
     for (std::size_t i = 0; i < n; i += 4) {
         char32_t c = little ? (char32_t(p[i]) | char32_t(p[i + 1]) << 8 | char32_t(p[i + 2]) << 16 | char32_t(p[i + 3]) << 24)
                             : (char32_t(p[i]) << 24 | char32_t(p[i + 1]) << 16 | char32_t(p[i + 2]) << 8 | char32_t(p[i + 3]));
         if (!isScalar(c))
             return false;
-        out.push_back(c);
+        *w++ = c;
     }
     return true;
 }
@@ -187,30 +197,85 @@ private:
     iconv_t mHandle;
 };
 
-void putUTF16(std::string& out, char32_t u, bool little)
+// Bytes of a character in UTF-8 and in UTF-16.
+std::size_t utf8Width(char32_t c)
+{
+    return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+}
+
+std::size_t utf16Width(char32_t c)
+{
+    return c >= 0x10000 ? 4 : 2;
+}
+
+void putUTF16(char*& w, char32_t u, bool little)
 {
     if (little) {
-        out.push_back(static_cast<char>(u & 0xFF));
-        out.push_back(static_cast<char>(u >> 8));
+        *w++ = static_cast<char>(u & 0xFF);
+        *w++ = static_cast<char>(u >> 8);
     } else {
-        out.push_back(static_cast<char>(u >> 8));
-        out.push_back(static_cast<char>(u & 0xFF));
+        *w++ = static_cast<char>(u >> 8);
+        *w++ = static_cast<char>(u & 0xFF);
     }
 }
 
-void putUTF32(std::string& out, char32_t c, bool little)
+void putUTF32(char*& w, char32_t c, bool little)
 {
     for (int k = 0; k < 4; ++k) {
         int shift = little ? 8 * k : 8 * (3 - k);
-        out.push_back(static_cast<char>((c >> shift) & 0xFF));
+        *w++ = static_cast<char>((c >> shift) & 0xFF);
     }
 }
 
-void appendUTF32LE(std::u32string const& text, std::string& out)
+void encodeUTF8(std::u32string const& text, std::string& out)
 {
-    out.reserve(text.size() * 4);
+    std::size_t bytes = 0;
     for (char32_t c : text)
-        putUTF32(out, c, true);
+        bytes += utf8Width(c);
+    out.resize(bytes);
+    char* w = out.data();
+    for (char32_t c : text) {
+        if (c < 0x80) {
+            *w++ = static_cast<char>(c);
+        } else if (c < 0x800) {
+            *w++ = static_cast<char>(0xC0 | (c >> 6));
+            *w++ = static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            *w++ = static_cast<char>(0xE0 | (c >> 12));
+            *w++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            *w++ = static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            *w++ = static_cast<char>(0xF0 | (c >> 18));
+            *w++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            *w++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            *w++ = static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+}
+
+void encodeUTF16(std::u32string const& text, bool little, std::string& out)
+{
+    std::size_t bytes = 0;
+    for (char32_t c : text)
+        bytes += utf16Width(c);
+    out.resize(bytes);
+    char* w = out.data();
+    for (char32_t c : text) {
+        if (c >= 0x10000) {
+            putUTF16(w, 0xD800 + ((c - 0x10000) >> 10), little);
+            putUTF16(w, 0xDC00 + ((c - 0x10000) & 0x3FF), little);
+        } else {
+            putUTF16(w, c, little);
+        }
+    }
+}
+
+void encodeUTF32(std::u32string const& text, bool little, std::string& out)
+{
+    out.resize(text.size() * 4);
+    char* w = out.data();
+    for (char32_t c : text)
+        putUTF32(w, c, little);
 }
 
 } // namespace
@@ -219,23 +284,29 @@ bool StringEncode::decode(void const* bytes, std::size_t length, CHARCODE code, 
 {
     out.clear();
     auto const* p = static_cast<unsigned char const*>(bytes);
+    bool decoded = false;
     switch (code) {
     case CHARCODE_DEFAULT:
-    case CHARCODE_UTF8: return decodeUTF8(p, length, out);
-    case CHARCODE_UTF16LE: return decodeUTF16(p, length, true, out);
-    case CHARCODE_UTF16BE: return decodeUTF16(p, length, false, out);
-    case CHARCODE_UTF32LE: return decodeUTF32(p, length, true, out);
-    case CHARCODE_UTF32BE: return decodeUTF32(p, length, false, out);
-    default: break;
+    case CHARCODE_UTF8: decoded = decodeUTF8(p, length, out); break;
+    case CHARCODE_UTF16LE: decoded = decodeUTF16(p, length, true, out); break;
+    case CHARCODE_UTF16BE: decoded = decodeUTF16(p, length, false, out); break;
+    case CHARCODE_UTF32LE: decoded = decodeUTF32(p, length, true, out); break;
+    case CHARCODE_UTF32BE: decoded = decodeUTF32(p, length, false, out); break;
+    default: {
+        char const* name = codePageName(code);
+        if (name == nullptr)
+            return false;
+        Iconv cv("UTF-32LE", name);
+        std::string wide;
+        decoded = cv.ok() && cv.run(reinterpret_cast<char const*>(p), length, wide)
+            && decodeUTF32(reinterpret_cast<unsigned char const*>(wide.data()), wide.size(), true, out);
+        break;
     }
-    char const* name = codePageName(code);
-    if (name == nullptr)
-        return false;
-    Iconv cv("UTF-32LE", name);
-    std::string wide;
-    if (!cv.ok() || !cv.run(reinterpret_cast<char const*>(p), length, wide))
-        return false;
-    return decodeUTF32(reinterpret_cast<unsigned char const*>(wide.data()), wide.size(), true, out);
+    }
+    // Nothing of a text that did not decode is handed on, not even the room made for it.
+    if (!decoded)
+        out.clear();
+    return decoded;
 }
 
 bool StringEncode::encode(std::u32string const& text, CHARCODE code, std::string& out)
@@ -243,44 +314,15 @@ bool StringEncode::encode(std::u32string const& text, CHARCODE code, std::string
     out.clear();
     switch (code) {
     case CHARCODE_UTF8:
-        out.reserve(text.size());
-        for (char32_t c : text) {
-            if (c < 0x80) {
-                out.push_back(static_cast<char>(c));
-            } else if (c < 0x800) {
-                out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-                out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-            } else if (c < 0x10000) {
-                out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-                out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-                out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-            } else {
-                out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-                out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-                out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-                out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-            }
-        }
+        encodeUTF8(text, out);
         return true;
     case CHARCODE_UTF16LE:
-    case CHARCODE_UTF16BE: {
-        bool little = code == CHARCODE_UTF16LE;
-        out.reserve(text.size() * 2);
-        for (char32_t c : text) {
-            if (c >= 0x10000) {
-                putUTF16(out, 0xD800 + ((c - 0x10000) >> 10), little);
-                putUTF16(out, 0xDC00 + ((c - 0x10000) & 0x3FF), little);
-            } else {
-                putUTF16(out, c, little);
-            }
-        }
+    case CHARCODE_UTF16BE:
+        encodeUTF16(text, code == CHARCODE_UTF16LE, out);
         return true;
-    }
     case CHARCODE_UTF32LE:
     case CHARCODE_UTF32BE:
-        out.reserve(text.size() * 4);
-        for (char32_t c : text)
-            putUTF32(out, c, code == CHARCODE_UTF32LE);
+        encodeUTF32(text, code == CHARCODE_UTF32LE, out);
         return true;
     default: break;
     }
@@ -291,7 +333,7 @@ bool StringEncode::encode(std::u32string const& text, CHARCODE code, std::string
     if (!cv.ok())
         return false;
     std::string wide;
-    appendUTF32LE(text, wide);
+    encodeUTF32(text, true, wide);
     return cv.run(wide.data(), wide.size(), out);
 }
 

@@ -1,5 +1,5 @@
 // varnetta_resgen: writes the installed resources from the readable sources in resources/.
-// Usage: varnetta_resgen <resources source folder> <share folder (…/share/Varnetta)>
+// Usage: varnetta_resgen <resources source folder> <share folder (…/share/varnetta)>
 #include "Clipart.h"
 #include "DatabaseTemplates.h"
 #include "FactoryPreferences.h"

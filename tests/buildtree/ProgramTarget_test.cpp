@@ -160,7 +160,7 @@ TEST(ProgramTarget, BuildingOnlyTheProgramMakesItsResourcesAndTheProgramStarts)
     const QString sources = scratch.filePath("clone");
     ASSERT_TRUE(copySources(cacheEntry(ours, "CMAKE_HOME_DIRECTORY"), sources));
     const QString build = sources + "/build";
-    const QString share = build + "/share/Varnetta";
+    const QString share = build + "/share/varnetta";
     const QString program = build + "/" + QDir(ours).relativeFilePath(QString::fromUtf8(testpaths::appBinary()));
     const ProcessRun configured = run(QString::fromUtf8(testpaths::cmakeCommand()),
         QStringList{"-S", sources, "-B", build} + configurationOf(ours), QProcessEnvironment::systemEnvironment(), 300);
@@ -253,7 +253,7 @@ TEST(ProgramTarget, AProgramInstalledUnderAnotherPrefixUsesItsOwnResources)
     ASSERT_EQ(installed.status, 0) << installed.out.toStdString() << installed.err.toStdString();
     ASSERT_TRUE(QFileInfo(prefix + "/bin/varnetta").isExecutable());
 
-    const QString share = prefix + "/share/Varnetta";
+    const QString share = prefix + "/share/varnetta";
     QFile strings(share + "/strings/en.txt");
     ASSERT_TRUE(strings.open(QIODevice::ReadWrite));
     QByteArray text = strings.readAll();
@@ -282,7 +282,91 @@ TEST(ProgramTarget, AProgramInstalledUnderAnotherPrefixUsesItsOwnResources)
     EXPECT_TRUE(QFileInfo(home + "/data/Varnetta/.Varnetta/Database/HUXDefaultGeneral.vqdb").isFile());
     EXPECT_FALSE(QFileInfo(home + "/Documents" + samples + "Address.vq").exists());
     EXPECT_TRUE(holdsFiles(home + "/Documents" + samples, "*.vq"));
-    EXPECT_TRUE(holdsFiles(build + "/share/Varnetta/.Varnetta/PaperType", "*.vqd")) << "the build tree is untouched";
+    EXPECT_TRUE(holdsFiles(build + "/share/varnetta/.Varnetta/PaperType", "*.vqd")) << "the build tree is untouched";
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(cannot be read)");
+}
+
+bool writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+// Installed for oneself (the prefix ~/.local, whose share folder is the user's data folder): the installed files
+// go where the user's never are, a reinstall keeps every file the user has, and a built-in database the user lost
+// comes back from the installed one at the next start.
+TEST(ProgramTarget, AnInstallForOneselfKeepsTheUsersFilesApartFromTheInstalledOnes)
+{
+    const QByteArray tree = qgetenv("VARNETTA_BUILD_TREE");
+    if (tree.isEmpty())
+        GTEST_SKIP() << "installs this build tree: runs only from CTest, which names it";
+    const QString build = QString::fromLocal8Bit(tree);
+    QTemporaryDir scratch;
+    ASSERT_TRUE(scratch.isValid());
+    const QString home = scratch.filePath("home");
+    const QString prefix = home + "/local";
+    QProcessEnvironment env = newHome(home);
+    env.insert("XDG_DATA_HOME", prefix + "/share");
+    const QString settings = prefix + "/share/Varnetta/.Varnetta";
+    const auto install = [&] {
+        return run(QString::fromUtf8(testpaths::cmakeCommand()), {"--install", build, "--prefix", prefix},
+            QProcessEnvironment::systemEnvironment(), 300);
+    };
+
+    const ProcessRun installed = install();
+    ASSERT_TRUE(installed.finished);
+    ASSERT_EQ(installed.status, 0) << installed.out.toStdString() << installed.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(prefix + "/share/Varnetta")) << "the install writes nothing in the user's folder";
+
+    const ProcessRun first = run(prefix + "/bin/varnetta", {}, env, 60);
+    ASSERT_TRUE(first.finished) << first.err.toStdString();
+    ASSERT_EQ(first.status, 0) << first.err.toStdString();
+    EXPECT_FALSE(first.err.contains("alert:")) << first.err.toStdString();
+    ASSERT_TRUE(QFileInfo(settings + "/Database/HUXDefaultGeneral.vqdb").isFile());
+
+    // What the user's work changed in files the installation also ships, and a file of the user's own.
+    const struct {
+        const char* file;
+        const char* why;
+    } changed[] = {
+        {"Default/HUXApplPref.vqdf", "the preferences"},
+        {"Template/Return Address.vq", "a shipped template the user edited"},
+        {"Template/Mine.vq", "a template of the user's own"},
+    };
+    QList<QByteArray> before;
+    for (const auto& c : changed) {
+        before << (QFileInfo::exists(settings + "/" + c.file) ? fileBytes(settings + "/" + c.file) : QByteArray());
+        ASSERT_TRUE(writeBytes(settings + "/" + c.file, QByteArray("the user's ") + c.file)) << c.why;
+    }
+    const ProcessRun again = install();
+    ASSERT_TRUE(again.finished);
+    ASSERT_EQ(again.status, 0) << again.out.toStdString() << again.err.toStdString();
+    for (const auto& c : changed)
+        EXPECT_EQ(fileBytes(settings + "/" + c.file), QByteArray("the user's ") + c.file) << c.why << ": kept";
+    // Readable files again for the starts below, which look at the database alone.
+    for (qsizetype i = 0; i < before.size(); ++i) {
+        const QString path = settings + "/" + changed[i].file;
+        ASSERT_TRUE(before[i].isEmpty() ? QFile::remove(path) : writeBytes(path, before[i]));
+    }
+
+    // The installed database is what a later start puts back; the installation holds it unchanged.
+    const QString database = "/Database/HUXDefaultGeneral.vqdb";
+    const QString shipped = prefix + "/share/varnetta/.Varnetta" + database;
+    ASSERT_EQ(fileBytes(shipped), fileBytes(build + "/share/varnetta/.Varnetta" + database));
+    ASSERT_TRUE(QFile::remove(settings + database));
+    for (int start = 1; start <= 2; ++start) {
+        SCOPED_TRACE(start == 1 ? "the start after the database was deleted" : "the start after that");
+        const ProcessRun mended = run(prefix + "/bin/varnetta", {}, env, 60);
+        ASSERT_TRUE(mended.finished) << mended.err.toStdString();
+        EXPECT_EQ(mended.status, 0) << mended.err.toStdString();
+        EXPECT_FALSE(mended.err.contains("alert:")) << mended.err.toStdString();
+        EXPECT_EQ(fileBytes(settings + database), fileBytes(shipped)) << "put back from the installed one";
+    }
 }
 
 // The desktop entry names the installed program by its full path, so a file manager opens label files with it

@@ -18,11 +18,14 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QProcess>
 
+#include <algorithm>
 #include <iterator>
 
 #include <fcntl.h>
@@ -511,6 +514,69 @@ TEST(ProgramRun, WithoutInstalledLabelTypesTheProgramAlertsAndEndsNonZero)
         << "a failed start records no version, so the next start copies again";
 }
 
+// Every file and folder below root, by its path relative to it, with the bytes of each file.
+QMap<QString, QByteArray> treeOf(const QString& root)
+{
+    QMap<QString, QByteArray> tree;
+    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile file(path);
+        tree.insert(QDir(root).relativeFilePath(path),
+            it.fileInfo().isFile() && file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(folder)"));
+    }
+    return tree;
+}
+
+// The installed files are never the user's own: where a folder of the user's is the installed tree's (an override,
+// a link), the start says so, naming both, and ends before it writes anything there.
+TEST(ProgramRun, AUserFolderThatIsTheInstalledTreeIsNamedAndNothingIsWritten)
+{
+    VARNETTA_SKIP_QPROCESS_UNDER_TSAN();
+    enum class Meet { OverrideIsDataFolder, DataFolderLinksToTree, LabelFolderLinksToTree };
+    const struct {
+        Meet meet;
+        const char* user; // below the home
+        const char* why;
+    } cases[] = {
+        {Meet::OverrideIsDataFolder, "/data/Varnetta", "the installed tree named as the user's data folder"},
+        {Meet::DataFolderLinksToTree, "/data/Varnetta", "the user's data folder a link to the installed tree"},
+        {Meet::LabelFolderLinksToTree, "/Documents/Varnetta", "the user's label folder a link to the installed labels"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        const QString root = apptest::freshFolder("installedisusers");
+        const QString home = root + "/home";
+        const QString share = c.meet == Meet::OverrideIsDataFolder ? home + "/data/Varnetta" : root + "/share/varnetta";
+        ASSERT_TRUE(installOnlyTheStrings(share));
+        ASSERT_TRUE(QDir().mkpath(share + "/.Varnetta/Default"));
+        ASSERT_TRUE(QDir().mkpath(share + "/.Documents/Varnetta/Labels"));
+        QFile shipped(share + "/.Varnetta/Default/HUXApplPref.vqdf");
+        ASSERT_TRUE(shipped.open(QIODevice::WriteOnly) && shipped.write("the shipped preferences") > 0);
+        shipped.close();
+        const QProcessEnvironment env = programEnvironment(home, share);
+        if (c.meet == Meet::DataFolderLinksToTree) {
+            ASSERT_TRUE(QFile::link(share, home + "/data/Varnetta"));
+        }
+        if (c.meet == Meet::LabelFolderLinksToTree) {
+            ASSERT_TRUE(QDir().mkpath(home + "/Documents"));
+            ASSERT_TRUE(QFile::link(share + "/.Documents/Varnetta", home + "/Documents/Varnetta"));
+        }
+        const QMap<QString, QByteArray> before = treeOf(share);
+
+        const ProcessRun run = runProgram(QString::fromUtf8(testpaths::appBinary()), home, share, {}, env);
+        ASSERT_TRUE(run.finished) << run.err.toStdString();
+        EXPECT_EQ(run.status, 1) << run.err.toStdString();
+        EXPECT_FALSE(run.out.contains("title:")) << run.out.toStdString();
+        const QString marker = QStringLiteral("alert: MESS_CHECK/MESS_ERR_INSTALLEDISUSERS: ");
+        EXPECT_TRUE(run.err.contains(marker)) << run.err.toStdString();
+        const QString alert = run.err.mid(std::max<qsizetype>(run.err.indexOf(marker), 0));
+        EXPECT_TRUE(alert.contains(home + c.user)) << "the user's folder: " << alert.toStdString();
+        EXPECT_TRUE(alert.contains("installed files are in " + share)) << alert.toStdString();
+        EXPECT_EQ(treeOf(share), before) << "nothing written in the installed tree";
+    }
+}
+
 // A first start that failed half-way (no installed resources then) left folders without their files; the next
 // start with the resources in place completes them. An earlier program had even recorded its version: then only
 // the built-in databases come back, as an emptied folder is the user's doing.
@@ -682,6 +748,79 @@ TEST(ProgramRun, StartArgumentsAreOpenedOrRefusedWithTheSameAlert)
         // Diagnostics are silent unless asked for: an open prints nothing of its own.
         EXPECT_FALSE(run.err.contains("thumbnail", Qt::CaseInsensitive)) << run.err.toStdString();
     }
+}
+
+// A label whose name starts with "-" opens after "--", where every argument is a file (even one Qt would take for
+// its own option), or named with its folder; given bare it is an option the program does not know, which is said
+// with how to open such a file, and nothing starts.
+TEST(ProgramRun, ALabelWhoseNameStartsWithADashOpensAfterTwoDashes)
+{
+    VARNETTA_SKIP_QPROCESS_UNDER_TSAN();
+    const QString home = apptest::freshFolder("dashargs");
+    ASSERT_TRUE(QFile::rename(shippingLabel(home), home + "/-dash.vq"));
+    const struct {
+        QStringList arguments;
+        int status;
+        const char* title; // null: no window
+        const char* alert; // null: none
+        const char* why;
+    } cases[] = {
+        {{"--", "-dash.vq"}, 0, "-dash - Varnetta", nullptr, "after \"--\""},
+        {{"./-dash.vq"}, 0, "-dash - Varnetta", nullptr, "named with its folder"},
+        {{"--", "-reverse"}, 0, "Untitled - Varnetta", "MESS_ERR_FILEOPEN", "a name Qt knows as an option is a file too"},
+        {{"-dash.vq"}, 1, nullptr, "MESS_ERR_UNKNOWNOPTION", "bare: an option the program does not know"},
+        {{"--dash.vq", "--", "-dash.vq"}, 1, nullptr, "MESS_ERR_UNKNOWNOPTION", "an unknown option before \"--\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        const ProcessRun run = runProgram(QString::fromUtf8(testpaths::appBinary()), home, QString(), c.arguments);
+        ASSERT_TRUE(run.finished) << run.err.toStdString();
+        EXPECT_EQ(run.status, c.status) << run.err.toStdString();
+        if (c.title != nullptr) {
+            EXPECT_TRUE(run.out.contains(QStringLiteral("title: ") + c.title)) << run.out.toStdString();
+        } else {
+            EXPECT_FALSE(run.out.contains("title:")) << run.out.toStdString();
+        }
+        EXPECT_EQ(run.err.count("alert: "), c.alert != nullptr ? 1 : 0) << run.err.toStdString();
+        if (c.alert == nullptr)
+            continue;
+        EXPECT_TRUE(run.err.contains(QStringLiteral("alert: MESS_CHECK/") + c.alert)) << run.err.toStdString();
+        if (c.status == 1) {
+            // The option, and both ways to open a file of that name, on the terminal as in the alert.
+            const QString option = c.arguments.first();
+            for (const QString& said : {"option " + option, "varnetta -- " + option, "varnetta ./" + option})
+                EXPECT_EQ(run.err.count(said), 2) << said.toStdString() << ": " << run.err.toStdString();
+        }
+    }
+}
+
+// A later start hands a label whose name starts with "-" to the running copy as it hands any other.
+TEST(ProgramRun, ASecondStartHandsOverALabelWhoseNameStartsWithADash)
+{
+    VARNETTA_SKIP_QPROCESS_UNDER_TSAN();
+    const QString home = apptest::freshFolder("dashhandover");
+    ASSERT_TRUE(QFile::rename(shippingLabel(home), home + "/-dash.vq"));
+    QProcess first;
+    first.setProcessEnvironment(programEnvironment(home, QString(), "hold"));
+    first.start(QString::fromUtf8(testpaths::appBinary()), {});
+    ASSERT_TRUE(first.waitForStarted(10000));
+    QString firstOut;
+    ASSERT_TRUE(readUntil(first, firstOut, "title:").contains("title: Untitled - Varnetta")) << firstOut.toStdString();
+
+    QProcess second;
+    second.setProcessEnvironment(programEnvironment(home, QString(), "hold"));
+    second.setWorkingDirectory(home);
+    second.start(QString::fromUtf8(testpaths::appBinary()), {"--", "-dash.vq"});
+    ASSERT_TRUE(second.waitForFinished(30000));
+    EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
+    EXPECT_FALSE(QString::fromUtf8(second.readAllStandardOutput()).contains("title:")) << "no second window";
+
+    ASSERT_TRUE(first.waitForFinished(30000));
+    firstOut += QString::fromUtf8(first.readAllStandardOutput());
+    const qsizetype received = firstOut.indexOf("received: " + home + "/-dash.vq");
+    EXPECT_GE(received, 0) << firstOut.toStdString();
+    EXPECT_GT(firstOut.indexOf("title: -dash - Varnetta"), received) << firstOut.toStdString();
+    EXPECT_FALSE(QString::fromUtf8(first.readAllStandardError()).contains("alert:"));
 }
 
 TEST(ProgramRun, DiagnosticsAppearOnlyWhenTheirCategoryIsTurnedOn)
