@@ -369,6 +369,11 @@ bool FileManager::deleteFile(const char* path)
     const FileStatus removed = place->folder.remove(place->name);
     if (!removed && removed.error().error == ENOENT)
         return false; // nothing there: no reason to give
+    if (!removed && removed.error().error == EXDEV) {
+        // The folder of another disk that was left as it is: the one to name.
+        FileFailure::note(EXDEV, removed.error().path);
+        return false;
+    }
     return noted(removed);
 }
 

@@ -188,7 +188,10 @@ FileResult<OpenFolder> walkPath(const std::string& path, bool make, mode_t mode,
     return walk(std::move(start.value()), std::move(names), make, mode, hops);
 }
 
-FileStatus removeBelow(int dirfd, const std::string& name, const std::string& where, int depth)
+// Removes name in dirfd and, for a folder, all in it, on the file system device only: a folder mounted below
+// (another disk, a tmpfs) is left as it is, not entered, and named by the EXDEV the removal then fails with, as
+// "rm --one-file-system" does. Otherwise a removal would empty the mounted disk and only then fail on its folder.
+FileStatus removeBelow(int dirfd, const std::string& name, const std::string& where, dev_t device, int depth)
 {
     if (::unlinkat(dirfd, name.c_str(), 0) == 0)
         return {};
@@ -199,6 +202,13 @@ FileStatus removeBelow(int dirfd, const std::string& name, const std::string& wh
     const int fd = ::openat(dirfd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
         return FileError{errno, where};
+    struct stat st {};
+    const bool stated = ::fstat(fd, &st) == 0;
+    if (!stated || st.st_dev != device) {
+        const int error = stated ? EXDEV : errno;
+        ::close(fd);
+        return FileError{error, where};
+    }
     DIR* dir = ::fdopendir(fd);
     if (dir == nullptr) {
         const int error = errno;
@@ -213,7 +223,7 @@ FileStatus removeBelow(int dirfd, const std::string& name, const std::string& wh
     }
     FileStatus status;
     for (const std::string& child : entries) {
-        FileStatus removed = removeBelow(::dirfd(dir), child, joined(where, child), depth + 1);
+        FileStatus removed = removeBelow(::dirfd(dir), child, joined(where, child), device, depth + 1);
         if (!removed && status)
             status = std::move(removed);
     }
@@ -325,7 +335,10 @@ FileStatus OpenFolder::remove(const std::string& name) const
 {
     if (namesNoFile(name) || name.find('/') != std::string::npos)
         return FileError{EINVAL, pathOf(name)};
-    return removeBelow(mFd, name, pathOf(name), 0);
+    struct stat st {};
+    if (::fstat(mFd, &st) != 0)
+        return FileError{errno, mPath};
+    return removeBelow(mFd, name, pathOf(name), st.st_dev, 0);
 }
 
 int OpenFolder::openForListing() const

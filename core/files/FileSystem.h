@@ -52,7 +52,8 @@ public:
     FileStatus rename(const std::string& name, const OpenFolder& to, const std::string& toName,
         bool noReplace = false) const;
     // Removes name here: a file or a link (never what it names), or a folder with everything in it, no link in
-    // it followed.
+    // it followed, on this folder's file system only: a folder where another is mounted, at name or below it,
+    // is neither entered nor removed, and the removal fails with EXDEV and that folder's path.
     FileStatus remove(const std::string& name) const;
     // A descriptor to read the folder's entries or sync it (O_RDONLY), the caller's to close; -1 with errno set.
     int openForListing() const;
@@ -84,7 +85,8 @@ public:
     static FileResult<FilePlace> writePlace(const std::string& path);
     // What is at path, its last name not followed.
     static FileResult<Found> find(const std::string& path, struct stat* st = nullptr);
-    // Removes what is at path (a folder with all in it), never through a link; ENOENT when nothing is there.
+    // Removes what is at path (a folder with all in it), never through a link and never on another file system
+    // (OpenFolder::remove); ENOENT when nothing is there.
     static FileStatus remove(const std::string& path);
     // Renames from to to, both by their own last names.
     static FileStatus rename(const std::string& from, const std::string& to, bool noReplace = false);

@@ -91,6 +91,37 @@ TEST(UndoManager, RemovedTargetLeavesTheOthers)
     EXPECT_EQ(a.value, 1);
 }
 
+// A step whose every call a later change removed (its object went) is dead: the next undo takes it off without
+// running it or telling the window that a step was undone, and the undo after it undoes the step before.
+TEST(UndoManager, AStepALaterChangeLeftEmptyIsDead)
+{
+    QUndoStack stack;
+    TUKUndoManager* manager = TUKUndoManager::forStack(&stack);
+    Value a{manager};
+    auto b = std::make_unique<Value>(Value{manager});
+    {
+        TukUndoGroup group(manager);
+        a.set(1);
+    }
+    {
+        TukUndoGroup group(manager);
+        b->set(5);
+    }
+    manager->removeAllActionsWithTarget(b.get());
+    b.reset();
+    int told = 0;
+    QObject::connect(manager, &TUKUndoManager::didUndoChange, manager, [&told] { ++told; });
+    ASSERT_EQ(stack.count(), 2);
+    EXPECT_TRUE(stack.command(1)->isObsolete()) << "dead before any undo";
+    manager->undo();
+    EXPECT_EQ(stack.count(), 1) << "the dead step is gone";
+    EXPECT_EQ(told, 0) << "and nothing was undone";
+    EXPECT_EQ(a.value, 1);
+    manager->undo();
+    EXPECT_EQ(a.value, 0);
+    EXPECT_EQ(told, 1);
+}
+
 TEST(UndoManager, DeletedStepsReleaseWhatTheyHold)
 {
     QUndoStack stack;
