@@ -3,8 +3,8 @@
 # side by side. What one test leaves behind (a singleton, a freed object, a changed folder) must not break
 # another. The order's seed comes from the commit, so a failing order is the same on every run of that commit;
 # VARNETTA_SHUFFLE_SEED chooses another (gtest takes 1 to 99999).
-# Each program has a time limit (VARNETTA_WHOLE_RUN_LIMIT seconds, 1500 by default: the shell's program under
-# AddressSanitizer takes minutes on two loaded cores, the others far less). A program still running past it is
+# Each program has a time limit (VARNETTA_WHOLE_RUN_LIMIT seconds, 900 by default: the address sanitizer's
+# whole runs, the longest, took about seven minutes cold on two loaded cores). A program still running past it is
 # stopped; the run names the test that was running and shows where every thread of the program waited (gdb).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -15,7 +15,7 @@ usage: scripts/whole-runs.sh <build tree> [program ...]
   program: core, kit, memory, app (the interface's programs, one per room) or a room's name (base canvas
            editors dialogs panes print shell); core kit app memory by default.
   VARNETTA_SHUFFLE_SEED: the order's seed (1 to 99999; from the commit by default).
-  VARNETTA_WHOLE_RUN_LIMIT: seconds each program may run (1500 by default); past it the program is stopped and
+  VARNETTA_WHOLE_RUN_LIMIT: seconds each program may run (900 by default); past it the program is stopped and
            the test it was running and its threads' stacks are shown.
 EOF
 }
@@ -39,7 +39,7 @@ for name in "${programs[@]}"; do
   if [ "$name" = app ]; then expanded+=("${rooms[@]}"); else expanded+=("$name"); fi
 done
 programs=("${expanded[@]}")
-limit=${VARNETTA_WHOLE_RUN_LIMIT:-1500}
+limit=${VARNETTA_WHOLE_RUN_LIMIT:-900}
 [[ $limit =~ ^[1-9][0-9]*$ ]] || { echo "whole-runs: VARNETTA_WHOLE_RUN_LIMIT is not a number of seconds" >&2; exit 2; }
 seed=${VARNETTA_SHUFFLE_SEED:-}
 if [ -z "$seed" ]; then
