@@ -4,8 +4,22 @@
 # as many side by side as the machine has cores (each run is one process on one core, so each gets its full time).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+usage() {
+  cat <<'EOF'
+usage: scripts/fuzz.sh
+  Builds the libFuzzer targets in the sanitizer tree (build-asan, or VARNETTA_ASAN_DIR) and runs each on its
+  committed seeds for FUZZ_SECONDS seconds (20 by default), side by side. A target still running well past its
+  time (a hang the fuzzer's own limits did not catch) is stopped and fails.
+EOF
+}
+case $# in
+  0) ;;
+  *) if [ "$1" = -h ] || [ "$1" = --help ]; then usage; exit 0; fi
+     usage >&2; exit 2 ;;
+esac
 build=${VARNETTA_ASAN_DIR:-build-asan}
 seconds=${FUZZ_SECONDS:-20} # per target
+[[ $seconds =~ ^[1-9][0-9]*$ ]] || { echo "fuzz: FUZZ_SECONDS is not a number of seconds" >&2; exit 2; }
 . ./scripts/build-env.sh
 varnetta_configure_sanitizer_tree "$build"
 cmake --build "$build" --parallel --target varnetta_fuzz_targets
@@ -16,11 +30,17 @@ fuzz_one() {
   work=$(mktemp -d)
   seeds=fuzz/corpus/${name#fuzz_}
   mkdir -p "$seeds"
-  if "$build/fuzz/$name" -max_total_time="$seconds" -timeout=10 -max_len=65536 -rss_limit_mb=2048 \
-      -artifact_prefix="$work/" "$work" "$seeds" 2>"$work/log"; then
+  local status=0
+  # The fuzzer checks its total time between inputs and stops an input after -timeout; the outer limit, twice its
+  # time and a minute more, stops only what those miss. SIGABRT makes libFuzzer print where it was.
+  timeout --signal=ABRT --kill-after=30 $((seconds * 2 + 60)) "$build/fuzz/$name" -max_total_time="$seconds" \
+      -timeout=10 -max_len=65536 -rss_limit_mb=2048 -artifact_prefix="$work/" "$work" "$seeds" 2>"$work/log" ||
+    status=$?
+  if [ "$status" -eq 0 ]; then
     echo "fuzzed $name for ${seconds}s"
     rm -rf "$work"
   else
+    [ "$status" -ne 124 ] || echo "fuzzing $name passed its time limit of $((seconds * 2 + 60)) s and was stopped"
     echo "fuzzing $name FAILED; its findings are in $work:"
     tail -50 "$work/log"
     return 1

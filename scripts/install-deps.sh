@@ -15,6 +15,7 @@ groups=(
   'for the translations|qt6-l10n-tools qt6-tools-dev-tools'
   'for barcodes, ZIP files, printing, USB, identifiers and fonts|libzint-dev zlib1g-dev libminizip-dev libcups2-dev libusb-1.0-0-dev uuid-dev libfontconfig-dev'
   'for the tests and benchmarks|libgtest-dev libgmock-dev googletest libbenchmark-dev libzxing-dev'
+  'to show where a test run past its time limit waited|gdb'
   'for the private print server of the tests|cups cups-bsd cups-client printer-driver-cups-pdf poppler-utils'
   'for tests and runs without a display|xvfb xauth fonts-dejavu-core'
   'for the resource generator and the unit check|python3 python3-fonttools'

@@ -3,14 +3,23 @@
 # each run whole in shuffled order (scripts/whole-runs.sh). Built with clang, which compiles the Qt-heavy
 # sources in half the time gcc needs at this level; the printing tests use the private CUPS server. The tree
 # (scripts/build-env.sh) also builds the fuzz targets, which scripts/fuzz.sh then runs.
-#   scripts/sanitize.sh [build | run]: only build the tree, or only run its programs; both by default
 set -euo pipefail
 cd "$(dirname "$0")/.."
+usage() {
+  cat <<'EOF'
+usage: scripts/sanitize.sh [build | run]
+  Builds every test program and fuzz target under AddressSanitizer and UndefinedBehaviorSanitizer (in build-asan,
+  or VARNETTA_ASAN_DIR) and runs each test program whole; "build" only builds the tree, "run" only runs its
+  programs. The runs take scripts/whole-runs.sh's settings (VARNETTA_SHUFFLE_SEED, VARNETTA_WHOLE_RUN_LIMIT).
+EOF
+}
 build=${VARNETTA_ASAN_DIR:-build-asan}
+[ $# -le 1 ] || { usage >&2; exit 2; }
 phase=${1:-all}
 case $phase in
+  -h | --help) usage; exit 0 ;;
   all | build | run) ;;
-  *) echo "usage: scripts/sanitize.sh [build | run]" >&2; exit 2 ;;
+  *) usage >&2; exit 2 ;;
 esac
 if [ "$phase" != run ]; then
   . ./scripts/build-env.sh

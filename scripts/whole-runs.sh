@@ -3,22 +3,44 @@
 # side by side. What one test leaves behind (a singleton, a freed object, a changed folder) must not break
 # another. The order's seed comes from the commit, so a failing order is the same on every run of that commit;
 # VARNETTA_SHUFFLE_SEED chooses another (gtest takes 1 to 99999).
-#   scripts/whole-runs.sh <build tree> [core kit app memory: the programs, all by default]
-# "app" is the interface's programs, one per room (varnetta_base_tests ... varnetta_shell_tests); a room's name
-# alone names its program.
+# Each program has a time limit (VARNETTA_WHOLE_RUN_LIMIT seconds, 900 by default: the address sanitizer's
+# whole runs, the longest, took about seven minutes cold on two loaded cores). A program still running past it is
+# stopped; the run names the test that was running and shows where every thread of the program waited (gdb).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=${1:?usage: scripts/whole-runs.sh <build tree> [program ...]}
+usage() {
+  cat <<'EOF'
+usage: scripts/whole-runs.sh <build tree> [program ...]
+  Runs the test programs of the build tree, each whole in one process in shuffled order, side by side.
+  program: core, kit, memory, app (the interface's programs, one per room) or a room's name (base canvas
+           editors dialogs panes print shell); core kit app memory by default.
+  VARNETTA_SHUFFLE_SEED: the order's seed (1 to 99999; from the commit by default).
+  VARNETTA_WHOLE_RUN_LIMIT: seconds each program may run (900 by default); past it the program is stopped and
+           the test it was running and its threads' stacks are shown.
+EOF
+}
+case ${1:-} in
+  -h | --help) usage; exit 0 ;;
+  '' | -*) usage >&2; exit 2 ;;
+esac
+build=$1
 shift
-programs=("$@")
-[ ${#programs[@]} -gt 0 ] || programs=(core kit app memory)
+[ -d "$build" ] || { echo "whole-runs: no build tree $build" >&2; usage >&2; exit 2; }
 read -ra rooms < <(sed -nE 's/^[[:space:]]*set\(VARNETTA_ROOMS[[:space:]]+([^)]*)\).*/\1/p' cmake/Rooms.cmake)
 [ ${#rooms[@]} -gt 0 ] || { echo "whole-runs: no rooms in cmake/Rooms.cmake" >&2; exit 1; }
+programs=("$@")
+[ ${#programs[@]} -gt 0 ] || programs=(core kit app memory)
 expanded=()
 for name in "${programs[@]}"; do
+  case " core kit memory app ${rooms[*]} " in
+    *" $name "*) ;;
+    *) echo "whole-runs: no test program is called $name" >&2; usage >&2; exit 2 ;;
+  esac
   if [ "$name" = app ]; then expanded+=("${rooms[@]}"); else expanded+=("$name"); fi
 done
 programs=("${expanded[@]}")
+limit=${VARNETTA_WHOLE_RUN_LIMIT:-900}
+[[ $limit =~ ^[1-9][0-9]*$ ]] || { echo "whole-runs: VARNETTA_WHOLE_RUN_LIMIT is not a number of seconds" >&2; exit 2; }
 seed=${VARNETTA_SHUFFLE_SEED:-}
 if [ -z "$seed" ]; then
   commit=$(git rev-parse --short=8 HEAD 2>/dev/null || echo 1)
@@ -26,8 +48,39 @@ if [ -z "$seed" ]; then
 fi
 export QT_QPA_PLATFORM=offscreen
 logs=$(mktemp -d "${TMPDIR:-/tmp}/varnetta-whole.XXXXXX")
-trap 'rm -rf "$logs"' EXIT
-pids=() names=()
+pids=() names=() watchers=()
+# At the end, also when stopped: no program and no watcher outlives the run.
+finish() {
+  local pid
+  for pid in "${watchers[@]}" "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  rm -rf "$logs"
+}
+trap finish EXIT
+trap 'exit 143' TERM INT
+
+# Past the limit: the test that was running (gtest prints each test's start), every thread's stack, then the stop.
+# The report goes into the program's log folder and is shown with its failure.
+watch_program() {
+  local name=$1 pid=$2 sleeper
+  trap 'kill "$sleeper" 2>/dev/null; exit 0' TERM
+  sleep "$limit" &
+  sleeper=$!
+  wait "$sleeper"
+  kill -0 "$pid" 2>/dev/null || exit 0
+  {
+    echo "varnetta_${name}_tests passed its time limit of $limit s and was stopped, while running:"
+    grep -E '^\[ RUN      \]' "$logs/$name.log" | tail -1 || echo "(no test had started)"
+    if command -v gdb >/dev/null; then
+      echo "where its threads waited:"
+      timeout 120 gdb -p "$pid" -batch -nx -ex 'set pagination off' -ex 'thread apply all bt' 2>&1 |
+        grep -vE '^(\[(New LWP|Thread debugging|Inferior)|Using host libthread_db)' || true
+    else
+      echo "(no gdb here to show where its threads waited)"
+    fi
+  } >"$logs/$name.limit" 2>&1
+  kill -KILL "$pid" 2>/dev/null || true
+}
+
 for name in "${programs[@]}"; do
   program="$build/tests/varnetta_${name}_tests"
   if [ ! -x "$program" ]; then
@@ -39,10 +92,20 @@ for name in "${programs[@]}"; do
     fi
     continue
   fi
-  "$program" --gtest_shuffle --gtest_random_seed="$seed" --gtest_brief=1 >"$logs/$name.log" 2>&1 &
+  "$program" --gtest_shuffle --gtest_random_seed="$seed" >"$logs/$name.log" 2>&1 &
   pids+=($!) names+=("$name")
+  watch_program "$name" "$!" &
+  watchers+=($!)
 done
 [ ${#pids[@]} -gt 0 ] || { echo "whole-runs: no test program in $build/tests" >&2; exit 1; }
+# A failure's log without the start and end lines of the tests that passed quietly.
+quiet_passes() {
+  awk '/^\[ RUN      \]/ { if (held != "") print held; held = $0; next }
+       held != "" && /^\[       OK \]/ { held = ""; next }
+       held != "" { print held; held = "" }
+       { print }
+       END { if (held != "") print held }'
+}
 failed=0
 for i in "${!pids[@]}"; do
   name=${names[$i]}
@@ -51,7 +114,13 @@ for i in "${!pids[@]}"; do
   else
     failed=1
     echo "whole run of varnetta_${name}_tests (seed $seed) FAILED; rerun with VARNETTA_SHUFFLE_SEED=$seed:"
-    grep -v "This plugin does not support" "$logs/$name.log" | tail -200
+    grep -v "This plugin does not support" "$logs/$name.log" | quiet_passes | tail -200
+  fi
+  kill "${watchers[$i]}" 2>/dev/null || true
+  wait "${watchers[$i]}" 2>/dev/null || true
+  if [ -s "$logs/$name.limit" ]; then
+    failed=1
+    cat "$logs/$name.limit"
   fi
 done
 exit "$failed"

@@ -136,6 +136,11 @@ void DBSearchDLG::buildUi()
             searchCancel();
     });
     connect(mDbList, &QListWidget::itemSelectionChanged, this, &DBSearchDLG::databaseSelectionChanged);
+    // The worker only emits. The queued call's slot object is made here, on the window's thread, and the event
+    // that carries it is made inside Qt: no memory of the hand-over is written by our code on one thread and read
+    // on the other behind Qt's queue, which ThreadSanitizer cannot see (a call the worker queued through
+    // invokeMethod would build its slot object on the worker).
+    connect(this, &DBSearchDLG::foundWaiting, this, &DBSearchDLG::takeFound, Qt::QueuedConnection);
 }
 
 void DBSearchDLG::setControlString()
@@ -208,7 +213,7 @@ void DBSearchDLG::search()
                 const std::lock_guard<std::mutex> held(found->lock);
                 found->hits.push_back(std::move(hit));
             }
-            QMetaObject::invokeMethod(self, &DBSearchDLG::takeFound, Qt::QueuedConnection);
+            emit self->foundWaiting();
         },
         [found, self](bool cancelled) {
             {
@@ -216,7 +221,7 @@ void DBSearchDLG::search()
                 found->ended = true;
                 found->cancelled = cancelled;
             }
-            QMetaObject::invokeMethod(self, &DBSearchDLG::takeFound, Qt::QueuedConnection);
+            emit self->foundWaiting();
         });
     mSearchWindow->setWindowModality(Qt::ApplicationModal);
     mSearch->start();

@@ -53,8 +53,11 @@ public slots:
 protected:
     void buildUi() override;
 
+signals:
+    // Emitted by the search's thread after it left a hit or its end in the inbox; queued to takeFound.
+    void foundWaiting();
+
 private slots:
-    // Called by the search's thread, through Qt's queue, after it left a hit or its end in the inbox.
     void takeFound();
 
 private:

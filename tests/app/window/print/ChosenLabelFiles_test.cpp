@@ -208,13 +208,13 @@ TEST_F(ChosenLabelFilesTest, AChosenLabelOpensWhateverItsNameHolds)
 TEST_F(ChosenLabelFilesTest, EveryChosenLabelPrintsWhateverItsNameHolds)
 {
     VARNETTA_REQUIRE_CUPS();
-    answers.on(QStringLiteral("PrintDLG"), [](QWidget* window) {
+    answers.on(QStringLiteral("PrintDLG"), [this](QWidget* window) {
         // The family's shared queue, by name: other test programs add queues of the family meanwhile.
         auto* popup = window->findChild<QComboBox*>(QStringLiteral("printerPopup"));
         const int index = popup->findData(QString::fromLatin1(cupstest::kFamilyUsbQueue), PrintDLG::kQueueRole);
         EXPECT_GE(index, 0) << "the family's queue is listed";
         popup->setCurrentIndex(index);
-        window->findChild<QPushButton*>(QStringLiteral("okButton"))->click();
+        answers.press(window, "okButton");
     });
     // Clicked rows print in the list's order, typed names in the order typed: what is compared is which files
     // printed, and for typed names also their order.

@@ -94,9 +94,7 @@ protected:
         ASSERT_NE(controller, nullptr);
         sheet = ui->labelMainView();
         ASSERT_NE(sheet, nullptr);
-        answers.on(QStringLiteral("PrintDLG"), [](QWidget* window) {
-            window->findChild<QPushButton*>(QStringLiteral("okButton"))->click();
-        });
+        answers.on(QStringLiteral("PrintDLG"), [this](QWidget* window) { answers.press(window, "okButton"); });
     }
 
     void TearDown() override

@@ -5,6 +5,7 @@
 #include "app/print/CapturedPdf.h"
 #include "app/print/CupsTestQueue.h"
 #include "app/print/DialogAnswerer.h"
+#include "app/window/print/SlowServers.h"
 #include "app/shell/RealCoreFixture.h"
 #include "support/Sanitizers.h"
 
@@ -108,14 +109,14 @@ protected:
     // Answers the print dialog with the family's USB queue and these choices.
     void answerPrintDialog(int density, int margin, const QString& copies)
     {
-        answers.on(QStringLiteral("PrintDLG"), [=](QWidget* window) {
+        answers.on(QStringLiteral("PrintDLG"), [=, this](QWidget* window) {
             auto* popup = child<QComboBox>(window, "printerPopup");
             EXPECT_EQ(popup->currentData(PrintDLG::kQueueRole).toString(),
                 QString::fromLatin1(cupstest::kFamilyUsbQueue));
             child<QSlider>(window, "depthSlider")->setValue(density);
             child<QSlider>(window, "marginSlider")->setValue(margin);
             child<QLineEdit>(window, "copyEText")->setText(copies);
-            click(window, "okButton");
+            answers.press(window, "okButton");
         });
     }
 
@@ -332,76 +333,13 @@ TEST_F(PrintEntryTest, WhileAPrintRunsTheDocumentCommandsAndASecondPrintWait)
     EXPECT_TRUE(ui->validateMenuItem(ui->menuItemWithTag(207)));
 }
 
-// A listening socket that takes every connection and never answers: a print server that hangs.
-class HungServer {
-public:
-    explicit HungServer(const QString& path)
-    {
-        QLocalServer::removeServer(path);
-        mServer.listen(path);
-        QObject::connect(&mServer, &QLocalServer::newConnection, [this] {
-            while (QLocalSocket* s = mServer.nextPendingConnection())
-                mHeld << s; // read nothing, answer nothing
-        });
-    }
-    bool listening() const { return mServer.isListening(); }
-
-private:
-    QLocalServer mServer;
-    QList<QLocalSocket*> mHeld;
-};
-
-// The running server behind a relay that holds every request until released: a server that answers late.
-class HeldServer {
-public:
-    HeldServer(const QString& path, const QString& target)
-    {
-        QLocalServer::removeServer(path);
-        mServer.listen(path);
-        QObject::connect(&mServer, &QLocalServer::newConnection, [this, target] {
-            while (QLocalSocket* client = mServer.nextPendingConnection()) {
-                auto* upstream = new QLocalSocket(client);
-                upstream->connectToServer(target);
-                upstream->waitForConnected(5000);
-                QObject::connect(client, &QLocalSocket::readyRead, client, [this, client, upstream] {
-                    pass(client, upstream);
-                });
-                QObject::connect(upstream, &QLocalSocket::readyRead, client, [client, upstream] {
-                    client->write(upstream->readAll());
-                });
-                QObject::connect(upstream, &QLocalSocket::disconnected, client, &QLocalSocket::disconnectFromServer);
-                mHeld << QPointer<QLocalSocket>(client);
-            }
-        });
-    }
-    bool listening() const { return mServer.isListening(); }
-    void release()
-    {
-        mReleased = true;
-        for (const QPointer<QLocalSocket>& client : std::as_const(mHeld))
-            if (client)
-                pass(client, client->findChild<QLocalSocket*>());
-    }
-
-private:
-    void pass(QLocalSocket* client, QLocalSocket* upstream)
-    {
-        if (mReleased && upstream != nullptr)
-            upstream->write(client->readAll());
-    }
-
-    QLocalServer mServer;
-    QList<QPointer<QLocalSocket>> mHeld;
-    bool mReleased = false;
-};
-
 // The server goes, hangs or loses the queue between the dialog and the job: nothing prints and the user is told,
 // and a hung server ends the print in the connection's time limit while the window keeps drawing.
 TEST_F(PrintEntryTest, APrinterThatCannotBeReachedPrintsNothingAndSaysSo)
 {
     const std::string server = cupsServer();
     const QString hungPath = folder + QStringLiteral("/hung.sock");
-    HungServer hung(hungPath);
+    printtest::HungServer hung(hungPath);
     ASSERT_TRUE(hung.listening());
     const struct {
         const char* uri;
@@ -447,10 +385,10 @@ TEST_F(PrintEntryTest, ThePrintDialogGathersItsPrinterListWhileTheWindowKeepsDra
 {
     const std::string server = cupsServer();
     const QString hungPath = folder + QStringLiteral("/hung.sock");
-    HungServer hung(hungPath);
+    printtest::HungServer hung(hungPath);
     ASSERT_TRUE(hung.listening());
     const QString heldPath = folder + QStringLiteral("/held.sock");
-    HeldServer held(heldPath, QString::fromStdString(server));
+    printtest::HeldServer held(heldPath, QString::fromStdString(server));
     ASSERT_TRUE(held.listening());
     ui->showMainUI();
     QWidget* mainWindow = ui->window();

@@ -202,13 +202,13 @@ protected:
     // The print dialog chooses the queue and the copies and says OK.
     void answerPrintDialog(const char* queue, int copies)
     {
-        answers.on(QStringLiteral("PrintDLG"), [=](QWidget* window) {
+        answers.on(QStringLiteral("PrintDLG"), [=, this](QWidget* window) {
             auto* popup = window->findChild<QComboBox*>(QStringLiteral("printerPopup"));
             const int index = popup->findData(QString::fromLatin1(queue), PrintDLG::kQueueRole);
             EXPECT_GE(index, 0) << queue << " is listed";
             popup->setCurrentIndex(index);
             window->findChild<QLineEdit*>(QStringLiteral("copyEText"))->setText(QString::number(copies));
-            window->findChild<QPushButton*>(QStringLiteral("okButton"))->click();
+            answers.press(window, "okButton");
         });
     }
 

@@ -310,7 +310,7 @@ TEST_F(PrintModesTest, EveryLabelFileChosenForPrintingIsAJobOfItsOwn)
 
     // Two copies of each, so a job's page count is its own.
     int copies = 0;
-    answers.on(QStringLiteral("PrintDLG"), [&copies](QWidget* window) {
+    answers.on(QStringLiteral("PrintDLG"), [this, &copies](QWidget* window) {
         // The family's shared queue, by name: other test programs add queues of the family meanwhile.
         auto* popup = window->findChild<QComboBox*>(QStringLiteral("printerPopup"));
         const int index = popup->findData(QString::fromLatin1(cupstest::kFamilyUsbQueue), PrintDLG::kQueueRole);
@@ -318,7 +318,7 @@ TEST_F(PrintModesTest, EveryLabelFileChosenForPrintingIsAJobOfItsOwn)
         popup->setCurrentIndex(index);
         window->findChild<QAbstractButton*>(QStringLiteral("copyStepperUp"))->click();
         copies = window->findChild<QLineEdit*>(QStringLiteral("copyEText"))->text().toInt();
-        window->findChild<QPushButton*>(QStringLiteral("okButton"))->click();
+        answers.press(window, "okButton");
     });
     const QList<QStringList> orders = {{words[0], words[1]}, {words[1], words[0]}, words};
     for (const QStringList& order : orders) {
