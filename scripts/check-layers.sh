@@ -195,14 +195,16 @@ for tool in ninja python3; do
   command -v "$tool" >/dev/null || { echo "check-layers: $tool is missing (scripts/install-deps.sh installs it)"; exit 1; }
 done
 deps_list=$(mktemp)
-trap 'rm -f "$deps_list"' EXIT
-if ! ninja -C "$deps_dir" -t deps >"$deps_list" 2>&1; then
-  cat "$deps_list"
+outputs=$(mktemp)
+trap 'rm -f "$deps_list" "$outputs"' EXIT
+# The log keeps the lists of objects the build no longer makes (a source removed): only its present outputs count.
+if ! ninja -C "$deps_dir" -t deps >"$deps_list" 2>&1 || ! ninja -C "$deps_dir" -t targets all >"$outputs" 2>&1; then
+  cat "$deps_list" "$outputs"
   echo "$deps_dir: ninja could not list the dependencies"
   exit 1
 fi
 status=0
-found=$(python3 "$deps_checker" "$PWD" "$deps_dir" "$deps_list" "$order" "$plain_folders") || status=$?
+found=$(python3 "$deps_checker" "$PWD" "$deps_dir" "$deps_list" "$order" "$plain_folders" "$outputs") || status=$?
 if [ "$status" -ne 0 ]; then
   echo "$found"
   echo "check-layers: the dependency lists could not be read (status $status)"

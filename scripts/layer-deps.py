@@ -7,13 +7,14 @@ applies to every file of the list: whatever the include looked like (a macro, a 
 file it reached is here.
 
     layer-deps.py <project> <build folder> <ninja -t deps output> <room=below,below ...> <plain folders>
+                  <ninja -t targets all output>
 
 Prints one line per file an object may not include, then "CHECKED <objects> <plain folders seen>".
 """
 import os
 import sys
 
-project, build, listing, order, plain = sys.argv[1:6]
+project, build, listing, order, plain, targets = sys.argv[1:7]
 project = os.path.realpath(project)
 build = os.path.realpath(build)
 below = {}
@@ -95,9 +96,15 @@ with open(listing, errors="replace") as lines:
         elif current is not None:
             current[1].append(line.strip())
 
+# The outputs the build makes now: the log also keeps the lists of objects it no longer makes.
+with open(targets, errors="replace") as lines:
+    outputs = {line.rsplit(": ", 1)[0] for line in lines if ": " in line}
+
 checked = 0
 plain_seen = set()
 for name, deps in objects:
+    if name not in outputs:
+        continue
     placed = [place(dep) for dep in deps]
     sources = [rel for rel, _ in placed if rel and rel.endswith(SOURCES)]
     rules = {}

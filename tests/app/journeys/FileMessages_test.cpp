@@ -695,7 +695,7 @@ INSTANTIATE_TEST_SUITE_P(Obstacles, SettingsAtQuitTest,
     ::testing::Values(
         SettingsObstacle{Obstacle::NoWritePermission, "MESS_WHY_NOWRITE", "no write permission", "NoWritePermission"},
         SettingsObstacle{Obstacle::ReadOnlyDisk, "MESS_WHY_READONLY", "a read-only disk", "ReadOnlyDisk"}),
-    [](const ::testing::TestParamInfo<SettingsObstacle>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<SettingsObstacle>& obstacle) { return std::string(obstacle.param.name); });
 
 // A settings file the user linked into a folder of their own that refuses it at quit: the alert names that folder,
 // not the settings folder that took every other file, lists the file that stays as it was and says that the other

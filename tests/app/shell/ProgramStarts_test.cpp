@@ -881,7 +881,7 @@ TEST(ProgramStarts, NoDisplaySaysWhatIsMissingAndWhatToDo)
     VARNETTA_SKIP_QPROCESS_UNDER_TSAN();
     const QString home = apptest::freshFolder("nodisplay");
     // Where Qt's Wayland plugin is installed (scripts/install-deps.sh installs it), a Wayland session whose
-    // compositor is not there is a display that could not be opened; without the plugin, the package is named.
+    // compositor is not there is a Wayland display that could not be opened; without the plugin, the package is named.
     const bool wayland = !QDir(QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/platforms"))
                               .entryList({QStringLiteral("libqwayland*.so")}, QDir::Files)
                               .isEmpty();
@@ -897,7 +897,7 @@ TEST(ProgramStarts, NoDisplaySaysWhatIsMissingAndWhatToDo)
         {"xcb", ":9999", nullptr, {}, "No display could be opened", "the chosen platform's display is not there"},
         {"nosuchplatform", nullptr, nullptr, {}, "No display could be opened", "a platform Qt does not have"},
         {nullptr, nullptr, nullptr, {"-platform", "xcb"}, "No display could be opened", "the platform given as an argument"},
-        {nullptr, nullptr, "wayland-no-such-compositor", {}, wayland ? "No display could be opened" : "qt6-wayland",
+        {nullptr, nullptr, "wayland-no-such-compositor", {}, wayland ? "QT_QPA_PLATFORM=wayland" : "qt6-wayland",
             "only a Wayland session set, whose compositor is not there"},
     };
     // Started from the build tree, which no PATH names: the command given is the program's own path.
