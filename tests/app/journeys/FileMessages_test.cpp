@@ -625,6 +625,12 @@ struct SettingsObstacle {
     const char* name; // of the case, in the test's name
 };
 
+// The value in the test's listing, where CTest takes it into its name: the case in words, not the struct's bytes.
+void PrintTo(const SettingsObstacle& obstacle, std::ostream* out)
+{
+    *out << obstacle.why;
+}
+
 class SettingsAtQuitTest : public FileMessagesTest, public ::testing::WithParamInterface<SettingsObstacle> {};
 
 TEST_P(SettingsAtQuitTest, SettingsThatCannotBeWrittenAtQuitAreReportedAndNothingElseIsLost)
