@@ -55,21 +55,35 @@ if [ ! -f "$rooms_file" ]; then
   echo "$rooms_file: missing, so the rooms' order is unknown"
   exit 1
 fi
-room_list=$(sed -nE 's/^[[:space:]]*set\(VARNETTA_ROOMS[[:space:]]+([^)]*)\).*/\1/p' "$rooms_file")
+# Read in the shell alone: starting a program costs more than the whole parse on some machines.
+room_list=""
+declare -A isroom=() below=() direct=()
+while IFS= read -r line; do
+  if [[ $line =~ ^[[:space:]]*set\(VARNETTA_ROOMS[[:space:]]+([^\)]*)\) ]]; then
+    room_list=${BASH_REMATCH[1]}
+  elif [[ $line =~ ^[[:space:]]*set\(room_below_([A-Za-z0-9_]+)([[:space:]]+([^\)]*))?\) ]]; then
+    direct[${BASH_REMATCH[1]}]=${BASH_REMATCH[3]//\"/}
+  fi
+done <"$rooms_file"
 [ -n "$room_list" ] || { echo "$rooms_file: no VARNETTA_ROOMS"; exit 1; }
-declare -A isroom=() below=()
 for room in $room_list; do
-  list=$(sed -nE "s/^[[:space:]]*set\\(room_below_$room([[:space:]]+([^)]*))?\\).*/\\2/p" "$rooms_file" | tr -d '"')
   # The rooms a room links, all the way down: those below it come first in the list, so theirs are known.
   all=""
-  for down in $list; do
+  for down in ${direct[$room]-}; do
     if [ -z "${isroom[$down]+set}" ]; then
       echo "$rooms_file: $room links $down, which is not a room listed before it"
       exit 1
     fi
     all+=" $down ${below[$down]}"
   done
-  below[$room]=$(printf '%s\n' $all | sort -u | paste -sd ' ' -)
+  unset seen
+  declare -A seen=()
+  below[$room]=""
+  for down in $all; do
+    [ -n "${seen[$down]+set}" ] && continue
+    seen[$down]=1
+    below[$room]+="${below[$room]:+ }$down"
+  done
   isroom[$room]=1
 done
 

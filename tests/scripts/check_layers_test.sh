@@ -56,7 +56,7 @@ build() {
       echo "build $object: cxx $root/$source"
     done
   } >"$root/build/build.ninja"
-  ninja -C "$root/build" >"$root/build/log" 2>&1 || { cat "$root/build/log"; return 1; }
+  ninja -C "$root/build" -j 2 >"$root/build/log" 2>&1 || { cat "$root/build/log"; return 1; }
 }
 
 # file | text added to it (\n: a new line) | expected of the text | expected of the compiler's lists (- for a
@@ -112,30 +112,56 @@ if ! build "$work/tree" || ! "$checker" --deps "$work/tree/build" "$work/tree" >
   cat "$work/out"
   failures=$((failures + 1))
 fi
-runs=0
-for row in "${cases[@]}"; do
+# One case in a tree of its own; its failures go to fail.<n>, its runs to runs.<n>.
+run_case() {
+  local n=$1 row=$2 tree="$work/case$1" out="$work/out$1" file text expected expected_deps why got runs=0
   IFS='|' read -r file text expected expected_deps why <<<"$row"
-  plant "$work/tree"
-  printf '%b\n' "$text" >>"$work/tree/$file"
-  if "$checker" "$work/tree" >"$work/out" 2>&1; then got=pass; else got=fail; fi
-  runs=$((runs + 1))
-  if [ "$got" != "$expected" ]; then
-    echo "FAIL: $file: $text: expected $expected from the text, got $got ($why)"
-    cat "$work/out"
-    failures=$((failures + 1))
-  fi
-  [ "$expected_deps" != - ] || continue
-  if ! build "$work/tree"; then
-    echo "FAIL: $file: $text: the tree does not build ($why)"
+  plant "$tree"
+  printf '%b\n' "$text" >>"$tree/$file"
+  {
+    if "$checker" "$tree" >"$out" 2>&1; then got=pass; else got=fail; fi
+    runs=$((runs + 1))
+    if [ "$got" != "$expected" ]; then
+      echo "FAIL: $file: $text: expected $expected from the text, got $got ($why)"
+      cat "$out"
+    fi
+    if [ "$expected_deps" != - ]; then
+      if ! build "$tree"; then
+        echo "FAIL: $file: $text: the tree does not build ($why)"
+      else
+        if "$checker" --deps "$tree/build" "$tree" >"$out" 2>&1; then got=pass; else got=fail; fi
+        runs=$((runs + 1))
+        if [ "$got" != "$expected_deps" ]; then
+          echo "FAIL: $file: $text: expected $expected_deps from the compiler's lists, got $got ($why)"
+          cat "$out"
+        fi
+      fi
+    fi
+  } >"$work/fail.$n" 2>&1
+  echo "$runs" >"$work/runs.$n"
+  rm -rf "$tree"
+}
+
+# The cases run side by side, a few at a time: each builds a small tree, and most of the time goes to starting
+# programs.
+side_by_side=$(( $(nproc) / 2 ))
+[ "$side_by_side" -ge 1 ] || side_by_side=1
+for n in "${!cases[@]}"; do
+  while [ "$(jobs -rp | wc -l)" -ge "$side_by_side" ]; do wait -n || true; done
+  run_case "$n" "${cases[$n]}" &
+done
+wait
+runs=0
+for n in "${!cases[@]}"; do
+  if [ ! -s "$work/runs.$n" ]; then
+    echo "FAIL: case $n did not finish: ${cases[$n]}"
     failures=$((failures + 1))
     continue
   fi
-  if "$checker" --deps "$work/tree/build" "$work/tree" >"$work/out" 2>&1; then got=pass; else got=fail; fi
-  runs=$((runs + 1))
-  if [ "$got" != "$expected_deps" ]; then
-    echo "FAIL: $file: $text: expected $expected_deps from the compiler's lists, got $got ($why)"
-    cat "$work/out"
-    failures=$((failures + 1))
+  runs=$((runs + $(cat "$work/runs.$n")))
+  if [ -s "$work/fail.$n" ]; then
+    cat "$work/fail.$n"
+    failures=$((failures + $(grep -c '^FAIL:' "$work/fail.$n")))
   fi
 done
 
