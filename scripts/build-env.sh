@@ -1,15 +1,61 @@
 # Sourced by the build scripts: one configuration for the run and test commands.
-#   . scripts/build-env.sh; varnetta_configure <build dir> [extra cmake arguments]
+#   . scripts/build-env.sh; varnetta_configure <build dir> [-D<name>=<value> ...]
 # The compiler cache's own settings come with the configuration (CMakeLists.txt).
 
 # Three build trees (plain, sanitizers, fuzzers) with debug information outgrow ccache's default 5 GB.
 export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-20G}
 
+# Says that a build folder cannot be written and where to build instead, and fails; before CMake and ninja fail
+# with their own words ("Unable to (re)create the private pkgRedirects directory", "Error writing to build log").
+# The folder is tried by writing a file in it, or in the nearest folder above it that exists: modes alone do not
+# tell a read-only mount, and root passes them.
+#   varnetta_writable <build folder> <command> [variable that names the folder]
+varnetta_writable() {
+  if [ $# -lt 2 ] || [ $# -gt 3 ] || [ -z "$1" ]; then
+    echo "usage: varnetta_writable <build folder> <command> [variable that names the folder]" >&2
+    return 2
+  fi
+  local dir=$1 command=$2 variable=${3:-VARNETTA_BUILD_DIR} probe="" where
+  where=$dir
+  while [ ! -e "$where" ]; do where=$(dirname "$where"); done
+  if [ -d "$where" ]; then
+    probe=$(mktemp "$where/.varnetta-write-check.XXXXXX" 2>/dev/null) || probe=""
+  fi
+  if [ -n "$probe" ]; then
+    rm -f "$probe"
+    # A tree copied without write permission keeps its top folder's mode but not its inner files'.
+    local inner ok=1
+    for inner in "$dir/CMakeCache.txt" "$dir/.ninja_log" "$dir/.ninja_deps" "$dir/CMakeFiles"; do
+      [ ! -e "$inner" ] || [ -w "$inner" ] || ok=0
+    done
+    [ "$ok" -eq 0 ] || return 0
+  fi
+  local full
+  full=$(cd "$where" && pwd)
+  [ "$where" = "$dir" ] || full="$full/${dir#"$where"/}"
+  echo "$command: the build folder $full cannot be written (this clone is read-only for you)." >&2
+  echo "  Build in a folder of your own instead: $variable=\$HOME/varnetta-build ./scripts/$command" >&2
+  return 1
+}
+
 # Configures the tree unless it already is, from this project and with these values: configuring takes seconds,
 # and a configured tree reconfigures itself when a CMake file changes or a source is added (the build checks).
+#   varnetta_configure <build folder> [-D<name>=<value> ...]
 varnetta_configure() {
-  local dir=$1
+  if [ $# -lt 1 ] || [ -z "$1" ]; then
+    echo "usage: varnetta_configure <build folder> [-D<name>=<value> ...]" >&2
+    return 2
+  fi
+  local dir=$1 arg
   shift
+  for arg in "$@"; do
+    case $arg in
+      -D?*=*) ;;
+      *) echo "varnetta_configure: not a -D<name>=<value> setting: $arg" >&2
+        echo "usage: varnetta_configure <build folder> [-D<name>=<value> ...]" >&2
+        return 2 ;;
+    esac
+  done
   local args=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARNETTA_WERROR=ON "$@")
   varnetta_configured "$dir" "${args[@]}" && return 0
   cmake -S . -B "$dir" "${args[@]}" >/dev/null
@@ -46,7 +92,12 @@ varnetta_configured() {
 # UndefinedBehaviorSanitizer, and the fuzz targets (scripts/fuzz.sh) on the same core. Its unity units hold five
 # sources where the plain build's hold eight, so two sources whose file-local names clash fail one of the two
 # builds whichever way the files fall.
+#   varnetta_configure_sanitizer_tree <build folder>
 varnetta_configure_sanitizer_tree() {
+  if [ $# -ne 1 ] || [ -z "$1" ]; then
+    echo "usage: varnetta_configure_sanitizer_tree <build folder>" >&2
+    return 2
+  fi
   CC=clang CXX=clang++ cmake -S . -B "$1" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVARNETTA_SANITIZE=ON \
     -DVARNETTA_FUZZ=ON -DVARNETTA_BUILD_BENCH=OFF -DVARNETTA_UNITY_SIZE=5 >/dev/null
 }

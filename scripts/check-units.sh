@@ -6,6 +6,23 @@
 # (scripts/file-local-names.py).
 #   scripts/check-units.sh [project folder]     (the folder defaults to this script's project)
 set -euo pipefail
+usage() {
+  echo "usage: scripts/check-units.sh [project folder]     (the folder defaults to this script's project)"
+}
+case ${1:-} in
+  -h|--help) usage; exit 0 ;;
+  -*) echo "check-units: unknown option: $1" >&2; usage >&2; exit 2 ;;
+esac
+if [ $# -gt 1 ]; then
+  echo "check-units: one project folder only" >&2
+  usage >&2
+  exit 2
+fi
+if [ $# -eq 1 ] && [ ! -d "$1" ]; then
+  echo "check-units: no such folder: $1" >&2
+  usage >&2
+  exit 2
+fi
 names_checker=$(realpath "$(dirname "$0")/file-local-names.py")
 cd "${1:-$(dirname "$0")/..}"
 

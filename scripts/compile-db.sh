@@ -5,9 +5,36 @@
 # headers, and the fuzz targets (clang only); their entries are joined.
 #   scripts/compile-db.sh [output file]      (default: compile_commands.json in the project folder)
 set -euo pipefail
+usage() {
+  cat <<'USAGE'
+usage: scripts/compile-db.sh [output file]
+  Writes one compile command per source (default: compile_commands.json in the project folder), from two trees
+  configured in build-ide in the project, or in the folder VARNETTA_IDE_DIR names (for a clone you cannot write:
+  VARNETTA_IDE_DIR=$HOME/varnetta-ide scripts/compile-db.sh $HOME/varnetta-ide/compile_commands.json).
+USAGE
+}
+case ${1:-} in
+  -h|--help) usage; exit 0 ;;
+  -*) echo "compile-db.sh: unknown option: $1" >&2; usage >&2; exit 2 ;;
+esac
+if [ $# -gt 1 ]; then
+  echo "compile-db.sh: one output file only" >&2
+  usage >&2
+  exit 2
+fi
+# The output is named from where the command was given.
+out=${1:-}
+[ -z "$out" ] || [ "${out#/}" != "$out" ] || out=$PWD/$out
 cd "$(dirname "$0")/.."
-out=${1:-$PWD/compile_commands.json}
+out=${out:-$PWD/compile_commands.json}
 tree=${VARNETTA_IDE_DIR:-$PWD/build-ide}
+. ./scripts/build-env.sh
+varnetta_writable "$tree" compile-db.sh VARNETTA_IDE_DIR
+if ! varnetta_writable "$(dirname "$out")" compile-db.sh VARNETTA_IDE_DIR 2>/dev/null; then
+  echo "compile-db.sh: $out cannot be written: name an output file in a folder of your own:" >&2
+  echo "  scripts/compile-db.sh \$HOME/compile_commands.json" >&2
+  exit 1
+fi
 cmake -S . -B "$tree/main" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_EXPORT_COMPILE_COMMANDS=ON \
   -DVARNETTA_UNITY=OFF -DVARNETTA_PCH=OFF >/dev/null
 CC=clang CXX=clang++ cmake -S . -B "$tree/fuzz" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_EXPORT_COMPILE_COMMANDS=ON \

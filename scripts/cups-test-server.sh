@@ -166,8 +166,17 @@ stop() {
   fi
 }
 
+usage() {
+  echo "usage: eval \"\$(scripts/cups-test-server.sh start)\""
+  echo "       eval \"\$(scripts/cups-test-server.sh stop [folder])\"   (the folder defaults to \$VARNETTA_CUPS_DIR)"
+}
 case "${1:-}" in
-  start) start ;;
-  stop) stop "${2:-}" ;;
-  *) echo "usage: $0 start | stop [folder]" >&2; exit 2 ;;
+  start)
+    [ $# -eq 1 ] || { echo "cups-test-server: start takes no more arguments" >&2; usage >&2; exit 2; }
+    start ;;
+  stop)
+    [ $# -le 2 ] || { echo "cups-test-server: stop takes one folder at most" >&2; usage >&2; exit 2; }
+    stop "${2:-}" ;;
+  -h|--help) usage ;;
+  *) echo "cups-test-server: unknown argument: ${1:-(none)}" >&2; usage >&2; exit 2 ;;
 esac

@@ -6,12 +6,27 @@
 #   scripts/install-deps.sh [--check]     (--check: name what is missing and fail, install nothing)
 set -euo pipefail
 export DEBIAN_FRONTEND=noninteractive
+usage() {
+  echo "usage: scripts/install-deps.sh [--check]"
+  echo "  Installs the Debian packages that are missing (as root, or through sudo); --check only names them."
+}
+case ${1:-} in
+  ''|--check) ;;
+  -h|--help) usage; exit 0 ;;
+  *) echo "install-deps: unknown argument: $1" >&2; usage >&2; exit 2 ;;
+esac
+if [ $# -gt 1 ]; then
+  echo "install-deps: one argument at most" >&2
+  usage >&2
+  exit 2
+fi
 
 # What each group of packages is for | the packages.
 groups=(
   'to compile the program|build-essential cmake ninja-build pkg-config ccache git'
   'to build and link the sanitizer and fuzz trees|clang libclang-rt-14-dev lld'
   'for the Qt 6 interface|qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-multimedia-dev libqt6svg6 libgl-dev'
+  'to show the window in a Wayland session|qt6-wayland'
   'for the translations|qt6-l10n-tools qt6-tools-dev-tools'
   'for barcodes, ZIP files, printing, USB, identifiers and fonts|libzint-dev zlib1g-dev libminizip-dev libcups2-dev libusb-1.0-0-dev uuid-dev libfontconfig-dev'
   'for the tests and benchmarks|libgtest-dev libgmock-dev googletest libbenchmark-dev libzxing-dev'

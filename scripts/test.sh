@@ -1,14 +1,31 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test, after installing what the machine lacks.
 # The printing tests talk to a private CUPS server started here (or by .ci/run) and stopped at the end.
+# After the build, the layer check reads the compiler's own dependency lists (scripts/check-layers.sh --deps).
 set -euo pipefail
+usage() {
+  cat <<'USAGE'
+usage: scripts/test.sh
+  Builds the program, the tests and the benchmarks and runs every test (CTest).
+  The build folder is build in the project, or the folder VARNETTA_BUILD_DIR names
+  (e.g. VARNETTA_BUILD_DIR=$HOME/varnetta-build scripts/test.sh, for a clone you cannot write).
+  One test or a few: ctest --test-dir build -R <name> (see the README).
+USAGE
+}
+case ${1:-} in
+  '') ;;
+  -h|--help) usage; exit 0 ;;
+  *) echo "test.sh: takes no arguments: $1" >&2; usage >&2; exit 2 ;;
+esac
 cd "$(dirname "$0")/.."
-# Asks for root (through sudo) only when a package is missing.
-./scripts/install-deps.sh
 build=${VARNETTA_BUILD_DIR:-build}
 . ./scripts/build-env.sh
+varnetta_writable "$build" test.sh
+# Asks for root (through sudo) only when a package is missing.
+./scripts/install-deps.sh
 varnetta_configure "$build"
 cmake --build "$build" --parallel
+./scripts/check-layers.sh --deps "$build"
 . ./scripts/cups-env.sh
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" --timeout 300

@@ -13,17 +13,23 @@
 #include <QApplication>
 #include <QByteArray>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
+#include <QLibraryInfo>
 #include <QMainWindow>
 #include <QPointer>
 #include <QPushButton>
 #include <QSocketNotifier>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
+#include <string>
+#include <system_error>
 #include <utility>
 
 #include <unistd.h>
@@ -148,16 +154,40 @@ void installTestRunHook(QObject& owner)
         });
 }
 
+// How the user starts this same program again: by its name where the PATH finds this very program (installed),
+// else by its path (a build tree, where the name alone is not found).
+std::string commandOfThisProgram()
+{
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error)
+        return "varnetta";
+    if (const char* path = std::getenv("PATH")) {
+        const std::string folders = path;
+        std::size_t start = 0;
+        while (start <= folders.size()) {
+            const std::size_t end = std::min(folders.find(':', start), folders.size());
+            const std::filesystem::path candidate =
+                std::filesystem::path(end > start ? folders.substr(start, end - start) : ".") / "varnetta";
+            if (std::filesystem::equivalent(candidate, self, error))
+                return "varnetta";
+            start = end + 1;
+        }
+    }
+    return self.string();
+}
+
 // Without a display Qt ends in an abort that blames the installation. The window cannot show, and the string
 // table needs the application object, so this says in plain English on stderr what is missing and what to do.
 void sayNoDisplay(const QByteArray& reason)
 {
+    const std::string command = commandOfThisProgram();
     std::fprintf(stderr,
         "Varnetta cannot start: it needs a graphical session (X11 or Wayland) to show its window.\n"
         "%s\n"
         "Start it in a graphical session. Without one (over SSH, on a server), start it on a virtual display with "
-        "\"xvfb-run -a varnetta\" (package xvfb), or set QT_QPA_PLATFORM=offscreen for a run without a window.\n",
-        reason.constData());
+        "\"xvfb-run -a %s\" (package xvfb), or set QT_QPA_PLATFORM=offscreen for a run without a window.\n",
+        reason.constData(), command.c_str());
 }
 
 QByteArray displaySettings()
@@ -178,6 +208,23 @@ bool noDisplayGiven(int argc, char** argv)
             return false;
     return qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")
         && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+// Qt's own choice with no platform named is xcb, also where only a Wayland session is set: there Wayland is asked
+// for by name, or, where Qt's Wayland plugin is missing, the missing package is named rather than the display.
+bool onlyWaylandGiven(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "-platform") == 0 || std::strcmp(argv[i], "--platform") == 0)
+            return false;
+    return qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")
+        && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+bool waylandPluginInstalled()
+{
+    const QDir platforms(QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/platforms"));
+    return !platforms.entryList({QStringLiteral("libqwayland*.so")}, QDir::Files).isEmpty();
 }
 
 QtMessageHandler qtMessageHandler = nullptr;
@@ -210,6 +257,15 @@ int main(int argc, char** argv)
     if (noDisplayGiven(qtArgc, argv)) {
         sayNoDisplay("No display is set: " + displaySettings() + ".");
         return 1;
+    }
+    if (onlyWaylandGiven(qtArgc, argv)) {
+        if (!waylandPluginInstalled()) {
+            sayNoDisplay("Only a Wayland session is set (" + displaySettings()
+                + "), and Qt's Wayland platform plugin is not installed: install the package qt6-wayland "
+                  "(scripts/install-deps.sh installs it).");
+            return 1;
+        }
+        qputenv("QT_QPA_PLATFORM", "wayland");
     }
     qtMessageHandler = qInstallMessageHandler(platformFailureHandler);
     QApplication app(qtArgc, argv);

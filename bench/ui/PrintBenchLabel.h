@@ -54,13 +54,13 @@ inline bool serverReady(benchmark::State& state)
 {
     const char* server = std::getenv("CUPS_SERVER");
     if (server == nullptr || *server == '\0') {
-        stop(state, "CUPS_SERVER is not set: start scripts/cups-test-server.sh first");
+        stop(state, "CUPS_SERVER is not set: start the private print server in this shell first: eval \"$(scripts/cups-test-server.sh start)\"");
         return false;
     }
     http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, HTTP_ENCRYPTION_IF_REQUESTED, 1, 5000,
         nullptr);
     if (http == nullptr) {
-        stop(state, "the print server CUPS_SERVER names does not answer: start scripts/cups-test-server.sh again");
+        stop(state, "the print server CUPS_SERVER names does not answer: start it again in this shell: eval \"$(scripts/cups-test-server.sh start)\"");
         return false;
     }
     httpClose(http);

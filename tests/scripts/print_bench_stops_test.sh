@@ -35,6 +35,7 @@ for bench in "${benches[@]}"; do
     problem=""
     [ "$status" -eq 1 ] || problem+=" status $status, not 1;"
     grep -qF -- "$said" "$work/out" || problem+=" does not say: $said;"
+    grep -qF -- 'eval "$(scripts/cups-test-server.sh start)"' "$work/out" || problem+=" does not give the command that starts the server;"
     if [ -n "$problem" ]; then
       echo "FAIL: $(basename "$program") $filter, $why:$problem"
       sed 's/^/  said: /' "$work/out"

@@ -32,6 +32,9 @@ chmod +x "$work/build/app/varnetta"
 printf '#!/bin/sh\n[ "$1" = start ] && echo "export VARNETTA_CUPS_DIR=%s/cups"\nexit 0\n' "$work" \
   >"$work/tree/scripts/cups-test-server.sh"
 chmod +x "$work/tree/scripts/cups-test-server.sh"
+# The test command's layer check on the build's lists (no build here).
+printf '#!/bin/sh\nexit 0\n' >"$work/tree/scripts/check-layers.sh"
+chmod +x "$work/tree/scripts/check-layers.sh"
 
 # Each command, and what it notes once it has gone past the check.
 commands=('run-app.sh|program started' 'test.sh|ctest --test-dir')

@@ -464,22 +464,31 @@ TEST_F(AddressDialogTest, SeveralObjectsTakeOnlyWhatChangedCharacterByCharacter)
     }
 }
 
-// Commits one address through the create dialog and is killed before anything else can write the list; the
-// test below runs it as a child process and reads the file it left.
-TEST_F(AddressDialogTest, DISABLED_ChildCommitsAnAddressAndIsKilled)
-{
-    store({});
-    LabelObject* object = LabelObjectCreator::objectCreate({0, 0}, {100, 50}, nullptr, nullptr, OBJECTTYPE_ADDRESS);
-    ChangeAddressDLG dialog;
-    run(
-        dialog,
-        [&](QDialog* w) {
-            typeNewAddress(w, QStringLiteral("Survivor"), QStringLiteral("Kept"));
-            click(w, "okButton");
-        },
-        [&] { return dialog.show(1, object, nullptr); });
-    std::raise(SIGKILL);
-}
+// Commits one address through the create dialog and is killed before anything else can write the list: the child
+// of the test below, which reads the file it left. It exists only in that child (VARNETTA_ADDRESS_KILL_CHILD set),
+// so no other run lists it, runs it or counts it as disabled.
+class AddressKilledAfterCommit : public AddressDialogTest {
+public:
+    void TestBody() override
+    {
+        store({});
+        LabelObject* object =
+            LabelObjectCreator::objectCreate({0, 0}, {100, 50}, nullptr, nullptr, OBJECTTYPE_ADDRESS);
+        ChangeAddressDLG dialog;
+        run(
+            dialog,
+            [&](QDialog* w) {
+                typeNewAddress(w, QStringLiteral("Survivor"), QStringLiteral("Kept"));
+                click(w, "okButton");
+            },
+            [&] { return dialog.show(1, object, nullptr); });
+        std::raise(SIGKILL);
+    }
+};
+
+const bool addressKilledChildRegistered = std::getenv("VARNETTA_ADDRESS_KILL_CHILD") != nullptr
+    && ::testing::RegisterTest("AddressFileChild", "CommitsAnAddressAndIsKilled", nullptr, nullptr, __FILE__,
+           __LINE__, []() -> AddressDialogTest* { return new AddressKilledAfterCommit; }) != nullptr;
 
 TEST(AddressFile, ACommittedAddressIsInItsFileBeforeTheProgramQuits)
 {
@@ -489,10 +498,11 @@ TEST(AddressFile, ACommittedAddressIsInItsFileBeforeTheProgramQuits)
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("TMPDIR"), temp);
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("VARNETTA_ADDRESS_KILL_CHILD"), QStringLiteral("1"));
     child.setProcessEnvironment(env);
+    ASSERT_FALSE(addressKilledChildRegistered) << "the child's case is the child's alone";
     child.start(QCoreApplication::applicationFilePath(),
-        {QStringLiteral("--gtest_also_run_disabled_tests"),
-            QStringLiteral("--gtest_filter=AddressDialogTest.DISABLED_ChildCommitsAnAddressAndIsKilled")});
+        {QStringLiteral("--gtest_filter=AddressFileChild.CommitsAnAddressAndIsKilled")});
     ASSERT_TRUE(child.waitForFinished(60000));
     EXPECT_EQ(child.exitStatus(), QProcess::CrashExit) << "killed, so nothing was saved at quit";
 

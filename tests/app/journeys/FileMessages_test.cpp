@@ -622,7 +622,14 @@ struct SettingsObstacle {
     Obstacle::Kind kind;
     const char* reason;
     const char* why;
+    const char* name; // of the case, in the test's name
 };
+
+// The value in the test's listing, where CTest takes it into its name: the case in words, not the struct's bytes.
+void PrintTo(const SettingsObstacle& obstacle, std::ostream* out)
+{
+    *out << obstacle.why;
+}
 
 class SettingsAtQuitTest : public FileMessagesTest, public ::testing::WithParamInterface<SettingsObstacle> {};
 
@@ -691,8 +698,10 @@ TEST_P(SettingsAtQuitTest, SettingsThatCannotBeWrittenAtQuitAreReportedAndNothin
 }
 
 INSTANTIATE_TEST_SUITE_P(Obstacles, SettingsAtQuitTest,
-    ::testing::Values(SettingsObstacle{Obstacle::NoWritePermission, "MESS_WHY_NOWRITE", "no write permission"},
-        SettingsObstacle{Obstacle::ReadOnlyDisk, "MESS_WHY_READONLY", "a read-only disk"}));
+    ::testing::Values(
+        SettingsObstacle{Obstacle::NoWritePermission, "MESS_WHY_NOWRITE", "no write permission", "NoWritePermission"},
+        SettingsObstacle{Obstacle::ReadOnlyDisk, "MESS_WHY_READONLY", "a read-only disk", "ReadOnlyDisk"}),
+    [](const ::testing::TestParamInfo<SettingsObstacle>& obstacle) { return std::string(obstacle.param.name); });
 
 // A settings file the user linked into a folder of their own that refuses it at quit: the alert names that folder,
 // not the settings folder that took every other file, lists the file that stays as it was and says that the other

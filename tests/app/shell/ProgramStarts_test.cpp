@@ -14,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLibraryInfo>
 #include <QProcess>
 #include <QSysInfo>
 #include <QThread>
@@ -1013,18 +1014,28 @@ TEST(ProgramStarts, NoDisplaySaysWhatIsMissingAndWhatToDo)
 {
     VARNETTA_SKIP_QPROCESS_UNDER_TSAN();
     const QString home = apptest::freshFolder("nodisplay");
+    // Where Qt's Wayland plugin is installed (scripts/install-deps.sh installs it), a Wayland session whose
+    // compositor is not there is a Wayland display that could not be opened; without the plugin, the package is named.
+    const bool wayland = !QDir(QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/platforms"))
+                              .entryList({QStringLiteral("libqwayland*.so")}, QDir::Files)
+                              .isEmpty();
     const struct {
         const char* platform; // QT_QPA_PLATFORM, none when null
         const char* display;  // DISPLAY, none when null
+        const char* wayland;  // WAYLAND_DISPLAY, none when null
         QStringList arguments;
         const char* said;
         const char* why;
     } cases[] = {
-        {nullptr, nullptr, {}, "No display is set", "no display and no platform given"},
-        {"xcb", ":9999", {}, "No display could be opened", "the chosen platform's display is not there"},
-        {"nosuchplatform", nullptr, {}, "No display could be opened", "a platform Qt does not have"},
-        {nullptr, nullptr, {"-platform", "xcb"}, "No display could be opened", "the platform given as an argument"},
+        {nullptr, nullptr, nullptr, {}, "No display is set", "no display and no platform given"},
+        {"xcb", ":9999", nullptr, {}, "No display could be opened", "the chosen platform's display is not there"},
+        {"nosuchplatform", nullptr, nullptr, {}, "No display could be opened", "a platform Qt does not have"},
+        {nullptr, nullptr, nullptr, {"-platform", "xcb"}, "No display could be opened", "the platform given as an argument"},
+        {nullptr, nullptr, "wayland-no-such-compositor", {}, wayland ? "QT_QPA_PLATFORM=wayland" : "qt6-wayland",
+            "only a Wayland session set, whose compositor is not there"},
     };
+    // Started from the build tree, which no PATH names: the command given is the program's own path.
+    const QString command = "xvfb-run -a " + QFileInfo(QString::fromUtf8(testpaths::appBinary())).canonicalFilePath();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
         QProcessEnvironment env = homeEnvironment(home, "1");
@@ -1034,11 +1045,14 @@ TEST(ProgramStarts, NoDisplaySaysWhatIsMissingAndWhatToDo)
             env.insert("QT_QPA_PLATFORM", c.platform);
         if (c.display != nullptr)
             env.insert("DISPLAY", c.display);
+        if (c.wayland != nullptr)
+            env.insert("WAYLAND_DISPLAY", c.wayland);
         const Finished run = runToEnd(env, c.arguments);
         ASSERT_TRUE(run.finished);
         EXPECT_EQ(run.status, 1) << run.err.toStdString();
-        for (const char* want : {c.said, "needs a graphical session", "xvfb-run -a", "QT_QPA_PLATFORM=offscreen"})
-            EXPECT_TRUE(run.err.contains(want)) << want << " not in: " << run.err.toStdString();
+        for (const QString& want : {QString::fromLatin1(c.said), QStringLiteral("needs a graphical session"), command,
+                 QStringLiteral("QT_QPA_PLATFORM=offscreen")})
+            EXPECT_TRUE(run.err.contains(want)) << want.toStdString() << " not in: " << run.err.toStdString();
         EXPECT_FALSE(run.err.contains("Reinstalling")) << run.err.toStdString();
         EXPECT_FALSE(run.out.contains("title:"));
     }
