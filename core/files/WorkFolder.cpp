@@ -48,6 +48,19 @@ bool isHeldFolder(const OpenFolder& parent, const std::string& name, const OpenF
     return found && found.value() == Found::Folder && there.st_dev == st.st_dev && there.st_ino == st.st_ino;
 }
 
+// Whether path is reached through the mount the held folder was opened on: a folder mounted over itself (read-only,
+// say) is the same folder through another mount. True where the system does not tell.
+bool sameMount(const std::string& path, const OpenFolder& held)
+{
+    struct statx there {};
+    struct statx own {};
+    if (::statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, STATX_MNT_ID, &there) != 0 ||
+        ::statx(held.fd(), "", AT_EMPTY_PATH, STATX_MNT_ID, &own) != 0 || !(there.stx_mask & STATX_MNT_ID) ||
+        !(own.stx_mask & STATX_MNT_ID))
+        return true;
+    return there.stx_mnt_id == own.stx_mnt_id;
+}
+
 // Empties a held folder where it is, entry by entry relative to it: a folder renamed away from its name.
 void emptyHeldFolder(const OpenFolder& held)
 {
@@ -151,8 +164,34 @@ struct Root {
             ::close(ownerFd);
     }
 
-    // Whether the root's path still leads to the root held.
-    bool inPlace() const { return !path.empty() && isHeldFolder(base, name, folder); }
+    dev_t madeDevice = 0; // the folder made, as it was made
+    ino_t madeInode = 0;
+
+    // Whether the root's path, as path users see it, still leads to the root held. A path that leads to the folder
+    // made (back from a mount over it) or to a disk mounted over it (which only the superuser can do) is held from
+    // then on; a folder renamed into its place lies on the base's own disk and is never taken, nor is a link.
+    bool holdInPlace()
+    {
+        struct stat there {};
+        struct stat held {};
+        if (path.empty() || ::lstat(path.c_str(), &there) != 0 || !S_ISDIR(there.st_mode) ||
+            ::fstat(folder.fd(), &held) != 0)
+            return false;
+        if (there.st_dev == held.st_dev && there.st_ino == held.st_ino && sameMount(path, folder))
+            return true;
+        if (there.st_uid != ::geteuid() || (there.st_mode & 077) != 0)
+            return false;
+        struct stat below {};
+        const bool made = there.st_dev == madeDevice && there.st_ino == madeInode;
+        if (!made && (::stat(base.path().c_str(), &below) != 0 || there.st_dev == below.st_dev))
+            return false;
+        auto opened = FileSystem::openFolder(path);
+        struct stat st {};
+        if (!opened || ::fstat(opened->fd(), &st) != 0 || st.st_dev != there.st_dev || st.st_ino != there.st_ino)
+            return false;
+        folder = std::move(opened.value());
+        return true;
+    }
 
     // Makes the root afresh; false when no base folder takes one.
     bool make();
@@ -215,6 +254,11 @@ bool Root::make()
             removeHeldFolder(opened.value(), made, held); // made just now and empty
             continue;
         }
+        struct stat st {};
+        if (::fstat(held.fd(), &st) == 0) {
+            madeDevice = st.st_dev;
+            madeInode = st.st_ino;
+        }
         ownerFd = owner;
         path = opened->pathOf(made);
         base = std::move(opened.value());
@@ -229,7 +273,7 @@ TUKSTATUS WorkFolder::rootPath(std::string& path)
 {
     Root& r = root();
     std::lock_guard<std::mutex> lock(r.mutex);
-    if (!r.inPlace() && !r.make())
+    if (!r.holdInPlace() && !r.make())
         return TUK_ERR_FILEOPEN;
     path = r.path;
     return TUK_OK;
@@ -239,7 +283,7 @@ TUKSTATUS WorkFolder::rootFolder(OpenFolder& folder)
 {
     Root& r = root();
     std::lock_guard<std::mutex> lock(r.mutex);
-    if (!r.inPlace() && !r.make())
+    if (!r.holdInPlace() && !r.make())
         return TUK_ERR_FILEOPEN;
     const int fd = ::fcntl(r.folder.fd(), F_DUPFD_CLOEXEC, 0);
     if (fd < 0)
