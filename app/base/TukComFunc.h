@@ -65,7 +65,7 @@ public:
     // The placement rule on frames in screen coordinates (y downward).
     static QRect windowCenteringRect(QRect frame, const QRect& visible, bool resizable, const QSize& minimum);
 
-    // Stored as the strings "YES" and "NO" in the user defaults (QSettings, INI in the XDG config folder).
+    // Stored as the strings "YES" and "NO" in the user defaults (an INI file in the XDG config folder).
     static bool getUserDefaultBOOL(const QString& key, bool defaultValue);
     static void setUserDefaultBOOL(bool value, const QString& key);
     // Any other value of the user defaults; invalid when missing.

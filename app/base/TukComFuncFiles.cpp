@@ -6,12 +6,10 @@
 #include "core/files/FileManager.h"
 #include "core/files/HomeFolders.h"
 #include "core/files/FileSystem.h"
-#include "core/files/WorkFolder.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSettings>
 #include <QStandardPaths>
 
 #include <cerrno>
@@ -30,8 +28,8 @@ QString& notRegularDefaultsFile()
     return path;
 }
 
-// A window-settings file far larger than any the program writes (a few kilobytes) is not read: Qt reads the whole
-// file at start, at a cost of many seconds and many times its size in memory.
+// A window-settings file far larger than any the program writes (a few kilobytes) is not read: it is read whole at
+// start, at a cost of many seconds and many times its size in memory.
 constexpr qint64 kLargestUserDefaults = qint64(1) << 20;
 
 QString& tooLargeDefaultsFile()
@@ -61,19 +59,14 @@ QString setAside(const QString& path)
     return QString();
 }
 
-QSettings* defaultsInWorkFolder()
-{
-    std::string work;
-    if (WorkFolder::rootPath(work) != TUK_OK)
-        return nullptr;
-    return new QSettings(QString::fromStdString(work) + QStringLiteral("/Varnetta.ini"), QSettings::IniFormat);
-}
-
 // The file is named here, by the core's rule for the home and its folders: Qt's own location falls back to
-// "/.config" without a HOME. Qt would open it without asking whether it is a regular file.
-QSettings* openUserDefaults()
+// "/.config" without a HOME. A file that is no regular file, or too large and cannot be moved aside, is neither
+// read nor written: the values of this run stay in memory.
+UserDefaultsCopy* openUserDefaults()
 {
     const QString path = TukComFunc::userDefaultsFile();
+    if (path.isEmpty())
+        return UserDefaultsCopy::open(QString(), std::string(), kLargestUserDefaults);
     // The file the user's own links lead to; a link of anyone else is not read, and the first sync replaces it.
     auto place = FileSystem::writePlace(QFile::encodeName(path).toStdString());
     struct stat status {};
@@ -82,30 +75,23 @@ QSettings* openUserDefaults()
     const bool present = found && found.value() != Found::Missing;
     const bool ours = present && found.value() != Found::ForeignLink && found.value() != Found::OwnLink;
     if (ours && found.value() != Found::RegularFile) {
-        if (QSettings* settings = defaultsInWorkFolder()) {
-            notRegularDefaultsFile() = path;
-            return settings;
-        }
-    } else if (ours && status.st_size > kLargestUserDefaults) {
+        notRegularDefaultsFile() = path;
+        return UserDefaultsCopy::open(QString(), std::string(), kLargestUserDefaults);
+    }
+    if (ours && status.st_size > kLargestUserDefaults) {
         // Set aside, the defaults start afresh in its place; a file that cannot be moved stays as it is.
         tooLargeDefaultsFile() = path;
         tooLargeDefaultsMovedTo() = setAside(path);
-        if (tooLargeDefaultsMovedTo().isEmpty()) {
-            if (QSettings* settings = defaultsInWorkFolder())
-                return settings;
-        } else if (QSettings* settings = UserDefaultsCopy::open(path, std::string(), kLargestUserDefaults)) {
-            return settings;
-        }
-    } else if (QSettings* settings = UserDefaultsCopy::open(path, ours ? at : std::string(), kLargestUserDefaults)) {
-        return settings;
+        return UserDefaultsCopy::open(tooLargeDefaultsMovedTo().isEmpty() ? QString() : path, std::string(),
+            kLargestUserDefaults);
     }
-    return new QSettings(path, QSettings::IniFormat);
+    return UserDefaultsCopy::open(path, ours ? at : std::string(), kLargestUserDefaults);
 }
 
-QSettings& userDefaults()
+UserDefaultsCopy& userDefaults()
 {
-    // One INI file under the XDG config folder; created on first use, after the application names are set.
-    static QSettings* settings = openUserDefaults();
+    // One INI file under the XDG config folder; read on first use, after the application names are set.
+    static UserDefaultsCopy* settings = openUserDefaults();
     return *settings;
 }
 
@@ -164,7 +150,7 @@ bool TukComFunc::getUserDefaultBOOL(const QString& key, bool defaultValue)
 void TukComFunc::setUserDefaultBOOL(bool value, const QString& key)
 {
     userDefaults().setValue(key, value ? QStringLiteral("YES") : QStringLiteral("NO"));
-    UserDefaultsCopy::sync(userDefaults());
+    userDefaults().sync();
 }
 
 QVariant TukComFunc::getUserDefaultValue(const QString& key)
@@ -175,7 +161,7 @@ QVariant TukComFunc::getUserDefaultValue(const QString& key)
 void TukComFunc::setUserDefaultValue(const QVariant& value, const QString& key)
 {
     userDefaults().setValue(key, value);
-    UserDefaultsCopy::sync(userDefaults());
+    userDefaults().sync();
 }
 
 QString TukComFunc::getAppSettingDirectoryPath()

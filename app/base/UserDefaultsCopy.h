@@ -1,23 +1,34 @@
-// Qt writes its settings file itself, through every symbolic link it meets. So Qt keeps the window settings in a
-// copy in the private work folder, and each sync writes that copy to the user's file by the program's own writer,
-// which goes through the user's own links only and replaces a link of anyone else (LinkRule).
+// The window settings, held in memory. Qt would write its settings file itself, by its path, through every link it
+// meets; so the values are read once from the user's file and each sync writes them whole through the program's
+// own writer, which goes through the user's own links only and replaces a link of anyone else (LinkRule). The
+// file stays the INI file Qt writes, with the same keys and value forms, so settings written by either read in
+// the other.
 #pragma once
 
+#include <QByteArray>
+#include <QMap>
 #include <QString>
+#include <QVariant>
 
 #include <optional>
 #include <string>
 
-class QSettings;
-
 class UserDefaultsCopy {
 public:
-    // Settings over a fresh copy of the file at source (empty: start with none), whose syncs write to target. Null
-    // when the work folder takes no file.
-    static QSettings* open(const QString& target, const std::string& source, qint64 largest);
-    // Syncs settings and, when they are the copy, writes the copy to its target.
-    static void sync(QSettings& settings);
-    // The user's file the copy is written to; empty when no copy was opened.
+    // The values of the file at source (empty: start with none, as with a file that is not there or larger than
+    // largest), whose syncs write to target; an empty target keeps them for this run only.
+    static UserDefaultsCopy* open(const QString& target, const std::string& source, qint64 largest);
+
+    // The value of key; invalid when it has none.
+    QVariant value(const QString& key) const;
+    // Sets key; an invalid value removes it.
+    void setValue(const QString& key, const QVariant& value);
+    // Writes the values whole to the target, unless a Batch holds the write back.
+    void sync();
+    // The user's file the values are written to; empty when none is.
+    const QString& file() const { return mTarget; }
+
+    // The user's file of the values last opened with one; empty when none was.
     static QString target();
 
     // While one lives, syncs wait; the last one to go makes the sync asked for meanwhile, so values set together
@@ -30,12 +41,25 @@ public:
         Batch& operator=(const Batch&) = delete;
     };
 
-    // The user's file when the last write of the copy to it failed, with the system's reason (errno, 0 unknown)
-    // and the folder that refused it; nothing when it succeeded or none was made.
+    // The user's file when the last write to it failed, with the system's reason (errno, 0 unknown) and the
+    // folder that refused it; nothing when it succeeded or none was made.
     struct Failure {
         QString path;
         QString folder;
         int error = 0;
     };
     static std::optional<Failure> lastFailure();
+
+    // The INI text of values as QSettings writes it: keys without a slash under [General], a key's first part
+    // before a slash its section; strings, byte arrays and other values in QSettings' own forms.
+    static QByteArray iniText(const QMap<QString, QVariant>& values);
+    // The values of INI text as QSettings reads it.
+    static QMap<QString, QVariant> iniValues(const QByteArray& text);
+
+private:
+    explicit UserDefaultsCopy(QString target) : mTarget(std::move(target)) {}
+    void write();
+
+    QString mTarget;
+    QMap<QString, QVariant> mValues;
 };

@@ -5,6 +5,7 @@
 #include "app/base/TukBundle.h"
 #include "app/base/TukComFunc.h"
 #include "app/base/TukDocumentState.h"
+#include "app/base/TukFileRead.h"
 #include "app/base/TukFilePanel.h"
 #include "app/base/TukLog.h"
 #include "app/base/TukNotificationCenter.h"
@@ -495,7 +496,9 @@ void UILabelManager::setRecentLabel(const QString& name, const QString& path, co
 void UILabelManager::setRecentType(const DocLabelType& type)
 {
     std::vector<RecentType>* list = mLink->recentTypes();
-    const QImage picture = type.thumbnailPath.isEmpty() ? QImage() : QImage(type.thumbnailPath);
+    // The thumbnail lies in the work folder: read as a regular file, so that a pipe put in its place cannot hold
+    // the window.
+    const QImage picture = type.thumbnailPath.isEmpty() ? QImage() : TukFileRead::readPicture(type.thumbnailPath);
     if (list == nullptr || picture.isNull() || picture.depth() <= 8)
         return;
     const qsizetype w = picture.width();

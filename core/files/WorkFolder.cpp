@@ -8,6 +8,7 @@
 #include <random>
 
 #include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
 #include <mutex>
@@ -36,31 +37,88 @@ bool isPrivateFolder(const std::string& folder)
         (st.st_mode & 077) == 0;
 }
 
-// A new folder named prefix and six random characters in base, mode 0700, as mkdtemp makes it, but made in the
-// folder the link rule reached.
-bool makeUnique(const std::string& base, const std::string& prefix, std::string& made)
+// Whether name in parent is still the folder held: the same folder, not a link or another in its place.
+bool isHeldFolder(const OpenFolder& parent, const std::string& name, const OpenFolder& held)
+{
+    struct stat there {};
+    struct stat st {};
+    if (parent.fd() < 0 || held.fd() < 0 || ::fstat(held.fd(), &st) != 0)
+        return false;
+    auto found = parent.find(name, &there);
+    return found && found.value() == Found::Folder && there.st_dev == st.st_dev && there.st_ino == st.st_ino;
+}
+
+// Whether path is reached through the mount the held folder was opened on: a folder mounted over itself (read-only,
+// say) is the same folder through another mount. True where the system does not tell.
+bool sameMount(const std::string& path, const OpenFolder& held)
+{
+    struct statx there {};
+    struct statx own {};
+    if (::statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, STATX_MNT_ID, &there) != 0 ||
+        ::statx(held.fd(), "", AT_EMPTY_PATH, STATX_MNT_ID, &own) != 0 || !(there.stx_mask & STATX_MNT_ID) ||
+        !(own.stx_mask & STATX_MNT_ID))
+        return true;
+    return there.stx_mnt_id == own.stx_mnt_id;
+}
+
+// Empties a held folder where it is, entry by entry relative to it: a folder renamed away from its name.
+void emptyHeldFolder(const OpenFolder& held)
+{
+    const int fd = held.openForListing();
+    if (fd < 0)
+        return;
+    DIR* entries = ::fdopendir(fd);
+    if (entries == nullptr) {
+        ::close(fd);
+        return;
+    }
+    std::vector<std::string> names;
+    while (const dirent* entry = ::readdir(entries)) {
+        const std::string name = entry->d_name;
+        if (name != "." && name != "..")
+            names.push_back(name);
+    }
+    ::closedir(entries);
+    for (const std::string& name : names)
+        (void)held.remove(name); // best effort: what stays goes with the root's sweep
+}
+
+// Removes the held folder: by its name in parent while the name is still it, else emptied where it went.
+void removeHeldFolder(const OpenFolder& parent, const std::string& name, const OpenFolder& held)
+{
+    if (held.fd() < 0)
+        return;
+    if (isHeldFolder(parent, name, held))
+        (void)parent.remove(name);
+    else
+        emptyHeldFolder(held);
+}
+
+// A new folder named prefix and six random characters in base, mode 0700, as mkdtemp makes it, held open from
+// its creation and checked through that descriptor to be a folder of ours closed to everyone else.
+bool makeUnique(const OpenFolder& base, const std::string& prefix, std::string& name, OpenFolder& made)
 {
     static constexpr char kAlphabet[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    auto folder = FileSystem::openFolder(base);
-    if (!folder)
-        return false;
     std::random_device random;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string name = prefix;
+        name = prefix;
         for (int i = 0; i < 6; ++i)
             name += kAlphabet[random() % (sizeof kAlphabet - 1)];
-        FileStatus status = folder->makeFolder(name, 0700);
+        FileStatus status = base.makeFolder(name, 0700);
         if (!status && status.error().error == EEXIST)
             continue;
         if (!status)
             return false;
-        made = folder->pathOf(name);
+        auto opened = base.folder(name);
         struct stat st {};
-        auto found = folder->find(name, &st);
-        if (!found || found.value() != Found::Folder || st.st_uid != ::geteuid() || (st.st_mode & 077) != 0) {
-            (void)folder->remove(name); // not ours after all; nothing of ours is in it
+        if (!opened || ::fstat(opened->fd(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() ||
+            (st.st_mode & 077) != 0 || !isHeldFolder(base, name, opened.value())) {
+            // Not ours after all: removed only while the name is still the folder made.
+            if (opened && isHeldFolder(base, name, opened.value()))
+                (void)base.remove(name);
             return false;
         }
+        made = std::move(opened.value());
         return true;
     }
     return false;
@@ -73,13 +131,10 @@ constexpr const char* kRootPrefix = "com.orvane.Varnetta-";
 
 // Takes the owner lock of a fresh root and writes our process id into it: a base folder that is full or
 // read-only fails here, before anything is kept in it.
-int claimRoot(const std::string& folder)
+int claimRoot(const OpenFolder& root)
 {
-    auto root = FileSystem::openFolder(folder);
-    if (!root)
-        return -1;
     const std::string owner = kOwnerFile + 1; // without its slash: a name in the root
-    auto created = root->createFile(owner, O_RDWR, 0600);
+    auto created = root.createFile(owner, O_RDWR, 0600);
     if (!created)
         return -1;
     const int fd = created.value();
@@ -87,7 +142,7 @@ int claimRoot(const std::string& folder)
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::write(fd, pid.data(), pid.size()) != static_cast<ssize_t>(pid.size()) ||
         ::fsync(fd) != 0) {
         ::close(fd);
-        (void)root->remove(owner); // the root it was made in goes with it
+        (void)root.remove(owner);
         return -1;
     }
     return fd;
@@ -97,15 +152,49 @@ int claimRoot(const std::string& folder)
 struct Root {
     std::mutex mutex;
     std::string path;
+    OpenFolder base;   // the folder the root was made in
+    std::string name;  // the root's name there
+    OpenFolder folder; // the root, held from its creation
     int ownerFd = -1;
 
     ~Root()
     {
-        if (!path.empty())
-            (void)FileSystem::remove(path); // at exit: what cannot go is swept by the next start
+        removeHeldFolder(base, name, folder); // at exit: what cannot go is swept by the next start
         if (ownerFd >= 0)
             ::close(ownerFd);
     }
+
+    dev_t madeDevice = 0; // the folder made, as it was made
+    ino_t madeInode = 0;
+
+    // Whether the root's path, as path users see it, still leads to the root held. A path that leads to the folder
+    // made (back from a mount over it) or to a disk mounted over it (which only the superuser can do) is held from
+    // then on; a folder renamed into its place lies on the base's own disk and is never taken, nor is a link.
+    bool holdInPlace()
+    {
+        struct stat there {};
+        struct stat held {};
+        if (path.empty() || ::lstat(path.c_str(), &there) != 0 || !S_ISDIR(there.st_mode) ||
+            ::fstat(folder.fd(), &held) != 0)
+            return false;
+        if (there.st_dev == held.st_dev && there.st_ino == held.st_ino && sameMount(path, folder))
+            return true;
+        if (there.st_uid != ::geteuid() || (there.st_mode & 077) != 0)
+            return false;
+        struct stat below {};
+        const bool made = there.st_dev == madeDevice && there.st_ino == madeInode;
+        if (!made && (::stat(base.path().c_str(), &below) != 0 || there.st_dev == below.st_dev))
+            return false;
+        auto opened = FileSystem::openFolder(path);
+        struct stat st {};
+        if (!opened || ::fstat(opened->fd(), &st) != 0 || st.st_dev != there.st_dev || st.st_ino != there.st_ino)
+            return false;
+        folder = std::move(opened.value());
+        return true;
+    }
+
+    // Makes the root afresh; false when no base folder takes one.
+    bool make();
 };
 
 Root& root()
@@ -142,36 +231,65 @@ std::string WorkFolder::systemTempFolder()
     return isUsableBase(tmp) ? std::string(tmp) : std::string("/tmp");
 }
 
+bool Root::make()
+{
+    // A root that was moved away is left as it is, a leftover for the sweep.
+    path.clear();
+    base = OpenFolder();
+    folder = OpenFolder();
+    if (ownerFd >= 0) {
+        ::close(ownerFd);
+        ownerFd = -1;
+    }
+    for (const char* candidate : baseFolders()) {
+        if (!isUsableBase(candidate))
+            continue;
+        auto opened = FileSystem::openFolder(candidate);
+        std::string made;
+        OpenFolder held;
+        if (!opened || !makeUnique(opened.value(), kRootPrefix, made, held))
+            continue;
+        const int owner = claimRoot(held);
+        if (owner < 0) {
+            removeHeldFolder(opened.value(), made, held); // made just now and empty
+            continue;
+        }
+        struct stat st {};
+        if (::fstat(held.fd(), &st) == 0) {
+            madeDevice = st.st_dev;
+            madeInode = st.st_ino;
+        }
+        ownerFd = owner;
+        path = opened->pathOf(made);
+        base = std::move(opened.value());
+        name = made;
+        folder = std::move(held);
+        return true;
+    }
+    return false;
+}
+
 TUKSTATUS WorkFolder::rootPath(std::string& path)
 {
     Root& r = root();
     std::lock_guard<std::mutex> lock(r.mutex);
-    if (!r.path.empty() && isPrivateFolder(r.path)) {
-        path = r.path;
-        return TUK_OK;
-    }
-    r.path.clear();
-    if (r.ownerFd >= 0) {
-        ::close(r.ownerFd);
-        r.ownerFd = -1;
-    }
-    for (const char* base : baseFolders()) {
-        if (!isUsableBase(base))
-            continue;
-        std::string made;
-        if (!makeUnique(base, kRootPrefix, made))
-            continue;
-        const int owner = claimRoot(made);
-        if (owner < 0) {
-            (void)FileSystem::remove(made); // made just now and empty: a base that took it takes its removal
-            continue;
-        }
-        r.ownerFd = owner;
-        r.path = made;
-        path = made;
-        return TUK_OK;
-    }
-    return TUK_ERR_FILEOPEN;
+    if (!r.holdInPlace() && !r.make())
+        return TUK_ERR_FILEOPEN;
+    path = r.path;
+    return TUK_OK;
+}
+
+TUKSTATUS WorkFolder::rootFolder(OpenFolder& folder)
+{
+    Root& r = root();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    if (!r.holdInPlace() && !r.make())
+        return TUK_ERR_FILEOPEN;
+    const int fd = ::fcntl(r.folder.fd(), F_DUPFD_CLOEXEC, 0);
+    if (fd < 0)
+        return TUK_ERR_FILEOPEN;
+    folder = OpenFolder(fd, r.path);
+    return TUK_OK;
 }
 
 int WorkFolder::removeLeftovers()
@@ -206,14 +324,15 @@ int WorkFolder::removeLeftoversIn(const std::string& base)
 
 WorkFolder::WorkFolder()
 {
-    std::string base;
-    status_ = rootPath(base);
+    status_ = rootFolder(parent_);
     if (status_ != TUK_OK)
         return;
-    if (!makeUnique(base, "w-", path_)) {
-        path_.clear();
+    if (!makeUnique(parent_, "w-", name_, folder_)) {
+        parent_ = OpenFolder();
         status_ = TUK_ERR_FILEOPEN;
+        return;
     }
+    path_ = parent_.pathOf(name_);
 }
 
 WorkFolder::~WorkFolder()
@@ -222,7 +341,9 @@ WorkFolder::~WorkFolder()
 }
 
 WorkFolder::WorkFolder(WorkFolder&& other) noexcept
-    : path_(std::exchange(other.path_, std::string())), status_(std::exchange(other.status_, TUK_ERR_GENERAL))
+    : path_(std::exchange(other.path_, std::string())), name_(std::exchange(other.name_, std::string())),
+      parent_(std::move(other.parent_)), folder_(std::move(other.folder_)),
+      status_(std::exchange(other.status_, TUK_ERR_GENERAL))
 {
 }
 
@@ -231,6 +352,9 @@ WorkFolder& WorkFolder::operator=(WorkFolder&& other) noexcept
     if (this != &other) {
         remove();
         path_ = std::exchange(other.path_, std::string());
+        name_ = std::exchange(other.name_, std::string());
+        parent_ = std::move(other.parent_);
+        folder_ = std::move(other.folder_);
         status_ = std::exchange(other.status_, TUK_ERR_GENERAL);
     }
     return *this;
@@ -238,9 +362,10 @@ WorkFolder& WorkFolder::operator=(WorkFolder&& other) noexcept
 
 void WorkFolder::remove()
 {
-    if (!path_.empty()) {
-        (void)FileSystem::remove(path_); // a subfolder left behind goes with the root at exit
-        path_.clear();
-    }
+    removeHeldFolder(parent_, name_, folder_); // a subfolder left behind goes with the root at exit
+    parent_ = OpenFolder();
+    folder_ = OpenFolder();
+    path_.clear();
+    name_.clear();
     status_ = TUK_ERR_GENERAL;
 }

@@ -1,11 +1,16 @@
 // The private temporary work folder of this process and the fresh subfolders made in it.
-// The root is made once with mkdtemp (mode 0700) under $XDG_RUNTIME_DIR, $TMPDIR or /tmp and
+// The root is made once as mkdtemp makes it (mode 0700) under $XDG_RUNTIME_DIR, $TMPDIR or /tmp and
 // checked to be a real folder owned by us; its process holds a lock on a file in it while it runs, and a
 // base folder that takes no file (read-only, full) is passed over. Each WorkFolder is a new unique subfolder that is
 // removed with everything in it when the object goes away.
+// The base folder may be another user's (the superuser run with a user's environment): that user can rename the
+// root away and put anything in its place. So the root and each subfolder are held open from their creation, what
+// is made in them is made relative to them, and a folder is removed by its name only while that name is still
+// the folder held; one renamed away is emptied where it went, and what took its name is left alone.
 #pragma once
 
 #include "core/base/TukStatus.h"
+#include "core/files/FileSystem.h"
 
 #include <string>
 
@@ -22,10 +27,15 @@ public:
     TUKSTATUS status() const { return status_; }
     bool ok() const { return status_ == TUK_OK; }
     const std::string& path() const { return path_; }
+    // The subfolder, held open since it was made: what is made, read and removed in it goes relative to it.
+    const OpenFolder& folder() const { return folder_; }
 
     // The private root of this process, made on first use; TUK_ERR_FILEOPEN when no base folder
-    // takes it or the made folder fails the ownership checks.
+    // takes it or the made folder fails the ownership checks. A root whose path no longer leads to it is left,
+    // and a new one made.
     static TUKSTATUS rootPath(std::string& path);
+    // The same root, held open: a descriptor of its own in folder.
+    static TUKSTATUS rootFolder(OpenFolder& folder);
     // Removes the roots that processes of ours left when they were killed: folders named as ours, owned by
     // us, whose owner lock no running process holds. Returns how many were removed.
     static int removeLeftovers();
@@ -38,5 +48,8 @@ private:
     void remove();
 
     std::string path_;
+    std::string name_;  // its name in the root
+    OpenFolder parent_; // the root it was made in
+    OpenFolder folder_;
     TUKSTATUS status_ = TUK_ERR_GENERAL;
 };

@@ -118,3 +118,49 @@ TEST(WorkFolderTest, RootsOfKilledProcessesAreRemovedAndRunningOnesKept)
     std::error_code ec;
     std::filesystem::remove_all(base, ec);
 }
+
+// The base folder may be another user's, who can rename a work folder away and put a link in its place. A
+// subfolder is held from its creation: at its end the folder renamed away is emptied where it went, and the link
+// and what it leads to are left alone. A root whose path no longer leads to it is not used again.
+TEST(WorkFolderTest, AFolderRenamedAwayIsEmptiedWhereItWentAndWhatTookItsNameIsLeftAlone)
+{
+    const std::string outside = testenv::makeTempFolder("varnetta-outside");
+    ASSERT_FALSE(outside.empty());
+    filestest::writeText(outside + "/keep", "theirs");
+    std::string aside;
+    std::string named;
+    {
+        WorkFolder work;
+        ASSERT_TRUE(work.ok());
+        named = work.path();
+        auto made = work.folder().createFile("mine", O_WRONLY, 0600);
+        ASSERT_TRUE(made.ok());
+        ::close(made.value());
+        aside = named + "-aside";
+        ASSERT_EQ(::rename(named.c_str(), aside.c_str()), 0);
+        ASSERT_EQ(::symlink(outside.c_str(), named.c_str()), 0);
+        EXPECT_EQ(work.folder().find("mine").value(), Found::RegularFile) << "the folder held is where it went";
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(named)) << "what took its name stays";
+    EXPECT_TRUE(std::filesystem::exists(outside + "/keep")) << "and so does what it leads to";
+    EXPECT_TRUE(std::filesystem::is_directory(aside));
+    EXPECT_TRUE(std::filesystem::is_empty(aside)) << "the folder made is emptied where it went";
+    ::unlink(named.c_str());
+    std::filesystem::remove_all(aside);
+
+    std::string root;
+    ASSERT_EQ(WorkFolder::rootPath(root), TUK_OK);
+    const std::string rootAside = root + "-aside";
+    ASSERT_EQ(::rename(root.c_str(), rootAside.c_str()), 0);
+    ASSERT_EQ(::symlink(outside.c_str(), root.c_str()), 0);
+    std::string again;
+    ASSERT_EQ(WorkFolder::rootPath(again), TUK_OK);
+    EXPECT_NE(again, root) << "a new root, not the link";
+    WorkFolder fresh;
+    ASSERT_TRUE(fresh.ok());
+    EXPECT_EQ(fresh.path().rfind(again + "/", 0), 0u);
+    ::unlink(root.c_str());
+    std::error_code ec;
+    std::filesystem::remove_all(rootAside, ec);
+    std::filesystem::remove_all(outside, ec);
+}
