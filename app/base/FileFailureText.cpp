@@ -42,6 +42,9 @@ QString FileFailureText::forWrite(int error)
     case ENOENT:
     case ENOTDIR:
         return TukLocalizedString(TUK_KEY("MESS_WHY_NOFOLDER"));
+    case EMFILE:
+    case ENFILE:
+        return TukLocalizedString(TUK_KEY("MESS_WHY_TOOMANYFILES"));
     default:
         // What a read on the way found wrong with a file, not a system's word.
         return error < 0 ? forRead(error) : systemWords(error);
@@ -77,6 +80,9 @@ QString FileFailureText::forRead(int error)
         return TukLocalizedString(TUK_KEY("MESS_WHY_NOTREGULAR"));
     case ELOOP:
         return TukLocalizedString(TUK_KEY("MESS_WHY_LINKLOOP"));
+    case EMFILE:
+    case ENFILE:
+        return TukLocalizedString(TUK_KEY("MESS_WHY_TOOMANYFILES"));
     case FileFailure::kEmptyFile:
         return TukLocalizedString(TUK_KEY("MESS_WHY_EMPTY"));
     case FileFailure::kBadPackage:

@@ -190,10 +190,15 @@ TUKSTATUS LabelManager::saveLabel(char* const& path, unsigned char const& overwr
 
     TUKSTATUS status = TUK_OK;
     {
+        errno = 0;
         WorkFolder work;
         std::string contents = work.path() + "/" + LabelFile::kContents;
-        if (!work.ok() || !FileManager::createDirectory(contents.c_str(), 0))
+        if (!work.ok()) {
+            FileFailure::note(errno); // the work folder's own word, as an open takes it
             status = TUK_ERR_GENERAL;
+        } else if (!FileManager::createDirectory(contents.c_str(), 0)) {
+            status = TUK_ERR_GENERAL;
+        }
         if (status == TUK_OK)
             status = writeContents(contents, kind);
         if (status == TUK_OK && LabelFile::write(contents, path, mLabel->isDBConnected()) != TUK_OK)
