@@ -114,10 +114,10 @@ QString FileFailureText::forTextFile(const QString& path, bool askedUTF8, const 
     // that is no regular file, or that does not open, is told by its open.
     if (unreadEncoding != nullptr)
         *unreadEncoding = false;
-    FileFailure::clear();
-    const int fd = RegularFile::openForReading(QFile::encodeName(path).constData());
-    if (fd < 0)
-        return forRead(FileFailure::last());
+    const FileResult<int> opened = RegularFile::open(QFile::encodeName(path).constData());
+    if (!opened)
+        return forRead(opened.error().error);
+    const int fd = opened.value();
     std::string bytes;
     char buffer[65536];
     ssize_t n = 0;

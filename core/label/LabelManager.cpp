@@ -347,13 +347,14 @@ Label* LabelManager::openLabel(char* const& path, unsigned char const& underMana
     // The file is opened first, the one way every reader opens, so that a loop of links, a socket or a file
     // that may not be read is told as what it is, and only a file that is not there as missing.
     FileFailure::clear();
-    const int fd = RegularFile::openForReading(path);
-    if (fd < 0) {
-        const int why = RegularFile::lastOpenFailure();
+    const FileResult<int> opened = RegularFile::open(path);
+    if (!opened) {
+        const int why = opened.error().error;
+        FileFailure::note(why); // the message reads it there still
         mOpenFailure = why == ENOENT || why == ENOTDIR ? LabelOpenFailure::NotThere : LabelOpenFailure::Unreadable;
         return nullptr;
     }
-    ::close(fd);
+    ::close(opened.value());
     mOpenFailure = LabelOpenFailure::None;
     if (state)
         *state = DBOPENSTATE_NONE;
