@@ -42,6 +42,9 @@ QString FileFailureText::forWrite(int error)
     case ENOENT:
     case ENOTDIR:
         return TukLocalizedString(TUK_KEY("MESS_WHY_NOFOLDER"));
+    case EMFILE:
+    case ENFILE:
+        return TukLocalizedString(TUK_KEY("MESS_WHY_TOOMANYFILES"));
     default:
         // What a read on the way found wrong with a file, not a system's word.
         return error < 0 ? forRead(error) : systemWords(error);
@@ -77,6 +80,9 @@ QString FileFailureText::forRead(int error)
         return TukLocalizedString(TUK_KEY("MESS_WHY_NOTREGULAR"));
     case ELOOP:
         return TukLocalizedString(TUK_KEY("MESS_WHY_LINKLOOP"));
+    case EMFILE:
+    case ENFILE:
+        return TukLocalizedString(TUK_KEY("MESS_WHY_TOOMANYFILES"));
     case FileFailure::kEmptyFile:
         return TukLocalizedString(TUK_KEY("MESS_WHY_EMPTY"));
     case FileFailure::kBadPackage:
@@ -108,10 +114,10 @@ QString FileFailureText::forTextFile(const QString& path, bool askedUTF8, const 
     // that is no regular file, or that does not open, is told by its open.
     if (unreadEncoding != nullptr)
         *unreadEncoding = false;
-    FileFailure::clear();
-    const int fd = RegularFile::openForReading(QFile::encodeName(path).constData());
-    if (fd < 0)
-        return forRead(FileFailure::last());
+    const FileResult<int> opened = RegularFile::open(QFile::encodeName(path).constData());
+    if (!opened)
+        return forRead(opened.error().error);
+    const int fd = opened.value();
     std::string bytes;
     char buffer[65536];
     ssize_t n = 0;

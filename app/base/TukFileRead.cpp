@@ -26,13 +26,14 @@ Result readRegularFile(const QString& path, qint64 maxBytes, QByteArray& out, in
         return Result::Missing;
     }
     struct stat st {};
-    const int fd = RegularFile::openForReading(name.constData(), &st);
-    if (fd < 0) {
-        why = RegularFile::lastOpenFailure();
+    const FileResult<int> opened = RegularFile::open(name.constData(), &st);
+    if (!opened) {
+        why = opened.error().error;
         return why == FileFailure::kNotRegularFile ? Result::NotRegular
             : why == ENOENT || why == ENOTDIR      ? Result::Missing
                                                    : Result::Failed;
     }
+    const int fd = opened.value();
     Result result = st.st_size > maxBytes ? Result::TooLarge : Result::OK;
     if (result == Result::OK) {
         QByteArray bytes;

@@ -2,11 +2,16 @@
 #include "app/dialogs/TemplateLabelListDLG.h"
 
 #include "app/base/DialogButtons.h"
+#include "app/base/FileFailureText.h"
 #include "app/base/TukBundle.h"
+#include "app/base/TukUIAlert.h"
 #include "app/dialogs/TemplateLabelIcons.h"
+#include "core/files/FileFailure.h"
 #include "core/settings/AppSettingManager.h"
 
 #include <QDialog>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
@@ -66,6 +71,40 @@ void TemplateLabelListDLG::initControls()
     makeTemplateLabelList();
 }
 
+namespace {
+
+// Templates left out of the list are named with why, so that a damaged or misplaced file does not go unseen.
+void templatesUnreadAlert(const std::vector<AppSettingManager::UnreadFile>& files)
+{
+    if (files.empty())
+        return;
+    QStringList lines;
+    QString folder;
+    for (const AppSettingManager::UnreadFile& file : files) {
+        const QString path = QFile::decodeName(QByteArray::fromStdString(file.path));
+        folder = QFileInfo(path).path();
+        lines << QDir::toNativeSeparators(path);
+        const bool damaged = file.error == FileFailure::kEmptyFile || file.error == FileFailure::kBadPackage
+            || file.error == FileFailure::kNameOutside;
+        const QString why = damaged ? TukLocalizedString(TUK_KEY("MESS_WHY_UNREADDAMAGED"))
+                                    : FileFailureText::forRead(file.error).section(QLatin1Char('\n'), 0, 0);
+        if (!why.isEmpty())
+            lines << QStringLiteral("  ") + why;
+    }
+    lines << TukLocalizedString(TUK_KEY("MESS_WHY_TEMPLATESUNREAD"));
+    TukAlertRequest request;
+    request.style = TukAlertRequest::Critical;
+    request.titleKey = QStringLiteral("MESS_CHECK");
+    request.textKey = QStringLiteral("MESS_ERR_TEMPLATESUNREAD");
+    request.title = TukLocalizedString(TUK_KEY("MESS_CHECK"));
+    request.text = TukLocalizedString(TUK_KEY("MESS_ERR_TEMPLATESUNREAD")).arg(QDir::toNativeSeparators(folder))
+        + QLatin1Char('\n') + lines.join(QLatin1Char('\n'));
+    request.buttons << TukLocalizedString(TUK_KEY("STR_OK"));
+    TukUIAlert::run(request);
+}
+
+} // namespace
+
 void TemplateLabelListDLG::makeTemplateLabelList()
 {
     mNameArray.clear();
@@ -73,6 +112,7 @@ void TemplateLabelListDLG::makeTemplateLabelList()
     mImageArray.clear();
     if (mSettingManage != nullptr) {
         mSettingManage->updateTemplateLabelList();
+        templatesUnreadAlert(mSettingManage->getUnreadTemplateFiles());
         if (std::vector<TUKTemplateList>* list = mSettingManage->getTemplateLabelListRef())
             for (TUKTemplateList& entry : *list) {
                 mNameArray << QString::fromUtf8(entry.getTemplateName());

@@ -42,8 +42,22 @@ public:
 
     // Whether at least one label type is installed.
     virtual bool hasLabelTypes() const = 0;
-    // The user's label-type files that did not read, as full paths.
-    virtual QStringList unreadLabelTypeFiles() const { return {}; }
+    // A file the start could not read, and why: an errno value, one of FileFailure's reasons (an empty or damaged
+    // package, no regular file), 0 when none is known.
+    struct UnreadFile {
+        QString path;
+        int error = 0;
+    };
+    // The user's label-type files that did not read.
+    virtual QList<UnreadFile> unreadLabelTypeFiles() const { return {}; }
+    // The settings files the start found damaged: their defaults stand. keptAt is where the damaged file was moved;
+    // empty when it could not be moved (error the reason), and then it stays and is not written over.
+    struct DamagedFile {
+        QString path;
+        QString keptAt;
+        int error = 0;
+    };
+    virtual QList<DamagedFile> damagedSettingFiles() const { return {}; }
     // The first file or folder the start-up could not copy or make in the user's folders, and the system's reason
     // (errno, 0 unknown); an empty path when nothing is missing.
     struct CopyFailure {

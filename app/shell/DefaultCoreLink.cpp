@@ -138,12 +138,22 @@ bool DefaultCoreLink::hasLabelTypes() const
     return list != nullptr && !list->empty();
 }
 
-QStringList DefaultCoreLink::unreadLabelTypeFiles() const
+QList<CoreLink::UnreadFile> DefaultCoreLink::unreadLabelTypeFiles() const
 {
-    QStringList files;
+    QList<UnreadFile> files;
     if (const AppSettingManager* settings = AppSettingManager::GetInstance())
-        for (const std::string& path : settings->getUnreadLabelTypeFiles())
-            files << QString::fromStdString(path);
+        for (const AppSettingManager::UnreadFile& file : settings->getUnreadLabelTypeFiles())
+            files.append({QFile::decodeName(QByteArray::fromStdString(file.path)), file.error});
+    return files;
+}
+
+QList<CoreLink::DamagedFile> DefaultCoreLink::damagedSettingFiles() const
+{
+    QList<DamagedFile> files;
+    if (const AppSettingManager* settings = AppSettingManager::PeekInstance())
+        for (const AppSettingManager::DamagedFile& file : settings->getDamagedSettingFiles())
+            files.append({QFile::decodeName(QByteArray::fromStdString(file.path)),
+                QFile::decodeName(QByteArray::fromStdString(file.keptAt)), file.error});
     return files;
 }
 

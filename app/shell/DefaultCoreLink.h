@@ -25,7 +25,8 @@ public:
 
     TUKSTATUS loadGeneralDatabase(const QByteArray& path) override;
     bool hasLabelTypes() const override;
-    QStringList unreadLabelTypeFiles() const override;
+    QList<UnreadFile> unreadLabelTypeFiles() const override;
+    QList<DamagedFile> damagedSettingFiles() const override;
     CopyFailure startupCopyFailure() const override;
     SettingsSaveResult saveSettings() override;
     void makeUntitledLabel(const QString& name) override;

@@ -89,6 +89,17 @@ UserFolders::HomeProblem UserFolders::homeProblem()
     // Neither HOME nor the password database names a home: the user ID tells which entry is missing.
     if (HomeFolders::home().empty())
         return {TUK_KEY("MESS_ERR_HOMEUNKNOWN"), QString::number(::getuid())};
+    // The window and its dialogs hold paths as text: a name that is no UTF-8 would lose its bytes there and name
+    // another folder, which cannot be made.
+    std::string settings;
+    std::string labels;
+    (void)FileManager::getAppSettingDirectory(settings);
+    (void)FileManager::getLabelDirectory(labels);
+    for (const std::string& path : {HomeFolders::home(), HomeFolders::configHome(), settings, labels}) {
+        const QByteArray bytes = QByteArray::fromStdString(path);
+        if (QString::fromUtf8(bytes).toUtf8() != bytes)
+            return {TUK_KEY("MESS_ERR_FOLDERNOTUTF8"), QString::fromUtf8(bytes)};
+    }
     const QString home = fromCore(HomeFolders::missingHome());
     if (home.isEmpty())
         return {};

@@ -32,6 +32,8 @@
 #include <optional>
 #include <utility>
 
+#include <sys/resource.h>
+
 namespace {
 tukAppDelegate* gDelegate = nullptr;
 
@@ -122,15 +124,117 @@ void tukAppDelegate::failStartUp(const char* messageKey, const QString& path, co
     TukUIAlert::run(request);
 }
 
+namespace {
+
+// Bytes were read and found wrong: only then is a file called damaged, and its deletion advised.
+bool isDamage(int error)
+{
+    return error == FileFailure::kEmptyFile || error == FileFailure::kBadPackage || error == FileFailure::kNameOutside;
+}
+
+// The first line of why a file of the program's own could not be read, the words of the failing call; its advice
+// is for files the user chooses, so a cause with a remedy of its own says that instead.
+QString unreadReason(int error)
+{
+    if (error == EMFILE || error == ENFILE) {
+        struct rlimit limit {};
+        const QString now = ::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY
+            ? QString::number(static_cast<qulonglong>(limit.rlim_cur))
+            : QStringLiteral("?");
+        return TukLocalizedString(TUK_KEY("MESS_WHY_TOOMANYOPEN")).arg(now);
+    }
+    if (error == ENAMETOOLONG)
+        return TukLocalizedString(TUK_KEY("MESS_WHY_PATHTOOLONG"));
+    if (error == ENOSPC || error == EDQUOT)
+        return TukLocalizedString(TUK_KEY("MESS_WHY_STARTDISKFULL"));
+    return FileFailureText::forRead(error).section(QLatin1Char('\n'), 0, 0);
+}
+
+} // namespace
+
 // Reinstalling does not mend the user's copies: the start-up copies back a built-in type whose file is gone, so
-// the damaged files are named for the user to delete.
-void tukAppDelegate::failStartUpWithDamagedLabelTypes(const QString& folder, const QStringList& files)
+// damaged files are named for the user to delete. Files that were not read for another reason may be whole, and
+// may be the user's own: they are named with that reason, never with advice to delete them.
+void tukAppDelegate::failStartUpWithUnreadLabelTypes(const QString& folder, const QList<CoreLink::UnreadFile>& files)
 {
     QStringList detail;
-    for (const QString& file : files)
-        detail << QDir::toNativeSeparators(file);
-    detail << TukLocalizedString(TUK_KEY("MESS_WHY_LABELTYPESDAMAGED")).split(QLatin1Char('\n'));
-    failStartUp(TUK_KEY("MESS_ERR_LABELTYPESDAMAGED"), folder, detail);
+    bool allDamaged = true;
+    int cause = 0; // the first reason that is not damage; 0 when none is known
+    for (const CoreLink::UnreadFile& file : files) {
+        detail << QDir::toNativeSeparators(file.path);
+        if (allDamaged && !isDamage(file.error)) {
+            allDamaged = false;
+            cause = file.error;
+        }
+    }
+    if (allDamaged) {
+        detail << TukLocalizedString(TUK_KEY("MESS_WHY_LABELTYPESDAMAGED")).split(QLatin1Char('\n'));
+        failStartUp(TUK_KEY("MESS_ERR_LABELTYPESDAMAGED"), folder, detail);
+        return;
+    }
+    if (const QString why = unreadReason(cause); !why.isEmpty())
+        detail << why.split(QLatin1Char('\n'));
+    detail << TukLocalizedString(TUK_KEY("MESS_WHY_LABELTYPESWHOLE")).split(QLatin1Char('\n'));
+    failStartUp(TUK_KEY("MESS_ERR_LABELTYPESUNREAD"), folder, detail);
+}
+
+// A first start on a full disk has no label type to start with: that is what the user can mend.
+void tukAppDelegate::failStartUpWithoutCopy(const QString& folder, int error)
+{
+    QStringList detail;
+    if (error == ENOSPC || error == EDQUOT)
+        detail << TukLocalizedString(TUK_KEY("MESS_WHY_STARTDISKFULL")).split(QLatin1Char('\n'));
+    else
+        detail << FileFailureText::forWrite(error).section(QLatin1Char('\n'), 0, 0)
+               << TukLocalizedString(TUK_KEY("MESS_WHY_COPYAGAIN"));
+    detail.removeAll(QString());
+    failStartUp(TUK_KEY("MESS_ERR_STARTNOTYPES"), folder, detail);
+}
+
+// The run goes on with the label types that read; those that did not are named with why.
+void tukAppDelegate::unreadLabelTypesAlert(const QString& folder, const QList<CoreLink::UnreadFile>& files)
+{
+    QStringList lines;
+    bool damaged = false;
+    bool other = false;
+    for (const CoreLink::UnreadFile& file : files) {
+        lines << QDir::toNativeSeparators(file.path);
+        if (const QString why = isDamage(file.error) ? TukLocalizedString(TUK_KEY("MESS_WHY_UNREADDAMAGED"))
+                                                     : unreadReason(file.error).section(QLatin1Char('\n'), 0, 0);
+            !why.isEmpty())
+            lines << QStringLiteral("  ") + why;
+        (isDamage(file.error) ? damaged : other) = true;
+    }
+    if (damaged)
+        lines << TukLocalizedString(TUK_KEY("MESS_WHY_TYPESDAMAGEDADD"));
+    if (other)
+        lines << TukLocalizedString(TUK_KEY("MESS_WHY_TYPESUNREADMEND"));
+    TukAlertRequest request;
+    request.style = TukAlertRequest::Critical;
+    request.titleKey = QStringLiteral("MESS_CHECK");
+    request.textKey = QStringLiteral("MESS_ERR_LABELTYPESSKIPPED");
+    request.title = TukLocalizedString(TUK_KEY("MESS_CHECK"));
+    request.text = TukLocalizedString(TUK_KEY("MESS_ERR_LABELTYPESSKIPPED")).arg(QDir::toNativeSeparators(folder))
+        + QLatin1Char('\n') + lines.join(QLatin1Char('\n'));
+    request.buttons << TukLocalizedString(TUK_KEY("STR_OK"));
+    TukUIAlert::run(request);
+}
+
+// The defaults stand in for a damaged settings file; the user's file is kept, and where it is is said.
+void tukAppDelegate::damagedSettingsAlert(const CoreLink::DamagedFile& file)
+{
+    QString why;
+    if (!file.keptAt.isEmpty()) {
+        why = TukLocalizedString(TUK_KEY("MESS_WHY_DAMAGEDKEPT")).arg(QDir::toNativeSeparators(file.keptAt));
+    } else {
+        QStringList lines = TukLocalizedString(TUK_KEY("MESS_WHY_DAMAGEDSTAYS")).split(QLatin1Char('\n'));
+        if (const QString reason = FileFailureText::forWrite(file.error).section(QLatin1Char('\n'), 0, 0);
+            !reason.isEmpty())
+            lines.insert(1, reason);
+        why = lines.join(QLatin1Char('\n'));
+    }
+    TukUIAlert::showCriticalAlertFromKeyForPath(&TukBundle::mainBundle(), "MESS_CHECK", "MESS_ERR_SETTINGSDAMAGED",
+        file.path, why);
 }
 
 void tukAppDelegate::failStartUpAtFolder(const QString& folder)
@@ -186,8 +290,10 @@ void tukAppDelegate::startUp()
             failStartUp(TUK_KEY("MESS_ERR_BUILDRESOURCES"), installed);
         else if (!holdsLabelTypes(installed + QStringLiteral("/PaperType")))
             failStartUp(TUK_KEY("MESS_ERR_APPSETTINGFILE"), installed + QStringLiteral("/PaperType"));
-        else if (const QStringList damaged = mCore.unreadLabelTypeFiles(); !damaged.isEmpty())
-            failStartUpWithDamagedLabelTypes(userSettings + QStringLiteral("/PaperType"), damaged);
+        else if (const QList<CoreLink::UnreadFile> unread = mCore.unreadLabelTypeFiles(); !unread.isEmpty())
+            failStartUpWithUnreadLabelTypes(userSettings + QStringLiteral("/PaperType"), unread);
+        else if (const CoreLink::CopyFailure copy = mCore.startupCopyFailure(); !copy.path.isEmpty())
+            failStartUpWithoutCopy(userSettings + QStringLiteral("/PaperType"), copy.error);
         else
             failStartUp(TUK_KEY("MESS_ERR_APPSETTINGFILE"), userSettings + QStringLiteral("/PaperType"));
         return;
@@ -205,6 +311,10 @@ void tukAppDelegate::startUp()
             FileFailureText::forRead(FileFailure::kNotRegularFile));
     if (const CoreLink::CopyFailure copy = mCore.startupCopyFailure(); !copy.path.isEmpty())
         startupCopyAlert(copy.path, copy.error);
+    for (const CoreLink::DamagedFile& file : mCore.damagedSettingFiles())
+        damagedSettingsAlert(file);
+    if (const QList<CoreLink::UnreadFile> unread = mCore.unreadLabelTypeFiles(); !unread.isEmpty())
+        unreadLabelTypesAlert(userSettings + QStringLiteral("/PaperType"), unread);
     if (const QString large = TukComFunc::userDefaultsTooLargeFile(); !large.isEmpty()) {
         const QString movedTo = TukComFunc::userDefaultsMovedTo();
         const QString why = movedTo.isEmpty()

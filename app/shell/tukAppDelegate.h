@@ -112,7 +112,10 @@ private:
     // detail: lines added after the message, each on a line of its own.
     void failStartUp(const char* messageKey, const QString& path, const QStringList& detail = {});
     void failStartUpAtFolder(const QString& folder);
-    void failStartUpWithDamagedLabelTypes(const QString& folder, const QStringList& files);
+    void failStartUpWithUnreadLabelTypes(const QString& folder, const QList<CoreLink::UnreadFile>& files);
+    void failStartUpWithoutCopy(const QString& folder, int error);
+    void unreadLabelTypesAlert(const QString& folder, const QList<CoreLink::UnreadFile>& files);
+    void damagedSettingsAlert(const CoreLink::DamagedFile& file);
     void settingsNotSavedAlert(const CoreLink::SettingsSaveResult& result);
     void startupCopyAlert(const QString& missing, int error);
     void endTextEditing();

@@ -5,11 +5,13 @@
 
 #include "core/files/FileManager.h"
 #include "core/files/FileSystem.h"
+#include "core/files/FileFailure.h"
 #include "core/files/WorkFolder.h"
 #include "core/files/ZipPackage.h"
 #include "core/settings/AppSettingManager.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <sys/stat.h>
@@ -293,9 +295,12 @@ TUKSTATUS BackupRestore::backupSettingsData(char* const& path, BACKUPRESTOREFLAG
     if (overwrite == 0 && FileManager::fileExists(path, false))
         return TUK_ERR_EXISTS;
     // Without a private work folder the copies would have nowhere safe to go: stop here.
+    errno = 0;
     WorkFolder work;
-    if (!work.ok())
+    if (!work.ok()) {
+        FileFailure::note(errno); // the work folder's own word, as a label's open takes it
         return TUK_ERR_GENERAL;
+    }
     std::string contents;
     getVqbkContentsDirectory(contents, work.path());
     if (!FileManager::createDirectory(contents.c_str(), 1))

@@ -135,11 +135,13 @@ FileReader::~FileReader()
 TUKSTATUS FileReader::open(const char* path)
 {
     struct stat st {};
-    const int fd = RegularFile::openForReading(path, &st);
-    if (fd < 0) {
-        const int why = RegularFile::lastOpenFailure();
+    const FileResult<int> opened = RegularFile::open(path, &st);
+    if (!opened) {
+        const int why = opened.error().error;
+        FileFailure::note(why); // the message of the caller still reads it there
         return why == ENOENT || why == ENOTDIR ? TUK_ERR_NOTFOUND : TUK_ERR_FILEOPEN;
     }
+    const int fd = opened.value();
     if (st.st_size == 0) {
         ::close(fd);
         FileFailure::note(FileFailure::kEmptyFile);

@@ -150,7 +150,7 @@ TUKSTATUS AtomicFile::open()
 {
     if (fd_ >= 0 || target_.empty())
         return TUK_ERR_GENERAL;
-    failure_ = FileError{};
+    failure_.reset();
     // The user's own links lead to the file to replace; a link of anyone else is replaced itself.
     auto named = FileSystem::placeOf(target_);
     auto place = named ? FileSystem::writePlace(target_) : FileResult<FilePlace>(named.error());
@@ -291,7 +291,7 @@ FileStatus AtomicFile::replaceWhole(const std::string& path, const void* data, s
     AtomicFile file(path);
     if (file.open() == TUK_OK && file.write(data, size) == TUK_OK && file.commit() == TUK_OK)
         return {};
-    return file.failure_.error != 0 ? file.failure_ : FileError{EIO, path};
+    return file.failure_ ? *file.failure_ : FileError{EIO, path};
 }
 
 TUKSTATUS AtomicFile::writeWhole(const char* path, const void* data, std::size_t size)
@@ -314,7 +314,7 @@ void AtomicFile::noteFailure(int error)
 
 void AtomicFile::noteFailure(const FileError& error, bool atFolder)
 {
-    if (failure_.error != 0)
+    if (failure_)
         return;
     failure_ = error;
     // The folder that refused, where a link led out of the named file's folder, or the link of another user

@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <sys/types.h>
 
@@ -31,8 +32,8 @@ public:
     const std::string& targetPath() const { return target_; }
     const std::string& tempPath() const { return temp_; }
     // Why the first failure happened and where: the folder that refused (the one a link led to, not the named
-    // file's, where they differ) or the name on the way that stopped the walk. Empty error when none.
-    const FileError& failure() const { return failure_; }
+    // file's, where they differ) or the name on the way that stopped the walk. Nothing when none.
+    const std::optional<FileError>& failure() const { return failure_; }
 
     // Checked write of a buffer through the stream; TUK_ERR_WRITE when short.
     [[nodiscard]] TUKSTATUS write(const void* data, std::size_t size);
@@ -67,7 +68,7 @@ private:
     std::string namedFolder_; // the folder target_ names, its links followed
     std::string tempName_;
     std::string temp_;
-    FileError failure_;
+    std::optional<FileError> failure_;
     int fd_ = -1;
     FILE* file_ = nullptr;
     bool writeFailed_ = false;

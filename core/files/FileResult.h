@@ -2,6 +2,7 @@
 // that failed unseen is a user's work lost without a word.
 #pragma once
 
+#include <cerrno>
 #include <optional>
 #include <string>
 #include <utility>
@@ -9,8 +10,10 @@
 
 // Why a file operation failed: the system's errno, or one of FileFailure's reasons (negative), and the path where
 // it stopped: the file, or the folder on the way, that refused. Beyond a link that path is where the link led.
+// A failure always has a reason: 0, which says success, is taken as EIO (the system gave none).
 struct FileError {
-    int error = 0;
+    FileError(int errorNumber, std::string where) : error(errorNumber != 0 ? errorNumber : EIO), path(std::move(where)) {}
+    int error;
     std::string path;
 };
 

@@ -326,9 +326,17 @@ FileStatus OpenFolder::rename(const std::string& name, const OpenFolder& to, con
 {
     const int result = noReplace ? ::renameat2(mFd, name.c_str(), to.fd(), toName.c_str(), RENAME_NOREPLACE)
                                  : ::renameat(mFd, name.c_str(), to.fd(), toName.c_str());
-    if (result != 0)
-        return FileError{errno, errno == EEXIST || errno == EISDIR || errno == ENOTEMPTY ? to.pathOf(toName) : to.path()};
-    return {};
+    if (result == 0)
+        return {};
+    const int error = errno;
+    // The one that refused: the target when something is in its way; the source when it is not there (the
+    // target's folder is open, so it is); else the target's folder, which did not take the name.
+    struct stat st {};
+    if (error == EEXIST || error == EISDIR || error == ENOTEMPTY)
+        return FileError{error, to.pathOf(toName)};
+    if (error == ENOENT && ::fstatat(mFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return FileError{error, pathOf(name)};
+    return FileError{error, to.path()};
 }
 
 FileStatus OpenFolder::remove(const std::string& name) const
@@ -412,13 +420,15 @@ FileResult<FilePlace> FileSystem::writePlace(const std::string& path)
             return FileError{EISDIR, at.path()};
         std::deque<Name> names;
         splitInto(names, folderText, true);
-        FileResult<OpenFolder> next = FileError{};
-        if (text[0] == '/') {
-            next = startOf(text);
-        } else {
+        const auto from = [&]() -> FileResult<OpenFolder> {
+            if (text[0] == '/')
+                return startOf(text);
             const int dup = ::fcntl(at.folder.fd(), F_DUPFD_CLOEXEC, 0);
-            next = dup >= 0 ? FileResult<OpenFolder>(OpenFolder(dup, at.folder.path())) : FileError{errno, at.path()};
-        }
+            if (dup < 0)
+                return FileError{errno, at.path()};
+            return OpenFolder(dup, at.folder.path());
+        };
+        FileResult<OpenFolder> next = from();
         if (next)
             next = walk(std::move(next.value()), std::move(names), false, 0, hops);
         if (!next)

@@ -11,32 +11,10 @@
 
 namespace RegularFile {
 
-namespace {
-
-int& openFailureSlot()
-{
-    thread_local int error = 0;
-    return error;
-}
-
-int failOpen(int error)
-{
-    openFailureSlot() = error;
-    FileFailure::note(error);
-    return -1;
-}
-
-} // namespace
-
-int lastOpenFailure()
-{
-    return openFailureSlot();
-}
-
-int openForReading(const char* path, struct stat* info, Links links)
+FileResult<int> open(const char* path, struct stat* info, Links links)
 {
     if (path == nullptr || *path == '\0')
-        return failOpen(ENOENT);
+        return FileError{ENOENT, path != nullptr ? path : ""};
     // O_NONBLOCK: the open of a FIFO without a writer returns at once, and fstat tells what it is.
     const int noLink = links == Links::Refuse ? O_NOFOLLOW : 0;
     const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | noLink);
@@ -47,13 +25,13 @@ int openForReading(const char* path, struct stat* info, Links links)
         struct stat st {};
         const bool other = error != ENOENT && error != ENOTDIR && error != ELOOP
             && (links == Links::Refuse ? ::lstat(path, &st) : ::stat(path, &st)) == 0 && !S_ISREG(st.st_mode);
-        return failOpen(other ? FileFailure::kNotRegularFile : error);
+        return FileError{other ? FileFailure::kNotRegularFile : error, path};
     }
     struct stat st {};
     const int why = ::fstat(fd, &st) != 0 ? errno : !S_ISREG(st.st_mode) ? FileFailure::kNotRegularFile : 0;
     if (why != 0) {
         ::close(fd);
-        return failOpen(why);
+        return FileError{why, path};
     }
     // Reads of a regular file never wait anyway; the flag goes so that stdio sees an ordinary descriptor.
     const int flags = ::fcntl(fd, F_GETFL);
@@ -62,6 +40,16 @@ int openForReading(const char* path, struct stat* info, Links links)
     if (info != nullptr)
         *info = st;
     return fd;
+}
+
+int openForReading(const char* path, struct stat* info, Links links)
+{
+    const FileResult<int> opened = open(path, info, links);
+    if (!opened) {
+        FileFailure::note(opened.error().error);
+        return -1;
+    }
+    return opened.value();
 }
 
 std::FILE* fopenForReading(const char* path)

@@ -2,6 +2,8 @@
 // where a file was expected would otherwise block the open until some writer came, that is for ever.
 #pragma once
 
+#include "core/files/FileResult.h"
+
 #include <cstddef>
 #include <cstdio>
 #include <string>
@@ -14,14 +16,14 @@ namespace RegularFile {
 // Whether the last component of the path may be a symbolic link.
 enum class Links { Follow, Refuse };
 
-// The one open of a file to read: a read-only descriptor of path when it is a regular file; -1 otherwise, with the
-// true reason noted in FileFailure: FileFailure::kNotRegularFile for a folder, FIFO, device or socket, else the
-// system's (ENOENT, ELOOP for a loop of links or a refused link, EACCES...). info, when given, gets the file's
+// The one open of a file to read: a read-only descriptor of path when it is a regular file, the caller's to close;
+// otherwise the true reason with the path: FileFailure::kNotRegularFile for a folder, FIFO, device or socket, else
+// the system's (ENOENT, ELOOP for a loop of links or a refused link, EACCES...). info, when given, gets the file's
 // status as the descriptor has it.
+FileResult<int> open(const char* path, struct stat* info = nullptr, Links links = Links::Follow);
+// The same as a descriptor, -1 on failure, with the reason noted in FileFailure for callers that still read it
+// there.
 int openForReading(const char* path, struct stat* info = nullptr, Links links = Links::Follow);
-// The reason the last failed openForReading of this thread failed, as noted; FileFailure keeps only the first
-// reason of an operation, so a reader that decides by this open's own reason asks here.
-int lastOpenFailure();
 // The same as a stdio stream ("re").
 std::FILE* fopenForReading(const char* path);
 // The whole file, at most maxBytes; false when it is not a readable regular file or is larger.

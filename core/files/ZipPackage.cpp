@@ -51,8 +51,10 @@ TUKSTATUS collect(const std::string& folder, const std::string& prefix, std::siz
     if (depth > limits.maxDepth)
         return TUK_ERR_GENERAL;
     DIR* dir = ::opendir(folder.c_str());
-    if (!dir)
+    if (!dir) {
+        FileFailure::note(errno);
         return TUK_ERR_READ;
+    }
     std::vector<std::string> names;
     while (dirent* e = ::readdir(dir)) {
         if (e->d_name[0] != '.')
@@ -64,8 +66,10 @@ TUKSTATUS collect(const std::string& folder, const std::string& prefix, std::siz
         std::string path = folder + "/" + name;
         std::string entry = prefix + "/" + name;
         struct stat st {};
-        if (::stat(path.c_str(), &st) != 0)
+        if (::stat(path.c_str(), &st) != 0) {
+            FileFailure::note(errno);
             return TUK_ERR_READ;
+        }
         if (S_ISDIR(st.st_mode)) {
             TUKSTATUS s = collect(path, entry, depth + 1, limits, items);
             if (s != TUK_OK)
@@ -136,6 +140,7 @@ TUKSTATUS addFile(zipFile zf, const PackItem& item, const ZipLimits& limits, std
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {
+            FileFailure::note(errno);
             status = TUK_ERR_READ;
             break;
         }
@@ -191,8 +196,11 @@ bool writeAll(int fd, const char* data, std::size_t size)
         ssize_t n = ::write(fd, data, size);
         if (n < 0 && errno == EINTR)
             continue;
-        if (n <= 0)
+        if (n <= 0) {
+            if (n == 0)
+                errno = ENOSPC; // a write that takes nothing: the disk took no more
             return false;
+        }
         data += n;
         size -= static_cast<std::size_t>(n);
     }
@@ -217,8 +225,10 @@ TUKSTATUS extractEntry(unzFile uf, int folder, const std::string& leaf, std::uin
                        std::uint64_t& total)
 {
     Fd out(::openat(folder, leaf.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666));
-    if (out.fd < 0)
+    if (out.fd < 0) {
+        FileFailure::note(errno);
         return TUK_ERR_WRITE;
+    }
     struct stat st {};
     if (::fstat(out.fd, &st) != 0 || !S_ISREG(st.st_mode))
         return TUK_ERR_WRITE;
@@ -237,11 +247,15 @@ TUKSTATUS extractEntry(unzFile uf, int folder, const std::string& leaf, std::uin
         total += static_cast<std::uint64_t>(n);
         if (size > limits.maxEntrySize || total > limits.maxTotalSize)
             return TUK_ERR_GENERAL;
-        if (!writeAll(out.fd, buffer, static_cast<std::size_t>(n)))
+        if (!writeAll(out.fd, buffer, static_cast<std::size_t>(n))) {
+            FileFailure::note(errno);
             return TUK_ERR_WRITE;
+        }
     }
-    if (::close(out.release()) != 0)
+    if (::close(out.release()) != 0) {
+        FileFailure::note(errno);
         return TUK_ERR_WRITE;
+    }
     if (status == TUK_OK && size != declared)
         status = TUK_ERR_READ;
     return status;
@@ -397,6 +411,7 @@ TUKSTATUS ZipPackage::unpack(const char* zipPath, const char* destination, const
     auto destFolder = FileSystem::openFolder(destination, true);
     Fd dest(destFolder ? destFolder->openForListing() : -1);
     if (dest.fd < 0) {
+        FileFailure::note(destFolder ? errno : destFolder.error().error);
         unzClose(uf);
         return TUK_ERR_WRITE;
     }
@@ -452,6 +467,7 @@ TUKSTATUS ZipPackage::unpack(const char* zipPath, const char* destination, const
         TUKSTATUS entry = TUK_OK;
         int folder = openChain(dest.fd, parts, isFolder ? parts.size() : parts.size() - 1);
         if (folder < 0) {
+            FileFailure::note(errno);
             entry = TUK_ERR_WRITE;
         } else {
             if (!isFolder)

@@ -190,10 +190,15 @@ TUKSTATUS LabelManager::saveLabel(char* const& path, unsigned char const& overwr
 
     TUKSTATUS status = TUK_OK;
     {
+        errno = 0;
         WorkFolder work;
         std::string contents = work.path() + "/" + LabelFile::kContents;
-        if (!work.ok() || !FileManager::createDirectory(contents.c_str(), 0))
+        if (!work.ok()) {
+            FileFailure::note(errno); // the work folder's own word, as an open takes it
             status = TUK_ERR_GENERAL;
+        } else if (!FileManager::createDirectory(contents.c_str(), 0)) {
+            status = TUK_ERR_GENERAL;
+        }
         if (status == TUK_OK)
             status = writeContents(contents, kind);
         if (status == TUK_OK && LabelFile::write(contents, path, mLabel->isDBConnected()) != TUK_OK)
@@ -342,13 +347,14 @@ Label* LabelManager::openLabel(char* const& path, unsigned char const& underMana
     // The file is opened first, the one way every reader opens, so that a loop of links, a socket or a file
     // that may not be read is told as what it is, and only a file that is not there as missing.
     FileFailure::clear();
-    const int fd = RegularFile::openForReading(path);
-    if (fd < 0) {
-        const int why = RegularFile::lastOpenFailure();
+    const FileResult<int> opened = RegularFile::open(path);
+    if (!opened) {
+        const int why = opened.error().error;
+        FileFailure::note(why); // the message reads it there still
         mOpenFailure = why == ENOENT || why == ENOTDIR ? LabelOpenFailure::NotThere : LabelOpenFailure::Unreadable;
         return nullptr;
     }
-    ::close(fd);
+    ::close(opened.value());
     mOpenFailure = LabelOpenFailure::None;
     if (state)
         *state = DBOPENSTATE_NONE;

@@ -4,12 +4,14 @@
 
 #include "core/base/FiniteGeometry.h"
 #include "core/base/ObjectID.h"
+#include "core/files/FileFailure.h"
 #include "core/files/FileManager.h"
 #include "core/files/RegularFile.h"
 #include "core/labeltype/LabelTypeSource.h"
 #include "core/labeltype/OwnedText.h"
 #include "core/text/StringEncode.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -55,8 +57,12 @@ unsigned int leadingTypeId(char const* text)
 TUKSTATUS makeUnpackFolder(std::string& out)
 {
     std::string root;
-    if (!FileManager::getTempDirectory(root, 1))
+    errno = 0;
+    if (!FileManager::getTempDirectory(root, 1)) {
+        // The work folder gives no reason of its own yet: the system's last word is the best there is.
+        FileFailure::note(errno);
         return TUK_ERR_FILEOPEN;
+    }
     // A clash of fresh identifiers is next to impossible; the bound only stops a folder that refuses all.
     for (int attempt = 0; attempt < 16; ++attempt) {
         std::string candidate = root;
@@ -250,7 +256,10 @@ TUKSTATUS TUKLabelType::loadVQDFile(char* const& fileName)
     LabelTypeSource* source = LabelTypeSource::GetInstance();
     TUKSTATUS const names = loadLabelName(source != nullptr ? source->getLangID() : HUXLANGUAGEID_NONE);
     TUKSTATUS const data = loadLabelData();
-    // A type without its names or a usable density table would break the menus and the print job.
+    // A type without its names or a usable density table would break the menus and the print job. The package
+    // unpacked, so what is missing or wrong in it was read there; a refused read on the way keeps its reason.
+    if ((names != TUK_OK && names != TUK_ERR_MEMORY) || (data != TUK_OK && data != TUK_ERR_MEMORY))
+        FileFailure::note(FileFailure::kBadPackage);
     return names != TUK_OK ? names : data;
 }
 

@@ -30,6 +30,7 @@
 #include "core/files/FileFailure.h"
 #include "core/settings/SettingsFile.h"
 
+#include <algorithm>
 #include <new>
 
 AppSettingManager* AppSettingManager::sInstance = nullptr;
@@ -67,17 +68,41 @@ AppSettingManager::AppSettingManager() : mStarted(true)
     loadClipartFileList();
     loadDefaultAddress();
     loadDefaultGeneral();
-    loadReturnAddress();
-    loadRecentLabel();
-    loadRecentFormat();
-    loadRecentType();
-    loadApplPref();
-    loadObjectPref();
+    loadKeepingDamaged(SettingsFile::kReturnAddress, HUXFILETYPE_RETURN_ADDRESS, &AppSettingManager::loadReturnAddress);
+    loadKeepingDamaged(SettingsFile::kRecentLabel, HUXFILETYPE_RECENT_LABELS, &AppSettingManager::loadRecentLabel);
+    loadKeepingDamaged(SettingsFile::kRecentFormat, HUXFILETYPE_RECENT_FORMATS, &AppSettingManager::loadRecentFormat);
+    loadKeepingDamaged(SettingsFile::kRecentType, HUXFILETYPE_RECENT_LABELTYPES, &AppSettingManager::loadRecentType);
+    loadKeepingDamaged(SettingsFile::kApplPref, HUXFILETYPE_APPL_PREF, &AppSettingManager::loadApplPref);
+    loadKeepingDamaged(SettingsFile::kObjectPref, HUXFILETYPE_OBJECT_PREF, &AppSettingManager::loadObjectPref);
     mTemplateLabels.clear(); // built on first use
     mTemplateDatabases.clear();
     mLanguage = getLanguageID();
     loadLabelTypeFiles();
     initRecordLaunchVersion();
+}
+
+void AppSettingManager::loadKeepingDamaged(const char* relative, HUXFILETYPE type, TUKSTATUS (AppSettingManager::*load)())
+{
+    std::string path;
+    if (!SettingsFile::path(relative, path)) {
+        (this->*load)();
+        return;
+    }
+    // Only bytes read and found wrong count: a file that did not open may be whole, and is left as it is.
+    const SettingsFile::Header header = SettingsFile::readHeader(path, type);
+    if (header != SettingsFile::Header::Damaged && ((this->*load)() == TUK_OK || header == SettingsFile::Header::Unread))
+        return;
+    // The quit would write the defaults over it: the user's file is kept beside, under a name that says why.
+    DamagedFile damaged;
+    damaged.path = path;
+    FileResult<std::string> kept = SettingsFile::setAside(path);
+    if (kept) {
+        damaged.keptAt = kept.value();
+    } else {
+        damaged.error = kept.error().error;
+        mUnwritten.emplace_back(relative);
+    }
+    mDamagedFiles.push_back(std::move(damaged));
 }
 
 AppSettingManager::AppSettingManager(DefaultsOnly)
@@ -101,6 +126,8 @@ std::vector<AppSettingManager::SaveFailure> AppSettingManager::saveSettingFiles(
     std::vector<SaveFailure> failures;
     int written = 0;
     for (const auto& file : files) {
+        if (std::find(mUnwritten.begin(), mUnwritten.end(), file.relative) != mUnwritten.end())
+            continue;
         FileFailure::clear();
         if ((this->*file.save)() == TUK_OK) {
             ++written;

@@ -153,8 +153,16 @@ public:
     // Installed label types, read from the user's "PaperType" folder.
     std::vector<std::shared_ptr<TUKLabelType>>* getTUKLabelTypeRef() { return &mLabelTypes; }
     TUKSTATUS loadLabelTypeFiles();
-    // The label-type files of the last load that did not read (empty, cut short), as full paths.
-    const std::vector<std::string>& getUnreadLabelTypeFiles() const { return mUnreadLabelTypes; }
+    // A label-type file of the last load that did not read, as a full path, and why: an errno value, one of
+    // FileFailure's reasons (an empty or damaged package, no regular file), or 0 when none is known.
+    struct UnreadFile {
+        std::string path;
+        int error = 0;
+    };
+    const std::vector<UnreadFile>& getUnreadLabelTypeFiles() const { return mUnreadLabelTypes; }
+    // The label templates the last build of their list left out, as they did not read.
+    const std::vector<UnreadFile>& getUnreadTemplateFiles() const { return mUnreadTemplates; }
+
     // Installs the label-type file at path into the user's "PaperType" folder. The file is checked before
     // anything changes; an installed file of that name is replaced (overwrite 1) in one step, or 0x1007.
     TUKSTATUS addLabelTypeFile(char* const& path, unsigned char const& overwrite);
@@ -204,6 +212,16 @@ public:
     // saved, when given, is how many were written. The files are not written again when this manager is deleted.
     std::vector<SaveFailure> saveSettingFiles(int* saved = nullptr);
 
+    // A settings file the start found damaged (bytes read and found wrong): its defaults stand in this run. The
+    // file was moved aside to keptAt, so the quit writes a new one in its place; when it could not be moved
+    // (keptAt empty, error the reason) it stays as it is and the quit leaves it alone.
+    struct DamagedFile {
+        std::string path;
+        std::string keptAt;
+        int error = 0;
+    };
+    const std::vector<DamagedFile>& getDamagedSettingFiles() const { return mDamagedFiles; }
+
     // Settings files of the application-setting folder.
     TUKSTATUS loadApplPref();
     TUKSTATUS saveApplPref();
@@ -224,6 +242,8 @@ private:
     AppSettingManager();
     explicit AppSettingManager(DefaultsOnly);
     ~AppSettingManager();
+    // Loads the settings file relative with load, after setting it aside when its bytes show it damaged.
+    void loadKeepingDamaged(const char* relative, HUXFILETYPE type, TUKSTATUS (AppSettingManager::*load)());
 
     // What the label-type lookups and the label documents read, while this manager exists. Each view
     // registers itself unless a stand-in is registered already, and lets go of its registration when it
@@ -336,10 +356,13 @@ private:
     std::unique_ptr<LabelProperty> mLabelFactory;
 
     std::vector<std::shared_ptr<TUKLabelType>> mLabelTypes;
-    std::vector<std::string> mUnreadLabelTypes;
+    std::vector<UnreadFile> mUnreadLabelTypes;
+    std::vector<UnreadFile> mUnreadTemplates;
     HUXLANGUAGEID mLanguage = HUXLANGUAGEID_NONE;
     int mLaunchState = LAUNCHSTATE_SAME;
     CopyFailure mCopyFailure;
+    std::vector<DamagedFile> mDamagedFiles;
+    std::vector<std::string> mUnwritten; // relative paths of damaged files that stayed in place
     bool mStarted = false; // made by GetInstance: writes its files when deleted
     // Registered from the constructor's start to the destructor's end.
     LabelTypeView mLabelTypeView{*this};

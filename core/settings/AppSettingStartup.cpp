@@ -383,12 +383,15 @@ TUKSTATUS AppSettingManager::clearClipartFileList()
 
 namespace {
 
-// Reads every file of the folder whose name accept takes as a template entry of the type.
+// Reads every file of the folder whose name accept takes as a template entry of the type; those left out are
+// added to unread, when given, with why.
 template <typename Accept>
 void readTemplates(const char* sub, HUXFILETYPE type, bool keepFailures, std::vector<TUKTemplateList>& list,
-                   Accept accept)
+                   Accept accept, std::vector<AppSettingManager::UnreadFile>* unread = nullptr)
 {
     list.clear();
+    if (unread != nullptr)
+        unread->clear();
     std::string folder;
     if (!settingFolder(sub, folder))
         return;
@@ -398,8 +401,13 @@ void readTemplates(const char* sub, HUXFILETYPE type, bool keepFailures, std::ve
         std::string path = childPath(folder, name);
         TUKTemplateList entry;
         char* file = path.data();
-        if (entry.readTemplateFile(file, type) == TUK_OK || keepFailures)
+        FileFailure::clear();
+        if (entry.readTemplateFile(file, type) == TUK_OK || keepFailures) {
             list.push_back(entry);
+        } else if (unread != nullptr) {
+            const int why = FileManager::isDirectory(path.c_str()) ? FileFailure::kNotRegularFile : FileFailure::last();
+            unread->push_back(AppSettingManager::UnreadFile{path, why});
+        }
     }
     TUKTemplateList::sortTemplateList(list);
 }
@@ -409,7 +417,7 @@ void readTemplates(const char* sub, HUXFILETYPE type, bool keepFailures, std::ve
 TUKSTATUS AppSettingManager::updateTemplateLabelList()
 {
     readTemplates("Template", HUXFILETYPE_LABEL_TEMPLATE, false, mTemplateLabels,
-                  [](const std::string& name) { return endsWithFirst(name, ".vq"); });
+                  [](const std::string& name) { return endsWithFirst(name, ".vq"); }, &mUnreadTemplates);
     return TUK_OK;
 }
 
@@ -499,11 +507,12 @@ TUKSTATUS AppSettingManager::loadLabelTypeFiles()
             return TUK_ERR_MEMORY;
         }
         char* fileName = name.data();
+        FileFailure::clear();
         result = type->loadVQDFile(fileName);
         if (result == TUK_OK)
             TUKLabelType::addLabelTypeArray(mLabelTypes, type);
         else
-            mUnreadLabelTypes.push_back(childPath(folder, name));
+            mUnreadLabelTypes.push_back(UnreadFile{childPath(folder, name), FileFailure::last()});
     }
     return result;
 }

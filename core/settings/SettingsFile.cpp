@@ -5,9 +5,14 @@
 #include "core/base/Serializer.h"
 #include "core/files/AtomicFile.h"
 #include "core/files/FileManager.h"
+#include "core/files/FileSystem.h"
 #include "core/files/LinkRule.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
 #include <mutex>
 #include <sys/stat.h>
 
@@ -70,6 +75,48 @@ TUKSTATUS write(const std::string& path, HUXFILETYPE type, const std::function<T
         return status;
     }
     return file.commit() == TUK_OK ? TUK_OK : TUK_ERR_WRITE;
+}
+
+Header readHeader(const std::string& path, HUXFILETYPE type)
+{
+    Reader file(path);
+    if (file.handle() == nullptr)
+        return Header::Unread;
+    unsigned char header[CORE_FILE_HEADER_SIZE] = {};
+    auto* stream = static_cast<std::FILE*>(file.handle());
+    const std::size_t n = std::fread(header, 1, sizeof header, stream);
+    // A read the system refused says nothing of the bytes; only an end of the file does.
+    if (n < sizeof header)
+        return std::ferror(stream) != 0 ? Header::Unread : Header::Damaged;
+    const unsigned char expected[8] = {'H', 'U', 'X', '0', 1, 0, 0, 0};
+    const auto stored = static_cast<unsigned int>(header[8]) | static_cast<unsigned int>(header[9]) << 8
+        | static_cast<unsigned int>(header[10]) << 16 | static_cast<unsigned int>(header[11]) << 24;
+    if (std::memcmp(header, expected, sizeof expected) != 0 || stored != static_cast<unsigned int>(type))
+        return Header::Damaged;
+    return Header::Whole;
+}
+
+FileResult<std::string> setAside(const std::string& path)
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local {};
+    char date[16] = "";
+    if (::localtime_r(&now, &local) != nullptr)
+        std::strftime(date, sizeof date, "%Y-%m-%d", &local);
+    // The file the user's own link leads to is the one kept; the link stays, and the quit writes through it.
+    FileResult<FilePlace> place = FileSystem::writePlace(path);
+    if (!place)
+        return place.error();
+    const std::string base = place->name + ".damaged-" + date;
+    for (int n = 1; n < 1000; ++n) {
+        const std::string kept = n == 1 ? base : base + "-" + std::to_string(n);
+        const FileStatus moved = place->folder.rename(place->name, place->folder, kept, true);
+        if (moved)
+            return place->folder.pathOf(kept);
+        if (moved.error().error != EEXIST)
+            return moved.error();
+    }
+    return FileError{EEXIST, place->folder.pathOf(base)};
 }
 
 Reader::Reader(const std::string& path)

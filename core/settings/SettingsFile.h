@@ -4,6 +4,7 @@
 
 #include "core/base/TukStatus.h"
 #include "core/base/TukTypes.h"
+#include "core/files/FileResult.h"
 
 #include <functional>
 #include <string>
@@ -32,6 +33,16 @@ bool path(const char* relative, std::string& out);
 // The settings files that readers found to be no regular file (a folder, FIFO, device or socket) since the last
 // call, each once, for the message that names them. Their defaults stand; the next write replaces them.
 std::vector<std::string> takeNotRegularFiles();
+
+// What a settings file's first bytes show. Unread: it is missing or did not open, so nothing is known of its
+// bytes. Damaged: it is shorter than its header, or the header is not the one the program writes for its type.
+enum class Header { Unread, Whole, Damaged };
+Header readHeader(const std::string& path, HUXFILETYPE type);
+
+// Moves the damaged file at path aside, into its own folder under "<name>.damaged-<date>" (a number follows when
+// that name is taken: an earlier kept copy is never replaced); through a link of the user's own, the file it leads
+// to. The path it now has, or why it could not move.
+FileResult<std::string> setAside(const std::string& path);
 
 // An open file for reading, closed when this goes away; handle() is null when the file did not open.
 class Reader {

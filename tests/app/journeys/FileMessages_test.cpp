@@ -30,6 +30,7 @@
 #include <linux/capability.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -65,7 +66,7 @@ bool setDacOverride(bool on)
 // in a mount namespace of this thread's own, so root only).
 class Obstacle {
 public:
-    enum Kind { FullDisk, NoWritePermission, ReadOnlyDisk, FilledDisk };
+    enum Kind { FullDisk, NoWritePermission, ReadOnlyDisk, FilledDisk, NoFileHandles };
 
     Obstacle(Kind kind, QString folder) : mKind(kind), mFolder(std::move(folder)) {}
     ~Obstacle() { lift(); }
@@ -100,6 +101,21 @@ public:
                 return false;
             }
             break;
+        case NoFileHandles: {
+            // This process may open no more files: the limit is put at the lowest free descriptor.
+            const int free = ::dup(0);
+            if (free < 0 || ::getrlimit(RLIMIT_NOFILE, &mLimit) != 0) {
+                *why = "the limit of open files cannot be read";
+                return false;
+            }
+            ::close(free);
+            const struct rlimit none {static_cast<rlim_t>(free), mLimit.rlim_max};
+            if (::setrlimit(RLIMIT_NOFILE, &none) != 0) {
+                *why = "the limit of open files cannot be set";
+                return false;
+            }
+            break;
+        }
         case FilledDisk:
             // A small disk of its own mounted over the folder and written full, so the system itself says ENOSPC.
             if (::geteuid() != 0) {
@@ -126,6 +142,8 @@ public:
         const QByteArray path = QFile::encodeName(mFolder);
         if (mKind == FullDisk)
             FaultInjection::reset();
+        if (mKind == NoFileHandles && mRaised)
+            ::setrlimit(RLIMIT_NOFILE, &mLimit);
         if (mKind == NoWritePermission && mRaised) {
             if (::geteuid() == 0)
                 setDacOverride(true);
@@ -163,6 +181,7 @@ private:
     QString mFolder;
     bool mRaised = false;
     bool mMounted = false;
+    struct rlimit mLimit {};
 };
 
 class FileMessagesTest : public JourneyTest {
@@ -211,6 +230,7 @@ TEST_F(FileMessagesTest, AFailedSaveNamesTheFileAndTheReason)
         {Obstacle::FullDisk, "MESS_WHY_DISKFULL", "a full disk"},
         {Obstacle::NoWritePermission, "MESS_WHY_NOWRITE", "a folder without write permission"},
         {Obstacle::ReadOnlyDisk, "MESS_WHY_READONLY", "a read-only disk"},
+        {Obstacle::NoFileHandles, "MESS_WHY_TOOMANYFILES", "no file handle left"},
     };
     const struct {
         const char* file;
@@ -257,7 +277,7 @@ TEST_F(FileMessagesTest, AFailedSaveNamesTheFileAndTheReason)
                 FaultInjection::failAt(FaultInjection::Write, 1, ENOSPC);
             menu(c.menuTag)->trigger();
             QApplication::processEvents();
-            EXPECT_EQ(onlyAlert("MESS_ERR_FILESAVE"), message("MESS_ERR_FILESAVE", path, o.reason));
+            EXPECT_EQ(onlyAlert("MESS_ERR_FILESAVE").toStdString(), message("MESS_ERR_FILESAVE", path, o.reason).toStdString());
             if (c.menuTag == 204 && alertRequests.size() == 1)
                 keepAlertPicture(alertRequests.first(), QStringLiteral("alert-save-") + QLatin1String(o.reason),
                     responder());

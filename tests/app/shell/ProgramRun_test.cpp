@@ -210,9 +210,15 @@ TEST(ProgramRun, OtherUsersLinksAreReplacedAndTheUsersOwnAreWrittenThrough)
         return bytes.contains(marker.toUtf8()) || bytes.contains(markerUtf16);
     };
     ASSERT_TRUE(holdsMarker(rootsRecentBytes));
-    const auto planted = [&rootsRecentBytes](const char* file) {
-        return QByteArray(file).endsWith("HUXRecentLabel.vqps") ? rootsRecentBytes
-                                                               : QByteArray("[General]\nonlyTheSuperusers=") + file + "\n";
+    // The superuser's preferences, whole, so that they are read and not set aside as damaged.
+    QFile rootsPref(rootsHome + "/data/Varnetta/.Varnetta/Default/HUXApplPref.vqdf");
+    ASSERT_TRUE(rootsPref.open(QIODevice::ReadOnly));
+    const QByteArray rootsPrefBytes = rootsPref.readAll();
+    const auto planted = [&rootsRecentBytes, &rootsPrefBytes](const char* file) {
+        if (QByteArray(file).endsWith("HUXRecentLabel.vqps"))
+            return rootsRecentBytes;
+        const QByteArray text = QByteArray("[General]\nonlyTheSuperusers=") + file + "\n";
+        return QByteArray(file).endsWith("HUXApplPref.vqdf") ? rootsPrefBytes + text : text;
     };
     for (const bool theirs : {true, false}) {
         SCOPED_TRACE(theirs ? "another user's links" : "the user's own links");

@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLibraryInfo>
+#include <QMap>
 #include <QProcess>
 #include <QSysInfo>
 #include <QThread>
@@ -1087,6 +1088,253 @@ TEST(ProgramStarts, MissingTextsAreToldInPlainWordsNamingTheFolder)
         EXPECT_FALSE(run.err.contains("MESS_")) << "bare keys " << run.err.toStdString();
         EXPECT_FALSE(run.out.contains("title:"));
     }
+}
+
+// The text of the alert of that message key, empty when none was shown.
+QString alertText(const QString& err, const char* key)
+{
+    const QString marker = QStringLiteral("alert: MESS_CHECK/") + QLatin1String(key) + QStringLiteral(": ");
+    const qsizetype at = err.indexOf(marker);
+    if (at < 0)
+        return QString();
+    const qsizetype next = err.indexOf(QStringLiteral("\nalert: "), at);
+    return err.mid(at + marker.size(), next < 0 ? -1 : next - at - marker.size());
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool putBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+// The label types in a folder, by name, with their bytes; read from within it, as its files' own paths may be
+// longer than the system takes.
+QMap<QString, QByteArray> labelTypeFiles(const QString& folder)
+{
+    QMap<QString, QByteArray> files;
+    const QString back = QDir::currentPath();
+    if (!QDir::setCurrent(folder))
+        return files;
+    for (const QString& name : QDir(QStringLiteral(".")).entryList({QStringLiteral("*.vqd")}, QDir::Files))
+        files.insert(name, fileBytes(name));
+    QDir::setCurrent(back);
+    return files;
+}
+
+// A settings file whose bytes are wrong is not written over with the defaults at quit: it is kept beside under a
+// name that says so, never over a copy kept before, and the start says which file, why and where it is.
+TEST(ProgramStarts, ADamagedSettingsFileIsKeptBesideAndNamed)
+{
+    VARNETTA_SKIP_QPROCESS_UNDER_TSAN();
+    QByteArray noise(3 * 1024 * 1024, '\0');
+    for (qsizetype i = 0; i < noise.size(); ++i)
+        noise[i] = static_cast<char>((i * 7919 + (i >> 9) * 131) & 0xFF);
+    const struct {
+        const char* file;
+        QByteArray bytes;
+        const char* why;
+    } cases[] = {
+        {"Default/HUXApplPref.vqdf", QByteArray(), "preferences cut to 10 bytes"},
+        {"Default/HUXApplPref.vqdf", noise, "preferences of noise"},
+        {"Database/HUXReturnAddress.vqra", noise.left(4096), "return addresses of noise"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        const QString home = apptest::freshFolder("damagedsettings");
+        const QProcessEnvironment env = homeEnvironment(home, "1");
+        const QString settings = home + "/data/Varnetta/.Varnetta";
+        const QString path = settings + "/" + c.file;
+        const Finished first = runToEnd(env);
+        ASSERT_TRUE(first.finished && first.status == 0) << first.err.toStdString();
+        ASSERT_TRUE(QFileInfo::exists(path)) << "written at the first quit";
+        const QByteArray damaged = c.bytes.isEmpty() ? fileBytes(path).left(10) : c.bytes;
+        ASSERT_EQ(damaged.size(), c.bytes.isEmpty() ? 10 : c.bytes.size());
+        QStringList keptNames;
+        for (int round = 1; round <= 2; ++round) {
+            SCOPED_TRACE(round == 1 ? "first damage" : "damaged again: the first kept copy stays");
+            ASSERT_TRUE(putBytes(path, damaged));
+            const Finished run = runToEnd(env);
+            ASSERT_TRUE(run.finished);
+            EXPECT_EQ(run.status, 0) << run.err.toStdString();
+            EXPECT_TRUE(run.out.contains("title:")) << "the window comes up with the defaults";
+            const QString text = alertText(run.err, "MESS_ERR_SETTINGSDAMAGED");
+            ASSERT_FALSE(text.isEmpty()) << run.err.toStdString();
+            EXPECT_TRUE(text.contains(QLatin1Char('\n') + path + QLatin1Char('\n'))) << text.toStdString();
+            const QFileInfo info(path);
+            const QStringList kept = QDir(info.path()).entryList({info.fileName() + ".damaged-*"}, QDir::Files, QDir::Time | QDir::Reversed);
+            ASSERT_EQ(kept.size(), round) << kept.join(' ').toStdString();
+            for (const QString& name : keptNames)
+                EXPECT_TRUE(kept.contains(name)) << "an earlier kept copy stays: " << name.toStdString();
+            QString fresh;
+            for (const QString& name : kept)
+                if (!keptNames.contains(name))
+                    fresh = name;
+            keptNames << fresh;
+            EXPECT_EQ(fileBytes(info.path() + "/" + fresh), damaged) << "the user's file is kept whole";
+            EXPECT_TRUE(text.contains(info.path() + "/" + fresh)) << "where it is kept: " << text.toStdString();
+            EXPECT_TRUE(fileBytes(path).startsWith("HUX0")) << "a new file written at quit";
+        }
+    }
+}
+
+// Label types that did not read for a reason of the system are not called damaged: the files are whole, and may be
+// the user's own, so the start names the reason and never says to delete them.
+TEST(ProgramStarts, LabelTypesNotReadForTheSystemsReasonAreNotCalledDamaged)
+{
+    VARNETTA_SKIP_QPROCESS_UNDER_TSAN();
+    // A home whose paths to the label types pass the system's limit, though every folder on the way takes them.
+    const QString root = apptest::freshFolder("typereasons");
+    QString longHome = root + "/long";
+    while (longHome.size() < 4049 - 200)
+        longHome += "/" + QString(200, QLatin1Char('h'));
+    longHome += "/" + QString(4049 - longHome.size() - 1, QLatin1Char('h'));
+    ASSERT_EQ(longHome.size(), 4049);
+    const struct {
+        QString home;
+        int openFiles; // the limit of open files of the second start, 0 for none
+        const char* said;
+        const char* why;
+    } cases[] = {
+        {root + "/fds", 10, "limit of open files", "a start with ten open files at most"},
+        {longHome, 0, "longer than the system allows", "a home of 4,049 characters"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        QProcessEnvironment env = homeEnvironment(c.home, "1", root + "/run");
+        // Where a home's own folders are, as without XDG folders of its own.
+        for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
+            env.remove(name);
+        const QString types = c.home + "/.local/share/Varnetta/.Varnetta/PaperType";
+        if (c.openFiles > 0) {
+            const Finished first = runToEnd(env);
+            ASSERT_TRUE(first.finished && first.status == 0) << first.err.toStdString();
+        }
+        const QMap<QString, QByteArray> installed = labelTypeFiles(QString::fromUtf8(testpaths::buildShareDir()) + "/.Varnetta/PaperType");
+        ASSERT_FALSE(installed.isEmpty());
+        const int limit = c.openFiles;
+        const Finished run = runToEnd(env, {}, [limit] {
+            if (limit > 0) {
+                const struct rlimit few {static_cast<rlim_t>(limit), static_cast<rlim_t>(limit)};
+                ::setrlimit(RLIMIT_NOFILE, &few);
+            }
+        });
+        ASSERT_TRUE(run.finished);
+        EXPECT_NE(run.status, 0) << run.err.toStdString();
+        EXPECT_FALSE(run.err.contains("MESS_ERR_LABELTYPESDAMAGED")) << run.err.toStdString();
+        EXPECT_FALSE(run.err.contains("Delete them")) << run.err.toStdString();
+        EXPECT_FALSE(run.err.contains("damaged", Qt::CaseInsensitive)) << run.err.toStdString();
+        const QString text = alertText(run.err, "MESS_ERR_LABELTYPESUNREAD");
+        ASSERT_FALSE(text.isEmpty()) << run.err.toStdString();
+        EXPECT_TRUE(text.contains(c.said)) << text.toStdString();
+        EXPECT_TRUE(text.contains("do not delete them")) << text.toStdString();
+        EXPECT_EQ(labelTypeFiles(types), installed) << "every file is whole, and stays";
+    }
+}
+
+// A label type that does not read while others do is named with why, and the window comes up with the rest: a
+// pipe, a folder and a damaged copy in a label type's place.
+TEST(ProgramStarts, LabelTypesThatDoNotReadBesideOthersAreNamed)
+{
+    VARNETTA_SKIP_QPROCESS_UNDER_TSAN();
+    const QString home = apptest::freshFolder("someunread");
+    const QProcessEnvironment env = homeEnvironment(home, "1");
+    const Finished first = runToEnd(env);
+    ASSERT_TRUE(first.finished && first.status == 0) << first.err.toStdString();
+    const QString types = home + "/data/Varnetta/.Varnetta/PaperType";
+    const QStringList names = QDir(types).entryList({QStringLiteral("*.vqd")}, QDir::Files, QDir::Name);
+    ASSERT_GE(names.size(), 4);
+    const QString pipe = types + "/" + names[0];
+    const QString folder = types + "/" + names[1];
+    const QString damaged = types + "/" + names[2];
+    ASSERT_TRUE(QFile::remove(pipe) && ::mkfifo(QFile::encodeName(pipe).constData(), 0600) == 0);
+    ASSERT_TRUE(QFile::remove(folder) && QDir().mkdir(folder));
+    ASSERT_TRUE(putBytes(damaged, fileBytes(damaged).left(200)));
+
+    const Finished run = runToEnd(env);
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.out.contains("title:")) << "the window comes up with the label types that read";
+    const QString text = alertText(run.err, "MESS_ERR_LABELTYPESSKIPPED");
+    ASSERT_FALSE(text.isEmpty()) << run.err.toStdString();
+    for (const QString& path : {pipe, folder, damaged})
+        EXPECT_TRUE(text.contains(QLatin1Char('\n') + path + QLatin1Char('\n'))) << path.toStdString() << " in " << text.toStdString();
+    EXPECT_TRUE(text.contains("not a regular file")) << text.toStdString();
+    EXPECT_TRUE(text.contains("cut short")) << text.toStdString();
+    EXPECT_FALSE(text.contains(types + "/" + names[3])) << "a type that read is not named";
+    EXPECT_EQ(fileBytes(damaged).size(), 200) << "the damaged file stays as it was";
+}
+
+// A first start on a disk so full that no label type could be copied says that, not that files are damaged.
+TEST(ProgramStarts, AFirstStartWithNoRoomForTheLabelTypesSaysTheDiskIsFull)
+{
+    VARNETTA_SKIP_QPROCESS_UNDER_TSAN();
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "mounting a small disk needs root";
+    const struct {
+        const char* size;
+        bool filled;
+        const char* why;
+    } cases[] = {
+        {"40k", false, "40 KB free"},
+        {"256k", true, "nothing free"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        const QString root = apptest::freshFolder("notypesroom");
+        SmallDisk disk(root + "/home", c.size);
+        ASSERT_TRUE(disk.mounted) << "mount of a tmpfs failed";
+        const QProcessEnvironment env = homeEnvironment(disk.folder, "1", root + "/run");
+        if (c.filled) {
+            QFile filler(disk.folder + "/filler");
+            ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
+            const QByteArray block(4096, 'x');
+            while (filler.write(block) == block.size() && filler.flush()) {
+            }
+        }
+        const Finished run = runToEnd(env);
+        ASSERT_TRUE(run.finished);
+        EXPECT_NE(run.status, 0) << run.err.toStdString();
+        EXPECT_FALSE(run.err.contains("MESS_ERR_APPSETTINGFILE")) << run.err.toStdString();
+        EXPECT_FALSE(run.err.contains("reinstall", Qt::CaseInsensitive)) << run.err.toStdString();
+        const QString text = alertText(run.err, "MESS_ERR_STARTNOTYPES");
+        ASSERT_FALSE(text.isEmpty()) << run.err.toStdString();
+        EXPECT_TRUE(text.contains("\nThe disk is full.")) << text.toStdString();
+    }
+}
+
+// A home whose name is not UTF-8 text cannot be held by the window's paths: the start says so, not that the
+// folder could not be written.
+TEST(ProgramStarts, AHomeWhoseNameIsNotUTF8IsSaidSo)
+{
+    VARNETTA_SKIP_QPROCESS_UNDER_TSAN();
+    const QString root = apptest::freshFolder("notutf8");
+    ASSERT_EQ(::mkdir((QFile::encodeName(root) + "/caf\xe9").constData(), 0700), 0);
+    QProcessEnvironment env = homeEnvironment(root + "/plain", "1", root + "/run");
+    for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
+        env.remove(name);
+    env.insert("ROOT", root);
+    // The environment of a process started here is text; a shell puts the byte in.
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.start("/bin/sh", {"-c", "HOME=\"$ROOT/caf$(printf '\\351')\" exec \"$0\"", QString::fromUtf8(testpaths::appBinary())});
+    Finished run;
+    run.finished = process.waitForStarted(10000) && process.waitForFinished(60000);
+    run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = QString::fromUtf8(process.readAllStandardOutput());
+    run.err = QString::fromUtf8(process.readAllStandardError());
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.status, 1) << run.err.toStdString();
+    EXPECT_FALSE(run.err.contains("MESS_ERR_USERFOLDER")) << run.err.toStdString();
+    const QString text = alertText(run.err, "MESS_ERR_FOLDERNOTUTF8");
+    ASSERT_FALSE(text.isEmpty()) << run.err.toStdString();
+    EXPECT_TRUE(text.contains("not UTF-8")) << text.toStdString();
+    EXPECT_FALSE(run.out.contains("title:"));
 }
 
 } // namespace

@@ -207,4 +207,34 @@ TEST_F(FileSystemTest, AWriteThatStopsSaysWhyAndWhere)
     EXPECT_TRUE(fs::is_empty(path("real"))) << "nothing written where another user's link points";
 }
 
+// A rename that fails names the one that refused: the source that is not there, the target in the way, the folder
+// that is not there; and a failure never carries the number that says success.
+TEST_F(FileSystemTest, ARenameThatFailsNamesWhatRefused)
+{
+    fs::create_directories(path("to/full"));
+    writeText(path("from"), "x");
+    writeText(path("to/full/inside"), "x");
+    const struct {
+        std::string from;
+        std::string to;
+        int error;
+        std::string where;
+        const char* why;
+    } cases[] = {
+        {path("gone"), path("to/new"), ENOENT, path("gone"), "the source is not there"},
+        {path("from"), path("to/full"), EISDIR, path("to/full"), "a folder in the target's place"},
+        {path("from"), path("nowhere/new"), ENOENT, path("nowhere"), "the target's folder is not there"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        const FileStatus status = FileSystem::rename(c.from, c.to);
+        ASSERT_FALSE(status.ok());
+        EXPECT_EQ(status.error().error, c.error);
+        EXPECT_EQ(status.error().path, c.where);
+    }
+    const FileStatus unknown = FileError{0, path("x")};
+    EXPECT_FALSE(unknown.ok());
+    EXPECT_NE(unknown.errorNumber(), 0) << "a failure whose reason is not known still reads as a failure";
+}
+
 } // namespace

@@ -99,6 +99,27 @@ TEST_F(AppSettingStartupTest, LaunchStateFollowsTheStoredVersion)
     EXPECT_EQ(AppSettingManager::GetInstance()->getLaunchState(), LAUNCHSTATE_FIRST) << "a deleted folder starts over";
 }
 
+// The text as the settings file of that relative path holds it: after the header of its type, and for a list an
+// empty one, so that the start reads it whole and does not set it aside as damaged. Other files: the text alone.
+std::string asSettingsFile(const std::string& relative, const std::string& text)
+{
+    const struct {
+        const char* file;
+        unsigned char type;
+        bool list;
+    } kinds[] = {{"Default/HUXApplPref.vqdf", 48, false}, {"Database/HUXReturnAddress.vqra", 20, true},
+        {"Recent/HUXRecentLabel.vqps", 32, true}};
+    for (const auto& k : kinds)
+        if (relative == k.file) {
+            std::string bytes("HUX0\x01\0\0\0", 8);
+            bytes += std::string(1, static_cast<char>(k.type)) + std::string(7, '\0');
+            if (k.list)
+                bytes += std::string(4, '\0');
+            return bytes + text;
+        }
+    return text;
+}
+
 // After a first launch, each installed file of a folder is made newer than the user's changed copy, and
 // one user file is deleted; which ones come back at an update (1) and at a launch of the same version (2).
 TEST_F(AppSettingStartupTest, CopiesOfEachLaunchState)
@@ -125,17 +146,17 @@ TEST_F(AppSettingStartupTest, CopiesOfEachLaunchState)
         fs::remove_all(mRoot / "home/.config");
         writeFile(mInstalled / "Template/Shipped.vq", "template v1");
         writeFile(mInstalled / "Extra/Other.txt", "other v1");
-        writeFile(mInstalled / "Database/HUXReturnAddress.vqra", "not the user's");
+        writeFile(mInstalled / "Database/HUXReturnAddress.vqra", asSettingsFile("Database/HUXReturnAddress.vqra", "not the user's"));
         ASSERT_EQ(AppSettingManager::GetInstance()->getLaunchState(), LAUNCHSTATE_FIRST);
         AppSettingManager::DeleteInstance();
         // The quit wrote the user's return addresses; make the installed one look newer anyway.
         for (const Entry& e : entries) {
-            writeFile(mSettings / e.file, std::string("changed by the user ") + e.file);
+            writeFile(mSettings / e.file, asSettingsFile(e.file, std::string("changed by the user ") + e.file));
             age(mSettings / e.file, -1000);
             age(mInstalled / e.file, 1000);
         }
         fs::remove(mSettings / "Recent/HUXRecentLabel.vqps");
-        writeFile(mInstalled / "Recent/HUXRecentLabel.vqps", "installed recent list");
+        writeFile(mInstalled / "Recent/HUXRecentLabel.vqps", asSettingsFile("Recent/HUXRecentLabel.vqps", "installed recent list"));
         fs::remove(mSettings / "Default/HUXObjectPref.vqdf");
         if (state == LAUNCHSTATE_UPDATED)
             setRegistoryValue("PrevLaunchVersion", "0.1");
@@ -148,10 +169,11 @@ TEST_F(AppSettingStartupTest, CopiesOfEachLaunchState)
             if (replaced)
                 EXPECT_EQ(now, readFile(mInstalled / e.file)) << "state " << state << ": " << e.why;
             else
-                EXPECT_EQ(now, std::string("changed by the user ") + e.file) << "state " << state << ": " << e.why;
+                EXPECT_EQ(now, asSettingsFile(e.file, std::string("changed by the user ") + e.file))
+                    << "state " << state << ": " << e.why;
         }
         EXPECT_TRUE(fs::exists(mSettings / "Default/HUXObjectPref.vqdf")) << "a missing preference file comes back";
-        EXPECT_EQ(readFile(mSettings / "Recent/HUXRecentLabel.vqps"), "installed recent list")
+        EXPECT_EQ(readFile(mSettings / "Recent/HUXRecentLabel.vqps"), asSettingsFile("Recent/HUXRecentLabel.vqps", "installed recent list"))
             << "state " << state << ": a missing recent list comes back";
         fs::remove(mInstalled / "Recent/HUXRecentLabel.vqps");
         fs::remove(mInstalled / "Database/HUXReturnAddress.vqra");

@@ -17,11 +17,14 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTableWidget>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -222,6 +225,38 @@ TEST_F(LabelTemplateTest, ApplyingOpensTheTemplateUntitled)
     }));
     EXPECT_EQ(alerts, QStringList{"MESS_CHECK/MESS_ERR_FILEOPEN"});
     EXPECT_EQ(recentsNamed("Beta"), 0);
+}
+
+// Templates that do not read are not left out without a word: a pipe, a folder and a damaged copy in a template's
+// place are named with why when the list is shown, and the template that reads is listed.
+TEST_F(LabelTemplateTest, TemplatesThatDoNotReadAreNamedWhenTheListIsShown)
+{
+    saveTemplate(QStringLiteral("Alpha"));
+    saveTemplate(QStringLiteral("Beta"));
+    const QString folder = settingFolder + "/Template";
+    const QString whole = QString::fromUtf8(templates()[0].getFilePath());
+    const QString damaged = QString::fromUtf8(templates()[1].getFilePath());
+    QFile cut(damaged);
+    ASSERT_TRUE(cut.resize(300));
+    const QString pipe = folder + "/Piped.vq";
+    const QString made = folder + "/Folder.vq";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    ASSERT_TRUE(QDir().mkdir(made));
+    alerts.clear();
+    alertRequests.clear();
+    ApplyTemlpateLabelDLG dialog;
+    runDialog(dialog, [&] {
+        EXPECT_EQ(dialog.tableList()->rowCount(), 1) << "the template that reads is listed";
+        dialog.cancel_()->click();
+    });
+    ASSERT_EQ(alerts, QStringList{"MESS_CHECK/MESS_ERR_TEMPLATESUNREAD"});
+    const QString text = alertRequests.first().text + QLatin1Char('\n');
+    for (const QString& path : {damaged, pipe, made})
+        EXPECT_TRUE(text.contains(QLatin1Char('\n') + path + QLatin1Char('\n'))) << path.toStdString() << " in " << text.toStdString();
+    EXPECT_FALSE(text.contains(whole)) << "a template that reads is not named";
+    EXPECT_TRUE(text.contains("not a regular file")) << text.toStdString();
+    EXPECT_TRUE(text.contains("cut short")) << text.toStdString();
+    EXPECT_EQ(QFileInfo(damaged).size(), 300) << "the damaged file stays as it was";
 }
 
 TEST_F(LabelTemplateTest, DeletingAsksAndRemovesTheFile)
