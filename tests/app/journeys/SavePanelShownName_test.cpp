@@ -55,6 +55,7 @@ protected:
         ASSERT_FALSE(HasFatalFailure());
         answers.on(QStringLiteral("SelDBTemplateDLG"), [](QWidget* w) { okOf(w)->click(); });
         answers.on(QStringLiteral("ExportFormatDLG"), [](QWidget* w) { okOf(w)->click(); });
+        answers.on(QStringLiteral("RestoreBackupDLG"), [](QWidget* w) { okOf(w)->click(); });
         TukFilePanel::setResponder({});
     }
 
