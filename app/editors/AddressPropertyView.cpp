@@ -497,8 +497,9 @@ bool AddressPropertyView::saveAddressAndText()
     if (mSelectionIndex >= 0 && mSelectionIndex < mAddressArray.size()
         && (mAddressChosen || (mSelAddressValue && !mSelAddressValue->isEmpty())))
         mSelAddressValue = mAddressArray[mSelectionIndex].name;
-    else if (mSelAddressValue)
+    else if (mSelAddressValue && mAddressChosen)
         mSelAddressValue = QString();
+    // Otherwise no name was chosen here: the object keeps the name it has.
 
     AppSettingManager* s = settings();
     if (s == nullptr)
