@@ -497,9 +497,8 @@ bool AddressPropertyView::saveAddressAndText()
     if (mSelectionIndex >= 0 && mSelectionIndex < mAddressArray.size()
         && (mAddressChosen || (mSelAddressValue && !mSelAddressValue->isEmpty())))
         mSelAddressValue = mAddressArray[mSelectionIndex].name;
-    else if (mSelAddressValue && mAddressChosen)
+    else if (mSelAddressValue)
         mSelAddressValue = QString();
-    // Otherwise no name was chosen here: the object keeps the name it has.
 
     AppSettingManager* s = settings();
     if (s == nullptr)
