@@ -64,9 +64,9 @@ public:
 
     void accept() override
     {
-        // A save panel writes the name its field shows. The dialog took the rows chosen in the list instead, and
-        // those may name another file than the field (keys that went to the list choose rows and add their names
-        // to the field's text): it asked about replacing that file and replaced it.
+        // A save panel writes the name its field shows, computed once for the question and the write. The dialog
+        // took the rows chosen in the list instead, which may name another file than the field shows: it asked
+        // about replacing that file and replaced it.
         if (acceptMode() == QFileDialog::AcceptSave) {
             if (const QString shown = shownName(); !shown.isEmpty())
                 acceptOne(shown);
