@@ -64,12 +64,16 @@ public:
 
     void accept() override
     {
-        if (const QString one = oneName(); !one.isEmpty()) {
-            acceptOne(one);
+        // A save panel writes the name its field shows, computed once for the question and the write. The dialog
+        // took the rows chosen in the list instead, which may name another file than the field shows: it asked
+        // about replacing that file and replaced it.
+        if (acceptMode() == QFileDialog::AcceptSave) {
+            if (const QString shown = shownName(); !shown.isEmpty())
+                acceptOne(shown);
             return;
         }
-        if (const QString written = nameWritten(); !written.isEmpty()) {
-            acceptOne(written);
+        if (const QString one = oneName(); !one.isEmpty()) {
+            acceptOne(one);
             return;
         }
         // Without chosen rows the dialog reads the names from the field, and says so when one is not there.
@@ -133,18 +137,19 @@ private:
         return folder.absoluteFilePath(name);
     }
 
-    // The dialog adds the required extension only to a name without any, and asks about the name as it stands:
-    // `report.v1` was asked about while report.v1.vq, which the save writes, was replaced unasked. Empty where the
-    // dialog asks about the file written: a name that ends in the extension, or a folder it enters.
-    QString nameWritten() const
+    // The path a save panel's field names, with the required extension added unless it names a folder. The
+    // dialog added it only to a name without any extension, and asked about the name as it stood: `report.v1` was
+    // asked about while report.v1.vq, which the save writes, was replaced unasked. Empty for an empty field.
+    QString shownName() const
     {
+        const QLineEdit* name = nameField();
+        if (name == nullptr || name->text().isEmpty())
+            return QString();
+        QString path = typedPath(name->text());
         const QString suffix = QStringLiteral(".") + defaultSuffix();
-        if (acceptMode() != QFileDialog::AcceptSave || suffix.size() == 1)
-            return QString();
-        const QStringList files = selectedFiles();
-        if (files.isEmpty() || files.first().endsWith(suffix) || QFileInfo(files.first()).isDir())
-            return QString();
-        return files.first() + suffix;
+        if (suffix.size() > 1 && !path.endsWith(suffix) && !QFileInfo(path).isDir())
+            path += suffix;
+        return path;
     }
 
     QStringList chosenRows() const
@@ -187,8 +192,16 @@ private:
             && QMessageBox::warning(this, windowTitle(),
                    QFileDialog::tr("%1 already exists.\nDo you want to replace it?").arg(info.fileName()),
                    QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
-                != QMessageBox::Yes)
+                != QMessageBox::Yes) {
+            // Back to the name, as before the question, so that what is typed next replaces it. The panel takes
+            // the keyboard back itself: the closed question need not hand it back to the panel.
+            activateWindow();
+            if (QLineEdit* name = nameField()) {
+                name->setFocus(Qt::OtherFocusReason);
+                name->selectAll();
+            }
             return;
+        }
         chosen_ = QStringList{path};
         QDialog::accept();
     }

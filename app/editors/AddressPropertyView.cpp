@@ -737,14 +737,12 @@ void AddressPropertyView::setControlValues(const QList<QByteArray>& uuids)
         if (mDelegate != nullptr)
             mDelegate->okButtonAddressEnabled(true);
     } else {
-        // The object's own name is shown chosen, but its text stays the object's until the user picks a name.
+        // The object's text is its own, not an entry's: no name is chosen until the user picks one.
         const bool ignoring = ignorComboChange;
         ignorComboChange = true;
-        const int own = mSelAddressValue ? addressComboBox->findText(*mSelAddressValue, Qt::MatchFixedString | Qt::MatchCaseSensitive) : -1;
-        addressComboBox->setCurrentIndex(own);
-        if (own < 0)
-            addressComboBox->setEditText(QString());
-        mSelectionIndex = own;
+        addressComboBox->setCurrentIndex(-1);
+        addressComboBox->setEditText(QString());
+        mSelectionIndex = -1;
         ignorComboChange = ignoring;
         if (firstText) {
             addressTextView->setAttributesString(*firstText);

@@ -170,9 +170,10 @@ SubToolbar::SubToolbar(QWidget* parent)
     buildUi();
     awakeFromNib();
     // The caret and the selection are reported by the canvas; every report refreshes the controls. A selection
-    // notice is a request that the canvas may not have carried out yet: its report follows.
+    // request refreshes them too: the canvas reports the selection it makes, but an opened label's empty one is
+    // reported by nothing else.
     TukNotificationCenter& center = TukNotificationCenter::defaultCenter();
-    for (const char* name : {kObjectViewDidCreateNotification,
+    for (const char* name : {kObjectSelectionNotification, kObjectViewDidCreateNotification,
              kObjectTextSelectionNotification, kObjectViewDidSelectedNotification, kObjectViewDidDeleteNotification})
         center.addObserver(this, QString::fromLatin1(name),
             [this](const TukNotification& note) { enableDisableItems(note.object); });
@@ -302,6 +303,10 @@ void SubToolbar::initControls()
     TukNotificationCenter& center = TukNotificationCenter::defaultCenter();
     center.addObserver(this, QString::fromLatin1(kObjectZoomNotification),
         [this](const TukNotification& note) { zoomNotification(note.userInfo); });
+    // An opened label comes with nothing selected, and no command that opens one reports that. Observed from
+    // here, after the canvas controller, which replaces its views on the same notification.
+    center.addObserver(this, QString::fromLatin1(kLabelLoadNotification),
+        [this](const TukNotification&) { enableDisableItems(); });
     // The canvas and this bar start from the current selection.
     QVariant selection;
     if (labelViewController != nullptr) {

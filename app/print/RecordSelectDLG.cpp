@@ -208,10 +208,13 @@ bool RecordSelectDLG::show(const QString& path)
     // The read was cancelled: nothing to choose from, nothing printed.
     if (mReadCancelled)
         return mSelOK;
-    // Every encoding the dialog offers refuses the file again: the message is the whole answer.
-    if (mRefusedEncoding) {
-        TukUIAlert::showCriticalAlertFromKeyForPath(mNSBundle, "MESS_CHECK", "MESS_ERR_FILEOPEN", mImportDBPath_,
-            mRefusal);
+    // Nothing was read to choose from: the message is the whole answer, with no empty dialog behind it.
+    if (mRefused != Refusal::None) {
+        if (mRefused == Refusal::TooLarge)
+            TukUIAlert::showCriticalAlertFromKey(mNSBundle, "MESS_CHECK", "MESS_ERR_IMPORTFILESIZE", 0);
+        else
+            TukUIAlert::showCriticalAlertFromKeyForPath(mNSBundle, "MESS_CHECK", "MESS_ERR_FILEOPEN", mImportDBPath_,
+                mRefusal);
         return false;
     }
     updateOkButton();
@@ -256,7 +259,10 @@ void RecordSelectDLG::makeRecordList(unsigned int* code)
     mRecordText.reset();
     noRecordText->hide();
     mReadCancelled = false;
-    mRefusedEncoding = false;
+    mRefused = Refusal::None;
+    mRefusal.clear();
+    // Before the dialog runs its failures are said by show(), which then does not open it.
+    const bool running = sWindow != nullptr && sWindow->isVisible();
     const QByteArray path = mImportDBPath_.toUtf8();
     CHARCODE charCode = static_cast<CHARCODE>(code != nullptr ? *code : 0);
     const CHARCODE charCodeAsked = charCode;
@@ -264,6 +270,10 @@ void RecordSelectDLG::makeRecordList(unsigned int* code)
     const QFileInfo file(mImportDBPath_);
     if (file.isFile() && file.size() > DBConnectDLG::kMaxImportFileBytes) {
         updateOkButton();
+        if (!running) {
+            mRefused = Refusal::TooLarge;
+            return;
+        }
         QTimer::singleShot(300, this, [this] {
             TukUIAlert::showCriticalAlertFromKey(mNSBundle, "MESS_CHECK", "MESS_ERR_IMPORTFILESIZE", 0);
         });
@@ -273,7 +283,7 @@ void RecordSelectDLG::makeRecordList(unsigned int* code)
     if (path.isEmpty())
         read.status = TUK_ERR_FILEOPEN;
     else
-        read = RecordFileRead::run(sWindow->isVisible() ? sWindow : QApplication::activeWindow(), mImportDBPath_,
+        read = RecordFileRead::run(running ? sWindow : QApplication::activeWindow(), mImportDBPath_,
             charCode, DBConnectDLG::kMaxImportRows + 1, static_cast<std::uint64_t>(DBConnectDLG::kMaxImportFileBytes));
     mReadCancelled = read.cancelled;
     if (read.cancelled) {
@@ -318,20 +328,15 @@ void RecordSelectDLG::makeRecordList(unsigned int* code)
             TukUIAlert::showCriticalAlertFromKey(mNSBundle, "MESS_CHECK", "MESS_ERR_MAXRECORD_TEXT", 0);
         });
     } else if (status != TUK_OK && !noRecord) {
-        // One look at the file for the reason and for its encoding: a pipe put in its place must not be opened
-        // a second time in a way that waits for a writer.
-        bool unreadEncoding = false;
+        // One look at the file for the reason: a pipe put in its place must not be opened a second time in a way
+        // that waits for a writer.
         const QString why = path.isEmpty()
             ? QString()
-            : FileFailureText::forTextFile(mImportDBPath_, charCodeAsked == CHARCODE_UTF8, TUK_KEY("MESS_DO_TEXT_UTF8"),
-                &unreadEncoding);
-        if (!path.isEmpty() && (sWindow == nullptr || !sWindow->isVisible())) {
-            mRefusedEncoding = unreadEncoding;
-            // Said by show(), which then does not open the dialog.
-            if (mRefusedEncoding) {
-                mRefusal = why;
-                return;
-            }
+            : FileFailureText::forTextFile(mImportDBPath_, charCodeAsked == CHARCODE_UTF8, TUK_KEY("MESS_DO_TEXT_UTF8"));
+        if (!running) {
+            mRefused = Refusal::Unread;
+            mRefusal = why;
+            return;
         }
         // Shown once the list has been redrawn, over the running dialog.
         QTimer::singleShot(300, this, [this, why] {

@@ -23,8 +23,8 @@ public:
     RecordSelectDLG();
     ~RecordSelectDLG() override;
 
-    // True when a print was started. Not run when the file is in an encoding the reader does not read: the
-    // message is shown and it answers false at once.
+    // True when a print was started. Not run when the file gives nothing to choose from (it does not read, or it
+    // is larger than a text file may be): the message is shown and it answers false at once.
     bool show(const QString& path);
     bool show() override { return show(mImportDBPath_); }
     void setControlString() override;
@@ -63,7 +63,9 @@ private:
     QList<QByteArray> mRecordArray; // UTF-8: half the memory of the text a record of 60 MB would take
     int mTextEncode_ = 0;
     bool mReadCancelled = false;
-    bool mRefusedEncoding = false; // before the dialog runs: the file's first bytes show UTF-16 or UTF-32
-    QString mRefusal;              // the reason its message gives then
+    // Before the dialog runs: the file gave nothing to choose from, and why.
+    enum class Refusal { None, Unread, TooLarge };
+    Refusal mRefused = Refusal::None;
+    QString mRefusal; // the reason the message of an unread file gives
     QString mImportDBPath_;
 };

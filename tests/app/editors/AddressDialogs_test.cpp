@@ -253,7 +253,7 @@ TEST_F(AddressDialogTest, DeletingWorksOnTheCopyUntilOk)
         AddressPropertyDLG dialog;
         runProperty(dialog, {idOf(object)}, [&](QDialog* w) {
             auto* names = child<QComboBox>(w, "addressComboBox");
-            EXPECT_EQ(names->currentIndex(), 0) << "the object's own name is shown chosen";
+            EXPECT_EQ(names->currentIndex(), -1) << "the object's text is its own: no name is shown chosen";
             choose(names, 1);
             click(w, "deleteButton");
             EXPECT_EQ(names->count(), 2);

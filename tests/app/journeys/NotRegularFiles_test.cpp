@@ -12,7 +12,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QTimer>
 
 #include <atomic>
@@ -152,8 +151,9 @@ protected:
 };
 
 // Label > Print from Text File of a pipe nobody writes, a folder and two devices: the message names the file and
-// says it is not a regular file, over the record dialog's empty list, and the window never stops answering. The
-// record dialog used to open the pipe a second time to look at its encoding, and waited there for good.
+// says it is not a regular file, and the window never stops answering. The record dialog used to open the pipe a
+// second time to look at its encoding, and waited there for good. With nothing read there is nothing to choose
+// from: no record dialog opens behind the message (an empty one used to, its Print off).
 TEST_F(NotRegularFilesTest, PrintFromTextFileSaysNotARegularFileAndTheWindowKeepsAnswering)
 {
     const struct {
@@ -175,24 +175,18 @@ TEST_F(NotRegularFilesTest, PrintFromTextFileSaysNotARegularFileAndTheWindowKeep
             answerPanel(c.path);
         alerts.clear();
         alertRequests.clear();
-        int rows = -1;
         const int dialogs = answers.shown(QStringLiteral("RecordSelectDLG"));
         const int printDialogs = answers.shown(QStringLiteral("PrintDLG"));
-        // Taken down the way a user would, once its message has been seen.
-        answers.on(QStringLiteral("RecordSelectDLG"), [this, &rows](QWidget* w) {
-            EXPECT_TRUE(QTest::qWaitFor([this] { return !alertRequests.isEmpty(); }, 60000));
-            if (auto* list = w->findChild<QListWidget*>(QStringLiteral("recordList")))
-                rows = list->count();
-            cancelOf(w)->click();
-        });
+        // A dialog that opens all the same is taken down the way a user would.
+        answers.on(QStringLiteral("RecordSelectDLG"), [](QWidget* w) { cancelOf(w)->click(); });
         const PipeWaitWatch watch(pipe);
         menu(kPrintFromText)->trigger();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return answers.shown(QStringLiteral("RecordSelectDLG")) > dialogs; }, 60000))
-            << "no record dialog came";
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !alertRequests.isEmpty(); }, 60000)) << "no message came";
         EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 60000));
         EXPECT_EQ(watch.waits(), 0) << "the window stopped answering: a reader waited on the pipe for a writer";
         EXPECT_EQ(onlyAlert(), notRegular(c.path));
-        EXPECT_EQ(rows, 0) << "nothing to choose from";
+        EXPECT_EQ(answers.shown(QStringLiteral("RecordSelectDLG")), dialogs)
+            << "an empty record dialog stood behind the message";
         EXPECT_EQ(answers.shown(QStringLiteral("PrintDLG")), printDialogs) << "nothing printed";
         if (!pictured && alertRequests.size() == 1) {
             pictured = true;
