@@ -177,6 +177,9 @@ struct Root {
         if (path.empty() || ::lstat(path.c_str(), &there) != 0 || !S_ISDIR(there.st_mode) ||
             ::fstat(folder.fd(), &held) != 0)
             return false;
+        // A root opened to others since, or given away, may hold what others put there: never used again.
+        if (held.st_uid != ::geteuid() || (held.st_mode & 077) != 0)
+            return false;
         if (there.st_dev == held.st_dev && there.st_ino == held.st_ino && sameMount(path, folder))
             return true;
         if (there.st_uid != ::geteuid() || (there.st_mode & 077) != 0)
