@@ -30,8 +30,10 @@
 
 #include <cerrno>
 #include <optional>
+#include <string_view>
 #include <utility>
 
+#include <dirent.h>
 #include <sys/resource.h>
 
 namespace {
@@ -44,9 +46,23 @@ ObjectChangeDialogs& objectChangeDialogs()
     return dialogs;
 }
 
+// Whether the folder holds label types; one that cannot be listed for another reason than its absence (too many
+// open files) is not called empty, so that the message that follows names the real reason.
 bool holdsLabelTypes(const QString& folder)
 {
-    return !QDir(folder).entryList({QStringLiteral("*.vqd")}, QDir::Files).isEmpty();
+    DIR* listing = ::opendir(QFile::encodeName(folder).constData());
+    if (listing == nullptr)
+        return errno != ENOENT && errno != ENOTDIR;
+    bool found = false;
+    while (const dirent* entry = ::readdir(listing)) {
+        const std::string_view name(entry->d_name);
+        if (name.size() > 4 && name.substr(name.size() - 4) == ".vqd") {
+            found = true;
+            break;
+        }
+    }
+    ::closedir(listing);
+    return found;
 }
 
 // A program started from its build tree whose generated resources were never built (or were removed).
@@ -286,12 +302,14 @@ void tukAppDelegate::startUp()
     if (!mCore.hasLabelTypes()) {
         // Named: the installed label types when there are none to copy, else the user's copies.
         const QString installed = QString::fromStdString(installedfolders::settingsDirectory());
-        if (buildTreeLacksResources(installed))
+        // The user's files that did not read come first: their reasons are the failing calls' own, where a
+        // folder that looks empty may only be one that could not be listed.
+        if (const QList<CoreLink::UnreadFile> unread = mCore.unreadLabelTypeFiles(); !unread.isEmpty())
+            failStartUpWithUnreadLabelTypes(userSettings + QStringLiteral("/PaperType"), unread);
+        else if (buildTreeLacksResources(installed))
             failStartUp(TUK_KEY("MESS_ERR_BUILDRESOURCES"), installed);
         else if (!holdsLabelTypes(installed + QStringLiteral("/PaperType")))
             failStartUp(TUK_KEY("MESS_ERR_APPSETTINGFILE"), installed + QStringLiteral("/PaperType"));
-        else if (const QList<CoreLink::UnreadFile> unread = mCore.unreadLabelTypeFiles(); !unread.isEmpty())
-            failStartUpWithUnreadLabelTypes(userSettings + QStringLiteral("/PaperType"), unread);
         else if (const CoreLink::CopyFailure copy = mCore.startupCopyFailure(); !copy.path.isEmpty())
             failStartUpWithoutCopy(userSettings + QStringLiteral("/PaperType"), copy.error);
         else
