@@ -366,7 +366,8 @@ TEST_F(FilePromisesTest, ACommitAfterAFailedWriteFails)
         FaultInjection::reset();
         (void)file.write("tail", 4);
         EXPECT_NE(file.commit(), TUK_OK);
-        EXPECT_EQ(file.failure().error, ENOSPC) << "the write's own reason";
+        ASSERT_TRUE(file.failure().has_value());
+        EXPECT_EQ(file.failure()->error, ENOSPC) << "the write's own reason";
         EXPECT_EQ(readText(target), "old");
     }
 }
