@@ -2,7 +2,6 @@
 #include "app/base/UserDefaultsCopy.h"
 
 #include "core/files/AtomicFile.h"
-#include "core/files/FileFailure.h"
 #include "core/files/FileSystem.h"
 #include "core/files/RegularFile.h"
 
@@ -464,22 +463,23 @@ void UserDefaultsCopy::write()
     const QString folder = QFileInfo(mTarget).absolutePath();
     // The file's folder, made where it is missing: only names of its own path, never where another user's link
     // leads.
-    FileFailure::clear();
     if (const FileResult<OpenFolder> made = FileSystem::openFolder(QFile::encodeName(folder).toStdString(), true);
         !made) {
         defaultsFailure() = Failure{mTarget, QFile::decodeName(QByteArray::fromStdString(made.error().path)),
             made.error().error};
         return;
     }
-    if (AtomicFile::writeWhole(QFile::encodeName(mTarget).constData(), bytes.constData(),
-            static_cast<std::size_t>(bytes.size())) == TUK_OK) {
+    AtomicFile file(QFile::encodeName(mTarget).toStdString());
+    if (file.open() == TUK_OK && file.write(bytes.constData(), static_cast<std::size_t>(bytes.size())) == TUK_OK
+        && file.commit() == TUK_OK) {
         defaultsFailure().reset();
         return;
     }
     // Each write replaces the whole file, so only the last one's outcome is what the user's file holds.
-    const std::string refusing = FileFailure::refusingFolder();
+    const std::string& refusing = file.refusingFolder();
     defaultsFailure() = Failure{mTarget,
-        refusing.empty() ? folder : QFile::decodeName(QByteArray::fromStdString(refusing)), FileFailure::last()};
+        refusing.empty() ? folder : QFile::decodeName(QByteArray::fromStdString(refusing)),
+        file.failure() ? file.failure()->error : 0};
 }
 
 QString UserDefaultsCopy::target()

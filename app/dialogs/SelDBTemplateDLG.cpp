@@ -8,7 +8,6 @@
 #include "app/base/TukComFunc.h"
 #include "app/base/TukUIAlert.h"
 #include "core/database/DatabaseManager.h"
-#include "core/files/FileFailure.h"
 #include "core/settings/AppSettingManager.h"
 
 #include <QComboBox>
@@ -81,10 +80,10 @@ void SelDBTemplateDLG::setControlValues()
 void SelDBTemplateDLG::ok()
 {
     const QByteArray path = mTemplateDBPopup->currentData().toString().toUtf8();
-    FileFailure::clear();
-    if (mDBManage == nullptr || path.isEmpty() || mDBManage->load(path.constData()) != TUK_OK) {
+    DatabaseReadNote note;
+    if (mDBManage == nullptr || path.isEmpty() || mDBManage->load(path.constData(), &note) != TUK_OK) {
         TukUIAlert::showCriticalAlertFromKeyForPath(mNSBundle, "MESS_CHECK", "MESS_ERR_FILEOPEN",
-            mTemplateDBPopup->currentData().toString(), FileFailureText::forRead(FileFailure::last()));
+            mTemplateDBPopup->currentData().toString(), FileFailureText::forRead(note.openError));
         cancel();
         return;
     }

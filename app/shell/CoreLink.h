@@ -38,7 +38,8 @@ public:
     virtual int labelMade() const = 0;
     virtual void setLabelMade(int region) = 0;
 
-    virtual TUKSTATUS loadGeneralDatabase(const QByteArray& path) = 0;
+    // openError: why the file did not open (an errno value, or an empty file's reason), 0 when it opened.
+    virtual TUKSTATUS loadGeneralDatabase(const QByteArray& path, int& openError) = 0;
 
     // Whether at least one label type is installed.
     virtual bool hasLabelTypes() const = 0;

@@ -124,12 +124,16 @@ void DefaultCoreLink::setLabelMade(int region)
         settings->setLabelMade(static_cast<LABELMADE>(region));
 }
 
-TUKSTATUS DefaultCoreLink::loadGeneralDatabase(const QByteArray& path)
+TUKSTATUS DefaultCoreLink::loadGeneralDatabase(const QByteArray& path, int& openError)
 {
+    openError = 0;
     DatabaseManager* databases = DatabaseManager::GetInstance();
     if (databases == nullptr)
         return TUK_ERR_NODATABASE;
-    return databases->load(path.constData());
+    DatabaseReadNote note;
+    const TUKSTATUS status = databases->load(path.constData(), &note);
+    openError = note.openError;
+    return status;
 }
 
 bool DefaultCoreLink::hasLabelTypes() const

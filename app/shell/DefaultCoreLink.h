@@ -23,7 +23,7 @@ public:
     int labelMade() const override;
     void setLabelMade(int region) override;
 
-    TUKSTATUS loadGeneralDatabase(const QByteArray& path) override;
+    TUKSTATUS loadGeneralDatabase(const QByteArray& path, int& openError) override;
     bool hasLabelTypes() const override;
     QList<UnreadFile> unreadLabelTypeFiles() const override;
     QList<DamagedFile> damagedSettingFiles() const override;

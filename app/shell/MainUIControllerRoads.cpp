@@ -71,7 +71,6 @@ bool MainUIController::openDatabaseFromPath(const QString& path)
     DatabaseManager* databases = DatabaseManager::GetInstance();
     const QByteArray file = path.toUtf8();
     DatabaseReadNote note;
-    FileFailure::clear();
     if (databases == nullptr || path.isEmpty() || databases->load(file.constData(), &note) != TUK_OK) {
         switch (note.refusal) {
         case DatabaseReadNote::Refusal::TooLarge:
@@ -90,7 +89,7 @@ bool MainUIController::openDatabaseFromPath(const QString& path)
             break;
         case DatabaseReadNote::Refusal::None:
             TukUIAlert::showCriticalAlertFromKeyForPath(&TukBundle::mainBundle(), "MESS_CHECK", "MESS_ERR_FILEOPEN", path,
-                FileFailureText::forRead(FileFailure::last()));
+                FileFailureText::forRead(note.openError));
             break;
         }
         return false;

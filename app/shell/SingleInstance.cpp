@@ -4,7 +4,6 @@
 #include "app/base/TukFileRead.h"
 #include "app/shell/HandOverMessage.h"
 #include "core/files/AtomicFile.h"
-#include "core/files/FileFailure.h"
 #include "core/files/FileSystem.h"
 #include "core/files/HomeFolders.h"
 
@@ -190,14 +189,13 @@ SingleInstance::Role SingleInstance::start(const QString& document)
         // written through.
         const QString record = recordPath(mSettingsFolder);
         const QByteArray server = mServer->fullServerName().toUtf8();
-        FileFailure::clear();
-        if (AtomicFile::writeWhole(QFile::encodeName(record).constData(), server.constData(),
-                static_cast<std::size_t>(server.size()))
-            == TUK_OK) {
+        const FileStatus written = AtomicFile::replaceWhole(QFile::encodeName(record).toStdString(),
+            server.constData(), static_cast<std::size_t>(server.size()));
+        if (written) {
             mRecordWritten = true;
         } else {
             mUnwrittenRecord = record;
-            mRecordError = FileFailure::last();
+            mRecordError = written.error().error;
             mRecordReason = recordObstacle(record);
         }
     }

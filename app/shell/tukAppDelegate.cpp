@@ -295,9 +295,8 @@ void tukAppDelegate::startUp()
 
     const QString generalDBPath = TukComFunc::getDefaultGeneralDBPath();
     const QByteArray generalDB = TukComFunc::getLPTSTRFromNSString(generalDBPath);
-    FileFailure::clear();
-    const bool generalDBRead = mCore.loadGeneralDatabase(generalDB) == TUK_OK;
-    const int generalDBError = FileFailure::last();
+    int generalDBError = 0;
+    const bool generalDBRead = mCore.loadGeneralDatabase(generalDB, generalDBError) == TUK_OK;
 
     if (!mCore.hasLabelTypes()) {
         // Named: the installed label types when there are none to copy, else the user's copies.

@@ -295,10 +295,9 @@ TUKSTATUS BackupRestore::backupSettingsData(char* const& path, BACKUPRESTOREFLAG
     if (overwrite == 0 && FileManager::fileExists(path, false))
         return TUK_ERR_EXISTS;
     // Without a private work folder the copies would have nowhere safe to go: stop here.
-    errno = 0;
     WorkFolder work;
     if (!work.ok()) {
-        FileFailure::note(errno); // the work folder's own word, as a label's open takes it
+        FileFailure::note(work.failure() ? work.failure()->error : EIO);
         return TUK_ERR_GENERAL;
     }
     std::string contents;

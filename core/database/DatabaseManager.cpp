@@ -203,8 +203,10 @@ TUKSTATUS readDatabase(const char* path, std::unique_ptr<Database>& out, std::ui
     note = DatabaseReadNote();
     dbfile::FileReader file;
     TUKSTATUS st = file.open(path);
-    if (st != TUK_OK)
+    if (st != TUK_OK) {
+        note.openError = file.openError();
         return st;
+    }
     if (file.size() > dblimits::kMaxFileBytes) {
         note.refusal = DatabaseReadNote::Refusal::TooLarge;
         return TUK_ERR_FILEOPEN;

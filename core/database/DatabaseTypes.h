@@ -56,8 +56,10 @@ constexpr int kFieldsPerRecord = static_cast<int>(TableField::kFieldCount);
 // limits.
 struct DatabaseReadNote {
     // NotDatabase: a file that does not begin as a database. Damaged: one that does, cut short or spoilt after its
-    // beginning. An empty file is told by FileFailure, as its open found it.
+    // beginning. An empty file is told by openError, as its open found it.
     enum class Refusal { None, TooLarge, TooManyRecords, Damaged, NotDatabase };
     Refusal refusal = Refusal::None;
     bool cut = false;
+    // Why the file did not open: the system's errno, or FileFailure::kEmptyFile; 0 when it opened.
+    int openError = 0;
 };

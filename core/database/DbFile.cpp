@@ -135,15 +135,18 @@ FileReader::~FileReader()
 TUKSTATUS FileReader::open(const char* path)
 {
     struct stat st {};
+    mOpenError = 0;
     const FileResult<int> opened = RegularFile::open(path, &st);
     if (!opened) {
         const int why = opened.error().error;
+        mOpenError = why;
         FileFailure::note(why); // the message of the caller still reads it there
         return why == ENOENT || why == ENOTDIR ? TUK_ERR_NOTFOUND : TUK_ERR_FILEOPEN;
     }
     const int fd = opened.value();
     if (st.st_size == 0) {
         ::close(fd);
+        mOpenError = FileFailure::kEmptyFile;
         FileFailure::note(FileFailure::kEmptyFile);
         return TUK_ERR_NOTFOUND;
     }

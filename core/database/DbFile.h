@@ -46,9 +46,12 @@ public:
     long read(char* dst, std::size_t room);
     // Size when opened (the file may change while it is read).
     std::uint64_t size() const { return mSize; }
+    // Why the last open failed: the system's errno or FileFailure::kEmptyFile; 0 when it opened.
+    int openError() const { return mOpenError; }
 
 private:
     int mFd = -1;
+    int mOpenError = 0;
     std::uint64_t mSize = 0;
 };
 

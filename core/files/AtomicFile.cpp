@@ -322,7 +322,9 @@ void AtomicFile::noteFailure(const FileError& error, bool atFolder)
     const std::string folder = atFolder ? error.path : parentOf(error.path);
     const bool elsewhere = !namedFolder_.empty() && folder != namedFolder_ && error.path != namedFolder_;
     const bool foreign = error.error == FileFailure::kForeignLink;
-    FileFailure::note(error.error, elsewhere || foreign ? error.path : std::string());
+    if (elsewhere || foreign)
+        refusingFolder_ = error.path;
+    FileFailure::note(error.error, refusingFolder_);
 }
 
 ssize_t AtomicFile::cookieRead(void* cookie, char* buffer, std::size_t size)

@@ -34,6 +34,9 @@ public:
     // Why the first failure happened and where: the folder that refused (the one a link led to, not the named
     // file's, where they differ) or the name on the way that stopped the walk. Nothing when none.
     const std::optional<FileError>& failure() const { return failure_; }
+    // The folder of that failure a message names: the one a link led to out of the named file's folder, or the link
+    // of another user that stopped the way; empty when it is the named file's own folder.
+    const std::string& refusingFolder() const { return refusingFolder_; }
 
     // Checked write of a buffer through the stream; TUK_ERR_WRITE when short.
     [[nodiscard]] TUKSTATUS write(const void* data, std::size_t size);
@@ -69,6 +72,7 @@ private:
     std::string tempName_;
     std::string temp_;
     std::optional<FileError> failure_;
+    std::string refusingFolder_;
     int fd_ = -1;
     FILE* file_ = nullptr;
     bool writeFailed_ = false;

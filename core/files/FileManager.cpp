@@ -17,6 +17,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <iconv.h>
+#include <optional>
 #include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -122,83 +123,102 @@ std::string userDir(const std::string& home, const char* key, const char* fallba
 
 // ---- copying ----
 
-// Copies the regular file source over what the written place holds, through AtomicFile; its reason in FileFailure.
-bool copyRegular(const char* source, const char* destination)
+// Feeds FileFailure from a failure, for the callers that read the reason there; a link of another user on the way
+// is named.
+void noteFileFailure(const FileError& e)
+{
+    FileFailure::note(e.error, e.error == FileFailure::kForeignLink ? e.path : std::string());
+}
+
+template <typename T>
+FileStatus noted(const FileResult<T>& result)
+{
+    if (result)
+        return {};
+    noteFileFailure(result.error());
+    return result.error();
+}
+
+// The writer's own reason, else the system's last word on the step that failed it.
+FileError writerFailure(const AtomicFile& out, int error)
+{
+    return out.failure() ? *out.failure() : FileError{error, out.targetPath()};
+}
+
+// Copies the regular file source over what the written place holds, through AtomicFile; its reason also in
+// FileFailure.
+FileStatus copyRegular(const char* source, const char* destination)
 {
     struct stat st {};
-    const int in = RegularFile::openForReading(source, &st);
-    if (in < 0)
-        return false;
+    const FileResult<int> opened = RegularFile::open(source, &st);
+    if (!opened)
+        return noted(opened);
+    const int in = opened.value();
     auto place = FileSystem::writePlace(destination);
     auto found = place ? place->folder.find(place->name) : FileResult<Found>(Found::Missing);
     const bool replacing = found && found.value() == Found::RegularFile;
     AtomicFile out(destination);
-    bool ok = out.open() == TUK_OK;
+    std::optional<FileError> failed;
+    if (out.open() != TUK_OK)
+        failed = writerFailure(out, EIO);
     std::vector<char> buffer(64 * 1024);
-    while (ok) {
+    while (!failed) {
         ssize_t n = ::read(in, buffer.data(), buffer.size());
         if (n < 0 && errno == EINTR)
             continue;
-        if (n <= 0) {
-            if (n < 0)
-                FileFailure::note(errno);
-            ok = n == 0;
-            break;
+        if (n < 0) {
+            failed = FileError{errno, source};
+            noteFileFailure(*failed);
         }
-        ok = out.write(buffer.data(), static_cast<std::size_t>(n)) == TUK_OK;
+        if (n <= 0)
+            break;
+        if (out.write(buffer.data(), static_cast<std::size_t>(n)) != TUK_OK)
+            failed = writerFailure(out, EIO);
     }
     ::close(in);
-    if (!ok || std::fflush(out.file()) != 0)
-        return false;
+    if (!failed && std::fflush(out.file()) != 0)
+        failed = writerFailure(out, errno);
+    if (failed)
+        return *failed;
     // keep the source's times, as a copy of the system does; and its mode, unless a file is replaced, which keeps
     // the mode the user gave it
     const struct timespec times[2] = {st.st_atim, st.st_mtim};
     (void)::futimens(out.fd(), times); // times are a courtesy; the copy stands without them
     if (!replacing)
         (void)::fchmod(out.fd(), st.st_mode & 0777);
-    return out.commit() == TUK_OK;
-}
-
-// Feeds FileFailure from a result, for the callers that read the reason there; a link of another user on the way
-// is named.
-template <typename T>
-bool noted(const FileResult<T>& result)
-{
-    if (!result) {
-        const FileError& e = result.error();
-        FileFailure::note(e.error, e.error == FileFailure::kForeignLink ? e.path : std::string());
-    }
-    return result.ok();
+    if (out.commit() != TUK_OK)
+        return writerFailure(out, EIO);
+    return {};
 }
 
 // Copies source into the folder to as name; links are copied as links, never followed.
-bool copyTree(const std::string& source, const OpenFolder& to, const std::string& name)
+FileStatus copyTree(const std::string& source, const OpenFolder& to, const std::string& name)
 {
     struct stat st {};
-    if (::lstat(source.c_str(), &st) != 0) {
-        FileFailure::note(errno);
-        return false;
-    }
+    if (::lstat(source.c_str(), &st) != 0)
+        return noted(FileStatus(FileError{errno, source}));
     if (S_ISLNK(st.st_mode)) {
         std::vector<char> target(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 4095) + 1);
         ssize_t n = ::readlink(source.c_str(), target.data(), target.size());
-        if (n < 0 || static_cast<std::size_t>(n) >= target.size())
-            return false;
+        if (n < 0)
+            return FileError{errno, source};
+        if (static_cast<std::size_t>(n) >= target.size())
+            return FileError{ENAMETOOLONG, source}; // grown since its status was read
         target[static_cast<std::size_t>(n)] = '\0';
         return noted(to.makeLink(name, target.data()));
     }
     if (S_ISREG(st.st_mode))
         return copyRegular(source.c_str(), to.pathOf(name).c_str());
     if (!S_ISDIR(st.st_mode))
-        return false;
-    if (!noted(to.makeFolder(name, (st.st_mode & 0777) | 0700)))
-        return false;
+        return FileError{FileFailure::kNotRegularFile, source};
+    if (FileStatus folderMade = noted(to.makeFolder(name, (st.st_mode & 0777) | 0700)); !folderMade)
+        return folderMade;
     auto made = to.folder(name);
-    if (!noted(made))
-        return false;
+    if (!made)
+        return noted(made);
     DIR* dir = ::opendir(source.c_str());
     if (!dir)
-        return false;
+        return FileError{errno, source};
     std::vector<std::string> names;
     while (dirent* e = ::readdir(dir)) {
         if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
@@ -206,9 +226,9 @@ bool copyTree(const std::string& source, const OpenFolder& to, const std::string
     }
     ::closedir(dir);
     for (const std::string& entry : names)
-        if (!copyTree(source + "/" + entry, made.value(), entry))
-            return false;
-    return true;
+        if (FileStatus copied = copyTree(source + "/" + entry, made.value(), entry); !copied)
+            return copied;
+    return {};
 }
 
 // A folder named with a slash at its end is the folder itself.
@@ -268,22 +288,31 @@ long FileManager::fileMTime(const char* path)
 
 bool FileManager::copyFile(const char* source, const char* destination)
 {
-    if (!source || !destination || source == destination || !existsNoFollow(source) || existsNoFollow(destination))
-        return false;
+    return copy(source, destination).ok();
+}
+
+FileStatus FileManager::copy(const char* source, const char* destination)
+{
+    if (!source || !destination || source == destination)
+        return FileError{EINVAL, destination ? destination : ""};
+    if (!existsNoFollow(source))
+        return FileError{errno, source};
+    if (existsNoFollow(destination))
+        return FileError{EEXIST, destination};
     std::string src = source;
     std::string dst = destination;
     while (src.size() > 1 && src.back() == '/')
         src.pop_back();
     if (dst.compare(0, src.size() + 1, src + "/") == 0)
-        return false; // a folder copied into itself would never end
+        return FileError{EINVAL, dst}; // a folder copied into itself would never end
     auto place = FileSystem::placeOf(dst);
-    if (!noted(place))
-        return false;
-    if (copyTree(src, place->folder, place->name))
-        return true;
-    // nothing was at the destination before: remove the partial copy
-    (void)place->folder.remove(place->name); // what cannot be removed of it is no file of the user's
-    return false;
+    if (!place)
+        return noted(place);
+    FileStatus copied = copyTree(src, place->folder, place->name);
+    if (!copied)
+        // nothing was at the destination before: remove the partial copy
+        (void)place->folder.remove(place->name); // what cannot be removed of it is no file of the user's
+    return copied;
 }
 
 bool FileManager::CopyDirectory(const char* source, const char* destination)
@@ -300,7 +329,7 @@ bool FileManager::moveFile(const char* source, const char* destination)
         return true;
     // Only another file system makes a copy worth trying; any other reason would stop the copy too.
     if (renamed.error().error != EXDEV)
-        return noted(renamed);
+        return noted(renamed).ok();
     if (!writable(source) || !copyFile(source, destination))
         return false;
     if (deleteFile(source))
@@ -311,29 +340,35 @@ bool FileManager::moveFile(const char* source, const char* destination)
 
 bool FileManager::updateFile(const char* source, const char* destination)
 {
+    return update(source, destination).ok();
+}
+
+FileStatus FileManager::update(const char* source, const char* destination)
+{
     if (!source || !destination || source == destination)
-        return false;
+        return FileError{EINVAL, destination ? destination : ""};
     long sourceTime = fileMTime(source);
     // What the destination's own links lead to; a link of another user is no file of ours, whatever its time.
     auto place = FileSystem::writePlace(destination);
-    if (!noted(place))
-        return false;
+    if (!place)
+        return noted(place);
     struct stat d {};
     auto found = place->folder.find(place->name, &d);
-    if (!noted(found))
-        return false;
+    if (!found)
+        return noted(found);
     const bool present = found.value() != Found::Missing;
     const bool foreignLink = found.value() == Found::ForeignLink;
     if (present && !foreignLink && d.st_mtime != 0 && d.st_mtime >= sourceTime)
-        return true;
+        return {};
     struct stat s {};
     // Replaced in one step, so that the old file survives a failed copy.
     if (::stat(source, &s) == 0 && S_ISREG(s.st_mode)
         && (!present || foreignLink || found.value() == Found::RegularFile))
         return copyRegular(source, destination);
-    if (present && !noted(place->folder.remove(place->name)))
-        return false;
-    return copyFile(source, place->path().c_str());
+    if (present)
+        if (FileStatus removed = noted(place->folder.remove(place->name)); !removed)
+            return removed;
+    return copy(source, place->path().c_str());
 }
 
 bool FileManager::replaceFile(const char* source, const char* destination)
@@ -356,7 +391,7 @@ bool FileManager::replaceFile(const char* source, const char* destination)
         FileFailure::note(found.value() == Found::Folder ? EISDIR : FileFailure::kNotRegularFile);
         return false;
     }
-    return copyRegular(source, destination);
+    return copyRegular(source, destination).ok();
 }
 
 bool FileManager::deleteFile(const char* path)
@@ -374,20 +409,23 @@ bool FileManager::deleteFile(const char* path)
         FileFailure::note(EXDEV, removed.error().path);
         return false;
     }
-    return noted(removed);
+    return noted(removed).ok();
 }
 
 bool FileManager::createDirectory(const char* path, unsigned char withParents)
 {
+    return makeFolder(path, withParents != 0).ok();
+}
+
+FileStatus FileManager::makeFolder(const char* path, bool withParents)
+{
     if (!path || !*path)
-        return false;
-    if (withParents) {
-        auto made = FileSystem::openFolder(path, true);
-        return noted(made);
-    }
+        return FileError{EINVAL, ""};
+    if (withParents)
+        return noted(FileSystem::openFolder(path, true));
     auto place = FileSystem::placeOf(withoutTrailingSlashes(path));
-    if (!noted(place))
-        return false;
+    if (!place)
+        return noted(place);
     return noted(place->folder.makeFolder(place->name, 0777));
 }
 

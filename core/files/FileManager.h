@@ -4,6 +4,8 @@
 // every folder on the way) and notes its reason in FileFailure; its result may not be dropped.
 #pragma once
 
+#include "core/files/FileResult.h"
+
 #include <string>
 #include <vector>
 
@@ -29,6 +31,10 @@ public:
     // Removes a file, or a folder with its whole content.
     [[nodiscard]] static bool deleteFile(const char* path);
     [[nodiscard]] static bool createDirectory(const char* path, unsigned char withParents);
+    // copyFile, updateFile and createDirectory with why they failed and where: what the failing call said.
+    [[nodiscard]] static FileStatus copy(const char* source, const char* destination);
+    [[nodiscard]] static FileStatus update(const char* source, const char* destination);
+    [[nodiscard]] static FileStatus makeFolder(const char* path, bool withParents);
 
     // ---- stdio handles, passed around as void* ----
     static void* openFile(const char* path, bool forWriting);

@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -27,6 +28,17 @@ bool isUsableBase(const char* folder)
         return false;
     struct stat st {};
     return ::stat(folder, &st) == 0 && S_ISDIR(st.st_mode) && ::access(folder, W_OK | X_OK) == 0;
+}
+
+// Why a base folder named by its path is passed over, as the call that refused says it.
+int baseRefusal(const char* folder)
+{
+    struct stat st {};
+    if (::stat(folder, &st) != 0)
+        return errno;
+    if (!S_ISDIR(st.st_mode))
+        return ENOTDIR;
+    return ::access(folder, W_OK | X_OK) != 0 ? errno : 0;
 }
 
 // A folder is ours when it is no symlink, a folder, owned by us and closed to everyone else.
@@ -96,7 +108,7 @@ void removeHeldFolder(const OpenFolder& parent, const std::string& name, const O
 
 // A new folder named prefix and six random characters in base, mode 0700, as mkdtemp makes it, held open from
 // its creation and checked through that descriptor to be a folder of ours closed to everyone else.
-bool makeUnique(const OpenFolder& base, const std::string& prefix, std::string& name, OpenFolder& made)
+FileStatus makeUnique(const OpenFolder& base, const std::string& prefix, std::string& name, OpenFolder& made)
 {
     static constexpr char kAlphabet[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     std::random_device random;
@@ -108,20 +120,24 @@ bool makeUnique(const OpenFolder& base, const std::string& prefix, std::string& 
         if (!status && status.error().error == EEXIST)
             continue;
         if (!status)
-            return false;
+            return status;
         auto opened = base.folder(name);
+        if (!opened)
+            return opened.error();
         struct stat st {};
-        if (!opened || ::fstat(opened->fd(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() ||
-            (st.st_mode & 077) != 0 || !isHeldFolder(base, name, opened.value())) {
+        if (::fstat(opened->fd(), &st) != 0)
+            return FileError{errno, base.pathOf(name)};
+        if (!S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() || (st.st_mode & 077) != 0
+            || !isHeldFolder(base, name, opened.value())) {
             // Not ours after all: removed only while the name is still the folder made.
-            if (opened && isHeldFolder(base, name, opened.value()))
+            if (isHeldFolder(base, name, opened.value()))
                 (void)base.remove(name);
-            return false;
+            return FileError{EPERM, base.pathOf(name)};
         }
         made = std::move(opened.value());
-        return true;
+        return {};
     }
-    return false;
+    return FileError{EEXIST, base.path()};
 }
 
 // The lock file of a root: held by its process for as long as it runs, so a root whose lock can be taken
@@ -131,19 +147,25 @@ constexpr const char* kRootPrefix = "com.orvane.Varnetta-";
 
 // Takes the owner lock of a fresh root and writes our process id into it: a base folder that is full or
 // read-only fails here, before anything is kept in it.
-int claimRoot(const OpenFolder& root)
+FileResult<int> claimRoot(const OpenFolder& root)
 {
     const std::string owner = kOwnerFile + 1; // without its slash: a name in the root
     auto created = root.createFile(owner, O_RDWR, 0600);
     if (!created)
-        return -1;
+        return created.error();
     const int fd = created.value();
     const std::string pid = std::to_string(::getpid()) + "\n";
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::write(fd, pid.data(), pid.size()) != static_cast<ssize_t>(pid.size()) ||
-        ::fsync(fd) != 0) {
+    int error = 0;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
+        error = errno;
+    else if (const ssize_t n = ::write(fd, pid.data(), pid.size()); n != static_cast<ssize_t>(pid.size()))
+        error = n < 0 ? errno : ENOSPC;
+    else if (::fsync(fd) != 0)
+        error = errno;
+    if (error != 0) {
         ::close(fd);
         (void)root.remove(owner);
-        return -1;
+        return FileError{error, root.pathOf(owner)};
     }
     return fd;
 }
@@ -196,8 +218,8 @@ struct Root {
         return true;
     }
 
-    // Makes the root afresh; false when no base folder takes one.
-    bool make();
+    // Makes the root afresh; the first base folder's refusal when none takes one.
+    FileStatus make();
 };
 
 Root& root()
@@ -234,7 +256,7 @@ std::string WorkFolder::systemTempFolder()
     return isUsableBase(tmp) ? std::string(tmp) : std::string("/tmp");
 }
 
-bool Root::make()
+FileStatus Root::make()
 {
     // A root that was moved away is left as it is, a leftover for the sweep.
     path.clear();
@@ -244,19 +266,35 @@ bool Root::make()
         ::close(ownerFd);
         ownerFd = -1;
     }
+    std::optional<FileError> refused;
+    auto keep = [&refused](FileError error) {
+        if (!refused)
+            refused = std::move(error);
+    };
     for (const char* candidate : baseFolders()) {
-        if (!isUsableBase(candidate))
+        if (!isUsableBase(candidate)) {
+            if (candidate != nullptr && candidate[0] == '/')
+                keep(FileError{baseRefusal(candidate), candidate});
             continue;
+        }
         auto opened = FileSystem::openFolder(candidate);
+        if (!opened) {
+            keep(opened.error());
+            continue;
+        }
         std::string made;
         OpenFolder held;
-        if (!opened || !makeUnique(opened.value(), kRootPrefix, made, held))
+        if (FileStatus unique = makeUnique(opened.value(), kRootPrefix, made, held); !unique) {
+            keep(unique.error());
             continue;
-        const int owner = claimRoot(held);
-        if (owner < 0) {
+        }
+        const FileResult<int> claimed = claimRoot(held);
+        if (!claimed) {
+            keep(claimed.error());
             removeHeldFolder(opened.value(), made, held); // made just now and empty
             continue;
         }
+        const int owner = claimed.value();
         struct stat st {};
         if (::fstat(held.fd(), &st) == 0) {
             madeDevice = st.st_dev;
@@ -267,32 +305,42 @@ bool Root::make()
         base = std::move(opened.value());
         name = made;
         folder = std::move(held);
-        return true;
+        return {};
     }
-    return false;
+    return refused ? *refused : FileError{ENOENT, "/tmp"};
+}
+
+FileResult<std::string> WorkFolder::rootPath()
+{
+    Root& r = root();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    if (!r.holdInPlace())
+        if (FileStatus made = r.make(); !made)
+            return made.error();
+    return r.path;
 }
 
 TUKSTATUS WorkFolder::rootPath(std::string& path)
 {
-    Root& r = root();
-    std::lock_guard<std::mutex> lock(r.mutex);
-    if (!r.holdInPlace() && !r.make())
+    FileResult<std::string> found = rootPath();
+    if (!found)
         return TUK_ERR_FILEOPEN;
-    path = r.path;
+    path = std::move(found.value());
     return TUK_OK;
 }
 
-TUKSTATUS WorkFolder::rootFolder(OpenFolder& folder)
+FileStatus WorkFolder::rootFolder(OpenFolder& folder)
 {
     Root& r = root();
     std::lock_guard<std::mutex> lock(r.mutex);
-    if (!r.holdInPlace() && !r.make())
-        return TUK_ERR_FILEOPEN;
+    if (!r.holdInPlace())
+        if (FileStatus made = r.make(); !made)
+            return made;
     const int fd = ::fcntl(r.folder.fd(), F_DUPFD_CLOEXEC, 0);
     if (fd < 0)
-        return TUK_ERR_FILEOPEN;
+        return FileError{errno, r.path};
     folder = OpenFolder(fd, r.path);
-    return TUK_OK;
+    return {};
 }
 
 int WorkFolder::removeLeftovers()
@@ -327,14 +375,18 @@ int WorkFolder::removeLeftoversIn(const std::string& base)
 
 WorkFolder::WorkFolder()
 {
-    status_ = rootFolder(parent_);
-    if (status_ != TUK_OK)
-        return;
-    if (!makeUnique(parent_, "w-", name_, folder_)) {
-        parent_ = OpenFolder();
+    if (FileStatus root = rootFolder(parent_); !root) {
+        failure_ = root.error();
         status_ = TUK_ERR_FILEOPEN;
         return;
     }
+    if (FileStatus made = makeUnique(parent_, "w-", name_, folder_); !made) {
+        parent_ = OpenFolder();
+        failure_ = made.error();
+        status_ = TUK_ERR_FILEOPEN;
+        return;
+    }
+    status_ = TUK_OK;
     path_ = parent_.pathOf(name_);
 }
 
@@ -346,7 +398,7 @@ WorkFolder::~WorkFolder()
 WorkFolder::WorkFolder(WorkFolder&& other) noexcept
     : path_(std::exchange(other.path_, std::string())), name_(std::exchange(other.name_, std::string())),
       parent_(std::move(other.parent_)), folder_(std::move(other.folder_)),
-      status_(std::exchange(other.status_, TUK_ERR_GENERAL))
+      failure_(std::exchange(other.failure_, std::nullopt)), status_(std::exchange(other.status_, TUK_ERR_GENERAL))
 {
 }
 
@@ -358,6 +410,7 @@ WorkFolder& WorkFolder::operator=(WorkFolder&& other) noexcept
         name_ = std::exchange(other.name_, std::string());
         parent_ = std::move(other.parent_);
         folder_ = std::move(other.folder_);
+        failure_ = std::exchange(other.failure_, std::nullopt);
         status_ = std::exchange(other.status_, TUK_ERR_GENERAL);
     }
     return *this;

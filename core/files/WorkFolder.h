@@ -12,6 +12,7 @@
 #include "core/base/TukStatus.h"
 #include "core/files/FileSystem.h"
 
+#include <optional>
 #include <string>
 
 class WorkFolder {
@@ -29,13 +30,17 @@ public:
     const std::string& path() const { return path_; }
     // The subfolder, held open since it was made: what is made, read and removed in it goes relative to it.
     const OpenFolder& folder() const { return folder_; }
+    // Why it was not made, as the failing call said it, and where; nothing when it was.
+    const std::optional<FileError>& failure() const { return failure_; }
 
-    // The private root of this process, made on first use; TUK_ERR_FILEOPEN when no base folder
-    // takes it or the made folder fails the ownership checks. A root whose path no longer leads to it is left,
-    // and a new one made.
+    // The private root of this process, made on first use; when no base folder takes it, the first refusal met
+    // (a base folder that cannot be written, a full disk, a made folder that fails the ownership checks: EPERM).
+    // A root whose path no longer leads to it is left, and a new one made.
+    static FileResult<std::string> rootPath();
+    // The same, TUK_ERR_FILEOPEN when it fails.
     static TUKSTATUS rootPath(std::string& path);
     // The same root, held open: a descriptor of its own in folder.
-    static TUKSTATUS rootFolder(OpenFolder& folder);
+    static FileStatus rootFolder(OpenFolder& folder);
     // Removes the roots that processes of ours left when they were killed: folders named as ours, owned by
     // us, whose owner lock no running process holds. Returns how many were removed.
     static int removeLeftovers();
@@ -51,5 +56,6 @@ private:
     std::string name_;  // its name in the root
     OpenFolder parent_; // the root it was made in
     OpenFolder folder_;
+    std::optional<FileError> failure_;
     TUKSTATUS status_ = TUK_ERR_GENERAL;
 };

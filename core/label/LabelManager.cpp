@@ -190,11 +190,10 @@ TUKSTATUS LabelManager::saveLabel(char* const& path, unsigned char const& overwr
 
     TUKSTATUS status = TUK_OK;
     {
-        errno = 0;
         WorkFolder work;
         std::string contents = work.path() + "/" + LabelFile::kContents;
         if (!work.ok()) {
-            FileFailure::note(errno); // the work folder's own word, as an open takes it
+            FileFailure::note(work.failure() ? work.failure()->error : EIO);
             status = TUK_ERR_GENERAL;
         } else if (!FileManager::createDirectory(contents.c_str(), 0)) {
             status = TUK_ERR_GENERAL;
@@ -371,7 +370,7 @@ Label* LabelManager::openLabel(char* const& path, unsigned char const& underMana
         std::string embedded;
         FileFailure::clear();
         if (!work.ok()) {
-            FileFailure::note(errno);
+            FileFailure::note(work.failure() ? work.failure()->error : EIO);
             status = TUK_ERR_GENERAL;
             mOpenFailure = LabelOpenFailure::NoWorkSpace;
         }

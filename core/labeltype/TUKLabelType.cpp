@@ -7,6 +7,7 @@
 #include "core/files/FileFailure.h"
 #include "core/files/FileManager.h"
 #include "core/files/RegularFile.h"
+#include "core/files/WorkFolder.h"
 #include "core/labeltype/LabelTypeSource.h"
 #include "core/labeltype/OwnedText.h"
 #include "core/text/StringEncode.h"
@@ -56,13 +57,12 @@ unsigned int leadingTypeId(char const* text)
 // A new folder in the private temporary folder, named by a new object identifier.
 TUKSTATUS makeUnpackFolder(std::string& out)
 {
-    std::string root;
-    errno = 0;
-    if (!FileManager::getTempDirectory(root, 1)) {
-        // The work folder gives no reason of its own yet: the system's last word is the best there is.
-        FileFailure::note(errno);
+    FileResult<std::string> found = WorkFolder::rootPath();
+    if (!found) {
+        FileFailure::note(found.error().error);
         return TUK_ERR_FILEOPEN;
     }
+    std::string root = std::move(found.value());
     // A clash of fresh identifiers is next to impossible; the bound only stops a folder that refuses all.
     for (int attempt = 0; attempt < 16; ++attempt) {
         std::string candidate = root;

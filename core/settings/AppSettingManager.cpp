@@ -27,7 +27,6 @@
 #include "core/label/ReturnAddress.h"
 #include "core/label/TextProperty.h"
 #include "core/labeltype/TUKLabelType.h"
-#include "core/files/FileFailure.h"
 #include "core/settings/SettingsFile.h"
 
 #include <algorithm>
@@ -114,29 +113,29 @@ std::vector<AppSettingManager::SaveFailure> AppSettingManager::saveSettingFiles(
 {
     const struct {
         const char* relative;
-        TUKSTATUS (AppSettingManager::*save)();
+        SettingsFile::Written (AppSettingManager::*save)();
     } files[] = {
-        {SettingsFile::kReturnAddress, &AppSettingManager::saveReturnAddress},
-        {SettingsFile::kRecentLabel, &AppSettingManager::saveRecentLabel},
-        {SettingsFile::kRecentFormat, &AppSettingManager::saveRecentFormat},
-        {SettingsFile::kRecentType, &AppSettingManager::saveRecentType},
-        {SettingsFile::kApplPref, &AppSettingManager::saveApplPref},
-        {SettingsFile::kObjectPref, &AppSettingManager::saveObjectPref},
+        {SettingsFile::kReturnAddress, &AppSettingManager::storeReturnAddress},
+        {SettingsFile::kRecentLabel, &AppSettingManager::storeRecentLabel},
+        {SettingsFile::kRecentFormat, &AppSettingManager::storeRecentFormat},
+        {SettingsFile::kRecentType, &AppSettingManager::storeRecentType},
+        {SettingsFile::kApplPref, &AppSettingManager::storeApplPref},
+        {SettingsFile::kObjectPref, &AppSettingManager::storeObjectPref},
     };
     std::vector<SaveFailure> failures;
     int written = 0;
     for (const auto& file : files) {
         if (std::find(mUnwritten.begin(), mUnwritten.end(), file.relative) != mUnwritten.end())
             continue;
-        FileFailure::clear();
-        if ((this->*file.save)() == TUK_OK) {
+        SettingsFile::Written done = (this->*file.save)();
+        if (done.status == TUK_OK) {
             ++written;
             continue;
         }
         SaveFailure failure;
         SettingsFile::path(file.relative, failure.path);
-        failure.error = FileFailure::last();
-        failure.refusingFolder = FileFailure::refusingFolder();
+        failure.error = done.error;
+        failure.refusingFolder = std::move(done.refusingFolder);
         failures.push_back(std::move(failure));
     }
     if (saved != nullptr)
@@ -166,9 +165,9 @@ TUKSTATUS AppSettingManager::writeFactoryPreferences(const std::string& folder, 
     defaults.mSettingDialogInfoFactory = flags;
     defaults.mLabelFactory->setLabelTypeID(labelTypeID);
     defaults.mLabelUser->setLabelTypeID(labelTypeID);
-    TUKSTATUS status = defaults.writeApplPref(folder + "/HUXApplPref.vqdf");
+    TUKSTATUS status = defaults.writeApplPref(folder + "/HUXApplPref.vqdf").status;
     if (status == TUK_OK)
-        status = defaults.writeObjectPref(folder + "/HUXObjectPref.vqdf");
+        status = defaults.writeObjectPref(folder + "/HUXObjectPref.vqdf").status;
     return status;
 }
 
@@ -391,13 +390,18 @@ TUKSTATUS AppSettingManager::restoreApplPref(char* const& path)
 
 TUKSTATUS AppSettingManager::saveApplPref()
 {
+    return storeApplPref().status;
+}
+
+SettingsFile::Written AppSettingManager::storeApplPref()
+{
     std::string path;
     if (!SettingsFile::path(SettingsFile::kApplPref, path))
-        return TUK_ERR_FILEOPEN;
+        return {TUK_ERR_FILEOPEN, 0, {}};
     return writeApplPref(path);
 }
 
-TUKSTATUS AppSettingManager::writeApplPref(const std::string& path)
+SettingsFile::Written AppSettingManager::writeApplPref(const std::string& path)
 {
     auto writeSection = [](Serializer& s, const char (&mark)[4], char* printer, short margin, LABELMADE region,
                            short zoom, RECENTLYBUTTON button, const std::vector<TUKNavigationToolbar>& buttons,
@@ -516,13 +520,18 @@ TUKSTATUS AppSettingManager::loadObjectPref()
 
 TUKSTATUS AppSettingManager::saveObjectPref()
 {
+    return storeObjectPref().status;
+}
+
+SettingsFile::Written AppSettingManager::storeObjectPref()
+{
     std::string path;
     if (!SettingsFile::path(SettingsFile::kObjectPref, path))
-        return TUK_ERR_FILEOPEN;
+        return {TUK_ERR_FILEOPEN, 0, {}};
     return writeObjectPref(path);
 }
 
-TUKSTATUS AppSettingManager::writeObjectPref(const std::string& path)
+SettingsFile::Written AppSettingManager::writeObjectPref(const std::string& path)
 {
     return SettingsFile::write(path, HUXFILETYPE_OBJECT_PREF, [&](Serializer& s) {
         TUKSTATUS status = writeMark(s, kFactoryMark);
@@ -597,11 +606,11 @@ TUKSTATUS loadList(const char* relative, std::vector<Entry>& held)
 }
 
 template <typename Entry>
-TUKSTATUS saveList(const char* relative, HUXFILETYPE type, std::vector<Entry>& list)
+SettingsFile::Written saveList(const char* relative, HUXFILETYPE type, std::vector<Entry>& list)
 {
     std::string path;
     if (!SettingsFile::path(relative, path))
-        return TUK_ERR_FILEOPEN;
+        return {TUK_ERR_FILEOPEN, 0, {}};
     return SettingsFile::write(path, type, [&](Serializer& s) {
         const auto count = static_cast<unsigned int>(list.size());
         TUKSTATUS status = s.write(count);
@@ -621,6 +630,11 @@ TUKSTATUS AppSettingManager::loadReturnAddress()
 
 TUKSTATUS AppSettingManager::saveReturnAddress()
 {
+    return storeReturnAddress().status;
+}
+
+SettingsFile::Written AppSettingManager::storeReturnAddress()
+{
     return saveList(SettingsFile::kReturnAddress, HUXFILETYPE_RETURN_ADDRESS, mReturnAddress);
 }
 
@@ -630,6 +644,11 @@ TUKSTATUS AppSettingManager::loadRecentLabel()
 }
 
 TUKSTATUS AppSettingManager::saveRecentLabel()
+{
+    return storeRecentLabel().status;
+}
+
+SettingsFile::Written AppSettingManager::storeRecentLabel()
 {
     return saveList(SettingsFile::kRecentLabel, HUXFILETYPE_RECENT_LABELS, mRecentLabel);
 }
@@ -641,6 +660,11 @@ TUKSTATUS AppSettingManager::loadRecentFormat()
 
 TUKSTATUS AppSettingManager::saveRecentFormat()
 {
+    return storeRecentFormat().status;
+}
+
+SettingsFile::Written AppSettingManager::storeRecentFormat()
+{
     return saveList(SettingsFile::kRecentFormat, HUXFILETYPE_RECENT_FORMATS, mRecentFormat);
 }
 
@@ -650,6 +674,11 @@ TUKSTATUS AppSettingManager::loadRecentType()
 }
 
 TUKSTATUS AppSettingManager::saveRecentType()
+{
+    return storeRecentType().status;
+}
+
+SettingsFile::Written AppSettingManager::storeRecentType()
 {
     return saveList(SettingsFile::kRecentType, HUXFILETYPE_RECENT_LABELTYPES, mRecentType);
 }

@@ -11,6 +11,7 @@
 #include "core/labeltype/LabelTypeSource.h"
 #include "core/settings/InterfaceLanguage.h"
 #include "core/settings/SettingTypes.h"
+#include "core/settings/SettingsFile.h"
 #include "core/settings/TukNavigationToolbar.h"
 #include "core/settings/TukRecentInfo.h"
 
@@ -296,8 +297,15 @@ private:
 
     struct ApplPrefSection; // one section of the application preferences as read from a file
     static TUKSTATUS readApplPref(const std::string& path, ApplPrefSection& factory, ApplPrefSection& user);
-    TUKSTATUS writeApplPref(const std::string& path);
-    TUKSTATUS writeObjectPref(const std::string& path);
+    // The saves above, with why a file did not take its settings.
+    SettingsFile::Written storeApplPref();
+    SettingsFile::Written storeObjectPref();
+    SettingsFile::Written storeReturnAddress();
+    SettingsFile::Written storeRecentLabel();
+    SettingsFile::Written storeRecentFormat();
+    SettingsFile::Written storeRecentType();
+    SettingsFile::Written writeApplPref(const std::string& path);
+    SettingsFile::Written writeObjectPref(const std::string& path);
     void resetObjectPref();
     TUKSTATUS loadDefaultDatabase(const char* fileName, Database*& field);
     void makeSettingFolders();

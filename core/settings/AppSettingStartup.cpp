@@ -69,21 +69,13 @@ void noteMissing(const std::string& path, int error)
         failure = AppSettingManager::CopyFailure{path, error};
 }
 
-// The first reason a failed step noted, else the system's last word.
-int stepError(int error)
-{
-    return FileFailure::last() != 0 ? FileFailure::last() : error;
-}
-
 // A folder of the user's made when missing; a failure is noted.
 void makeFolder(const std::string& path)
 {
     if (FileManager::fileExists(path.c_str(), false))
         return;
-    FileFailure::clear();
-    errno = 0;
-    if (!FileManager::createDirectory(path.c_str(), 1))
-        noteMissing(path, stepError(errno));
+    if (const FileStatus made = FileManager::makeFolder(path.c_str(), true); !made)
+        noteMissing(path, made.error().error);
 }
 
 // What a start of the same version puts back when a failed start or an update left it missing: the built-in
@@ -118,10 +110,8 @@ void fillInMissing(const std::string& installed, const std::string& user, const 
             continue;
         // Whole or not at all: a folder left half filled would pass at the next start for one the user emptied.
         makeFolder(target.substr(0, target.rfind('/')));
-        FileFailure::clear();
-        errno = 0;
-        if (!FileManager::copyFile(source.c_str(), target.c_str()))
-            noteMissing(target, stepError(errno));
+        if (const FileStatus copied = FileManager::copy(source.c_str(), target.c_str()); !copied)
+            noteMissing(target, copied.error().error);
     }
 }
 
@@ -312,13 +302,11 @@ int AppSettingManager::copySettingFilesRecursive(char const* source, char const*
     if (!FileManager::isDirectory(source)) {
         // The user's own lists stay whatever the installation holds.
         const bool addOnly = mode == COPYMODE_ADD || isUserDataFile(FileManager::getFileName(source));
-        FileFailure::clear();
-        errno = 0;
-        const bool copied = addOnly ? FileManager::copyFile(source, target) // fails when anything is at the target
-                                    : FileManager::updateFile(source, target);
+        const FileStatus copied = addOnly ? FileManager::copy(source, target) // fails when anything is at the target
+                                          : FileManager::update(source, target);
         // What a failed copy left missing; a file already there stays the user's.
         if (!copied && !FileManager::fileExists(target, false))
-            noteMissing(target, stepError(errno));
+            noteMissing(target, copied.error().error);
         return copied ? 1 : 0;
     }
     makeFolder(target);

@@ -57,11 +57,17 @@ bool path(const char* relative, std::string& out)
     return true;
 }
 
-TUKSTATUS write(const std::string& path, HUXFILETYPE type, const std::function<TUKSTATUS(Serializer&)>& body)
+Written write(const std::string& path, HUXFILETYPE type, const std::function<TUKSTATUS(Serializer&)>& body)
 {
     AtomicFile file(path);
+    auto written = [&file](TUKSTATUS status) {
+        Written result{status, 0, file.refusingFolder()};
+        if (status != TUK_OK && file.failure())
+            result.error = file.failure()->error;
+        return result;
+    };
     if (file.open() != TUK_OK)
-        return TUK_ERR_FILEOPEN;
+        return written(TUK_ERR_FILEOPEN);
     TUKSTATUS status = TUK_OK;
     {
         void* handle = file.file();
@@ -72,9 +78,9 @@ TUKSTATUS write(const std::string& path, HUXFILETYPE type, const std::function<T
     }
     if (status != TUK_OK) {
         file.abort();
-        return status;
+        return written(status);
     }
-    return file.commit() == TUK_OK ? TUK_OK : TUK_ERR_WRITE;
+    return written(file.commit() == TUK_OK ? TUK_OK : TUK_ERR_WRITE);
 }
 
 Header readHeader(const std::string& path, HUXFILETYPE type)

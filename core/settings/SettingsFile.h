@@ -25,10 +25,19 @@ inline constexpr const char* kRecentType = "Recent/HUXRecentType.vqps";
 // The application-setting folder + "/" + relative; false when there is no home folder.
 bool path(const char* relative, std::string& out);
 
+// What a write came to. status: TUK_OK, the body's first failing status, 0x1002 when the file cannot be created,
+// 0x1004 when finishing it fails. error: the reason the file's writer met (an errno value or one of the reasons
+// of FileResult.h), 0 when the body failed on its own; refusingFolder: the folder that refused when it is not the
+// file's own (a link led elsewhere), or the link of another user that stopped the way, else empty.
+struct [[nodiscard]] Written {
+    TUKSTATUS status = TUK_OK;
+    int error = 0;
+    std::string refusingFolder;
+};
+
 // Writes header and body to a temporary file beside path and renames it over path only when every
-// step succeeded, so the old file survives any failure. Returns the body's first failing status,
-// 0x1002 when the file cannot be created, 0x1004 when finishing it fails.
-[[nodiscard]] TUKSTATUS write(const std::string& path, HUXFILETYPE type, const std::function<TUKSTATUS(Serializer&)>& body);
+// step succeeded, so the old file survives any failure.
+Written write(const std::string& path, HUXFILETYPE type, const std::function<TUKSTATUS(Serializer&)>& body);
 
 // The settings files that readers found to be no regular file (a folder, FIFO, device or socket) since the last
 // call, each once, for the message that names them. Their defaults stand; the next write replaces them.

@@ -29,8 +29,9 @@ public:
         calls << QStringLiteral("setLabelMade %1").arg(r);
         region = r;
     }
-    TUKSTATUS loadGeneralDatabase(const QByteArray& path) override
+    TUKSTATUS loadGeneralDatabase(const QByteArray& path, int& openError) override
     {
+        openError = 0;
         calls << "loadGeneral " + QString::fromUtf8(path).section('/', -2);
         return generalDB;
     }

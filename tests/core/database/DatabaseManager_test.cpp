@@ -668,10 +668,9 @@ TEST_F(DatabaseManagerTest, OpeningKeepsTheLimitsOfEveryRoadIn)
         writeBytes(tmp.file("start.vqdb"), c.bytes);
         DatabaseReadNote note;
         Database db;
-        FileFailure::clear();
         EXPECT_NE(mgr->load(tmp.file("start.vqdb").c_str(), &db, &note), 0u) << c.why;
         EXPECT_EQ(note.refusal, c.refusal) << c.why;
-        EXPECT_EQ(FileFailure::last(), c.failure) << c.why;
+        EXPECT_EQ(note.openError, c.failure) << c.why;
         EXPECT_EQ(db.getTableCount(), 0u) << c.why;
     }
 
