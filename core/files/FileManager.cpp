@@ -579,12 +579,23 @@ std::string FileManager::getFileName(const char* path)
 
 std::vector<std::string> FileManager::contentsOfDirectoryAtPath(const char* path)
 {
+    int error = 0;
+    return contentsOfDirectoryAtPath(path, error);
+}
+
+std::vector<std::string> FileManager::contentsOfDirectoryAtPath(const char* path, int& error)
+{
     std::vector<std::string> names;
-    if (!path)
+    error = 0;
+    if (!path) {
+        error = EINVAL;
         return names;
+    }
     DIR* dir = ::opendir(path);
-    if (!dir)
+    if (!dir) {
+        error = errno;
         return names;
+    }
     while (dirent* e = ::readdir(dir)) {
         if (e->d_name[0] != '.')
             names.push_back(probeName(e->d_name));

@@ -56,6 +56,8 @@ public:
     static void stringByAppendingPathComponent(std::string& path, std::string component, bool asPathComponent);
     static std::string getFileName(const char* path);
     static std::vector<std::string> contentsOfDirectoryAtPath(const char* path);
+    // The same; error is the system's reason when the folder could not be listed, else 0.
+    static std::vector<std::string> contentsOfDirectoryAtPath(const char* path, int& error);
 
     // ---- ZIP ----
     static bool zip(const char* folder, const char* zipPath, const char* comment);

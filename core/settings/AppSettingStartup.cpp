@@ -482,7 +482,14 @@ TUKSTATUS AppSettingManager::loadLabelTypeFiles()
     if (!settingFolder("PaperType", folder))
         return TUK_OK;
     TUKSTATUS result = TUK_OK;
-    for (std::string name : FileManager::contentsOfDirectoryAtPath(folder.c_str())) {
+    int listError = 0;
+    const std::vector<std::string> names = FileManager::contentsOfDirectoryAtPath(folder.c_str(), listError);
+    // A folder that could not be listed (too many open files) is named with that reason, never taken as empty.
+    if (listError != 0 && listError != ENOENT) {
+        mUnreadLabelTypes.push_back(UnreadFile{folder, listError});
+        return TUK_ERR_FILEOPEN;
+    }
+    for (std::string name : names) {
         if (!endsWithFirst(name, ".vqd"))
             continue;
         const unsigned int id = leadingNumber(name);

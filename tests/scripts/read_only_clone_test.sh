@@ -13,7 +13,8 @@ cp -r "$project/scripts" "$work/clone/"
 chmod -R a+rX,go-w "$work/clone"
 as_user=()
 if [ "$(id -u)" -eq 0 ]; then
-  as_user=(runuser -u nobody --)
+  # runuser lives in /usr/sbin, which a user's PATH (as CI gives) leaves out.
+  as_user=("$(PATH=$PATH:/usr/sbin:/sbin command -v runuser)" -u nobody --)
 else
   chmod -R a-w "$work/clone"
 fi

@@ -1202,6 +1202,8 @@ TEST(ProgramStarts, LabelTypesNotReadForTheSystemsReasonAreNotCalledDamaged)
         const char* why;
     } cases[] = {
         {root + "/fds", 10, "limit of open files", "a start with ten open files at most"},
+        // One fewer and the label types' folder itself cannot be listed: it is not empty for that.
+        {root + "/fdslist", 9, "limit of open files", "a start with nine open files at most"},
         {longHome, 0, "longer than the system allows", "a home of 4,049 characters"},
     };
     for (const auto& c : cases) {
