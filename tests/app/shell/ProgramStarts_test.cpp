@@ -1208,6 +1208,10 @@ TEST(ProgramStarts, LabelTypesNotReadForTheSystemsReasonAreNotCalledDamaged)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
+        // The sanitizers' runtime opens files of its own (its memory checks take a pipe): with ten at most it reports
+        // faults that are not there.
+        if (c.openFiles > 0 && testenv::kAddressSanitizer)
+            continue;
         QProcessEnvironment env = homeEnvironment(c.home, "1", root + "/run");
         // Where a home's own folders are, as without XDG folders of its own.
         for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
