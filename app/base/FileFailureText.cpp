@@ -53,11 +53,18 @@ QString FileFailureText::forWrite(int error)
 
 QString FileFailureText::forLastWrite()
 {
-    const QString why = forWrite(FileFailure::last());
-    const std::string& folder = FileFailure::refusingFolder();
+    FileReason reason;
+    reason.note(FileFailure::last(), FileFailure::refusingFolder());
+    return forWrite(reason);
+}
+
+QString FileFailureText::forWrite(const FileReason& reason)
+{
+    const QString why = forWrite(reason.error());
+    const std::string& folder = reason.refusingFolder();
     if (why.isEmpty() || folder.empty())
         return why;
-    if (FileFailure::last() == FileFailure::kForeignLink)
+    if (reason.error() == FileReason::kForeignLink)
         return TukLocalizedString(TUK_KEY("MESS_WHY_FOREIGNLINKAT"))
             .arg(QDir::toNativeSeparators(QFile::decodeName(QByteArray::fromStdString(folder))));
     return TukLocalizedString(TUK_KEY("MESS_WHY_LINKEDFOLDER"))

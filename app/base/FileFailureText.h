@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/base/TukFileRead.h"
+#include "core/files/FileReason.h"
 #include "core/label/LabelOpenFailure.h"
 
 #include <QSize>
@@ -12,8 +13,10 @@ class FileFailureText {
 public:
     // A file that could not be written (saved, exported, backed up); error is an errno value, 0 for none known.
     static QString forWrite(int error);
-    // The same for the last failed write of this thread (FileFailure): a save through a link into another folder
-    // first names that folder, the one that refused, since the named file's own folder may take files.
+    // The same from the failing call's reason: a save through a link into another folder first names that
+    // folder, the one that refused, since the named file's own folder may take files.
+    static QString forWrite(const FileReason& why);
+    // The same for the last failed write of this thread (FileFailure).
     static QString forLastWrite();
     // A file that could not be read; error is an errno value, 0 for none known.
     static QString forRead(int error);

@@ -2,20 +2,17 @@
 // failed; this keeps the reason for the message a user reads (a full disk, a folder that cannot be written).
 #pragma once
 
+#include "core/files/FileReason.h"
+
 #include <string>
 
 class FileFailure {
 public:
-    // Not an errno value: the path names a folder, FIFO, device or socket where a file was to be read.
-    static constexpr int kNotRegularFile = -1;
-    // Not errno values either: what a reader found in a regular file it could open. An empty file; a file that
-    // does not read as the package it should be (cut short, damaged, or some other file); a package whose entry
-    // names a place outside its folders (an absolute name or one with "..").
-    static constexpr int kEmptyFile = -2;
-    static constexpr int kBadPackage = -3;
-    static constexpr int kNameOutside = -4;
-    // A link of another user where a folder of the path should be: the program neither follows nor replaces it.
-    static constexpr int kForeignLink = -5;
+    static constexpr int kNotRegularFile = FileReason::kNotRegularFile;
+    static constexpr int kEmptyFile = FileReason::kEmptyFile;
+    static constexpr int kBadPackage = FileReason::kBadPackage;
+    static constexpr int kNameOutside = FileReason::kNameOutside;
+    static constexpr int kForeignLink = FileReason::kForeignLink;
 
     // Forgets the reason; called before an operation whose failure is to be explained.
     static void clear()

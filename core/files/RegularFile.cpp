@@ -42,33 +42,35 @@ FileResult<int> open(const char* path, struct stat* info, Links links)
     return fd;
 }
 
-int openForReading(const char* path, struct stat* info, Links links)
+int openForReading(const char* path, struct stat* info, Links links, FileReason* why)
 {
     const FileResult<int> opened = open(path, info, links);
     if (!opened) {
         FileFailure::note(opened.error().error);
+        noteReason(why, opened.error().error);
         return -1;
     }
     return opened.value();
 }
 
-std::FILE* fopenForReading(const char* path)
+std::FILE* fopenForReading(const char* path, FileReason* why)
 {
-    const int fd = openForReading(path);
+    const int fd = openForReading(path, nullptr, Links::Follow, why);
     if (fd < 0)
         return nullptr;
     std::FILE* file = ::fdopen(fd, "re");
     if (file == nullptr) {
         FileFailure::note(errno);
+        noteReason(why, errno);
         ::close(fd);
     }
     return file;
 }
 
-bool readWhole(const char* path, std::size_t maxBytes, std::string& out)
+bool readWhole(const char* path, std::size_t maxBytes, std::string& out, FileReason* why)
 {
     out.clear();
-    const int fd = openForReading(path);
+    const int fd = openForReading(path, nullptr, Links::Follow, why);
     if (fd < 0)
         return false;
     bool ok = true;
@@ -79,6 +81,7 @@ bool readWhole(const char* path, std::size_t maxBytes, std::string& out)
             continue;
         if (n < 0) {
             FileFailure::note(errno);
+            noteReason(why, errno);
             ok = false;
             break;
         }
@@ -86,6 +89,7 @@ bool readWhole(const char* path, std::size_t maxBytes, std::string& out)
             break;
         if (out.size() + static_cast<std::size_t>(n) > maxBytes) {
             FileFailure::note(EFBIG);
+            noteReason(why, EFBIG);
             ok = false;
             break;
         }
@@ -99,20 +103,21 @@ bool readWhole(const char* path, std::size_t maxBytes, std::string& out)
 
 namespace {
 
-voidpf ZCALLBACK openZip(voidpf, const void* filename, int mode)
+voidpf ZCALLBACK openZip(voidpf why, const void* filename, int mode)
 {
     // Only reading comes this way; an archive is written through AtomicFile's stream.
     if ((mode & ZLIB_FILEFUNC_MODE_READWRITEFILTER) != ZLIB_FILEFUNC_MODE_READ || filename == nullptr)
         return nullptr;
-    return fopenForReading(static_cast<const char*>(filename));
+    return fopenForReading(static_cast<const char*>(filename), static_cast<FileReason*>(why));
 }
 
 } // namespace
 
-void fillZipFunctions(zlib_filefunc64_def_s* functions)
+void fillZipFunctions(zlib_filefunc64_def_s* functions, FileReason* why)
 {
     fill_fopen64_filefunc(functions);
     functions->zopen64_file = openZip;
+    functions->opaque = why;
 }
 
 } // namespace RegularFile

@@ -2,6 +2,7 @@
 // where a file was expected would otherwise block the open until some writer came, that is for ever.
 #pragma once
 
+#include "core/files/FileReason.h"
 #include "core/files/FileResult.h"
 
 #include <cstddef>
@@ -21,14 +22,14 @@ enum class Links { Follow, Refuse };
 // the system's (ENOENT, ELOOP for a loop of links or a refused link, EACCES...). info, when given, gets the file's
 // status as the descriptor has it.
 FileResult<int> open(const char* path, struct stat* info = nullptr, Links links = Links::Follow);
-// The same as a descriptor, -1 on failure, with the reason noted in FileFailure for callers that still read it
-// there.
-int openForReading(const char* path, struct stat* info = nullptr, Links links = Links::Follow);
+// The same as a descriptor, -1 on failure, with the reason noted in why when given.
+int openForReading(const char* path, struct stat* info = nullptr, Links links = Links::Follow, FileReason* why = nullptr);
 // The same as a stdio stream ("re").
-std::FILE* fopenForReading(const char* path);
-// The whole file, at most maxBytes; false when it is not a readable regular file or is larger.
-bool readWhole(const char* path, std::size_t maxBytes, std::string& out);
-// minizip's stdio functions, opening for reading through openForReading.
-void fillZipFunctions(zlib_filefunc64_def_s* functions);
+std::FILE* fopenForReading(const char* path, FileReason* why = nullptr);
+// The whole file, at most maxBytes; false when it is not a readable regular file or is larger (EFBIG in why).
+bool readWhole(const char* path, std::size_t maxBytes, std::string& out, FileReason* why = nullptr);
+// minizip's stdio functions, opening for reading through openForReading; a failed open's reason goes to why,
+// which must outlive the archive's open.
+void fillZipFunctions(zlib_filefunc64_def_s* functions, FileReason* why = nullptr);
 
 } // namespace RegularFile

@@ -25,6 +25,20 @@ namespace {
 
 constexpr std::size_t kPiece = 4096;
 
+void noteBoth(FileReason* why, int error)
+{
+    FileFailure::note(error);
+    noteReason(why, error);
+}
+
+// The archive's own file that took no bytes: its reason, and the folder that refused where a link led elsewhere.
+TUKSTATUS noteWrite(FileReason* why, const AtomicFile& out, TUKSTATUS status)
+{
+    if (out.failure())
+        noteReason(why, out.failure()->error, out.refusingFolder());
+    return status;
+}
+
 struct Fd {
     int fd = -1;
     explicit Fd(int f = -1) : fd(f) {}
@@ -46,13 +60,13 @@ struct PackItem {
 };
 
 TUKSTATUS collect(const std::string& folder, const std::string& prefix, std::size_t depth, const ZipLimits& limits,
-    std::vector<PackItem>& items)
+    std::vector<PackItem>& items, FileReason* why)
 {
     if (depth > limits.maxDepth)
         return TUK_ERR_GENERAL;
     DIR* dir = ::opendir(folder.c_str());
     if (!dir) {
-        FileFailure::note(errno);
+        noteBoth(why, errno);
         return TUK_ERR_READ;
     }
     std::vector<std::string> names;
@@ -67,11 +81,11 @@ TUKSTATUS collect(const std::string& folder, const std::string& prefix, std::siz
         std::string entry = prefix + "/" + name;
         struct stat st {};
         if (::stat(path.c_str(), &st) != 0) {
-            FileFailure::note(errno);
+            noteBoth(why, errno);
             return TUK_ERR_READ;
         }
         if (S_ISDIR(st.st_mode)) {
-            TUKSTATUS s = collect(path, entry, depth + 1, limits, items);
+            TUKSTATUS s = collect(path, entry, depth + 1, limits, items, why);
             if (s != TUK_OK)
                 return s;
         } else if (S_ISREG(st.st_mode)) {
@@ -123,9 +137,9 @@ int ZCALLBACK streamError(voidpf, voidpf stream)
     return std::ferror(static_cast<FILE*>(stream));
 }
 
-TUKSTATUS addFile(zipFile zf, const PackItem& item, const ZipLimits& limits, std::uint64_t& total)
+TUKSTATUS addFile(zipFile zf, const PackItem& item, const ZipLimits& limits, std::uint64_t& total, FileReason* why)
 {
-    Fd in(RegularFile::openForReading(item.path.c_str())); // a file swapped for a FIFO since it was listed
+    Fd in(RegularFile::openForReading(item.path.c_str(), nullptr, RegularFile::Links::Follow, why)); // a file swapped for a FIFO since it was listed
     if (in.fd < 0)
         return TUK_ERR_READ;
     zip_fileinfo info {}; // date and attributes stay zero
@@ -140,7 +154,7 @@ TUKSTATUS addFile(zipFile zf, const PackItem& item, const ZipLimits& limits, std
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {
-            FileFailure::note(errno);
+            noteBoth(why, errno);
             status = TUK_ERR_READ;
             break;
         }
@@ -222,11 +236,11 @@ bool isSpecialEntry(const unz_file_info64& fi)
 }
 
 TUKSTATUS extractEntry(unzFile uf, int folder, const std::string& leaf, std::uint64_t declared, const ZipLimits& limits,
-                       std::uint64_t& total)
+                       std::uint64_t& total, FileReason* why)
 {
     Fd out(::openat(folder, leaf.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666));
     if (out.fd < 0) {
-        FileFailure::note(errno);
+        noteBoth(why, errno);
         return TUK_ERR_WRITE;
     }
     struct stat st {};
@@ -248,12 +262,12 @@ TUKSTATUS extractEntry(unzFile uf, int folder, const std::string& leaf, std::uin
         if (size > limits.maxEntrySize || total > limits.maxTotalSize)
             return TUK_ERR_GENERAL;
         if (!writeAll(out.fd, buffer, static_cast<std::size_t>(n))) {
-            FileFailure::note(errno);
+            noteBoth(why, errno);
             return TUK_ERR_WRITE;
         }
     }
     if (::close(out.release()) != 0) {
-        FileFailure::note(errno);
+        noteBoth(why, errno);
         return TUK_ERR_WRITE;
     }
     if (status == TUK_OK && size != declared)
@@ -263,11 +277,11 @@ TUKSTATUS extractEntry(unzFile uf, int folder, const std::string& leaf, std::uin
 
 // Why minizip found no archive in a file that opened: it is empty, or it is no ZIP (cut short, damaged, or another
 // kind of file). A file that did not open has its reason noted by the open.
-void noteNoArchive(const char* zipPath)
+void noteNoArchive(const char* zipPath, FileReason* why)
 {
     struct stat st {};
     if (::stat(zipPath, &st) == 0 && S_ISREG(st.st_mode))
-        FileFailure::note(st.st_size == 0 ? FileFailure::kEmptyFile : FileFailure::kBadPackage);
+        noteBoth(why, st.st_size == 0 ? FileReason::kEmptyFile : FileReason::kBadPackage);
 }
 
 // An absolute name or one with a ".." part: a place outside the folder the package unpacks into.
@@ -318,13 +332,14 @@ bool ZipPackage::splitEntryName(const std::string& raw, const ZipLimits& limits,
     return isFolder || !parts.empty();
 }
 
-TUKSTATUS ZipPackage::pack(const char* folder, const char* zipPath, const char* comment, const ZipLimits& limits)
+TUKSTATUS ZipPackage::pack(const char* folder, const char* zipPath, const char* comment, const ZipLimits& limits,
+    FileReason* why)
 {
-    return packWithComment(folder, zipPath, comment, comment ? std::strlen(comment) : 0, limits);
+    return packWithComment(folder, zipPath, comment, comment ? std::strlen(comment) : 0, limits, why);
 }
 
 TUKSTATUS ZipPackage::packWithComment(const char* folder, const char* zipPath, const void* comment,
-    std::size_t commentSize, const ZipLimits& limits)
+    std::size_t commentSize, const ZipLimits& limits, FileReason* why)
 {
     if (commentSize > 0xFFFF || (commentSize > 0 && !comment))
         return TUK_ERR_BADARG;
@@ -342,7 +357,7 @@ TUKSTATUS ZipPackage::packWithComment(const char* folder, const char* zipPath, c
         return TUK_ERR_BADARG;
 
     std::vector<PackItem> items;
-    TUKSTATUS status = collect(root, prefix, 1, limits, items);
+    TUKSTATUS status = collect(root, prefix, 1, limits, items, why);
     if (status != TUK_OK)
         return status;
     std::sort(items.begin(), items.end(),
@@ -351,7 +366,7 @@ TUKSTATUS ZipPackage::packWithComment(const char* folder, const char* zipPath, c
     AtomicFile out(zipPath);
     status = out.open();
     if (status != TUK_OK)
-        return status;
+        return noteWrite(why, out, status);
     zlib_filefunc64_def io {};
     io.zopen64_file = streamOpen;
     io.zread_file = streamRead;
@@ -366,7 +381,7 @@ TUKSTATUS ZipPackage::packWithComment(const char* folder, const char* zipPath, c
         return TUK_ERR_WRITE;
     std::uint64_t total = 0;
     for (const PackItem& item : items) {
-        status = addFile(zf, item, limits, total);
+        status = addFile(zf, item, limits, total, why);
         if (status != TUK_OK)
             break;
     }
@@ -382,20 +397,21 @@ TUKSTATUS ZipPackage::packWithComment(const char* folder, const char* zipPath, c
             status = TUK_ERR_WRITE;
     }
     if (status != TUK_OK)
-        return status; // out's destructor drops the temporary file
-    return out.commit();
+        return noteWrite(why, out, status); // out's destructor drops the temporary file
+    status = out.commit();
+    return status == TUK_OK ? status : noteWrite(why, out, status);
 }
 
 TUKSTATUS ZipPackage::unpack(const char* zipPath, const char* destination, const ZipLimits& limits,
-    std::string* refusedEntry)
+    std::string* refusedEntry, FileReason* why)
 {
     if (!zipPath || !destination || !*destination)
         return TUK_ERR_BADARG;
     zlib_filefunc64_def io {};
-    RegularFile::fillZipFunctions(&io);
+    RegularFile::fillZipFunctions(&io, why);
     unzFile uf = unzOpen2_64(zipPath, &io);
     if (!uf) {
-        noteNoArchive(zipPath);
+        noteNoArchive(zipPath, why);
         return TUK_ERR_FILEOPEN;
     }
     unz_global_info64 gi {};
@@ -411,7 +427,7 @@ TUKSTATUS ZipPackage::unpack(const char* zipPath, const char* destination, const
     auto destFolder = FileSystem::openFolder(destination, true);
     Fd dest(destFolder ? destFolder->openForListing() : -1);
     if (dest.fd < 0) {
-        FileFailure::note(destFolder ? errno : destFolder.error().error);
+        noteBoth(why, destFolder ? errno : destFolder.error().error);
         unzClose(uf);
         return TUK_ERR_WRITE;
     }
@@ -446,7 +462,7 @@ TUKSTATUS ZipPackage::unpack(const char* zipPath, const char* destination, const
         bool isFolder = false;
         if (std::strlen(name.c_str()) != name.size() || !splitEntryName(name, limits, parts, isFolder)) {
             if (namesOutside(name))
-                FileFailure::note(FileFailure::kNameOutside);
+                noteBoth(why, FileReason::kNameOutside);
             status = TUK_ERR_GENERAL;
             break;
         }
@@ -467,11 +483,11 @@ TUKSTATUS ZipPackage::unpack(const char* zipPath, const char* destination, const
         TUKSTATUS entry = TUK_OK;
         int folder = openChain(dest.fd, parts, isFolder ? parts.size() : parts.size() - 1);
         if (folder < 0) {
-            FileFailure::note(errno);
+            noteBoth(why, errno);
             entry = TUK_ERR_WRITE;
         } else {
             if (!isFolder)
-                entry = extractEntry(uf, folder, parts.back(), fi.uncompressed_size, limits, total);
+                entry = extractEntry(uf, folder, parts.back(), fi.uncompressed_size, limits, total, why);
             ::close(folder);
         }
         int closed = unzCloseCurrentFile(uf); // reports a CRC mismatch
@@ -488,20 +504,20 @@ TUKSTATUS ZipPackage::unpack(const char* zipPath, const char* destination, const
     if (status == TUK_OK && err != UNZ_END_OF_LIST_OF_FILE)
         status = TUK_ERR_READ;
     if (status == TUK_ERR_READ)
-        FileFailure::note(FileFailure::kBadPackage);
+        noteBoth(why, FileReason::kBadPackage);
     unzClose(uf);
     return status;
 }
 
-TUKSTATUS ZipPackage::readComment(const char* zipPath, char* buffer, int size)
+TUKSTATUS ZipPackage::readComment(const char* zipPath, char* buffer, int size, FileReason* why)
 {
     if (!zipPath || !buffer || size < 0)
         return TUK_ERR_BADARG;
     zlib_filefunc64_def io {};
-    RegularFile::fillZipFunctions(&io);
+    RegularFile::fillZipFunctions(&io, why);
     unzFile uf = unzOpen2_64(zipPath, &io);
     if (!uf) {
-        noteNoArchive(zipPath);
+        noteNoArchive(zipPath, why);
         return TUK_ERR_FILEOPEN;
     }
     int n = unzGetGlobalComment(uf, buffer, static_cast<uLong>(size));

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/base/TukStatus.h"
+#include "core/files/FileReason.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -25,26 +26,29 @@ public:
     // The ZIP is built in a temporary file beside zipPath and renamed over it only when complete:
     // on failure an old file at zipPath survives. TUK_ERR_NOTFOUND when folder is no folder,
     // TUK_ERR_READ when a file cannot be read, TUK_ERR_WRITE when the ZIP cannot be written,
-    // TUK_ERR_GENERAL when the limits are exceeded.
+    // TUK_ERR_GENERAL when the limits are exceeded. why, when given, gets the reason of a file that did not read
+    // or take the bytes.
     static TUKSTATUS pack(const char* folder, const char* zipPath, const char* comment,
-        const ZipLimits& limits = ZipLimits());
+        const ZipLimits& limits = ZipLimits(), FileReason* why = nullptr);
     // The same with a comment of commentSize bytes (at most 65535), zero bytes included.
     static TUKSTATUS packWithComment(const char* folder, const char* zipPath, const void* comment,
-        std::size_t commentSize, const ZipLimits& limits = ZipLimits());
+        std::size_t commentSize, const ZipLimits& limits = ZipLimits(), FileReason* why = nullptr);
 
     // Unpacks every entry below destination (made with its parents when missing). Stops at the
     // first refused name (TUK_ERR_GENERAL) or write failure (TUK_ERR_WRITE); a damaged entry makes
     // the result TUK_ERR_READ and unpacking goes on. An archive without entries is TUK_ERR_GENERAL.
     // An entry that a Unix packer marked as a link, device, FIFO or socket is refused (TUK_ERR_GENERAL)
     // and its name put in refusedEntry when given: its content would land as a file it never was.
+    // why, when given, gets the reason: the system's, or what was found (an empty file, no package, a damaged
+    // entry, a name outside the folder).
     static TUKSTATUS unpack(const char* zipPath, const char* destination, const ZipLimits& limits = ZipLimits(),
-        std::string* refusedEntry = nullptr);
+        std::string* refusedEntry = nullptr, FileReason* why = nullptr);
 
     // Splits an entry name into its components ("\\" counts as "/", empty and "." parts dropped).
     // False for an absolute name, a ".." part, a name over the limits' length or depth, or nothing left.
     static bool splitEntryName(const std::string& raw, const ZipLimits& limits, std::vector<std::string>& parts,
         bool& isFolder);
 
-    // Reads the archive comment into buffer (at most size bytes, zero-terminated when shorter).
-    static TUKSTATUS readComment(const char* zipPath, char* buffer, int size);
+    // Reads the archive comment into buffer (at most size bytes, zero-terminated when shorter); why as unpack's.
+    static TUKSTATUS readComment(const char* zipPath, char* buffer, int size, FileReason* why = nullptr);
 };
