@@ -1,7 +1,7 @@
 // Regular-file reads of paths from documents and the user; see TukFileRead.h.
 #include "app/base/TukFileRead.h"
 
-#include "core/files/FileFailure.h"
+#include "core/files/FileReason.h"
 #include "core/files/RegularFile.h"
 
 #include <QBuffer>
@@ -29,7 +29,7 @@ Result readRegularFile(const QString& path, qint64 maxBytes, QByteArray& out, in
     const FileResult<int> opened = RegularFile::open(name.constData(), &st);
     if (!opened) {
         why = opened.error().error;
-        return why == FileFailure::kNotRegularFile ? Result::NotRegular
+        return why == FileReason::kNotRegularFile ? Result::NotRegular
             : why == ENOENT || why == ENOTDIR      ? Result::Missing
                                                    : Result::Failed;
     }

@@ -13,14 +13,14 @@ enum class Result {
     Missing,    // no such file
     NotRegular, // a FIFO, device, socket or folder
     TooLarge,   // over the caller's limit
-    Failed,     // refused by the system (FileFailure holds why), or a read error
+    Failed,     // refused by the system (error says why), or a read error
 };
 
 // Pictures larger than this are not read.
 constexpr qint64 kMaxPictureBytes = 256LL * 1024 * 1024;
 
 // The whole file into out; error, when given, gets the system's reason for a file that was not read (an errno
-// value, or FileFailure::kNotRegularFile).
+// value, or FileReason::kNotRegularFile).
 Result readRegularFile(const QString& path, qint64 maxBytes, QByteArray& out, int* error = nullptr);
 
 // Why a picture file gave no image.

@@ -7,7 +7,6 @@
 #include "app/base/TukUIAlert.h"
 #include "app/base/controls/charTextField.h"
 #include "core/database/DatabaseManager.h"
-#include "core/files/FileFailure.h"
 #include "core/label/TUKTemplateList.h"
 #include "core/settings/AppSettingManager.h"
 
@@ -83,10 +82,9 @@ void AddDBTemplateDLG::ok()
         if (TukUIAlert::showInfoAlertFromKey2(mNSBundle, "MESS_CHECK", question.constData(), 1) != 1)
             return;
     }
-    FileFailure::clear();
     if (mDBManage->saveTemplate(utf8.constData(), nullptr) != TUK_OK) {
         TukUIAlert::showCriticalAlertFromKeyForPath(mNSBundle, "MESS_CHECK", "MESS_ERR_FILESAVE", QString(),
-            FileFailureText::forLastWrite());
+            FileFailureText::forWrite(mDBManage->writeFailure()));
         return;
     }
     if (mSettingManage != nullptr)

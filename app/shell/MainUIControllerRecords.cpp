@@ -15,7 +15,6 @@
 #include "app/panes/DatabasePane.h"
 #include "app/shell/tukAppDelegate.h"
 #include "core/database/DatabaseManager.h"
-#include "core/files/FileFailure.h"
 
 namespace {
 
@@ -73,8 +72,7 @@ void MainUIController::exportDatabase()
         return;
     DatabaseManager* manager = databases();
     const QByteArray path = answer.paths.first().toUtf8();
-    FileFailure::clear();
     if (manager == nullptr || manager->exportDBforUTF8(path.constData(), nullptr, dialog.titleRow()) != TUK_OK)
         TukUIAlert::showCriticalAlertFromKeyForPath(&TukBundle::mainBundle(), "MESS_CHECK", "MESS_ERR_FILESAVE",
-            answer.paths.first(), FileFailureText::forLastWrite());
+            answer.paths.first(), manager != nullptr ? FileFailureText::forWrite(manager->writeFailure()) : QString());
 }

@@ -484,11 +484,12 @@ void appendQuotedUTF8(std::string& out, const char* s)
 
 }  // namespace
 
-TUKSTATUS CsvParserWriter::exportDBforUTF8(const char* path, const Database* database, unsigned short const& titleFlag)
+TUKSTATUS CsvParserWriter::exportDBforUTF8(const char* path, const Database* database, unsigned short const& titleFlag,
+                                           FileReason* why)
 {
     if (database == nullptr)
         return TUK_ERR_BADARG;
-    DbFileWriter file;
+    DbFileWriter file(why);
     TUKSTATUS st = file.open(path);
     if (st != TUK_OK)
         return st;

@@ -10,6 +10,7 @@
 #include "core/base/TukStatus.h"
 #include "core/database/DatabaseTypes.h"
 #include "core/database/DbEncoding.h"
+#include "core/files/FileReason.h"
 
 #include <list>
 #include <string>
@@ -89,8 +90,9 @@ public:
                              HUXLANGUAGEID language = dbencoding::defaultLanguage(), unsigned int maxRecords = 0,
                              std::uint64_t maxBytes = 0, const dbfile::ReadProgress& progress = {});
     // The checked records of table 0 as UTF-8 CSV with a byte-order mark; titleFlag 1 writes the
-    // field names first. 0x1002, 0x1001, 0x1004.
-    TUKSTATUS exportDBforUTF8(const char* path, const Database* database, unsigned short const& titleFlag);
+    // field names first. 0x1002, 0x1001, 0x1004; why, when given, gets the reason of a file that took no bytes.
+    TUKSTATUS exportDBforUTF8(const char* path, const Database* database, unsigned short const& titleFlag,
+                              FileReason* why = nullptr);
 
     // Reads and decodes a database file (with header) or a headerless body. Used by the loader.
     static TUKSTATUS readDatabaseFile(const char* path, bool withHeader, DatabaseFileText& out);

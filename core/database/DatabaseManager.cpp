@@ -351,7 +351,7 @@ void writeRecordRow(CsvBodyWriter& body, const TableRecord& record)
 
 // Writes table 0 of the database. first/last select the records written ([first, last)).
 TUKSTATUS writeDatabase(const char* path, const char* version, DATABASEEXTTYPE dialect, std::uint32_t fileType,
-                        const Database* database, long first, long last)
+                        const Database* database, long first, long last, FileReason* why)
 {
     const DatabaseTable* table = database != nullptr ? database->getDatabaseTableAtIndex(0) : nullptr;
     if (table == nullptr)
@@ -367,7 +367,7 @@ TUKSTATUS writeDatabase(const char* path, const char* version, DATABASEEXTTYPE d
     header.bytes[10] = v.third;
     header.bytes[11] = v.fourth;
 
-    DbFileWriter file;
+    DbFileWriter file(why);
     TUKSTATUS st = file.open(path);
     if (st != TUK_OK)
         return st;
@@ -496,7 +496,8 @@ TUKSTATUS DatabaseManager::save(const char* path, const char* version, DATABASEE
 {
     const DatabaseTable* table = getTableAtIndex(0);
     long count = fileType == HUXFILETYPE_DATABASE && table != nullptr ? static_cast<long>(table->recordCount()) : 0;
-    return writeDatabase(path, version, dialect, fileType, mDatabase, 0, count);
+    mWriteFailure = FileReason();
+    return writeDatabase(path, version, dialect, fileType, mDatabase, 0, count, &mWriteFailure);
 }
 
 TUKSTATUS DatabaseManager::save(const char* path, const char* version, int const& position,
@@ -508,7 +509,8 @@ TUKSTATUS DatabaseManager::save(const char* path, const char* version, int const
         first = position;
         last = position + 1L;
     }
-    return writeDatabase(path, version, dialect, HUXFILETYPE_DATABASE, mDatabase, first, last);
+    mWriteFailure = FileReason();
+    return writeDatabase(path, version, dialect, HUXFILETYPE_DATABASE, mDatabase, first, last, &mWriteFailure);
 }
 
 TUKSTATUS DatabaseManager::save(const char* path, const char* version, DATABASEEXTTYPE const& dialect,
@@ -516,7 +518,8 @@ TUKSTATUS DatabaseManager::save(const char* path, const char* version, DATABASEE
 {
     const DatabaseTable* table = database.getDatabaseTableAtIndex(0);
     long count = table != nullptr ? static_cast<long>(table->recordCount()) : 0;
-    return writeDatabase(path, version, dialect, HUXFILETYPE_DATABASE, &database, 0, count);
+    mWriteFailure = FileReason();
+    return writeDatabase(path, version, dialect, HUXFILETYPE_DATABASE, &database, 0, count, &mWriteFailure);
 }
 
 TUKSTATUS DatabaseManager::saveTemplateAt(const char* templateName, const char* templatePath)
@@ -531,6 +534,7 @@ TUKSTATUS DatabaseManager::saveTemplate(const char* templateName, std::string* o
 {
     // A listed name is written over its file; a new one gets a new file; any other answer (no settings)
     // leaves the path empty, so the save fails.
+    mWriteFailure = FileReason();
     std::string path;
     char* name = const_cast<char*>(templateName);
     const TUKSTATUS listed = TUKTemplateList::templateNameExists(name, HUXFILETYPE_DATABASE_TEMPLATE, &path);
@@ -656,8 +660,9 @@ TUKSTATUS DatabaseManager::exportDBforUTF8(const char* path, const Database* dat
         database = mDatabase;
     if (database == nullptr)
         return TUK_ERR_NODATABASE;
+    mWriteFailure = FileReason();
     CsvParserWriter writer;
-    return writer.exportDBforUTF8(path, database, titleFlag);
+    return writer.exportDBforUTF8(path, database, titleFlag, &mWriteFailure);
 }
 
 TUKSTATUS DatabaseManager::exportDB(const char* path, DATABASEEXTTYPE dialect, const Database* database,
@@ -666,7 +671,8 @@ TUKSTATUS DatabaseManager::exportDB(const char* path, DATABASEEXTTYPE dialect, c
     const DatabaseTable* table = database != nullptr ? database->getDatabaseTableAtIndex(0) : nullptr;
     if (table == nullptr)
         return TUK_ERR_NODATABASE;
-    DbFileWriter file;
+    mWriteFailure = FileReason();
+    DbFileWriter file(&mWriteFailure);
     TUKSTATUS st = file.open(path);
     if (st != TUK_OK)
         return st;

@@ -16,6 +16,7 @@
 #include "core/database/Database.h"
 #include "core/database/DatabaseTypes.h"
 #include "core/database/DbEncoding.h"
+#include "core/files/FileReason.h"
 
 #include <string>
 
@@ -75,6 +76,10 @@ public:
                        unsigned short const& titleFlag);
     TUKSTATUS exportDB(const char* path, DATABASEEXTTYPE dialect, unsigned short const& titleFlag);
 
+    // Why the last save, template save or export failed to write its file, for the message; none after a success
+    // or a failure that was not the file's.
+    const FileReason& writeFailure() const { return mWriteFailure; }
+
 private:
     DatabaseManager() = default;
     ~DatabaseManager();
@@ -84,6 +89,7 @@ private:
     static DatabaseManager* sInstance;
     Database* mDatabase = nullptr;
     unsigned char mUnsaved = 0;
+    FileReason mWriteFailure;
 };
 
 // Splits a version text at "." into up to four bytes (each kept modulo 256). False, with all

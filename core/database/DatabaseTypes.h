@@ -60,6 +60,6 @@ struct DatabaseReadNote {
     enum class Refusal { None, TooLarge, TooManyRecords, Damaged, NotDatabase };
     Refusal refusal = Refusal::None;
     bool cut = false;
-    // Why the file did not open: the system's errno, or FileFailure::kEmptyFile; 0 when it opened.
+    // Why the file did not open: the system's errno, or FileReason::kEmptyFile; 0 when it opened.
     int openError = 0;
 };

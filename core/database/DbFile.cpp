@@ -1,7 +1,6 @@
 // Whole-file and piecewise reads, scratch buffers and atomic writes of database files and exports.
 #include "core/database/DbFile.h"
 
-#include "core/files/FileFailure.h"
 #include "core/files/FileSystem.h"
 #include "core/files/RegularFile.h"
 
@@ -140,14 +139,12 @@ TUKSTATUS FileReader::open(const char* path)
     if (!opened) {
         const int why = opened.error().error;
         mOpenError = why;
-        FileFailure::note(why); // the message of the caller still reads it there
         return why == ENOENT || why == ENOTDIR ? TUK_ERR_NOTFOUND : TUK_ERR_FILEOPEN;
     }
     const int fd = opened.value();
     if (st.st_size == 0) {
         ::close(fd);
-        mOpenError = FileFailure::kEmptyFile;
-        FileFailure::note(FileFailure::kEmptyFile);
+        mOpenError = FileReason::kEmptyFile;
         return TUK_ERR_NOTFOUND;
     }
     if (mFd >= 0)
@@ -249,17 +246,19 @@ TUKSTATUS DbFileWriter::open(const char* path)
     auto place = FileSystem::writePlace(path);
     auto found = place ? place->folder.find(place->name) : FileResult<Found>(place.error());
     if (!found) {
-        const FileError& e = found.error();
-        FileFailure::note(e.error, e.error == FileFailure::kForeignLink ? e.path : std::string());
+        noteReason(mWhy, found.error());
         return TUK_ERR_FILEOPEN;
     }
     if (found.value() == Found::Folder || found.value() == Found::NotAFile) {
-        FileFailure::note(found.value() == Found::Folder ? EISDIR : FileFailure::kNotRegularFile);
+        noteReason(mWhy, found.value() == Found::Folder ? EISDIR : FileReason::kNotRegularFile);
         return TUK_ERR_FILEOPEN;
     }
     auto file = std::make_unique<AtomicFile>(path);
-    if (file->open() != TUK_OK)
+    if (file->open() != TUK_OK) {
+        if (file->failure())
+            noteReason(mWhy, file->failure()->error, file->refusingFolder());
         return TUK_ERR_FILEOPEN;
+    }
     mFile = std::move(file);
     mBuffer.reserve(kChunk + 4096);
     return TUK_OK;
@@ -273,9 +272,17 @@ void DbFileWriter::write(const void* data, std::size_t length)
 
 void DbFileWriter::flush()
 {
-    if (!mFailed && !mBuffer.empty() && (mFile == nullptr || mFile->write(mBuffer.data(), mBuffer.size()) != TUK_OK))
+    if (!mFailed && !mBuffer.empty() && (mFile == nullptr || mFile->write(mBuffer.data(), mBuffer.size()) != TUK_OK)) {
         mFailed = true;
+        noteFailure();
+    }
     mBuffer.clear();
+}
+
+void DbFileWriter::noteFailure()
+{
+    if (mFile != nullptr && mFile->failure())
+        noteReason(mWhy, mFile->failure()->error, mFile->refusingFolder());
 }
 
 TUKSTATUS DbFileWriter::commit()
@@ -289,6 +296,8 @@ TUKSTATUS DbFileWriter::commit()
         return TUK_ERR_WRITE;
     }
     TUKSTATUS st = mFile->commit();
+    if (st != TUK_OK)
+        noteFailure();
     mFile.reset();
     return st == TUK_OK ? TUK_OK : TUK_ERR_WRITE;
 }

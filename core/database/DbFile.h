@@ -4,6 +4,7 @@
 
 #include "core/base/TukStatus.h"
 #include "core/files/AtomicFile.h"
+#include "core/files/FileReason.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -46,7 +47,7 @@ public:
     long read(char* dst, std::size_t room);
     // Size when opened (the file may change while it is read).
     std::uint64_t size() const { return mSize; }
-    // Why the last open failed: the system's errno or FileFailure::kEmptyFile; 0 when it opened.
+    // Why the last open failed: the system's errno or FileReason::kEmptyFile; 0 when it opened.
     int openError() const { return mOpenError; }
 
 private:
@@ -81,7 +82,8 @@ private:
 // the writer without commit(), or any failed write, leaves the old file as it was.
 class DbFileWriter {
 public:
-    DbFileWriter() = default;
+    // why, when given, gets the reason of the first failure and the folder that refused.
+    explicit DbFileWriter(FileReason* why = nullptr) : mWhy(why) {}
     DbFileWriter(const DbFileWriter&) = delete;
     DbFileWriter& operator=(const DbFileWriter&) = delete;
     ~DbFileWriter();
@@ -103,8 +105,10 @@ public:
 private:
     static constexpr std::size_t kChunk = 1 << 20;
     void flush();
+    void noteFailure();
 
     std::string mBuffer;
     std::unique_ptr<AtomicFile> mFile;
     bool mFailed = false;
+    FileReason* mWhy = nullptr;
 };

@@ -8,7 +8,7 @@
 #include <utility>
 #include <variant>
 
-// Why a file operation failed: the system's errno, or one of FileFailure's reasons (negative), and the path where
+// Why a file operation failed: the system's errno, or one of FileReason's reasons (negative), and the path where
 // it stopped: the file, or the folder on the way, that refused. Beyond a link that path is where the link led.
 // A failure always has a reason: 0, which says success, is taken as EIO (the system gave none).
 struct FileError {

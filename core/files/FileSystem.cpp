@@ -2,7 +2,7 @@
 // FileSystem.h.
 #include "core/files/FileSystem.h"
 
-#include "core/files/FileFailure.h"
+#include "core/files/FileReason.h"
 #include "core/files/LinkRule.h"
 
 #include <cerrno>
@@ -138,7 +138,7 @@ FileResult<OpenFolder> walk(OpenFolder at, std::deque<Name> names, bool make, mo
         }
         if (!LinkRule::follows(st)) {
             ::close(fd);
-            return FileError{FileFailure::kForeignLink, where};
+            return FileError{FileReason::kForeignLink, where};
         }
         if (++hops > kMaxLinks) {
             ::close(fd);
@@ -472,7 +472,7 @@ std::string FileSystem::firstForeignLink(const std::string& path)
 {
     auto place = placeOf(path);
     if (!place)
-        return place.error().error == FileFailure::kForeignLink ? place.error().path : std::string();
+        return place.error().error == FileReason::kForeignLink ? place.error().path : std::string();
     auto found = place->folder.find(place->name);
     return found && found.value() == Found::ForeignLink ? place->path() : std::string();
 }

@@ -280,10 +280,10 @@ TEST_F(FilePromisesTest, TheDatabaseWriterRefusesAPipe)
     ASSERT_EQ(::symlink("pipe.vqdb", path("link.vqdb").c_str()), 0);
     for (const char* name : {"pipe.vqdb", "link.vqdb"}) {
         SCOPED_TRACE(name);
-        DbFileWriter writer;
-        FileFailure::clear();
+        FileReason why;
+        DbFileWriter writer(&why);
         EXPECT_NE(writer.open(path(name).c_str()), TUK_OK);
-        EXPECT_EQ(FileFailure::last(), FileFailure::kNotRegularFile);
+        EXPECT_EQ(why.error(), FileReason::kNotRegularFile);
         writer.write("rows", 4);
         EXPECT_NE(writer.commit(), TUK_OK);
         EXPECT_TRUE(isFifo(path("pipe.vqdb"))) << "the pipe stays";

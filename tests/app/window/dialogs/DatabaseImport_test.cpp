@@ -13,6 +13,7 @@
 #include "app/dialogs/PopTableHeaderView.h"
 #include "app/dialogs/SelDBTemplateDLG.h"
 #include "core/database/DatabaseManager.h"
+#include "core/files/FaultInjection.h"
 #include "core/files/FileManager.h"
 #include "core/settings/AppSettingManager.h"
 
@@ -657,6 +658,29 @@ TEST_F(DatabaseTemplateTest, AddingATemplateKeepsItsLimits)
         EXPECT_FALSE(full.ok_()->isEnabled());
         full.cancel_()->click();
     }));
+}
+
+// A template the disk takes no bytes of: the message says why, from the write that failed.
+TEST_F(DatabaseTemplateTest, ATemplateThatCannotBeWrittenSaysWhy)
+{
+    db->create("mine");
+    DatabaseTable table;
+    db->getDatabase()->insertTableAtIndex(std::move(table), 0);
+    const std::size_t before = templates().size();
+    AddDBTemplateDLG dialog;
+    EXPECT_FALSE(runDialog(dialog, [&] {
+        typeInto(dialog.templateDBName(), "Parts");
+        FaultInjection::failAt(FaultInjection::Write, 1, ENOSPC);
+        dialog.ok_()->click();
+        FaultInjection::reset();
+        EXPECT_TRUE(dialog.window()->isVisible()) << "the dialog stays for another try";
+        dialog.cancel_()->click();
+    }));
+    ASSERT_EQ(alertRequests.size(), 1);
+    EXPECT_EQ(alertRequests.first().textKey, "MESS_ERR_FILESAVE");
+    EXPECT_TRUE(alertRequests.first().text.contains(TukLocalizedString("MESS_WHY_DISKFULL")))
+        << alertRequests.first().text.toStdString();
+    EXPECT_EQ(templates().size(), before) << "no template was listed";
 }
 
 TEST_F(DatabaseTemplateTest, DeletingListsOnlyUserTemplates)
