@@ -60,6 +60,37 @@ QProcessEnvironment newHome(const QString& home)
     return env;
 }
 
+// A run that ended by itself with status 0; what it printed otherwise.
+testing::AssertionResult succeeded(const ProcessRun& r)
+{
+    if (r.finished && r.status == 0)
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure() << (r.finished ? "status " + std::to_string(r.status) : std::string("no end"))
+                                       << ": " << r.out.toStdString() << r.err.toStdString();
+}
+
+// The same for a start of the program, which also put up no alert.
+testing::AssertionResult startedQuietly(const ProcessRun& r)
+{
+    if (!succeeded(r))
+        return succeeded(r);
+    if (r.err.contains("alert:"))
+        return testing::AssertionFailure() << r.err.toStdString();
+    return testing::AssertionSuccess();
+}
+
+// The build tree CTest names; empty outside CTest, where the tests that install it skip.
+QString ctestBuildTree()
+{
+    return QString::fromLocal8Bit(qgetenv("VARNETTA_BUILD_TREE"));
+}
+
+ProcessRun installTree(const QString& build, const QString& prefix)
+{
+    return run(QString::fromUtf8(testpaths::cmakeCommand()), {"--install", build, "--prefix", prefix},
+        QProcessEnvironment::systemEnvironment(), 300);
+}
+
 bool holdsFiles(const QString& folder, const QString& pattern)
 {
     return !QDir(folder).entryList({pattern}, QDir::Files).isEmpty();
@@ -240,17 +271,13 @@ TEST(ProgramTarget, BuildingOnlyTheProgramMakesItsResourcesAndTheProgramStarts)
 // itself is never touched.
 TEST(ProgramTarget, AProgramInstalledUnderAnotherPrefixUsesItsOwnResources)
 {
-    const QByteArray tree = qgetenv("VARNETTA_BUILD_TREE");
-    if (tree.isEmpty())
+    const QString build = ctestBuildTree();
+    if (build.isEmpty())
         GTEST_SKIP() << "installs this build tree: runs only from CTest, which names it";
-    const QString build = QString::fromLocal8Bit(tree);
     QTemporaryDir scratch;
     ASSERT_TRUE(scratch.isValid());
     const QString prefix = scratch.filePath("prefix");
-    const ProcessRun installed = run(QString::fromUtf8(testpaths::cmakeCommand()),
-        {"--install", build, "--prefix", prefix}, QProcessEnvironment::systemEnvironment(), 300);
-    ASSERT_TRUE(installed.finished);
-    ASSERT_EQ(installed.status, 0) << installed.out.toStdString() << installed.err.toStdString();
+    ASSERT_TRUE(succeeded(installTree(build, prefix)));
     ASSERT_TRUE(QFileInfo(prefix + "/bin/varnetta").isExecutable());
 
     const QString share = prefix + "/share/varnetta";
@@ -273,10 +300,8 @@ TEST(ProgramTarget, AProgramInstalledUnderAnotherPrefixUsesItsOwnResources)
 
     const QString home = scratch.filePath("home");
     const ProcessRun started = run(prefix + "/bin/varnetta", {}, newHome(home), 60);
-    ASSERT_TRUE(started.finished) << started.err.toStdString();
-    EXPECT_EQ(started.status, 0) << started.err.toStdString();
+    ASSERT_TRUE(startedQuietly(started));
     EXPECT_TRUE(started.out.contains("title: Untitled here - Varnetta")) << "strings read: " << started.out.toStdString();
-    EXPECT_FALSE(started.err.contains("alert:")) << started.err.toStdString();
     EXPECT_EQ(QDir(home + "/data/Varnetta/.Varnetta/PaperType").entryList({QStringLiteral("*.vqd")}, QDir::Files,
                   QDir::Name), kept);
     EXPECT_TRUE(QFileInfo(home + "/data/Varnetta/.Varnetta/Database/HUXDefaultGeneral.vqdb").isFile());
@@ -302,10 +327,9 @@ bool writeBytes(const QString& path, const QByteArray& bytes)
 // comes back from the installed one at the next start.
 TEST(ProgramTarget, AnInstallForOneselfKeepsTheUsersFilesApartFromTheInstalledOnes)
 {
-    const QByteArray tree = qgetenv("VARNETTA_BUILD_TREE");
-    if (tree.isEmpty())
+    const QString build = ctestBuildTree();
+    if (build.isEmpty())
         GTEST_SKIP() << "installs this build tree: runs only from CTest, which names it";
-    const QString build = QString::fromLocal8Bit(tree);
     QTemporaryDir scratch;
     ASSERT_TRUE(scratch.isValid());
     const QString home = scratch.filePath("home");
@@ -313,20 +337,11 @@ TEST(ProgramTarget, AnInstallForOneselfKeepsTheUsersFilesApartFromTheInstalledOn
     QProcessEnvironment env = newHome(home);
     env.insert("XDG_DATA_HOME", prefix + "/share");
     const QString settings = prefix + "/share/Varnetta/.Varnetta";
-    const auto install = [&] {
-        return run(QString::fromUtf8(testpaths::cmakeCommand()), {"--install", build, "--prefix", prefix},
-            QProcessEnvironment::systemEnvironment(), 300);
-    };
 
-    const ProcessRun installed = install();
-    ASSERT_TRUE(installed.finished);
-    ASSERT_EQ(installed.status, 0) << installed.out.toStdString() << installed.err.toStdString();
+    ASSERT_TRUE(succeeded(installTree(build, prefix)));
     EXPECT_FALSE(QFileInfo::exists(prefix + "/share/Varnetta")) << "the install writes nothing in the user's folder";
 
-    const ProcessRun first = run(prefix + "/bin/varnetta", {}, env, 60);
-    ASSERT_TRUE(first.finished) << first.err.toStdString();
-    ASSERT_EQ(first.status, 0) << first.err.toStdString();
-    EXPECT_FALSE(first.err.contains("alert:")) << first.err.toStdString();
+    ASSERT_TRUE(startedQuietly(run(prefix + "/bin/varnetta", {}, env, 60)));
     ASSERT_TRUE(QFileInfo(settings + "/Database/HUXDefaultGeneral.vqdb").isFile());
 
     // What the user's work changed in files the installation also ships, and a file of the user's own.
@@ -343,9 +358,7 @@ TEST(ProgramTarget, AnInstallForOneselfKeepsTheUsersFilesApartFromTheInstalledOn
         before << (QFileInfo::exists(settings + "/" + c.file) ? fileBytes(settings + "/" + c.file) : QByteArray());
         ASSERT_TRUE(writeBytes(settings + "/" + c.file, QByteArray("the user's ") + c.file)) << c.why;
     }
-    const ProcessRun again = install();
-    ASSERT_TRUE(again.finished);
-    ASSERT_EQ(again.status, 0) << again.out.toStdString() << again.err.toStdString();
+    ASSERT_TRUE(succeeded(installTree(build, prefix)));
     for (const auto& c : changed)
         EXPECT_EQ(fileBytes(settings + "/" + c.file), QByteArray("the user's ") + c.file) << c.why << ": kept";
     // Readable files again for the starts below, which look at the database alone.
@@ -361,10 +374,7 @@ TEST(ProgramTarget, AnInstallForOneselfKeepsTheUsersFilesApartFromTheInstalledOn
     ASSERT_TRUE(QFile::remove(settings + database));
     for (int start = 1; start <= 2; ++start) {
         SCOPED_TRACE(start == 1 ? "the start after the database was deleted" : "the start after that");
-        const ProcessRun mended = run(prefix + "/bin/varnetta", {}, env, 60);
-        ASSERT_TRUE(mended.finished) << mended.err.toStdString();
-        EXPECT_EQ(mended.status, 0) << mended.err.toStdString();
-        EXPECT_FALSE(mended.err.contains("alert:")) << mended.err.toStdString();
+        ASSERT_TRUE(startedQuietly(run(prefix + "/bin/varnetta", {}, env, 60)));
         EXPECT_EQ(fileBytes(settings + database), fileBytes(shipped)) << "put back from the installed one";
     }
 }
@@ -374,10 +384,9 @@ TEST(ProgramTarget, AnInstallForOneselfKeepsTheUsersFilesApartFromTheInstalledOn
 // makes the path one the entry must quote.
 TEST(ProgramTarget, TheDesktopEntryNamesTheInstalledProgramByItsFullPath)
 {
-    const QByteArray tree = qgetenv("VARNETTA_BUILD_TREE");
-    if (tree.isEmpty())
+    const QString build = ctestBuildTree();
+    if (build.isEmpty())
         GTEST_SKIP() << "installs this build tree: runs only from CTest, which names it";
-    const QString build = QString::fromLocal8Bit(tree);
     QTemporaryDir scratch;
     ASSERT_TRUE(scratch.isValid());
     const QString validator = QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate"));
@@ -391,10 +400,7 @@ TEST(ProgramTarget, TheDesktopEntryNamesTheInstalledProgramByItsFullPath)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
         const QString prefix = scratch.filePath(QString::fromUtf8(c.prefix));
-        const ProcessRun installed = run(QString::fromUtf8(testpaths::cmakeCommand()),
-            {"--install", build, "--prefix", prefix}, QProcessEnvironment::systemEnvironment(), 300);
-        ASSERT_TRUE(installed.finished);
-        ASSERT_EQ(installed.status, 0) << installed.out.toStdString() << installed.err.toStdString();
+        ASSERT_TRUE(succeeded(installTree(build, prefix)));
         const QString entryPath = prefix + "/share/applications/com.orvane.Varnetta.desktop";
         QFile entry(entryPath);
         ASSERT_TRUE(entry.open(QIODevice::ReadOnly | QIODevice::Text));
