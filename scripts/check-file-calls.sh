@@ -200,14 +200,13 @@ def posix_calls(text):
 
 @rule("picture", "a picture read or written by path: read the bytes through RegularFile::openForReading")
 def picture_calls(text):
-    for m in re.finditer(r"\b(?:new\s+)?(" + IMAGE_TYPES + r")\b\s*(?:<[^>]*>)?\s*(\w+\s*)?([({])", text):
-        if (m.group(2) or "").strip() in ("operator",):
+    # A picture object made, named or not, or made through make_unique/make_shared, from its first argument.
+    made = r"\b(?:new\s+)?(?:" + IMAGE_TYPES + r")\b\s*(?:<[^>]*>)?\s*(\w+\s*)?([({])" \
+           r"|make_(?:unique|shared)<\s*(?:" + IMAGE_TYPES + r")\s*>\s*(\()"
+    for m in re.finditer(made, text):
+        if (m.group(1) or "").strip() == "operator":
             continue
-        args = call_arguments(text, m.start(3))
-        if args and looks_like_path(args[0]):
-            yield m.start()
-    for m in re.finditer(r"make_(?:unique|shared)<\s*(?:" + IMAGE_TYPES + r")\s*>\s*\(", text):
-        args = call_arguments(text, m.end() - 1)
+        args = call_arguments(text, m.start(2) if m.group(2) else m.start(3))
         if args and looks_like_path(args[0]):
             yield m.start()
     # load and save of a picture object of this file, or of one a call gave (a grab, a scaled copy); a file name

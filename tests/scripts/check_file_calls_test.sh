@@ -4,6 +4,7 @@
 # misses lets a write by path back in unseen.
 #   tests/scripts/check_file_calls_test.sh <path to check-file-calls.sh>
 set -uo pipefail
+[ $# -eq 1 ] && [ -f "$1" ] || { echo "usage: $0 <path to check-file-calls.sh>" >&2; exit 2; }
 checker=$(realpath "$1")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
