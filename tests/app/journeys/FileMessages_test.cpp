@@ -39,13 +39,8 @@
 
 namespace {
 
+using journey::bytesOf;
 using journey::JourneyTest;
-
-QByteArray bytesOf(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 // The effective capabilities of the calling thread only: root without CAP_DAC_OVERRIDE is held back by a
 // folder's mode like any user, while every other thread keeps its rights.
@@ -190,9 +185,7 @@ protected:
     {
         JourneyTest::SetUp();
         ASSERT_FALSE(HasFatalFailure());
-        answers.on(QStringLiteral("SelDBTemplateDLG"), [](QWidget* w) { okOf(w)->click(); });
-        answers.on(QStringLiteral("ExportFormatDLG"), [](QWidget* w) { okOf(w)->click(); });
-        answers.on(QStringLiteral("RestoreBackupDLG"), [](QWidget* w) { okOf(w)->click(); });
+        answerPanelCommandDialogs();
     }
 
     void TearDown() override

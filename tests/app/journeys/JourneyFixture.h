@@ -45,6 +45,13 @@
 namespace journey {
 
 // The texts of every top-level text object of a label, in list order.
+// A file's bytes; empty when it cannot be read.
+inline QByteArray bytesOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 inline QStringList textsOf(Label& label)
 {
     QStringList texts;
@@ -93,6 +100,14 @@ protected:
             else
                 qputenv(names[i], savedEnv[i]);
         }
+    }
+
+    // The dialogs that come before a command's save panel (a database template, the export's format, the parts
+    // of a backup) answered with OK.
+    void answerPanelCommandDialogs()
+    {
+        for (const char* dialog : {"SelDBTemplateDLG", "ExportFormatDLG", "RestoreBackupDLG"})
+            answers.on(QString::fromLatin1(dialog), [](QWidget* w) { okOf(w)->click(); });
     }
 
     static QPushButton* okOf(QWidget* window) { return window->findChild<QPushButton*>(QStringLiteral("okButton")); }

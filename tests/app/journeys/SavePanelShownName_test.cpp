@@ -20,6 +20,7 @@
 
 namespace {
 
+using journey::bytesOf;
 using journey::JourneyTest;
 
 constexpr int kSaveLabelAs = 204;
@@ -41,21 +42,13 @@ void typeAtWindow(QWidget* panel, const QString& text)
         QTest::keyClick(keyboardWindow(panel), c.toLatin1());
 }
 
-QByteArray bytesOf(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
 class SavePanelShownNameTest : public JourneyTest {
 protected:
     void SetUp() override
     {
         JourneyTest::SetUp();
         ASSERT_FALSE(HasFatalFailure());
-        answers.on(QStringLiteral("SelDBTemplateDLG"), [](QWidget* w) { okOf(w)->click(); });
-        answers.on(QStringLiteral("ExportFormatDLG"), [](QWidget* w) { okOf(w)->click(); });
-        answers.on(QStringLiteral("RestoreBackupDLG"), [](QWidget* w) { okOf(w)->click(); });
+        answerPanelCommandDialogs();
         TukFilePanel::setResponder({});
     }
 

@@ -52,9 +52,7 @@ protected:
     {
         JourneyTest::SetUp();
         ASSERT_FALSE(HasFatalFailure());
-        answers.on(QStringLiteral("SelDBTemplateDLG"), [](QWidget* w) { okOf(w)->click(); });
-        answers.on(QStringLiteral("ExportFormatDLG"), [](QWidget* w) { okOf(w)->click(); });
-        answers.on(QStringLiteral("RestoreBackupDLG"), [](QWidget* w) { okOf(w)->click(); });
+        answerPanelCommandDialogs();
         answers.on(QStringLiteral("QFileDialog"), [this](QWidget* w) { typeIntoPanel(w); });
         TukFilePanel::setResponder({});
     }
