@@ -3,12 +3,14 @@
 #include "InstallTestHome.h"
 
 #include "core/files/FileManager.h"
+#include "core/files/FilesTestSupport.h"
 #include "core/label/TextProperty.h"
 #include "core/labeltype/LabelTypeSource.h"
 #include "core/labeltype/LabelTypeTestSupport.h"
 #include "core/labeltype/TUKLabelType.h"
 #include "core/label/TUKTemplateList.h"
 
+#include <cerrno>
 #include <functional>
 #include <set>
 
@@ -446,21 +448,31 @@ TEST_F(AppSettingStartupTest, AddingALabelTypeChecksFirstAndWritesOnlyTheUsersFo
               TUK_OK);
     writeFile(chosen / "bad/10100.vqd", "not a package");
     writeFile(chosen / "name.vqd", readFile(chosen / "54321.vqd"));
+    fs::create_directories(chosen / "short");
+    filestest::makeZip((chosen / "short/10100.vqd").string(),
+        {{"VQD_Contents/LabelData.bin", "DQV."}, {"VQD_Contents/LabelName.txt", "a;b;c;d\n"}});
 
+    // reason: why it was refused, for the message; none when the file read and only its name or place refused.
     struct Case {
         std::string file;
         unsigned char overwrite;
         TUKSTATUS expected;
+        int reason;
         const char* why;
     };
     const Case cases[] = {
-        {"bad/10100.vqd", 1, TUK_ERR_GENERAL, "a damaged file never costs the installed type"},
-        {"name.vqd", 1, TUK_ERR_GENERAL, "not named by a label-type ID"},
-        {"10100.vqd", 0, TUK_ERR_EXISTS, "installed, and overwriting not allowed"},
+        {"bad/10100.vqd", 1, TUK_ERR_GENERAL, FileReason::kBadPackage, "a damaged file never costs the installed type"},
+        {"short/10100.vqd", 1, TUK_ERR_READ, FileReason::kBadPackage,
+            "label data cut short, past the quick check, never costs the installed type"},
+        {"gone/10100.vqd", 1, TUK_ERR_GENERAL, ENOENT, "no file"},
+        {"name.vqd", 1, TUK_ERR_GENERAL, 0, "not named by a label-type ID"},
+        {"10100.vqd", 0, TUK_ERR_EXISTS, 0, "installed, and overwriting not allowed"},
     };
     for (const Case& c : cases) {
         std::string path = (chosen / c.file).string();
-        EXPECT_EQ(m->addLabelTypeFile(text(path), c.overwrite), c.expected) << c.why;
+        FileReason why;
+        EXPECT_EQ(m->addLabelTypeFile(text(path), c.overwrite, &why), c.expected) << c.why;
+        EXPECT_EQ(why.error(), c.reason) << c.why;
         EXPECT_EQ(readFile(mSettings / "PaperType/10100.vqd"), userBefore) << c.why;
         EXPECT_EQ(m->getTUKLabelTypeRef()->size(), count) << c.why;
     }
