@@ -9,6 +9,7 @@
 #include "core/files/FileManager.h"
 #include "core/files/FileReason.h"
 #include "core/files/RegularFile.h"
+#include "core/files/WorkFolder.h"
 #include "core/label/LabelManager.h"
 #include "core/labeltype/TUKLabelType.h"
 #include "core/settings/InstalledFolders.h"
@@ -376,7 +377,8 @@ TUKSTATUS AppSettingManager::clearClipartFileList()
 namespace {
 
 // Why the label template at path did not read (status: what its reading returned), from what the label reader
-// found; the system's reason of an unreadable file is asked of the file itself.
+// found; the system's reason of an unreadable file is asked of the file itself, and of a work folder that took no
+// file of a new one.
 int templateUnreadReason(const std::string& path, TUKSTATUS status)
 {
     if (FileManager::isDirectory(path.c_str()))
@@ -387,7 +389,6 @@ int templateUnreadReason(const std::string& path, TUKSTATUS status)
     switch (labels->lastOpenFailure()) {
     case LabelOpenFailure::Empty:
         return FileReason::kEmptyFile;
-    case LabelOpenFailure::NotALabel:
     case LabelOpenFailure::Damaged:
         return FileReason::kBadPackage;
     case LabelOpenFailure::NotThere:
@@ -398,8 +399,12 @@ int templateUnreadReason(const std::string& path, TUKSTATUS status)
             ::close(fd);
         return why.error();
     }
+    case LabelOpenFailure::NoWorkSpace: {
+        const WorkFolder work;
+        return work.ok() ? 0 : work.failure() ? work.failure()->error : EIO;
+    }
     default:
-        return 0;
+        return 0; // another kind of file, or a label of a newer version: neither is damaged
     }
 }
 

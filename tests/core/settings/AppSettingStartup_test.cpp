@@ -12,7 +12,10 @@
 
 #include <cerrno>
 #include <functional>
+#include <map>
 #include <set>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -394,6 +397,34 @@ TEST_F(AppSettingStartupTest, TemplateListsAndTheNamesTheyGiveDatabaseTemplates)
     EXPECT_EQ(fs::path(path), mSettings / "Database/HUXDefaultGeneral.vqdb");
     ASSERT_EQ(databases->saveTemplate("Brand New", &path), TUK_OK);
     EXPECT_EQ(fs::path(path).filename().string().rfind("USER_", 0), 0u) << path;
+}
+
+// A label template left out of the list is given with why: what the label reader found, or the system's reason.
+TEST_F(AppSettingStartupTest, LabelTemplatesThatDoNotReadAreGivenWithTheirReason)
+{
+    AppSettingManager* m = AppSettingManager::GetInstance();
+    ASSERT_EQ(m->getTemplateLabelListRef()->size(), 1u);
+    const std::string whole = readFile(m->getTemplateLabelListRef()->front().getFilePath());
+    ASSERT_GT(whole.size(), 100u);
+    const fs::path folder = mSettings / "Template";
+    writeFile(folder / "cut.vq", whole.substr(0, whole.size() / 2));
+    writeFile(folder / "empty.vq", "");
+    writeFile(folder / "text.vq", "not a label");
+    fs::create_directories(folder / "folder.vq");
+    ASSERT_EQ(::mkfifo((folder / "pipe.vq").c_str(), 0600), 0);
+    const std::map<std::string, int> expected = {
+        {"cut.vq", FileReason::kBadPackage},
+        {"empty.vq", FileReason::kEmptyFile},
+        {"text.vq", 0}, // some other kind of file, not a damaged one
+        {"folder.vq", FileReason::kNotRegularFile},
+        {"pipe.vq", FileReason::kNotRegularFile},
+    };
+    m->updateTemplateLabelList();
+    EXPECT_EQ(m->getTemplateLabelListRef()->size(), 1u) << "the template that reads is listed";
+    std::map<std::string, int> given;
+    for (const AppSettingManager::UnreadFile& file : m->getUnreadTemplateFiles())
+        given[fs::path(file.path).filename().string()] = file.error;
+    EXPECT_EQ(given, expected);
 }
 
 TEST_F(AppSettingStartupTest, BuiltInDatabasesComeFromEitherFolder)
