@@ -6,7 +6,7 @@
 #include "app/base/TukBundle.h"
 #include "app/base/TukUIAlert.h"
 #include "app/dialogs/TemplateLabelIcons.h"
-#include "core/files/FileFailure.h"
+#include "core/files/FileReason.h"
 #include "core/settings/AppSettingManager.h"
 
 #include <QDialog>
@@ -84,8 +84,8 @@ void templatesUnreadAlert(const std::vector<AppSettingManager::UnreadFile>& file
         const QString path = QFile::decodeName(QByteArray::fromStdString(file.path));
         folder = QFileInfo(path).path();
         lines << QDir::toNativeSeparators(path);
-        const bool damaged = file.error == FileFailure::kEmptyFile || file.error == FileFailure::kBadPackage
-            || file.error == FileFailure::kNameOutside;
+        const bool damaged = file.error == FileReason::kEmptyFile || file.error == FileReason::kBadPackage
+            || file.error == FileReason::kNameOutside;
         const QString why = damaged ? TukLocalizedString(TUK_KEY("MESS_WHY_UNREADDAMAGED"))
                                     : FileFailureText::forRead(file.error).section(QLatin1Char('\n'), 0, 0);
         if (!why.isEmpty())

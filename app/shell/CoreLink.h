@@ -43,7 +43,7 @@ public:
 
     // Whether at least one label type is installed.
     virtual bool hasLabelTypes() const = 0;
-    // A file the start could not read, and why: an errno value, one of FileFailure's reasons (an empty or damaged
+    // A file the start could not read, and why: an errno value, one of FileReason's reasons (an empty or damaged
     // package, no regular file), 0 when none is known.
     struct UnreadFile {
         QString path;

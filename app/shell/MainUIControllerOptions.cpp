@@ -23,7 +23,6 @@
 #include "app/shell/UILabelManager.h"
 #include "app/shell/tukAppDelegate.h"
 #include "core/backup/BackupRestore.h"
-#include "core/files/FileFailure.h"
 #include "core/settings/AppSettingManager.h"
 
 #include <QUrl>
@@ -126,10 +125,10 @@ void MainUIController::optionBackup()
         return;
     QByteArray bytes = TukComFunc::getLPTSTRFromNSString(path);
     char* file = bytes.data();
-    FileFailure::clear();
-    if (BackupRestore::backupSettingsData(file, chosenParts(dialog), 1) != TUK_OK)
+    FileReason why;
+    if (BackupRestore::backupSettingsData(file, chosenParts(dialog), 1, &why) != TUK_OK)
         TukUIAlert::showCriticalAlertFromKeyForPath(&TukBundle::mainBundle(), "MESS_CHECK", "MESS_ERR_FILESAVE", path,
-            FileFailureText::forLastWrite());
+            FileFailureText::forWrite(why));
 }
 
 void MainUIController::optionRestor()
@@ -142,25 +141,24 @@ void MainUIController::optionRestor()
         return;
     QByteArray bytes = TukComFunc::getLPTSTRFromNSString(path);
     char* file = bytes.data();
-    FileFailure::clear();
-    if (BackupRestore::getBackupFlags(file) == 0) {
+    FileReason unread;
+    if (BackupRestore::getBackupFlags(file, &unread) == 0) {
         // A file that reads as a package, but not as a backup, is some other kind of file.
-        const int error = FileFailure::last();
         TukUIAlert::showCriticalAlertFromKeyForPath(&TukBundle::mainBundle(), "MESS_CHECK", "MESS_ERR_FILEOPEN", path,
-            FileFailureText::forRead(error != 0 ? error : FileFailure::kBadPackage));
+            FileFailureText::forRead(unread.known() ? unread.error() : FileReason::kBadPackage));
         return;
     }
     RestoreBackupDLG dialog;
     if (!dialog.show(0, path))
         return;
     std::string refused;
-    FileFailure::clear();
-    if (BackupRestore::restoreSettingsData(file, chosenParts(dialog), 1, &refused) != TUK_OK) {
+    FileReason failed;
+    if (BackupRestore::restoreSettingsData(file, chosenParts(dialog), 1, &refused, &failed) != TUK_OK) {
         // Only what was found in the package is told here: a system error of this step may come from writing
         // the settings folder, which is not the file named.
-        const int error = FileFailure::last();
+        const int error = failed.error();
         QString why;
-        if (error == FileFailure::kNameOutside)
+        if (error == FileReason::kNameOutside)
             why = TukLocalizedString(TUK_KEY("MESS_WHY_BACKUPOUTSIDE"));
         else if (error < 0)
             why = FileFailureText::forRead(error);

@@ -17,7 +17,6 @@
 #include "app/shell/UILabelManager.h"
 #include "app/shell/tukAppDelegate.h"
 #include "core/database/DatabaseManager.h"
-#include "core/files/FileFailure.h"
 #include "core/files/FileManager.h"
 #include "core/labeltype/TUKLabelType.h"
 #include "core/settings/AppSettingManager.h"
@@ -129,17 +128,16 @@ void MainUIController::optionAddLabelType()
     AppSettingManager* settings = AppSettingManager::GetInstance();
     QByteArray file = answer.paths.first().toUtf8();
     char* path = file.data();
-    FileFailure::clear();
-    if (settings == nullptr || settings->addLabelTypeFile(path, 1) != TUK_OK) {
+    FileReason failed;
+    if (settings == nullptr || settings->addLabelTypeFile(path, 1, &failed) != TUK_OK) {
         // Read but refused (its paper or margins leave no label, a table cut short): damaged, not unreadable.
-        const int error = FileFailure::last();
         QString why;
-        if (error != 0)
-            why = FileFailureText::forRead(error);
+        if (failed.known())
+            why = FileFailureText::forRead(failed.error());
         else if (!TUKLabelType::hasVQDName(path))
             why = TukLocalizedString(TUK_KEY("MESS_WHY_TYPENAME"));
         else if (!TUKLabelType::isVQDFile(path))
-            why = FileFailureText::forRead(FileFailure::kBadPackage);
+            why = FileFailureText::forRead(FileReason::kBadPackage);
         else
             why = TukLocalizedString(TUK_KEY("MESS_WHY_TYPEDAMAGED"));
         TukUIAlert::showCriticalAlertFromKeyForPath(&TukBundle::mainBundle(), "MESS_CHECK", "MESS_ERR_FILEOPEN",

@@ -16,7 +16,7 @@
 #include "app/shell/SplashWindow.h"
 #include "app/shell/UserFolders.h"
 #include "core/settings/BuildFolders.h"
-#include "core/files/FileFailure.h"
+#include "core/files/FileReason.h"
 #include "core/settings/InstalledFolders.h"
 #include "core/settings/SettingsFile.h"
 
@@ -145,7 +145,7 @@ namespace {
 // Bytes were read and found wrong: only then is a file called damaged, and its deletion advised.
 bool isDamage(int error)
 {
-    return error == FileFailure::kEmptyFile || error == FileFailure::kBadPackage || error == FileFailure::kNameOutside;
+    return error == FileReason::kEmptyFile || error == FileReason::kBadPackage || error == FileReason::kNameOutside;
 }
 
 // The first line of why a file of the program's own could not be read, the words of the failing call; its advice
@@ -322,10 +322,10 @@ void tukAppDelegate::startUp()
             generalDBPath, FileFailureText::forRead(generalDBError));
     for (const std::string& file : SettingsFile::takeNotRegularFiles())
         TukUIAlert::showCriticalAlertFromKeyForPath(&TukBundle::mainBundle(), "MESS_CHECK", "MESS_ERR_FILEOPEN",
-            QFile::decodeName(QByteArray::fromStdString(file)), FileFailureText::forRead(FileFailure::kNotRegularFile));
+            QFile::decodeName(QByteArray::fromStdString(file)), FileFailureText::forRead(FileReason::kNotRegularFile));
     if (const QString defaults = TukComFunc::userDefaultsNotRegularFile(); !defaults.isEmpty())
         TukUIAlert::showCriticalAlertFromKeyForPath(&TukBundle::mainBundle(), "MESS_CHECK", "MESS_ERR_FILEOPEN", defaults,
-            FileFailureText::forRead(FileFailure::kNotRegularFile));
+            FileFailureText::forRead(FileReason::kNotRegularFile));
     if (const CoreLink::CopyFailure copy = mCore.startupCopyFailure(); !copy.path.isEmpty())
         startupCopyAlert(copy.path, copy.error);
     for (const CoreLink::DamagedFile& file : mCore.damagedSettingFiles())

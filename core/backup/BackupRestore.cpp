@@ -5,7 +5,6 @@
 
 #include "core/files/FileManager.h"
 #include "core/files/FileSystem.h"
-#include "core/files/FileFailure.h"
 #include "core/files/WorkFolder.h"
 #include "core/files/ZipPackage.h"
 #include "core/settings/AppSettingManager.h"
@@ -109,20 +108,28 @@ bool appFolder(const char* sub, std::string& out)
     return true;
 }
 
+// True when the step succeeded; else its reason goes to why.
+bool backupStepDone(const FileStatus& step, FileReason* why)
+{
+    if (!step)
+        noteReason(why, step.error());
+    return step.ok();
+}
+
 // Copies the chosen files of the application's folder sub into contents/sub. False when a file
 // could not be copied: a package without it must not pass for a backup.
 template <typename Accept>
-bool copyPart(const std::string& contents, const char* sub, Accept accept)
+bool copyPart(const std::string& contents, const char* sub, Accept accept, FileReason* why)
 {
     std::string from;
     if (!appFolder(sub, from))
         return true;
     const std::string to = child(contents, sub);
-    if (!FileManager::createDirectory(to.c_str(), 1))
+    if (!backupStepDone(FileManager::makeFolder(to.c_str(), true), why))
         return false;
     bool copied = true;
     for (const std::string& name : filesOf(from, accept))
-        copied = FileManager::copyFile(child(from, name).c_str(), child(to, name).c_str()) && copied;
+        copied = backupStepDone(FileManager::copy(child(from, name).c_str(), child(to, name).c_str()), why) && copied;
     return copied;
 }
 
@@ -276,19 +283,20 @@ TUKSTATUS planRestore(const std::string& work, BACKUPRESTOREFLAGS flags, unsigne
     return TUK_OK;
 }
 
-bool makeAppFolder(const char* sub)
+bool makeAppFolder(const char* sub, FileReason* why)
 {
     std::string path;
     if (!appFolder(sub, path))
         return false;
-    return FileManager::isDirectory(path.c_str()) || FileManager::createDirectory(path.c_str(), 1);
+    return FileManager::isDirectory(path.c_str()) || backupStepDone(FileManager::makeFolder(path.c_str(), true), why);
 }
 
 } // namespace
 
 // ---- Backup ----
 
-TUKSTATUS BackupRestore::backupSettingsData(char* const& path, BACKUPRESTOREFLAGS flags, unsigned char const& overwrite)
+TUKSTATUS BackupRestore::backupSettingsData(char* const& path, BACKUPRESTOREFLAGS flags, unsigned char const& overwrite,
+    FileReason* why)
 {
     if (path == nullptr)
         return TUK_ERR_BADARG;
@@ -297,47 +305,48 @@ TUKSTATUS BackupRestore::backupSettingsData(char* const& path, BACKUPRESTOREFLAG
     // Without a private work folder the copies would have nowhere safe to go: stop here.
     WorkFolder work;
     if (!work.ok()) {
-        FileFailure::note(work.failure() ? work.failure()->error : EIO);
+        noteReason(why, work.failure() ? work.failure()->error : EIO);
         return TUK_ERR_GENERAL;
     }
     std::string contents;
     getVqbkContentsDirectory(contents, work.path());
-    if (!FileManager::createDirectory(contents.c_str(), 1))
+    if (!backupStepDone(FileManager::makeFolder(contents.c_str(), true), why))
         return TUK_ERR_GENERAL;
 
     // A part that cannot be saved or copied fails the backup rather than leaving it stale or short.
     AppSettingManager* settings = AppSettingManager::PeekInstance();
     bool whole = true;
     if (has(flags, BACKUPRESTOREFLAGS_TEMPLATE))
-        whole = copyPart(contents, kTemplate, isTemplateName) && whole;
+        whole = copyPart(contents, kTemplate, isTemplateName, why) && whole;
     if (has(flags, BACKUPRESTOREFLAGS_DATABASE) || has(flags, BACKUPRESTOREFLAGS_RETURNADDRESS)) {
         const std::string database = child(contents, kDatabase);
-        whole = FileManager::createDirectory(database.c_str(), 1) && whole;
+        whole = backupStepDone(FileManager::makeFolder(database.c_str(), true), why) && whole;
         if (has(flags, BACKUPRESTOREFLAGS_DATABASE))
-            whole = copyPart(contents, kDatabase, isDatabaseName) && whole;
+            whole = copyPart(contents, kDatabase, isDatabaseName, why) && whole;
         if (has(flags, BACKUPRESTOREFLAGS_RETURNADDRESS)) {
             if (settings != nullptr)
-                whole = settings->saveReturnAddress() == TUK_OK && whole;
-            whole = copyPart(contents, kDatabase, [](const std::string& name) { return name == kReturnAddress; })
+                whole = settings->saveReturnAddress(why) == TUK_OK && whole;
+            whole = copyPart(contents, kDatabase, [](const std::string& name) { return name == kReturnAddress; }, why)
                     && whole;
         }
     }
     if (has(flags, BACKUPRESTOREFLAGS_PREFERENCES)) {
         if (settings != nullptr) {
-            whole = settings->saveApplPref() == TUK_OK && whole;
-            whole = settings->saveObjectPref() == TUK_OK && whole;
+            whole = settings->saveApplPref(why) == TUK_OK && whole;
+            whole = settings->saveObjectPref(why) == TUK_OK && whole;
         }
-        whole = copyPart(contents, kDefault, [](const std::string& name) { return name == kApplPref || name == kObjectPref; })
+        whole = copyPart(contents, kDefault,
+                    [](const std::string& name) { return name == kApplPref || name == kObjectPref; }, why)
                 && whole;
     }
     if (has(flags, BACKUPRESTOREFLAGS_LABELTYPE))
-        whole = copyPart(contents, kPaperType, isLabelTypeName) && whole;
+        whole = copyPart(contents, kPaperType, isLabelTypeName, why) && whole;
     if (!whole)
         return TUK_ERR_FILEOPEN;
 
     const char comment[kCommentSize] = {'V', 'Q', 'B', 'K', '.', static_cast<char>(flags & 0xFF), 0};
     // Built beside path and renamed over it when complete: an old package survives a failure.
-    if (ZipPackage::packWithComment(contents.c_str(), path, comment, kCommentSize) != TUK_OK)
+    if (ZipPackage::packWithComment(contents.c_str(), path, comment, kCommentSize, ZipLimits(), why) != TUK_OK)
         return TUK_ERR_FILEOPEN;
     return TUK_OK;
 }
@@ -345,16 +354,18 @@ TUKSTATUS BackupRestore::backupSettingsData(char* const& path, BACKUPRESTOREFLAG
 // ---- Restore ----
 
 TUKSTATUS BackupRestore::restoreSettingsData(char* const& path, BACKUPRESTOREFLAGS flags, unsigned char const& overwrite,
-    std::string* refusedEntry)
+    std::string* refusedEntry, FileReason* why)
 {
     if (path == nullptr || !entryEndsWith(path, ".vqbk"))
         return TUK_ERR_BADARG;
     if (!FileManager::fileExists(path, true))
         return TUK_ERR_NOTFOUND;
     WorkFolder work;
-    if (!work.ok())
+    if (!work.ok()) {
+        noteReason(why, work.failure() ? work.failure()->error : EIO);
         return TUK_ERR_RESTORE;
-    if (ZipPackage::unpack(path, work.path().c_str(), restoreLimits(), refusedEntry) != TUK_OK
+    }
+    if (ZipPackage::unpack(path, work.path().c_str(), restoreLimits(), refusedEntry, why) != TUK_OK
         || !checkLayout(work.path()))
         return TUK_ERR_FILEOPEN;
 
@@ -370,14 +381,14 @@ TUKSTATUS BackupRestore::restoreSettingsData(char* const& path, BACKUPRESTOREFLA
         return checked;
 
     TUKSTATUS status = TUK_OK;
-    if (has(flags, BACKUPRESTOREFLAGS_TEMPLATE) && !makeAppFolder(kTemplate))
+    if (has(flags, BACKUPRESTOREFLAGS_TEMPLATE) && !makeAppFolder(kTemplate, why))
         status = TUK_ERR_RESTORE;
     if ((has(flags, BACKUPRESTOREFLAGS_DATABASE) || has(flags, BACKUPRESTOREFLAGS_RETURNADDRESS))
-        && !makeAppFolder(kDatabase))
+        && !makeAppFolder(kDatabase, why))
         status = TUK_ERR_RESTORE;
-    if (has(flags, BACKUPRESTOREFLAGS_PREFERENCES) && !makeAppFolder(kDefault))
+    if (has(flags, BACKUPRESTOREFLAGS_PREFERENCES) && !makeAppFolder(kDefault, why))
         status = TUK_ERR_RESTORE;
-    if (has(flags, BACKUPRESTOREFLAGS_LABELTYPE) && !makeAppFolder(kPaperType))
+    if (has(flags, BACKUPRESTOREFLAGS_LABELTYPE) && !makeAppFolder(kPaperType, why))
         status = TUK_ERR_RESTORE;
     if (status != TUK_OK)
         return status;
@@ -389,7 +400,7 @@ TUKSTATUS BackupRestore::restoreSettingsData(char* const& path, BACKUPRESTOREFLA
         if (AppSettingManager* settings = AppSettingManager::PeekInstance()) {
             char* applPref = plan.applPref.data();
             // Restored in memory but not on disk is a failure to report, not a success.
-            if (settings->restoreApplPref(applPref) == TUK_OK && settings->saveApplPref() != TUK_OK)
+            if (settings->restoreApplPref(applPref) == TUK_OK && settings->saveApplPref(why) != TUK_OK)
                 status = TUK_ERR_RESTORE;
         }
     }
@@ -440,12 +451,12 @@ TUKSTATUS BackupRestore::loadRestoreFile(BACKUPRESTOREFLAGS flags)
 
 // ---- Package comment ----
 
-int BackupRestore::getBackupFlags(char* const& path)
+int BackupRestore::getBackupFlags(char* const& path, FileReason* why)
 {
     if (path == nullptr)
         return 0;
     char comment[kCommentSize + 1] = {};
-    if (!FileManager::getZipComment(path, comment, static_cast<int>(kCommentSize)))
+    if (ZipPackage::readComment(path, comment, static_cast<int>(kCommentSize), why) != TUK_OK)
         return 0;
     if (std::memcmp(comment, kMagic, 5) != 0)
         return 0;

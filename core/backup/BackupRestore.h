@@ -11,6 +11,7 @@
 #pragma once
 
 #include "core/base/TukStatus.h"
+#include "core/files/FileReason.h"
 
 #include <cstdint>
 #include <string>
@@ -31,8 +32,10 @@ public:
     // Writes a package of the chosen parts to path: 0x1100 null path, 0x1007 a file there and overwrite 0,
     // 0x1000 no private work folder (nothing written), 0x1002 not packed, or a chosen part could not be saved
     // or copied (the package would be stale or short). The package is built beside path
-    // and renamed over it only when complete, so an old file survives any failure.
-    static TUKSTATUS backupSettingsData(char* const& path, BACKUPRESTOREFLAGS flags, unsigned char const& overwrite);
+    // and renamed over it only when complete, so an old file survives any failure. why, when given, receives
+    // the reason of the first step that failed.
+    static TUKSTATUS backupSettingsData(char* const& path, BACKUPRESTOREFLAGS flags, unsigned char const& overwrite,
+        FileReason* why = nullptr);
 
     // Restores the chosen parts of the package at path and has the settings manager reload them.
     // The whole package is checked before anything changes: 0x1100 null path or not ".vqbk", 0x1006 no
@@ -40,12 +43,14 @@ public:
     // that does not unpack or holds anything but the parts' files, 0x1302 more than 99 label templates or
     // a database folder of 99 entries or more, 0x1301 nothing chosen. Each file is replaced in one step.
     // A package holding a link (or any entry that is no plain file) is refused with 0x1002 and the entry's
-    // name in refusedEntry when given.
+    // name in refusedEntry when given. why, when given, receives the reason of the first step that failed: what
+    // was found in the package (an entry named outside its folders, a package that does not read) or the system's.
     static TUKSTATUS restoreSettingsData(char* const& path, BACKUPRESTOREFLAGS flags, unsigned char const& overwrite,
-        std::string* refusedEntry = nullptr);
+        std::string* refusedEntry = nullptr, FileReason* why = nullptr);
 
-    // The flag byte of a package's comment; 0 for anything that is not a package of this kind.
-    static int getBackupFlags(char* const& path);
+    // The flag byte of a package's comment; 0 for anything that is not a package of this kind. why, when given,
+    // receives the reason when the comment could not be read (a file not there or not a package).
+    static int getBackupFlags(char* const& path, FileReason* why = nullptr);
     static int isBackupFlagON(char* const& path, BACKUPRESTOREFLAGS flag);
 
     // Copies one file: 0x1006 when from is missing or the copy fails, 0x1007 when to exists and overwrite

@@ -4,10 +4,10 @@
 
 #include "core/base/FiniteGeometry.h"
 #include "core/base/ObjectID.h"
-#include "core/files/FileFailure.h"
 #include "core/files/FileManager.h"
 #include "core/files/RegularFile.h"
 #include "core/files/WorkFolder.h"
+#include "core/files/ZipPackage.h"
 #include "core/labeltype/LabelTypeSource.h"
 #include "core/labeltype/OwnedText.h"
 #include "core/text/StringEncode.h"
@@ -55,11 +55,11 @@ unsigned int leadingTypeId(char const* text)
 }
 
 // A new folder in the private temporary folder, named by a new object identifier.
-TUKSTATUS makeUnpackFolder(std::string& out)
+TUKSTATUS makeUnpackFolder(std::string& out, FileReason* why)
 {
     FileResult<std::string> found = WorkFolder::rootPath();
     if (!found) {
-        FileFailure::note(found.error().error);
+        noteReason(why, found.error().error);
         return TUK_ERR_FILEOPEN;
     }
     std::string root = std::move(found.value());
@@ -69,10 +69,12 @@ TUKSTATUS makeUnpackFolder(std::string& out)
         FileManager::stringByAppendingPathComponent(candidate, objectIDToString(generateObjectID()), true);
         if (FileManager::fileExists(candidate.c_str(), false))
             continue;
-        if (FileManager::createDirectory(candidate.c_str(), 0)) {
+        const FileStatus made = FileManager::makeFolder(candidate.c_str(), false);
+        if (made) {
             out = candidate;
             return TUK_OK;
         }
+        noteReason(why, made.error());
     }
     return TUK_ERR_FILEOPEN;
 }
@@ -225,12 +227,12 @@ std::string TUKLabelType::contentsPath(char const* entry) const
     return contentsFile(mUnpackFolder->path, entry);
 }
 
-TUKSTATUS TUKLabelType::loadVQDFile(char* const& fileName)
+TUKSTATUS TUKLabelType::loadVQDFile(char* const& fileName, FileReason* why)
 {
     if (mUnpackFolder)
         return TUK_ERR_FILEOPEN;
     std::string folder;
-    if (makeUnpackFolder(folder) != TUK_OK)
+    if (makeUnpackFolder(folder, why) != TUK_OK)
         return TUK_ERR_FILEOPEN;
     mUnpackFolder = std::make_shared<LabelTypeUnpackFolder>(folder);
 
@@ -240,7 +242,7 @@ TUKSTATUS TUKLabelType::loadVQDFile(char* const& fileName)
         return TUK_ERR_GENERAL;
     FileManager::stringByAppendingPathComponent(package, "PaperType", true);
     FileManager::stringByAppendingPathComponent(package, fileName, true);
-    if (!FileManager::unzip(package.c_str(), folder.c_str()))
+    if (ZipPackage::unpack(package.c_str(), folder.c_str(), ZipLimits(), nullptr, why) != TUK_OK)
         return TUK_ERR_GENERAL;
 
     if (!ownedtext::replace(mFileName, fileName))
@@ -255,11 +257,11 @@ TUKSTATUS TUKLabelType::loadVQDFile(char* const& fileName)
 
     LabelTypeSource* source = LabelTypeSource::GetInstance();
     TUKSTATUS const names = loadLabelName(source != nullptr ? source->getLangID() : HUXLANGUAGEID_NONE);
-    TUKSTATUS const data = loadLabelData();
+    TUKSTATUS const data = loadLabelData(why);
     // A type without its names or a usable density table would break the menus and the print job. The package
     // unpacked, so what is missing or wrong in it was read there; a refused read on the way keeps its reason.
     if ((names != TUK_OK && names != TUK_ERR_MEMORY) || (data != TUK_OK && data != TUK_ERR_MEMORY))
-        FileFailure::note(FileFailure::kBadPackage);
+        noteReason(why, FileReason::kBadPackage);
     return names != TUK_OK ? names : data;
 }
 
@@ -332,12 +334,12 @@ TUKSTATUS TUKLabelType::loadLabelName(HUXLANGUAGEID const& language)
     return TUK_OK;
 }
 
-TUKSTATUS TUKLabelType::loadLabelData()
+TUKSTATUS TUKLabelType::loadLabelData(FileReason* why)
 {
     if (!mUnpackFolder)
         return TUK_ERR_GENERAL;
     std::string const path = contentsPath("LabelData.bin");
-    void* file = FileManager::openFile(path.c_str(), false);
+    void* file = RegularFile::fopenForReading(path.c_str(), why);
     if (file == nullptr)
         return TUK_ERR_FILEOPEN;
     _LABEL label;
@@ -435,11 +437,11 @@ bool TUKLabelType::hasVQDName(const char* path)
     return id >= 10000 && id <= 99999;
 }
 
-bool TUKLabelType::isVQDFile(char* const& path)
+bool TUKLabelType::isVQDFile(char* const& path, FileReason* why)
 {
     if (path == nullptr)
         return false;
-    const int fd = RegularFile::openForReading(path);
+    const int fd = RegularFile::openForReading(path, nullptr, RegularFile::Links::Follow, why);
     if (fd < 0)
         return false;
     ::close(fd);
@@ -447,14 +449,14 @@ bool TUKLabelType::isVQDFile(char* const& path)
         return false;
 
     std::string folder;
-    if (makeUnpackFolder(folder) != TUK_OK)
+    if (makeUnpackFolder(folder, why) != TUK_OK)
         return false;
     // The folder goes whatever happens below, a failed or partial unpack included.
     LabelTypeUnpackFolder const cleanup(folder);
-    if (!FileManager::unzip(path, folder.c_str()))
+    if (ZipPackage::unpack(path, folder.c_str(), ZipLimits(), nullptr, why) != TUK_OK)
         return false;
     std::string const data = contentsFile(folder, "LabelData.bin");
-    void* file = FileManager::openFile(data.c_str(), false);
+    void* file = RegularFile::fopenForReading(data.c_str(), why);
     if (file == nullptr)
         return false;
     char magic[4] = {};

@@ -17,6 +17,7 @@
 #include "core/base/Serializer.h"
 #include "core/base/TukStatus.h"
 #include "core/base/TukTypes.h"
+#include "core/files/FileReason.h"
 #include "core/labeltype/LabelCategory.h"
 #include "core/labeltype/LabelTypeData.h"
 
@@ -36,8 +37,9 @@ public:
 
     // Unpacks "PaperType/<fileName>" of the application-setting folder and reads it. 0x1002 when already
     // loaded or no temporary folder; 0x1000 when the package does not unpack; the status of loadLabelName
-    // or loadLabelData when the names or the label data are missing or unusable.
-    TUKSTATUS loadVQDFile(char* const& fileName);
+    // or loadLabelData when the names or the label data are missing or unusable. why, when given, receives
+    // the reason of the first read that failed, or kBadPackage when the unpacked package held no usable type.
+    TUKSTATUS loadVQDFile(char* const& fileName, FileReason* why = nullptr);
     // Deletes the unpacked folder and empties the record; 0x1000 when the folder could not be deleted.
     TUKSTATUS closeVQDFile();
 
@@ -45,8 +47,9 @@ public:
     // holds fewer lines or the line fewer than four fields; the names are then left as they were.
     TUKSTATUS loadLabelName(HUXLANGUAGEID const& language);
     // Label data from "LabelData.bin"; stored only when the whole file reads and the density table has
-    // the four records of two entries each that printing picks from.
-    TUKSTATUS loadLabelData();
+    // the four records of two entries each that printing picks from. why, when given, receives the reason
+    // the file did not open.
+    TUKSTATUS loadLabelData(FileReason* why = nullptr);
 
     char* getFilename() const { return mFileName; }
     char* getLabelImagePath() const { return mImagePath; }
@@ -77,8 +80,8 @@ public:
     static TUKLabelType* deserialize(Serializer& reader);
     // The installation check: a file named "NNNNN.vqd" (10000 to 99999) whose package holds
     // "VQD_Contents/LabelData.bin" starting with "DQV.". Leaves no folder behind.
-    // The file is opened first, so that a folder, named pipe or link loop has its reason noted in FileFailure.
-    static bool isVQDFile(char* const& path);
+    // The file is opened first, so that a folder, named pipe or link loop has its reason noted in why.
+    static bool isVQDFile(char* const& path, FileReason* why = nullptr);
     // The name part of that check: "NNNNN.vqd", 10000 to 99999.
     static bool hasVQDName(const char* path);
     // Inserts type into list, kept in ascending byte order of model names with one type per model name

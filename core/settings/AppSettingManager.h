@@ -6,6 +6,7 @@
 #pragma once
 
 #include "core/base/TukStatus.h"
+#include "core/files/FileReason.h"
 #include "core/label/LabelDocumentSettings.h"
 #include "core/label/TUKTemplateList.h"
 #include "core/labeltype/LabelTypeSource.h"
@@ -17,6 +18,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class Serializer;
@@ -155,7 +157,7 @@ public:
     std::vector<std::shared_ptr<TUKLabelType>>* getTUKLabelTypeRef() { return &mLabelTypes; }
     TUKSTATUS loadLabelTypeFiles();
     // A label-type file of the last load that did not read, as a full path, and why: an errno value, one of
-    // FileFailure's reasons (an empty or damaged package, no regular file), or 0 when none is known.
+    // FileReason's reasons (an empty or damaged package, no regular file), or 0 when none is known.
     struct UnreadFile {
         std::string path;
         int error = 0;
@@ -166,7 +168,8 @@ public:
 
     // Installs the label-type file at path into the user's "PaperType" folder. The file is checked before
     // anything changes; an installed file of that name is replaced (overwrite 1) in one step, or 0x1007.
-    TUKSTATUS addLabelTypeFile(char* const& path, unsigned char const& overwrite);
+    // why, when given, receives the reason of the first step that failed.
+    TUKSTATUS addLabelTypeFile(char* const& path, unsigned char const& overwrite, FileReason* why = nullptr);
     TUKSTATUS closeLabelTypeFiles();
     std::vector<unsigned int> getLabelTypeIDs() const;
     std::vector<char*> getLabelNames() const;
@@ -231,6 +234,10 @@ public:
     TUKSTATUS saveObjectPref();
     TUKSTATUS loadReturnAddress();
     TUKSTATUS saveReturnAddress();
+    // The same saves, noting why a file did not take its settings into why.
+    TUKSTATUS saveApplPref(FileReason* why) { return savedWithReason(storeApplPref(), why); }
+    TUKSTATUS saveObjectPref(FileReason* why) { return savedWithReason(storeObjectPref(), why); }
+    TUKSTATUS saveReturnAddress(FileReason* why) { return savedWithReason(storeReturnAddress(), why); }
     TUKSTATUS loadRecentLabel();
     TUKSTATUS saveRecentLabel();
     TUKSTATUS loadRecentFormat();
@@ -299,6 +306,12 @@ private:
     static TUKSTATUS readApplPref(const std::string& path, ApplPrefSection& factory, ApplPrefSection& user);
     // The saves above, with why a file did not take its settings.
     SettingsFile::Written storeApplPref();
+    static TUKSTATUS savedWithReason(SettingsFile::Written done, FileReason* why)
+    {
+        if (done.status != TUK_OK)
+            noteReason(why, done.error, std::move(done.refusingFolder));
+        return done.status;
+    }
     SettingsFile::Written storeObjectPref();
     SettingsFile::Written storeReturnAddress();
     SettingsFile::Written storeRecentLabel();

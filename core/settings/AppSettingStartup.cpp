@@ -6,8 +6,11 @@
 #include "core/base/TukUtilities.h"
 #include "core/database/Database.h"
 #include "core/database/DatabaseManager.h"
-#include "core/files/FileFailure.h"
 #include "core/files/FileManager.h"
+#include "core/files/FileReason.h"
+#include "core/files/RegularFile.h"
+#include "core/files/WorkFolder.h"
+#include "core/label/LabelManager.h"
 #include "core/labeltype/TUKLabelType.h"
 #include "core/settings/InstalledFolders.h"
 
@@ -15,6 +18,8 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
+
+#include <unistd.h>
 
 namespace {
 
@@ -371,6 +376,38 @@ TUKSTATUS AppSettingManager::clearClipartFileList()
 
 namespace {
 
+// Why the label template at path did not read (status: what its reading returned), from what the label reader
+// found; the system's reason of an unreadable file is asked of the file itself, and of a work folder that took no
+// file of a new one.
+int templateUnreadReason(const std::string& path, TUKSTATUS status)
+{
+    if (FileManager::isDirectory(path.c_str()))
+        return FileReason::kNotRegularFile;
+    LabelManager* labels = LabelManager::GetInstance();
+    if (status != TUK_ERR_FILEOPEN || labels == nullptr)
+        return 0; // the label reader was not reached
+    switch (labels->lastOpenFailure()) {
+    case LabelOpenFailure::Empty:
+        return FileReason::kEmptyFile;
+    case LabelOpenFailure::Damaged:
+        return FileReason::kBadPackage;
+    case LabelOpenFailure::NotThere:
+    case LabelOpenFailure::Unreadable: {
+        FileReason why;
+        const int fd = RegularFile::openForReading(path.c_str(), nullptr, RegularFile::Links::Follow, &why);
+        if (fd >= 0)
+            ::close(fd);
+        return why.error();
+    }
+    case LabelOpenFailure::NoWorkSpace: {
+        const WorkFolder work;
+        return work.ok() ? 0 : work.failure() ? work.failure()->error : EIO;
+    }
+    default:
+        return 0; // another kind of file, or a label of a newer version: neither is damaged
+    }
+}
+
 // Reads every file of the folder whose name accept takes as a template entry of the type; those left out are
 // added to unread, when given, with why.
 template <typename Accept>
@@ -389,13 +426,11 @@ void readTemplates(const char* sub, HUXFILETYPE type, bool keepFailures, std::ve
         std::string path = childPath(folder, name);
         TUKTemplateList entry;
         char* file = path.data();
-        FileFailure::clear();
-        if (entry.readTemplateFile(file, type) == TUK_OK || keepFailures) {
+        const TUKSTATUS read = entry.readTemplateFile(file, type);
+        if (read == TUK_OK || keepFailures)
             list.push_back(entry);
-        } else if (unread != nullptr) {
-            const int why = FileManager::isDirectory(path.c_str()) ? FileFailure::kNotRegularFile : FileFailure::last();
-            unread->push_back(AppSettingManager::UnreadFile{path, why});
-        }
+        else if (unread != nullptr)
+            unread->push_back(AppSettingManager::UnreadFile{path, templateUnreadReason(path, read)});
     }
     TUKTemplateList::sortTemplateList(list);
 }
@@ -502,26 +537,31 @@ TUKSTATUS AppSettingManager::loadLabelTypeFiles()
             return TUK_ERR_MEMORY;
         }
         char* fileName = name.data();
-        FileFailure::clear();
-        result = type->loadVQDFile(fileName);
+        FileReason why;
+        result = type->loadVQDFile(fileName, &why);
         if (result == TUK_OK)
             TUKLabelType::addLabelTypeArray(mLabelTypes, type);
         else
-            mUnreadLabelTypes.push_back(UnreadFile{childPath(folder, name), FileFailure::last()});
+            mUnreadLabelTypes.push_back(UnreadFile{childPath(folder, name), why.error()});
     }
     return result;
 }
 
-TUKSTATUS AppSettingManager::addLabelTypeFile(char* const& path, unsigned char const& overwrite)
+TUKSTATUS AppSettingManager::addLabelTypeFile(char* const& path, unsigned char const& overwrite, FileReason* why)
 {
     // Checked first, so a file that is no label type never costs the installed one.
-    if (path == nullptr || !TUKLabelType::isVQDFile(path))
+    if (path == nullptr || !TUKLabelType::isVQDFile(path, why))
         return TUK_ERR_GENERAL;
     std::string folder;
     if (!settingFolder("PaperType", folder))
         return TUK_ERR_GENERAL;
-    if (!FileManager::isDirectory(folder.c_str()) && !FileManager::createDirectory(folder.c_str(), 1))
-        return TUK_ERR_GENERAL;
+    if (!FileManager::isDirectory(folder.c_str())) {
+        const FileStatus made = FileManager::makeFolder(folder.c_str(), true);
+        if (!made) {
+            noteReason(why, made.error());
+            return TUK_ERR_GENERAL;
+        }
+    }
     std::string name = FileManager::getFileName(path);
     const std::string target = childPath(folder, name);
     // Only the user's folder is written: the machine-wide installation belongs to the administrator. A type
@@ -542,7 +582,8 @@ TUKSTATUS AppSettingManager::addLabelTypeFile(char* const& path, unsigned char c
         if (replacing)
             (void)FileManager::moveFile(previous.c_str(), target.c_str());
     };
-    if (!FileManager::copyFile(path, target.c_str())) {
+    if (const FileStatus copied = FileManager::copy(path, target.c_str()); !copied) {
+        noteReason(why, copied.error());
         putBack();
         return TUK_ERR_GENERAL;
     }
@@ -554,7 +595,7 @@ TUKSTATUS AppSettingManager::addLabelTypeFile(char* const& path, unsigned char c
         return TUK_ERR_MEMORY;
     }
     char* fileName = name.data();
-    const TUKSTATUS status = type->loadVQDFile(fileName);
+    const TUKSTATUS status = type->loadVQDFile(fileName, why);
     if (status != TUK_OK) {
         type.reset();
         putBack();

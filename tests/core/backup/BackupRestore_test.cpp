@@ -8,6 +8,7 @@
 #include "core/label/TextProperty.h"
 #include "core/settings/InstallTestHome.h"
 
+#include <cerrno>
 #include <set>
 
 #include <sys/stat.h>
@@ -164,11 +165,32 @@ TEST_F(BackupRestoreTest, FlagsOnlyFromAPackageComment)
         std::string p = path;
         EXPECT_EQ(BackupRestore::getBackupFlags(text(p)), c.expected) << c.why;
     }
-    std::string notZip = packagePath("plain.vqbk");
-    writeFile(notZip, "VQBK.\x10");
-    EXPECT_EQ(BackupRestore::getBackupFlags(text(notZip)), 0);
     char* none = nullptr;
     EXPECT_EQ(BackupRestore::getBackupFlags(none), 0);
+
+    // A file whose comment does not read gives why, for the message that names it.
+    std::string notZip = packagePath("plain.vqbk");
+    writeFile(notZip, "VQBK.\x10");
+    std::string empty = packagePath("empty.vqbk");
+    writeFile(empty, "");
+    std::string missing = packagePath("missing.vqbk");
+    std::string folder = packagePath("folder.vqbk");
+    fs::create_directories(folder);
+    const struct {
+        std::string* path;
+        int reason;
+        const char* why;
+    } unread[] = {
+        {&notZip, FileReason::kBadPackage, "bytes that are no package"},
+        {&empty, FileReason::kEmptyFile, "an empty file"},
+        {&missing, ENOENT, "no file"},
+        {&folder, FileReason::kNotRegularFile, "a folder"},
+    };
+    for (const auto& c : unread) {
+        FileReason why;
+        EXPECT_EQ(BackupRestore::getBackupFlags(text(*c.path), &why), 0) << c.why;
+        EXPECT_EQ(why.error(), c.reason) << c.why;
+    }
 }
 
 // Every refusal is found before anything changes: the user's whole folder stays byte for byte.
@@ -270,20 +292,22 @@ TEST_F(BackupRestoreTest, ARestoreGoesThroughTheUsersOwnLinksOnly)
 
 TEST_F(BackupRestoreTest, HostilePackagesAreRefused)
 {
+    // reason: what the restore gives as the cause; only a name outside the folders is told as such.
     struct Case {
         std::vector<std::pair<std::string, std::string>> entries;
+        int reason;
         const char* why;
     };
     const Case cases[] = {
-        {{{"Contents/../../evil.vq", "x"}}, "a name climbing out of the work folder"},
-        {{{"../Template/evil.vq", "x"}}, "climbing from the top"},
-        {{{"/tmp/evil.vq", "x"}}, "an absolute name"},
-        {{{"Contents/Template/sub/evil.vq", "x"}}, "a folder inside a part"},
-        {{{"Contents/Other/evil.vq", "x"}}, "a folder that is no part"},
-        {{{"Contents/Default/HUXRecentLabel.vqps", "x"}}, "a file that is no part's"},
-        {{{"Contents/Template/.hidden.vq", "x"}}, "a hidden name"},
-        {{{"Extra/evil.vq", "x"}}, "something beside Contents"},
-        {{{"Contents/Template/big.vq", std::string(65u << 20, '\0')}}, "an entry larger than any settings file"},
+        {{{"Contents/../../evil.vq", "x"}}, FileReason::kNameOutside, "a name climbing out of the work folder"},
+        {{{"../Template/evil.vq", "x"}}, FileReason::kNameOutside, "climbing from the top"},
+        {{{"/tmp/evil.vq", "x"}}, FileReason::kNameOutside, "an absolute name"},
+        {{{"Contents/Template/sub/evil.vq", "x"}}, 0, "a folder inside a part"},
+        {{{"Contents/Other/evil.vq", "x"}}, 0, "a folder that is no part"},
+        {{{"Contents/Default/HUXRecentLabel.vqps", "x"}}, 0, "a file that is no part's"},
+        {{{"Contents/Template/.hidden.vq", "x"}}, 0, "a hidden name"},
+        {{{"Extra/evil.vq", "x"}}, 0, "something beside Contents"},
+        {{{"Contents/Template/big.vq", std::string(65u << 20, '\0')}}, 0, "an entry larger than any settings file"},
     };
     const auto before = snapshot(mSettings);
     std::string work;
@@ -294,9 +318,11 @@ TEST_F(BackupRestoreTest, HostilePackagesAreRefused)
         const std::string path = packagePath(("hostile" + std::to_string(i++) + ".vqbk").c_str());
         filestest::makeZip(path, c.entries, "VQBK.\x1f");
         std::string p = path;
-        EXPECT_EQ(BackupRestore::restoreSettingsData(text(p), static_cast<BACKUPRESTOREFLAGS>(31), 1),
+        FileReason why;
+        EXPECT_EQ(BackupRestore::restoreSettingsData(text(p), static_cast<BACKUPRESTOREFLAGS>(31), 1, nullptr, &why),
                   TUK_ERR_FILEOPEN)
             << c.why;
+        EXPECT_EQ(why.error(), c.reason) << c.why;
         EXPECT_EQ(snapshot(mSettings), before) << c.why;
     }
     EXPECT_FALSE(fs::exists(mRoot / "evil.vq"));

@@ -3,14 +3,19 @@
 #include "InstallTestHome.h"
 
 #include "core/files/FileManager.h"
+#include "core/files/FilesTestSupport.h"
 #include "core/label/TextProperty.h"
 #include "core/labeltype/LabelTypeSource.h"
 #include "core/labeltype/LabelTypeTestSupport.h"
 #include "core/labeltype/TUKLabelType.h"
 #include "core/label/TUKTemplateList.h"
 
+#include <cerrno>
 #include <functional>
+#include <map>
 #include <set>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -394,6 +399,34 @@ TEST_F(AppSettingStartupTest, TemplateListsAndTheNamesTheyGiveDatabaseTemplates)
     EXPECT_EQ(fs::path(path).filename().string().rfind("USER_", 0), 0u) << path;
 }
 
+// A label template left out of the list is given with why: what the label reader found, or the system's reason.
+TEST_F(AppSettingStartupTest, LabelTemplatesThatDoNotReadAreGivenWithTheirReason)
+{
+    AppSettingManager* m = AppSettingManager::GetInstance();
+    ASSERT_EQ(m->getTemplateLabelListRef()->size(), 1u);
+    const std::string whole = readFile(m->getTemplateLabelListRef()->front().getFilePath());
+    ASSERT_GT(whole.size(), 100u);
+    const fs::path folder = mSettings / "Template";
+    writeFile(folder / "cut.vq", whole.substr(0, whole.size() / 2));
+    writeFile(folder / "empty.vq", "");
+    writeFile(folder / "text.vq", "not a label");
+    fs::create_directories(folder / "folder.vq");
+    ASSERT_EQ(::mkfifo((folder / "pipe.vq").c_str(), 0600), 0);
+    const std::map<std::string, int> expected = {
+        {"cut.vq", FileReason::kBadPackage},
+        {"empty.vq", FileReason::kEmptyFile},
+        {"text.vq", 0}, // some other kind of file, not a damaged one
+        {"folder.vq", FileReason::kNotRegularFile},
+        {"pipe.vq", FileReason::kNotRegularFile},
+    };
+    m->updateTemplateLabelList();
+    EXPECT_EQ(m->getTemplateLabelListRef()->size(), 1u) << "the template that reads is listed";
+    std::map<std::string, int> given;
+    for (const AppSettingManager::UnreadFile& file : m->getUnreadTemplateFiles())
+        given[fs::path(file.path).filename().string()] = file.error;
+    EXPECT_EQ(given, expected);
+}
+
 TEST_F(AppSettingStartupTest, BuiltInDatabasesComeFromEitherFolder)
 {
     fs::remove(mInstalled / "Database/HUXDefaultAddress.vqdb");
@@ -446,21 +479,31 @@ TEST_F(AppSettingStartupTest, AddingALabelTypeChecksFirstAndWritesOnlyTheUsersFo
               TUK_OK);
     writeFile(chosen / "bad/10100.vqd", "not a package");
     writeFile(chosen / "name.vqd", readFile(chosen / "54321.vqd"));
+    fs::create_directories(chosen / "short");
+    filestest::makeZip((chosen / "short/10100.vqd").string(),
+        {{"VQD_Contents/LabelData.bin", "DQV."}, {"VQD_Contents/LabelName.txt", "a;b;c;d\n"}});
 
+    // reason: why it was refused, for the message; none when the file read and only its name or place refused.
     struct Case {
         std::string file;
         unsigned char overwrite;
         TUKSTATUS expected;
+        int reason;
         const char* why;
     };
     const Case cases[] = {
-        {"bad/10100.vqd", 1, TUK_ERR_GENERAL, "a damaged file never costs the installed type"},
-        {"name.vqd", 1, TUK_ERR_GENERAL, "not named by a label-type ID"},
-        {"10100.vqd", 0, TUK_ERR_EXISTS, "installed, and overwriting not allowed"},
+        {"bad/10100.vqd", 1, TUK_ERR_GENERAL, FileReason::kBadPackage, "a damaged file never costs the installed type"},
+        {"short/10100.vqd", 1, TUK_ERR_READ, FileReason::kBadPackage,
+            "label data cut short, past the quick check, never costs the installed type"},
+        {"gone/10100.vqd", 1, TUK_ERR_GENERAL, ENOENT, "no file"},
+        {"name.vqd", 1, TUK_ERR_GENERAL, 0, "not named by a label-type ID"},
+        {"10100.vqd", 0, TUK_ERR_EXISTS, 0, "installed, and overwriting not allowed"},
     };
     for (const Case& c : cases) {
         std::string path = (chosen / c.file).string();
-        EXPECT_EQ(m->addLabelTypeFile(text(path), c.overwrite), c.expected) << c.why;
+        FileReason why;
+        EXPECT_EQ(m->addLabelTypeFile(text(path), c.overwrite, &why), c.expected) << c.why;
+        EXPECT_EQ(why.error(), c.reason) << c.why;
         EXPECT_EQ(readFile(mSettings / "PaperType/10100.vqd"), userBefore) << c.why;
         EXPECT_EQ(m->getTUKLabelTypeRef()->size(), count) << c.why;
     }
