@@ -2,7 +2,7 @@
 #include "core/files/AtomicFile.h"
 
 #include "core/files/FaultInjection.h"
-#include "core/files/FileFailure.h"
+#include "core/files/FileReason.h"
 
 #include <cerrno>
 #include <climits>
@@ -321,10 +321,9 @@ void AtomicFile::noteFailure(const FileError& error, bool atFolder)
     // that stopped the way: that is the one to name.
     const std::string folder = atFolder ? error.path : parentOf(error.path);
     const bool elsewhere = !namedFolder_.empty() && folder != namedFolder_ && error.path != namedFolder_;
-    const bool foreign = error.error == FileFailure::kForeignLink;
+    const bool foreign = error.error == FileReason::kForeignLink;
     if (elsewhere || foreign)
         refusingFolder_ = error.path;
-    FileFailure::note(error.error, refusingFolder_);
 }
 
 ssize_t AtomicFile::cookieRead(void* cookie, char* buffer, std::size_t size)

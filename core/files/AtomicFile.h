@@ -54,7 +54,7 @@ public:
 
     // Replaces the file at path with the bytes given; the first failure's reason and place.
     static FileStatus replaceWhole(const std::string& path, const void* data, std::size_t size);
-    // The same, its reason noted in FileFailure.
+    // The same as a status alone, for callers that give no reason.
     [[nodiscard]] static TUKSTATUS writeWhole(const char* path, const void* data, std::size_t size);
 
 private:

@@ -2,7 +2,7 @@
 #include "core/files/FileManager.h"
 
 #include "core/files/AtomicFile.h"
-#include "core/files/FileFailure.h"
+#include "core/files/FileReason.h"
 #include "core/files/FileSystem.h"
 #include "core/files/HomeFolders.h"
 #include "core/files/RegularFile.h"
@@ -123,19 +123,11 @@ std::string userDir(const std::string& home, const char* key, const char* fallba
 
 // ---- copying ----
 
-// Feeds FileFailure from a failure, for the callers that read the reason there; a link of another user on the way
-// is named.
-void noteFileFailure(const FileError& e)
-{
-    FileFailure::note(e.error, e.error == FileFailure::kForeignLink ? e.path : std::string());
-}
-
 template <typename T>
-FileStatus noted(const FileResult<T>& result)
+FileStatus copyStatusOf(const FileResult<T>& result)
 {
     if (result)
         return {};
-    noteFileFailure(result.error());
     return result.error();
 }
 
@@ -145,14 +137,13 @@ FileError writerFailure(const AtomicFile& out, int error)
     return out.failure() ? *out.failure() : FileError{error, out.targetPath()};
 }
 
-// Copies the regular file source over what the written place holds, through AtomicFile; its reason also in
-// FileFailure.
+// Copies the regular file source over what the written place holds, through AtomicFile.
 FileStatus copyRegular(const char* source, const char* destination)
 {
     struct stat st {};
     const FileResult<int> opened = RegularFile::open(source, &st);
     if (!opened)
-        return noted(opened);
+        return copyStatusOf(opened);
     const int in = opened.value();
     auto place = FileSystem::writePlace(destination);
     auto found = place ? place->folder.find(place->name) : FileResult<Found>(Found::Missing);
@@ -166,10 +157,8 @@ FileStatus copyRegular(const char* source, const char* destination)
         ssize_t n = ::read(in, buffer.data(), buffer.size());
         if (n < 0 && errno == EINTR)
             continue;
-        if (n < 0) {
+        if (n < 0)
             failed = FileError{errno, source};
-            noteFileFailure(*failed);
-        }
         if (n <= 0)
             break;
         if (out.write(buffer.data(), static_cast<std::size_t>(n)) != TUK_OK)
@@ -196,7 +185,7 @@ FileStatus copyTree(const std::string& source, const OpenFolder& to, const std::
 {
     struct stat st {};
     if (::lstat(source.c_str(), &st) != 0)
-        return noted(FileStatus(FileError{errno, source}));
+        return copyStatusOf(FileStatus(FileError{errno, source}));
     if (S_ISLNK(st.st_mode)) {
         std::vector<char> target(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 4095) + 1);
         ssize_t n = ::readlink(source.c_str(), target.data(), target.size());
@@ -205,17 +194,17 @@ FileStatus copyTree(const std::string& source, const OpenFolder& to, const std::
         if (static_cast<std::size_t>(n) >= target.size())
             return FileError{ENAMETOOLONG, source}; // grown since its status was read
         target[static_cast<std::size_t>(n)] = '\0';
-        return noted(to.makeLink(name, target.data()));
+        return copyStatusOf(to.makeLink(name, target.data()));
     }
     if (S_ISREG(st.st_mode))
         return copyRegular(source.c_str(), to.pathOf(name).c_str());
     if (!S_ISDIR(st.st_mode))
-        return FileError{FileFailure::kNotRegularFile, source};
-    if (FileStatus folderMade = noted(to.makeFolder(name, (st.st_mode & 0777) | 0700)); !folderMade)
+        return FileError{FileReason::kNotRegularFile, source};
+    if (FileStatus folderMade = copyStatusOf(to.makeFolder(name, (st.st_mode & 0777) | 0700)); !folderMade)
         return folderMade;
     auto made = to.folder(name);
     if (!made)
-        return noted(made);
+        return copyStatusOf(made);
     DIR* dir = ::opendir(source.c_str());
     if (!dir)
         return FileError{errno, source};
@@ -307,7 +296,7 @@ FileStatus FileManager::copy(const char* source, const char* destination)
         return FileError{EINVAL, dst}; // a folder copied into itself would never end
     auto place = FileSystem::placeOf(dst);
     if (!place)
-        return noted(place);
+        return copyStatusOf(place);
     FileStatus copied = copyTree(src, place->folder, place->name);
     if (!copied)
         // nothing was at the destination before: remove the partial copy
@@ -322,20 +311,25 @@ bool FileManager::CopyDirectory(const char* source, const char* destination)
 
 bool FileManager::moveFile(const char* source, const char* destination)
 {
+    return move(source, destination).ok();
+}
+
+FileStatus FileManager::move(const char* source, const char* destination)
+{
     if (!source || !destination)
-        return false;
+        return FileError{EINVAL, destination ? destination : ""};
     const FileStatus renamed = FileSystem::rename(source, destination);
-    if (renamed)
-        return true;
     // Only another file system makes a copy worth trying; any other reason would stop the copy too.
-    if (renamed.error().error != EXDEV)
-        return noted(renamed).ok();
-    if (!writable(source) || !copyFile(source, destination))
-        return false;
-    if (deleteFile(source))
-        return true;
-    (void)deleteFile(destination); // the copy goes again; the source stands, and the failure is the move's
-    return false;
+    if (renamed || renamed.error().error != EXDEV)
+        return copyStatusOf(renamed);
+    if (!writable(source))
+        return FileError{EACCES, source};
+    if (const FileStatus copied = copy(source, destination); !copied)
+        return copied;
+    const FileStatus removed = remove(source);
+    if (!removed)
+        (void)remove(destination); // the copy goes again; the source stands, and the failure is the move's
+    return removed;
 }
 
 bool FileManager::updateFile(const char* source, const char* destination)
@@ -351,11 +345,11 @@ FileStatus FileManager::update(const char* source, const char* destination)
     // What the destination's own links lead to; a link of another user is no file of ours, whatever its time.
     auto place = FileSystem::writePlace(destination);
     if (!place)
-        return noted(place);
+        return copyStatusOf(place);
     struct stat d {};
     auto found = place->folder.find(place->name, &d);
     if (!found)
-        return noted(found);
+        return copyStatusOf(found);
     const bool present = found.value() != Found::Missing;
     const bool foreignLink = found.value() == Found::ForeignLink;
     if (present && !foreignLink && d.st_mtime != 0 && d.st_mtime >= sourceTime)
@@ -366,50 +360,49 @@ FileStatus FileManager::update(const char* source, const char* destination)
         && (!present || foreignLink || found.value() == Found::RegularFile))
         return copyRegular(source, destination);
     if (present)
-        if (FileStatus removed = noted(place->folder.remove(place->name)); !removed)
+        if (FileStatus removed = copyStatusOf(place->folder.remove(place->name)); !removed)
             return removed;
     return copy(source, place->path().c_str());
 }
 
 bool FileManager::replaceFile(const char* source, const char* destination)
 {
+    return replace(source, destination).ok();
+}
+
+FileStatus FileManager::replace(const char* source, const char* destination)
+{
     if (!source || !destination || !*destination)
-        return false;
+        return FileError{EINVAL, destination ? destination : ""};
     struct stat s {};
-    if (::stat(source, &s) != 0 || !S_ISREG(s.st_mode)) {
-        FileFailure::note(errno == 0 || S_ISREG(s.st_mode) ? errno : FileFailure::kNotRegularFile);
-        return false;
-    }
+    if (::stat(source, &s) != 0 || !S_ISREG(s.st_mode))
+        return FileError{errno == 0 || S_ISREG(s.st_mode) ? errno : FileReason::kNotRegularFile, source};
     // The user's own links are followed, another user's link is replaced: only a folder, pipe or device refuses.
     auto place = FileSystem::writePlace(destination);
-    if (!noted(place))
-        return false;
+    if (!place)
+        return place.error();
     auto found = place->folder.find(place->name);
-    if (!noted(found))
-        return false;
-    if (found.value() == Found::Folder || found.value() == Found::NotAFile) {
-        FileFailure::note(found.value() == Found::Folder ? EISDIR : FileFailure::kNotRegularFile);
-        return false;
-    }
-    return copyRegular(source, destination).ok();
+    if (!found)
+        return found.error();
+    if (found.value() == Found::Folder || found.value() == Found::NotAFile)
+        return FileError{found.value() == Found::Folder ? EISDIR : FileReason::kNotRegularFile, destination};
+    return copyRegular(source, destination);
 }
 
 bool FileManager::deleteFile(const char* path)
 {
+    return remove(path).ok();
+}
+
+FileStatus FileManager::remove(const char* path)
+{
     if (!path || !*path)
-        return false;
+        return FileError{EINVAL, ""};
     auto place = FileSystem::placeOf(withoutTrailingSlashes(path));
-    if (!noted(place))
-        return false;
-    const FileStatus removed = place->folder.remove(place->name);
-    if (!removed && removed.error().error == ENOENT)
-        return false; // nothing there: no reason to give
-    if (!removed && removed.error().error == EXDEV) {
-        // The folder of another disk that was left as it is: the one to name.
-        FileFailure::note(EXDEV, removed.error().path);
-        return false;
-    }
-    return noted(removed).ok();
+    if (!place)
+        return place.error();
+    // A folder of another disk is left as it is and named by its path (EXDEV).
+    return place->folder.remove(place->name);
 }
 
 bool FileManager::createDirectory(const char* path, unsigned char withParents)
@@ -422,11 +415,11 @@ FileStatus FileManager::makeFolder(const char* path, bool withParents)
     if (!path || !*path)
         return FileError{EINVAL, ""};
     if (withParents)
-        return noted(FileSystem::openFolder(path, true));
+        return copyStatusOf(FileSystem::openFolder(path, true));
     auto place = FileSystem::placeOf(withoutTrailingSlashes(path));
     if (!place)
-        return noted(place);
-    return noted(place->folder.makeFolder(place->name, 0777));
+        return copyStatusOf(place);
+    return copyStatusOf(place->folder.makeFolder(place->name, 0777));
 }
 
 // ---- stdio handles ----
@@ -438,14 +431,12 @@ void* FileManager::openFile(const char* path, bool forWriting)
     if (!forWriting)
         return RegularFile::fopenForReading(path);
     auto place = FileSystem::writePlace(path);
-    if (!noted(place))
+    if (!copyStatusOf(place))
         return nullptr;
     const int fd = ::openat(place->folder.fd(), place->name.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC,
         0666);
-    if (fd < 0) {
-        FileFailure::note(errno);
+    if (fd < 0)
         return nullptr;
-    }
     FILE* file = ::fdopen(fd, "w+");
     if (file == nullptr)
         ::close(fd);

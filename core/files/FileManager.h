@@ -1,7 +1,7 @@
 // Every file-system operation of the core: file tests and times, copy/move/delete, folders,
 // stdio handles, the application's folders, folder listings and ZIP packaging.
 // Paths are zero-terminated UTF-8. What makes, writes, moves or removes goes through FileSystem (the link rule for
-// every folder on the way) and notes its reason in FileFailure; its result may not be dropped.
+// every folder on the way); the FileStatus forms say why a call failed and where. A result may not be dropped.
 #pragma once
 
 #include "core/files/FileResult.h"
@@ -31,8 +31,12 @@ public:
     // Removes a file, or a folder with its whole content.
     [[nodiscard]] static bool deleteFile(const char* path);
     [[nodiscard]] static bool createDirectory(const char* path, unsigned char withParents);
-    // copyFile, updateFile and createDirectory with why they failed and where: what the failing call said.
+    // copyFile, moveFile, updateFile, replaceFile, deleteFile and createDirectory with why they failed and where:
+    // what the failing call said. remove fails with ENOENT where nothing was there.
     [[nodiscard]] static FileStatus copy(const char* source, const char* destination);
+    [[nodiscard]] static FileStatus move(const char* source, const char* destination);
+    [[nodiscard]] static FileStatus replace(const char* source, const char* destination);
+    [[nodiscard]] static FileStatus remove(const char* path);
     [[nodiscard]] static FileStatus update(const char* source, const char* destination);
     [[nodiscard]] static FileStatus makeFolder(const char* path, bool withParents);
 

@@ -1,7 +1,6 @@
 // Regular-file reads that never block on the open; see RegularFile.h.
 #include "core/files/RegularFile.h"
 
-#include "core/files/FileFailure.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -25,10 +24,10 @@ FileResult<int> open(const char* path, struct stat* info, Links links)
         struct stat st {};
         const bool other = error != ENOENT && error != ENOTDIR && error != ELOOP
             && (links == Links::Refuse ? ::lstat(path, &st) : ::stat(path, &st)) == 0 && !S_ISREG(st.st_mode);
-        return FileError{other ? FileFailure::kNotRegularFile : error, path};
+        return FileError{other ? FileReason::kNotRegularFile : error, path};
     }
     struct stat st {};
-    const int why = ::fstat(fd, &st) != 0 ? errno : !S_ISREG(st.st_mode) ? FileFailure::kNotRegularFile : 0;
+    const int why = ::fstat(fd, &st) != 0 ? errno : !S_ISREG(st.st_mode) ? FileReason::kNotRegularFile : 0;
     if (why != 0) {
         ::close(fd);
         return FileError{why, path};
@@ -46,8 +45,7 @@ int openForReading(const char* path, struct stat* info, Links links, FileReason*
 {
     const FileResult<int> opened = open(path, info, links);
     if (!opened) {
-        FileFailure::note(opened.error().error);
-        noteReason(why, opened.error().error);
+        noteReason(why, opened.error());
         return -1;
     }
     return opened.value();
@@ -60,7 +58,6 @@ std::FILE* fopenForReading(const char* path, FileReason* why)
         return nullptr;
     std::FILE* file = ::fdopen(fd, "re");
     if (file == nullptr) {
-        FileFailure::note(errno);
         noteReason(why, errno);
         ::close(fd);
     }
@@ -80,7 +77,6 @@ bool readWhole(const char* path, std::size_t maxBytes, std::string& out, FileRea
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {
-            FileFailure::note(errno);
             noteReason(why, errno);
             ok = false;
             break;
@@ -88,7 +84,6 @@ bool readWhole(const char* path, std::size_t maxBytes, std::string& out, FileRea
         if (n == 0)
             break;
         if (out.size() + static_cast<std::size_t>(n) > maxBytes) {
-            FileFailure::note(EFBIG);
             noteReason(why, EFBIG);
             ok = false;
             break;

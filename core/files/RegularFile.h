@@ -18,7 +18,7 @@ namespace RegularFile {
 enum class Links { Follow, Refuse };
 
 // The one open of a file to read: a read-only descriptor of path when it is a regular file, the caller's to close;
-// otherwise the true reason with the path: FileFailure::kNotRegularFile for a folder, FIFO, device or socket, else
+// otherwise the true reason with the path: FileReason::kNotRegularFile for a folder, FIFO, device or socket, else
 // the system's (ENOENT, ELOOP for a loop of links or a refused link, EACCES...). info, when given, gets the file's
 // status as the descriptor has it.
 FileResult<int> open(const char* path, struct stat* info = nullptr, Links links = Links::Follow);

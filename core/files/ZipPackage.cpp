@@ -2,7 +2,6 @@
 #include "core/files/ZipPackage.h"
 
 #include "core/files/AtomicFile.h"
-#include "core/files/FileFailure.h"
 #include "core/files/FileSystem.h"
 #include "core/files/RegularFile.h"
 
@@ -24,12 +23,6 @@
 namespace {
 
 constexpr std::size_t kPiece = 4096;
-
-void noteBoth(FileReason* why, int error)
-{
-    FileFailure::note(error);
-    noteReason(why, error);
-}
 
 // The archive's own file that took no bytes: its reason, and the folder that refused where a link led elsewhere.
 TUKSTATUS noteWrite(FileReason* why, const AtomicFile& out, TUKSTATUS status)
@@ -66,7 +59,7 @@ TUKSTATUS collect(const std::string& folder, const std::string& prefix, std::siz
         return TUK_ERR_GENERAL;
     DIR* dir = ::opendir(folder.c_str());
     if (!dir) {
-        noteBoth(why, errno);
+        noteReason(why, errno);
         return TUK_ERR_READ;
     }
     std::vector<std::string> names;
@@ -81,7 +74,7 @@ TUKSTATUS collect(const std::string& folder, const std::string& prefix, std::siz
         std::string entry = prefix + "/" + name;
         struct stat st {};
         if (::stat(path.c_str(), &st) != 0) {
-            noteBoth(why, errno);
+            noteReason(why, errno);
             return TUK_ERR_READ;
         }
         if (S_ISDIR(st.st_mode)) {
@@ -154,7 +147,7 @@ TUKSTATUS addFile(zipFile zf, const PackItem& item, const ZipLimits& limits, std
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {
-            noteBoth(why, errno);
+            noteReason(why, errno);
             status = TUK_ERR_READ;
             break;
         }
@@ -240,7 +233,7 @@ TUKSTATUS extractEntry(unzFile uf, int folder, const std::string& leaf, std::uin
 {
     Fd out(::openat(folder, leaf.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666));
     if (out.fd < 0) {
-        noteBoth(why, errno);
+        noteReason(why, errno);
         return TUK_ERR_WRITE;
     }
     struct stat st {};
@@ -262,12 +255,12 @@ TUKSTATUS extractEntry(unzFile uf, int folder, const std::string& leaf, std::uin
         if (size > limits.maxEntrySize || total > limits.maxTotalSize)
             return TUK_ERR_GENERAL;
         if (!writeAll(out.fd, buffer, static_cast<std::size_t>(n))) {
-            noteBoth(why, errno);
+            noteReason(why, errno);
             return TUK_ERR_WRITE;
         }
     }
     if (::close(out.release()) != 0) {
-        noteBoth(why, errno);
+        noteReason(why, errno);
         return TUK_ERR_WRITE;
     }
     if (status == TUK_OK && size != declared)
@@ -281,7 +274,7 @@ void noteNoArchive(const char* zipPath, FileReason* why)
 {
     struct stat st {};
     if (::stat(zipPath, &st) == 0 && S_ISREG(st.st_mode))
-        noteBoth(why, st.st_size == 0 ? FileReason::kEmptyFile : FileReason::kBadPackage);
+        noteReason(why, st.st_size == 0 ? FileReason::kEmptyFile : FileReason::kBadPackage);
 }
 
 // An absolute name or one with a ".." part: a place outside the folder the package unpacks into.
@@ -427,7 +420,7 @@ TUKSTATUS ZipPackage::unpack(const char* zipPath, const char* destination, const
     auto destFolder = FileSystem::openFolder(destination, true);
     Fd dest(destFolder ? destFolder->openForListing() : -1);
     if (dest.fd < 0) {
-        noteBoth(why, destFolder ? errno : destFolder.error().error);
+        noteReason(why, destFolder ? errno : destFolder.error().error);
         unzClose(uf);
         return TUK_ERR_WRITE;
     }
@@ -462,7 +455,7 @@ TUKSTATUS ZipPackage::unpack(const char* zipPath, const char* destination, const
         bool isFolder = false;
         if (std::strlen(name.c_str()) != name.size() || !splitEntryName(name, limits, parts, isFolder)) {
             if (namesOutside(name))
-                noteBoth(why, FileReason::kNameOutside);
+                noteReason(why, FileReason::kNameOutside);
             status = TUK_ERR_GENERAL;
             break;
         }
@@ -483,7 +476,7 @@ TUKSTATUS ZipPackage::unpack(const char* zipPath, const char* destination, const
         TUKSTATUS entry = TUK_OK;
         int folder = openChain(dest.fd, parts, isFolder ? parts.size() : parts.size() - 1);
         if (folder < 0) {
-            noteBoth(why, errno);
+            noteReason(why, errno);
             entry = TUK_ERR_WRITE;
         } else {
             if (!isFolder)
@@ -504,7 +497,7 @@ TUKSTATUS ZipPackage::unpack(const char* zipPath, const char* destination, const
     if (status == TUK_OK && err != UNZ_END_OF_LIST_OF_FILE)
         status = TUK_ERR_READ;
     if (status == TUK_ERR_READ)
-        noteBoth(why, FileReason::kBadPackage);
+        noteReason(why, FileReason::kBadPackage);
     unzClose(uf);
     return status;
 }

@@ -2,7 +2,7 @@
 // write makes the file's folder along its own path only.
 #include "app/base/AppTestSupport.h"
 #include "app/base/UserDefaultsCopy.h"
-#include "core/files/FileFailure.h"
+#include "core/files/FileReason.h"
 #include "core/files/LinkRule.h"
 
 #include <gtest/gtest.h>
@@ -153,7 +153,7 @@ TEST(UserDefaultsCopy, TheFolderIsMadeAlongItsOwnPathOnly)
             ASSERT_TRUE(failure.has_value());
             EXPECT_EQ(failure->path, target);
             EXPECT_EQ(failure->folder, config) << "the link that stopped it";
-            EXPECT_EQ(failure->error, FileFailure::kForeignLink);
+            EXPECT_EQ(failure->error, FileReason::kForeignLink);
         } else {
             EXPECT_FALSE(failure.has_value());
             QSettings written(reached + "/Varnetta.ini", QSettings::IniFormat);

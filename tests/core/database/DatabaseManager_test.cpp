@@ -1,7 +1,7 @@
 // Database files: byte layout, save and load, templates, imports, exports and bad input.
 #include "core/database/CsvParserWriter.h"
 #include "core/database/DatabaseManager.h"
-#include "core/files/FileFailure.h"
+#include "core/files/FileReason.h"
 #include "core/files/FaultInjection.h"
 #include "core/label/LabelDocumentSettings.h"
 #include "core/label/TUKTemplateList.h"
@@ -658,7 +658,7 @@ TEST_F(DatabaseManagerTest, OpeningKeepsTheLimitsOfEveryRoadIn)
         int failure;
         const char* why;
     } starts[] = {
-        {"", Refusal::None, FileFailure::kEmptyFile, "an empty file"},
+        {"", Refusal::None, FileReason::kEmptyFile, "an empty file"},
         {"TU", Refusal::Damaged, 0, "cut inside the mark it begins with"},
         {header.substr(0, 10), Refusal::Damaged, 0, "cut inside the header"},
         {header + utf16("1.0.0\r\nPeople"), Refusal::Damaged, 0, "cut before the field lines"},

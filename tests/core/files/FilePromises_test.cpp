@@ -8,7 +8,7 @@
 #include "core/database/DbFile.h"
 #include "core/files/AtomicFile.h"
 #include "core/files/FaultInjection.h"
-#include "core/files/FileFailure.h"
+#include "core/files/FileReason.h"
 #include "core/files/FileManager.h"
 #include "core/files/FileSystem.h"
 #include "core/files/LinkRule.h"
@@ -220,7 +220,7 @@ TEST_F(FilePromisesTest, FindReportsAFailureOnTheWayAsAFailure)
     } cases[] = {
         {"real/missing", false, 0, "a missing name in a folder that is there"},
         {"missing/name", false, 0, "a missing folder on the way"},
-        {"theirs/name", true, FileFailure::kForeignLink, "another user's link in a folder's place"},
+        {"theirs/name", true, FileReason::kForeignLink, "another user's link in a folder's place"},
         {"file/name", false, ENOTDIR, "a file in a folder's place"},
         {"loop/name", false, ELOOP, "a link loop in a folder's place"},
     };

@@ -6,7 +6,7 @@
 #include "FilesTestSupport.h"
 
 #include "core/files/AtomicFile.h"
-#include "core/files/FileFailure.h"
+#include "core/files/FileReason.h"
 #include "core/files/FileManager.h"
 #include "core/files/FileSystem.h"
 #include "core/files/LinkRule.h"
@@ -37,7 +37,7 @@ struct Replacement {
 
 const Replacement kReplacements[] = {
     {InPlace::OwnLink, "the user's own link (a folder on another disk)", 0},
-    {InPlace::ForeignLink, "another user's link", FileFailure::kForeignLink},
+    {InPlace::ForeignLink, "another user's link", FileReason::kForeignLink},
     {InPlace::Loop, "a link to itself", ELOOP},
     {InPlace::Dangling, "a link to nothing", ENOENT},
     {InPlace::NotAFolder, "a file", ENOTDIR},
@@ -53,28 +53,45 @@ const struct {
     {"top/mid", "../elsewhere", ""},
 };
 
+// The status's reason kept in why; true when it succeeded.
+bool keptReason(const FileStatus& status, FileReason& why)
+{
+    if (!status)
+        why.note(status.error());
+    return status.ok();
+}
+
 struct Operation {
     const char* name;
-    // Runs on base/top/mid; true when it succeeded.
-    std::function<bool(const std::string& mid)> run;
+    // Runs on base/top/mid; true when it succeeded, else why says why.
+    std::function<bool(const std::string& mid, FileReason& why)> run;
     // What the folder that mid names holds afterwards, when it succeeded.
     std::function<void(const std::string& real)> done;
 };
 
 const Operation kOperations[] = {
     {"write (the safe writer)",
-        [](const std::string& mid) { return AtomicFile::writeWhole((mid + "/file").c_str(), "new", 3) == TUK_OK; },
+        [](const std::string& mid, FileReason& why) {
+            return keptReason(AtomicFile::replaceWhole(mid + "/file", "new", 3), why);
+        },
         [](const std::string& real) { EXPECT_EQ(readText(real + "/file"), "new"); }},
     {"rename",
-        [](const std::string& mid) { return FileManager::moveFile((mid + "/file").c_str(), (mid + "/moved").c_str()); },
+        [](const std::string& mid, FileReason& why) {
+            return keptReason(FileManager::move((mid + "/file").c_str(), (mid + "/moved").c_str()), why);
+        },
         [](const std::string& real) {
             EXPECT_FALSE(fs::exists(real + "/file"));
             EXPECT_EQ(readText(real + "/moved"), "old");
         }},
-    {"remove", [](const std::string& mid) { return FileManager::deleteFile((mid + "/gone").c_str()); },
+    {"remove",
+        [](const std::string& mid, FileReason& why) {
+            return keptReason(FileManager::remove((mid + "/gone").c_str()), why);
+        },
         [](const std::string& real) { EXPECT_FALSE(fs::exists(real + "/gone")); }},
     {"make folders",
-        [](const std::string& mid) { return FileManager::createDirectory((mid + "/new/deeper").c_str(), 1); },
+        [](const std::string& mid, FileReason& why) {
+            return keptReason(FileManager::makeFolder((mid + "/new/deeper").c_str(), true), why);
+        },
         [](const std::string& real) { EXPECT_TRUE(fs::is_directory(real + "/new/deeper")); }},
 };
 
@@ -152,21 +169,21 @@ TEST_F(FileSystemTest, EveryFolderOnTheWayIsFollowedOnlyWhenItIsTheUsersOwnLink)
                 ASSERT_FALSE(HasFatalFailure());
 
                 bool ok = false;
+                FileReason why;
                 {
                     LinkRule::OwnUidForTests rule(ruleOwnUid(foreign));
-                    FileFailure::clear();
-                    ok = op.run(base + "/top/mid");
+                    ok = op.run(base + "/top/mid", why);
                 }
                 if (r.reason == 0) {
-                    EXPECT_TRUE(ok) << FileFailure::last();
+                    EXPECT_TRUE(ok) << why.error();
                     op.done(base + "/elsewhere" + folder.midThere);
                     EXPECT_TRUE(fs::is_symlink(replaced)) << "the link stays";
                     continue;
                 }
                 EXPECT_FALSE(ok);
-                EXPECT_EQ(FileFailure::last(), r.reason) << "the writer says why";
+                EXPECT_EQ(why.error(), r.reason) << "the writer says why";
                 if (foreign) {
-                    EXPECT_EQ(FileFailure::refusingFolder(), replaced) << "and names the link";
+                    EXPECT_EQ(why.refusingFolder(), replaced) << "and names the link";
                 }
                 EXPECT_EQ(snapshot(base + "/elsewhere"), before) << "nothing changed where it points";
                 EXPECT_FALSE(fs::exists(base + "/nowhere")) << "nothing made where a link to nothing points";
@@ -191,7 +208,7 @@ TEST_F(FileSystemTest, AWriteThatStopsSaysWhyAndWhere)
         std::string where;
         const char* why;
     } cases[] = {
-        {path("theirs/file"), true, FileFailure::kForeignLink, path("theirs"), "another user's link in a folder's place"},
+        {path("theirs/file"), true, FileReason::kForeignLink, path("theirs"), "another user's link in a folder's place"},
         {path("loop"), false, ELOOP, path("loop"), "a link loop in the file's place"},
         {path("loop/file"), false, ELOOP, path("loop"), "a link loop in a folder's place"},
         {path("missing/file"), false, ENOENT, path("missing"), "a folder that is not there"},

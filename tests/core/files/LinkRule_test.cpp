@@ -7,7 +7,7 @@
 
 #include "core/database/DbFile.h"
 #include "core/files/AtomicFile.h"
-#include "core/files/FileFailure.h"
+#include "core/files/FileReason.h"
 #include "core/files/FileManager.h"
 #include "core/files/LinkRule.h"
 #include "core/files/ZipPackage.h"
@@ -38,8 +38,9 @@ std::string linkText(const std::string& link)
 
 struct Writer {
     const char* name;
-    // Writes to path, with scratch as a folder of its own for what the writer copies from.
-    std::function<bool(const std::string& path, const std::string& scratch)> write;
+    // Writes to path, with scratch as a folder of its own for what the writer copies from; a failure's reason in
+    // why.
+    std::function<bool(const std::string& path, const std::string& scratch, FileReason& why)> write;
     // What the written file holds afterwards.
     std::function<bool(const std::string& contents)> wrote;
 };
@@ -49,6 +50,14 @@ constexpr char kPayload[] = "the program's new bytes";
 bool isPayload(const std::string& contents)
 {
     return contents == kPayload;
+}
+
+// The status's reason kept in why; true when it succeeded.
+bool keptReason(const FileStatus& status, FileReason& why)
+{
+    if (!status)
+        why.note(status.error());
+    return status.ok();
 }
 
 std::string sourceIn(const std::string& scratch)
@@ -62,13 +71,13 @@ const std::vector<Writer>& writers()
 {
     static const std::vector<Writer> all = {
         {"the safe writer",
-            [](const std::string& path, const std::string&) {
-                return AtomicFile::writeWhole(path.c_str(), kPayload, sizeof kPayload - 1) == TUK_OK;
+            [](const std::string& path, const std::string&, FileReason& why) {
+                return keptReason(AtomicFile::replaceWhole(path, kPayload, sizeof kPayload - 1), why);
             },
             isPayload},
         {"a database or an export",
-            [](const std::string& path, const std::string&) {
-                DbFileWriter file;
+            [](const std::string& path, const std::string&, FileReason& why) {
+                DbFileWriter file(&why);
                 if (file.open(path.c_str()) != TUK_OK)
                     return false;
                 file.write(kPayload, sizeof kPayload - 1);
@@ -76,20 +85,21 @@ const std::vector<Writer>& writers()
             },
             isPayload},
         {"a label or backup package",
-            [](const std::string& path, const std::string& scratch) {
+            [](const std::string& path, const std::string& scratch, FileReason& why) {
                 std::filesystem::create_directories(scratch + "/Contents");
                 writeText(scratch + "/Contents/entry", kPayload);
-                return ZipPackage::pack((scratch + "/Contents").c_str(), path.c_str(), nullptr) == TUK_OK;
+                return ZipPackage::pack((scratch + "/Contents").c_str(), path.c_str(), nullptr, ZipLimits(), &why)
+                    == TUK_OK;
             },
             [](const std::string& contents) { return contents.rfind("PK\x03\x04", 0) == 0; }},
         {"the file manager's replacing copy (restore)",
-            [](const std::string& path, const std::string& scratch) {
-                return FileManager::replaceFile(sourceIn(scratch).c_str(), path.c_str());
+            [](const std::string& path, const std::string& scratch, FileReason& why) {
+                return keptReason(FileManager::replace(sourceIn(scratch).c_str(), path.c_str()), why);
             },
             isPayload},
         {"the file manager's updating copy (start-up)",
-            [](const std::string& path, const std::string& scratch) {
-                return FileManager::updateFile(sourceIn(scratch).c_str(), path.c_str());
+            [](const std::string& path, const std::string& scratch, FileReason& why) {
+                return keptReason(FileManager::update(sourceIn(scratch).c_str(), path.c_str()), why);
             },
             isPayload},
     };
@@ -172,7 +182,8 @@ TEST_F(LinkRuleTest, EveryWriterFollowsOnlyTheUsersOwnLinks)
                 }
             }
 
-            EXPECT_TRUE(writer.write(links.front(), base + "/scratch"));
+            FileReason why;
+            EXPECT_TRUE(writer.write(links.front(), base + "/scratch", why)) << why.error();
 
             for (std::size_t i = 0; i < links.size(); ++i) {
                 SCOPED_TRACE("link " + std::to_string(i));
@@ -237,7 +248,7 @@ TEST_F(LinkRuleTest, EveryWriterStoppedByALinkSaysWhy)
     } cases[] = {
         {"loop", false, ELOOP, "a link to itself in the file's place"},
         {"loop/file", false, ELOOP, "a link to itself in a folder's place"},
-        {"theirs/file", true, FileFailure::kForeignLink, "another user's link in a folder's place"},
+        {"theirs/file", true, FileReason::kForeignLink, "another user's link in a folder's place"},
     };
     int place = 0;
     for (const Writer& writer : writers())
@@ -253,11 +264,11 @@ TEST_F(LinkRuleTest, EveryWriterStoppedByALinkSaysWhy)
                 ASSERT_EQ(::lchown((base + "/theirs").c_str(), kOtherUser, kOtherUser), 0);
             }
             const LinkRule::OwnUidForTests rule(root ? kUser : c.foreign ? ::geteuid() + 1 : ::geteuid());
-            FileFailure::clear();
-            EXPECT_FALSE(writer.write(base + "/" + c.written, base + "/scratch"));
-            EXPECT_EQ(FileFailure::last(), c.reason);
+            FileReason why;
+            EXPECT_FALSE(writer.write(base + "/" + c.written, base + "/scratch", why));
+            EXPECT_EQ(why.error(), c.reason);
             if (c.foreign) {
-                EXPECT_EQ(FileFailure::refusingFolder(), base + "/theirs") << "the link is named";
+                EXPECT_EQ(why.refusingFolder(), base + "/theirs") << "the link is named";
             }
             EXPECT_TRUE(std::filesystem::is_empty(base + "/real")) << "nothing written where a link points";
         }

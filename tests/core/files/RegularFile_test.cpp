@@ -4,8 +4,8 @@
 #include "core/settings/SettingsTestHome.h"
 
 #include "core/base/TukUtilities.h"
-#include "core/files/FileFailure.h"
 #include "core/files/FileManager.h"
+#include "core/files/FileReason.h"
 #include "core/files/RegularFile.h"
 #include "core/files/ZipPackage.h"
 #include "core/files/FilesTestSupport.h"
@@ -29,10 +29,11 @@ TEST_F(RegularFileTest, ReadersRefuseAFifoWithoutWaitingOrReadingIt)
     } cases[] = {
         {pathOf(SettingsFile::kRecentLabel), "HUX0",
             [&] {
-                void* file = FileManager::openFile(pathOf(SettingsFile::kRecentLabel).c_str(), false);
+                FileReason why;
+                std::FILE* file = RegularFile::fopenForReading(pathOf(SettingsFile::kRecentLabel).c_str(), &why);
                 if (file != nullptr)
-                    FileManager::closeFile(file);
-                return file == nullptr && FileFailure::last() == FileFailure::kNotRegularFile;
+                    std::fclose(file);
+                return file == nullptr && why.error() == FileReason::kNotRegularFile;
             },
             "the stdio reader of the settings and label types"},
         {pathOf(SettingsFile::kReturnAddress), "HUX0",
@@ -54,16 +55,19 @@ TEST_F(RegularFileTest, ReadersRefuseAFifoWithoutWaitingOrReadingIt)
         {mHome + "/type.vqlt", zipBytes,
             [&] {
                 char comment[5] = {};
-                return ZipPackage::readComment((mHome + "/type.vqlt").c_str(), comment, 4) == TUK_ERR_FILEOPEN
-                    && FileFailure::last() == FileFailure::kNotRegularFile;
+                FileReason why;
+                return ZipPackage::readComment((mHome + "/type.vqlt").c_str(), comment, 4, &why) == TUK_ERR_FILEOPEN
+                    && why.error() == FileReason::kNotRegularFile;
             },
             "an archive's comment"},
         {mHome + "/backup.vqbk", zipBytes,
             [&] {
                 const std::string into = mHome + "/unpacked";
                 std::filesystem::create_directories(into);
-                return ZipPackage::unpack((mHome + "/backup.vqbk").c_str(), into.c_str()) == TUK_ERR_FILEOPEN
-                    && FileFailure::last() == FileFailure::kNotRegularFile;
+                FileReason why;
+                return ZipPackage::unpack((mHome + "/backup.vqbk").c_str(), into.c_str(), ZipLimits(), nullptr, &why)
+                    == TUK_ERR_FILEOPEN
+                    && why.error() == FileReason::kNotRegularFile;
             },
             "an archive unpacked"},
     };
@@ -71,7 +75,6 @@ TEST_F(RegularFileTest, ReadersRefuseAFifoWithoutWaitingOrReadingIt)
         SCOPED_TRACE(c.why);
         const filestest::FifoFeeder fifo(c.path, c.contents);
         ASSERT_TRUE(fifo.made());
-        FileFailure::clear();
         EXPECT_TRUE(c.refused());
     }
 }
@@ -81,11 +84,11 @@ TEST_F(RegularFileTest, AFolderIsNoFileToRead)
 {
     const std::string folder = pathOf(SettingsFile::kRecentType);
     std::filesystem::create_directories(folder);
-    FileFailure::clear();
     EXPECT_EQ(FileManager::openFile(folder.c_str(), false), nullptr);
-    EXPECT_EQ(FileFailure::last(), FileFailure::kNotRegularFile);
     std::string text;
-    EXPECT_FALSE(RegularFile::readWhole(folder.c_str(), 1024, text));
+    FileReason why;
+    EXPECT_FALSE(RegularFile::readWhole(folder.c_str(), 1024, text, &why));
+    EXPECT_EQ(why.error(), FileReason::kNotRegularFile);
     const SettingsFile::Reader reader(folder);
     EXPECT_EQ(reader.handle(), nullptr);
     EXPECT_EQ(SettingsFile::takeNotRegularFiles(), std::vector<std::string>{folder});

@@ -3,7 +3,6 @@
 // sits. Mounting needs the superuser.
 #include "FilesTestSupport.h"
 
-#include "core/files/FileFailure.h"
 #include "core/files/FileManager.h"
 #include "core/files/FileSystem.h"
 
@@ -73,7 +72,6 @@ TEST_F(RemoveOneFileSystemTest, ADiskMountedInARemovedFolderIsLeftAndNamed)
         const std::string why = mountSmallDisk(disk);
         ASSERT_TRUE(why.empty()) << why;
 
-        FileFailure::clear();
         const FileStatus status = FileSystem::remove(tree);
         ASSERT_FALSE(status.ok()) << "the removal does not claim the disk's folder went";
         EXPECT_EQ(status.error().error, EXDEV);
@@ -84,10 +82,10 @@ TEST_F(RemoveOneFileSystemTest, ADiskMountedInARemovedFolderIsLeftAndNamed)
             EXPECT_FALSE(fs::exists(tree + "/sub/z-folder")) << "after the disk's folder too";
         }
 
-        FileFailure::clear();
-        EXPECT_FALSE(FileManager::deleteFile(tree.c_str()));
-        EXPECT_EQ(FileFailure::last(), EXDEV) << "the file manager's delete says why";
-        EXPECT_EQ(FileFailure::refusingFolder(), disk) << "and where";
+        const FileStatus deleted = FileManager::remove(tree.c_str());
+        ASSERT_FALSE(deleted.ok());
+        EXPECT_EQ(deleted.error().error, EXDEV) << "the file manager's delete says why";
+        EXPECT_EQ(deleted.error().path, disk) << "and where";
         EXPECT_EQ(readText(disk + "/on-the-disk"), "kept");
     }
 }
