@@ -170,16 +170,13 @@ TUKSTATUS LabelManager::writeContents(OpenFolder const& contents, LABELTYPE kind
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) {
-            mSaveReason.note(n < 0 ? errno : ENOSPC);
             status = TUK_ERR_WRITE;
             break;
         }
         done += static_cast<std::size_t>(n);
     }
-    if (::close(out) != 0 && status == TUK_OK) {
-        mSaveReason.note(errno);
+    if (::close(out) != 0 && status == TUK_OK)
         status = TUK_ERR_WRITE;
-    }
     return status;
 }
 
