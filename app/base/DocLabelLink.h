@@ -4,6 +4,7 @@
 
 #include "core/base/TukStatus.h"
 #include "core/base/TukTypes.h"
+#include "core/files/FileReason.h"
 #include "core/label/LabelOpenFailure.h"
 
 #include <QRectF>
@@ -36,8 +37,13 @@ public:
     virtual bool openLabel(const QString& path, int* state) = 0;
     // Why the last label file that did not open (openLabel or openSeparateLabel) did not.
     virtual LabelOpenFailure lastOpenFailure() const { return LabelOpenFailure::None; }
+    // The system's reason with it: of a file that cannot be read, or of a work folder that took no file.
+    virtual FileReason lastOpenReason() const { return FileReason(); }
     // Writes the current label to a label file, over an existing one (kind 1001).
     virtual TUKSTATUS saveLabel(const QString& path) = 0;
+    // Why the last saveLabel did not write its file, and the folder that refused; none known after a save that
+    // succeeded or failed for no file's reason.
+    virtual FileReason lastSaveReason() const { return FileReason(); }
     virtual unsigned char isLabelDBConnected(const QString& path) = 0;
     // The print density a label file asks for: its brightness when its own density has priority. Read as a
     // separate label whose database goes to a private scratch database; nothing when it does not open or ask.

@@ -10,7 +10,6 @@
 #include "app/base/controls/TukComboBox.h"
 #include "app/dialogs/TemplateLabelIcons.h"
 #include "core/files/FileManager.h"
-#include "core/files/FileFailure.h"
 #include "core/label/Label.h"
 #include "core/label/LabelManager.h"
 #include "core/label/TUKTemplateList.h"
@@ -217,10 +216,9 @@ bool SaveTemplateLabelDLG::saveTemplate(const QString& name, const QString& icon
     if (go) {
         std::string path;
         char* templateName = utf8.data();
-        FileFailure::clear();
         if (mLabelManage->saveTemplateLabel(templateName, &path) != TUK_OK) {
             TukUIAlert::showCriticalAlertFromKeyForPath(mNSBundle, "MESS_CHECK", "MESS_ERR_FILESAVE",
-                QString::fromStdString(path), FileFailureText::forLastWrite());
+                QString::fromStdString(path), FileFailureText::forWrite(mLabelManage->lastSaveReason()));
         } else {
             TemplateLabelIcons::putRecentFormat(name, QString::fromStdString(path), iconFile);
             saved = true;

@@ -101,6 +101,12 @@ LabelOpenFailure CoreDocumentLink::lastOpenFailure() const
     return manager != nullptr ? manager->lastOpenFailure() : LabelOpenFailure::None;
 }
 
+FileReason CoreDocumentLink::lastOpenReason() const
+{
+    const LabelManager* manager = LabelManager::GetInstance();
+    return manager != nullptr ? manager->lastOpenReason() : FileReason();
+}
+
 TUKSTATUS CoreDocumentLink::saveLabel(const QString& path)
 {
     LabelManager* manager = LabelManager::GetInstance();
@@ -109,6 +115,12 @@ TUKSTATUS CoreDocumentLink::saveLabel(const QString& path)
     QByteArray bytes = path.toUtf8();
     char* file = bytes.data();
     return manager->saveLabel(file, 1, LABELTYPE_LABEL);
+}
+
+FileReason CoreDocumentLink::lastSaveReason() const
+{
+    const LabelManager* manager = LabelManager::GetInstance();
+    return manager != nullptr ? manager->lastSaveReason() : FileReason();
 }
 
 unsigned char CoreDocumentLink::isLabelDBConnected(const QString& path)

@@ -11,7 +11,9 @@ public:
     bool newLabel(unsigned int labelTypeID, int orientation, int folding, int category) override;
     bool openLabel(const QString& path, int* state) override;
     LabelOpenFailure lastOpenFailure() const override;
+    FileReason lastOpenReason() const override;
     TUKSTATUS saveLabel(const QString& path) override;
+    FileReason lastSaveReason() const override;
     unsigned char isLabelDBConnected(const QString& path) override;
     std::optional<int> labelFileDensity(const QString& path) override;
     Label* openSeparateLabel(const QString& path, int* state, std::unique_ptr<Database>* linked) override;

@@ -80,19 +80,19 @@ void errorAlert(const char* key)
     TukUIAlert::showCriticalAlertFromKey(&TukBundle::mainBundle(), "MESS_CHECK", key, 0);
 }
 
-void openErrorAlert(const QString& path, LabelOpenFailure failure)
+void openErrorAlert(const QString& path, LabelOpenFailure failure, const FileReason& why)
 {
     qCDebug(lcDocument).noquote() << "could not open" << path;
     TukUIAlert::showCriticalAlertFromKeyForPath(&TukBundle::mainBundle(), "MESS_CHECK", "MESS_ERR_FILEOPEN", path,
-        FileFailureText::forLabelAt(path, failure, FileFailure::last()));
+        FileFailureText::forLabelAt(path, failure, why.error()));
 }
 
-// After a failed write of path: which file, and the reason the system gave for the failure.
-void saveErrorAlert(const QString& path)
+// After a failed write of path: which file, and the lines that say why (FileFailureText::forWrite).
+void saveErrorAlert(const QString& path, const QString& why)
 {
     qCDebug(lcDocument).noquote() << "could not save" << path;
     TukUIAlert::showCriticalAlertFromKeyForPath(&TukBundle::mainBundle(), "MESS_CHECK", "MESS_ERR_FILESAVE", path,
-        FileFailureText::forLastWrite());
+        why);
 }
 
 } // namespace
@@ -158,7 +158,7 @@ bool UILabelManager::openLabelWithPath(const QString& path, bool isTemplate)
 {
     int state = -1;
     if (!mLink->openLabel(path, &state)) {
-        openErrorAlert(path, mLink->lastOpenFailure());
+        openErrorAlert(path, mLink->lastOpenFailure(), mLink->lastOpenReason());
         return false;
     }
     if (state == 1)
@@ -184,7 +184,7 @@ Label* UILabelManager::openLabelWithPath(const QString& path, bool isUnderManage
     int state = -1;
     Label* label = mLink->openSeparateLabel(path, &state, linked);
     if (label == nullptr) {
-        openErrorAlert(path, mLink->lastOpenFailure());
+        openErrorAlert(path, mLink->lastOpenFailure(), mLink->lastOpenReason());
         return nullptr;
     }
     if (state == 1)
@@ -266,9 +266,8 @@ int UILabelManager::saveLabel()
     mLink->setSelectedRecordIndex(selectedRecordIndex());
 
     const QString path = mLink->labelFilePath();
-    FileFailure::clear();
     if (mLink->saveLabel(path) != TUK_OK) {
-        saveErrorAlert(path);
+        saveErrorAlert(path, FileFailureText::forWrite(mLink->lastSaveReason()));
         return 0;
     }
     qCDebug(lcDocument).noquote() << "saved label" << path;
@@ -312,11 +311,10 @@ int UILabelManager::saveAsLabel()
         mLink->setSelectedRecordIndex(selectedRecordIndex());
     }
 
-    FileFailure::clear();
     if (mLink->saveLabel(chosen) != TUK_OK) {
         mLink->setLabelName(oldName);
         mLink->setLabelFilePath(oldPath);
-        saveErrorAlert(chosen);
+        saveErrorAlert(chosen, FileFailureText::forWrite(mLink->lastSaveReason()));
         return 0;
     }
     qCDebug(lcDocument).noquote() << "saved label" << chosen;
@@ -388,7 +386,7 @@ int UILabelManager::saveDatabaseProcess()
         return 0;
     FileFailure::clear();
     if (mLink->saveDatabase(path) != TUK_OK) {
-        saveErrorAlert(path);
+        saveErrorAlert(path, FileFailureText::forLastWrite());
         return 0;
     }
     qCDebug(lcDocument).noquote() << "saved database" << path;
@@ -416,7 +414,7 @@ int UILabelManager::saveAsDatabaseProcess()
         // A save that did not happen leaves the database as it was, its name included.
         mLink->setDatabasePath(oldPath);
         mLink->setDatabaseName(oldName);
-        saveErrorAlert(chosen);
+        saveErrorAlert(chosen, FileFailureText::forLastWrite());
         return 0;
     }
     qCDebug(lcDocument).noquote() << "saved database" << chosen;

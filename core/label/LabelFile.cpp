@@ -2,7 +2,7 @@
 #include "core/label/LabelFile.h"
 
 #include "core/base/CoreFileHeader.h"
-#include "core/files/FileFailure.h"
+#include "core/files/FileReason.h"
 #include "core/files/FileManager.h"
 #include "core/files/RegularFile.h"
 #include "core/files/ZipPackage.h"
@@ -60,31 +60,32 @@ TUKSTATUS readEntry(unzFile uf, std::uint64_t declared, std::uint64_t cap, Sink&
     return status;
 }
 
-// TUK_ERR_WRITE when the target could not be written, with the system's reason noted: the caller tells a full
-// work disk from a damaged file by it.
-TUKSTATUS extractTo(unzFile uf, const std::string& target, std::uint64_t declared, std::uint64_t cap)
+// TUK_ERR_WRITE when the target could not be written, with the system's reason noted in why: the caller tells a
+// full work disk from a damaged file by it.
+TUKSTATUS extractTo(unzFile uf, const std::string& target, std::uint64_t declared, std::uint64_t cap, FileReason* why)
 {
     int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0) {
-        FileFailure::note(errno);
+        noteReason(why, errno);
         return TUK_ERR_WRITE;
     }
-    TUKSTATUS status = readEntry(uf, declared, cap, [fd](const unsigned char* data, std::size_t size) -> TUKSTATUS {
+    const auto sink = [fd, why](const unsigned char* data, std::size_t size) -> TUKSTATUS {
         while (size > 0) {
             ssize_t n = ::write(fd, data, size);
             if (n < 0 && errno == EINTR)
                 continue;
             if (n <= 0) {
-                FileFailure::note(n < 0 ? errno : ENOSPC);
+                noteReason(why, n < 0 ? errno : ENOSPC);
                 return TUK_ERR_WRITE;
             }
             data += n;
             size -= static_cast<std::size_t>(n);
         }
         return TUK_OK;
-    });
+    };
+    TUKSTATUS status = readEntry(uf, declared, cap, sink);
     if (::close(fd) != 0 && status == TUK_OK) {
-        FileFailure::note(errno);
+        noteReason(why, errno);
         status = TUK_ERR_WRITE;
     }
     return status;
@@ -92,20 +93,20 @@ TUKSTATUS extractTo(unzFile uf, const std::string& target, std::uint64_t declare
 
 } // namespace
 
-TUKSTATUS LabelFile::write(const std::string& contentsFolder, const char* path, bool linked)
+TUKSTATUS LabelFile::write(const std::string& contentsFolder, const char* path, bool linked, FileReason* why)
 {
     // The flag byte ends the comment text; an unlinked label's comment is "VQ." alone.
     const char comment[5] = {'V', 'Q', '.', static_cast<char>(linked ? 1 : 0), 0};
-    return ZipPackage::pack(contentsFolder.c_str(), path, comment);
+    return ZipPackage::pack(contentsFolder.c_str(), path, comment, ZipLimits(), why);
 }
 
 TUKSTATUS LabelFile::read(const char* path, const std::string& folder, std::string& labelPath,
-    std::string& databasePath, const LabelFileLimits& limits)
+    std::string& databasePath, const LabelFileLimits& limits, FileReason* why)
 {
     labelPath.clear();
     databasePath.clear();
     zlib_filefunc64_def io {};
-    RegularFile::fillZipFunctions(&io); // a FIFO, socket or folder is refused with its reason, not waited on
+    RegularFile::fillZipFunctions(&io, why); // a FIFO, socket or folder is refused with its reason, not waited on
     unzFile uf = unzOpen2_64(path, &io);
     if (!uf)
         return TUK_ERR_FILEOPEN;
@@ -164,7 +165,7 @@ TUKSTATUS LabelFile::read(const char* path, const std::string& folder, std::stri
                 break;
             }
             std::string target = folder + "/" + kLabelEntry;
-            status = extractTo(uf, target, fi.uncompressed_size, limits.maxLabelSize);
+            status = extractTo(uf, target, fi.uncompressed_size, limits.maxLabelSize, why);
             if (status == TUK_OK)
                 labelPath = target;
         } else if (!isFolder && parts.size() == 2 && parts[1] == kDatabaseEntry) {
@@ -178,7 +179,7 @@ TUKSTATUS LabelFile::read(const char* path, const std::string& folder, std::stri
                 break;
             }
             std::string target = folder + "/" + kDatabaseEntry;
-            status = extractTo(uf, target, fi.uncompressed_size, limits.maxDatabaseSize);
+            status = extractTo(uf, target, fi.uncompressed_size, limits.maxDatabaseSize, why);
             if (status == TUK_OK)
                 databasePath = target;
         }

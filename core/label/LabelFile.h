@@ -8,6 +8,7 @@
 #pragma once
 
 #include "core/base/TukStatus.h"
+#include "core/files/FileReason.h"
 #include "core/files/ZipPackage.h"
 
 #include <cstdint>
@@ -29,16 +30,19 @@ public:
     LabelFile() = delete;
 
     // Packs contentsFolder (holding the entries) into path with the comment. The archive is built beside
-    // path and renamed over it only when complete, so an old file survives any failure.
-    static TUKSTATUS write(const std::string& contentsFolder, const char* path, bool linked);
+    // path and renamed over it only when complete, so an old file survives any failure. why, when given, gets
+    // the reason of a file that did not read or a folder that took no file.
+    static TUKSTATUS write(const std::string& contentsFolder, const char* path, bool linked, FileReason* why = nullptr);
 
     // Extracts "Label.bin" and, when present, "Database.vqdb" into folder as files of those names; labelPath
     // and databasePath receive their paths (emptied when absent or on failure). Nothing else is extracted.
     // TUK_ERR_FILEOPEN when path is no regular file or no readable ZIP, or an entry name is refused
     // (absolute, "..", more than one top-level item, a duplicate); TUK_ERR_GENERAL when "Label.bin" is
-    // missing or an entry passes the limits; TUK_ERR_READ for a damaged entry.
+    // missing or an entry passes the limits; TUK_ERR_READ for a damaged entry; TUK_ERR_WRITE when folder took
+    // no file. why, when given, gets the system's reason of a path that did not open or of a folder that took
+    // no file.
     static TUKSTATUS read(const char* path, const std::string& folder, std::string& labelPath,
-        std::string& databasePath, const LabelFileLimits& limits = LabelFileLimits());
+        std::string& databasePath, const LabelFileLimits& limits = LabelFileLimits(), FileReason* why = nullptr);
 
     // The linked flag of the comment: the byte after "VQ.", 0 for anything else.
     static unsigned char readLinkedFlag(const char* path);

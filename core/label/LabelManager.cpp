@@ -5,8 +5,8 @@
 #include "core/base/ObjectID.h"
 #include "core/base/Serializer.h"
 #include "core/database/DatabaseManager.h"
-#include "core/files/FileFailure.h"
 #include "core/files/FileManager.h"
+#include "core/files/FileSystem.h"
 #include "core/files/RegularFile.h"
 #include "core/files/WorkFolder.h"
 #include "core/label/Label.h"
@@ -15,11 +15,11 @@
 #include "core/label/TUKTemplateList.h"
 #include "core/labeltype/TUKLabelType.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <new>
+#include <optional>
 #include <unistd.h>
 #include <vector>
 
@@ -117,7 +117,7 @@ Label* LabelManager::newLabel(unsigned int const& labelTypeID, LABELORIWNTATION 
 }
 
 // "Label.bin" (header and record) and, for a linked label, "Database.vqdb" into the contents folder.
-TUKSTATUS LabelManager::writeContents(std::string const& contents, LABELTYPE kind)
+TUKSTATUS LabelManager::writeContents(OpenFolder const& contents, LABELTYPE kind)
 {
     // A file the reader would refuse is not written: the old one stays.
     if (!mLabel->hasPaperWithRoom())
@@ -131,7 +131,7 @@ TUKSTATUS LabelManager::writeContents(std::string const& contents, LABELTYPE kin
             Database* database = databases->getDatabase();
             if (!database || !database->getDatabaseTableAtIndex(0))
                 return TUK_ERR_NODATABASE;
-            std::string file = contents + "/" + LabelFile::kDatabaseEntry;
+            std::string file = contents.pathOf(LabelFile::kDatabaseEntry);
             status = databases->save(file.c_str(), "1.0.0", mLabel->getSelectedRecordIndex(), DATABASEEXTTYPE_COMMA);
             if (status != TUK_OK)
                 return status;
@@ -158,24 +158,31 @@ TUKSTATUS LabelManager::writeContents(std::string const& contents, LABELTYPE kin
         return status;
     // A scratch file of the private work folder: checked writes and close; the archive itself is the
     // file that is synced and renamed into place.
-    std::string file = contents + "/" + LabelFile::kLabelEntry;
-    void* out = FileManager::openFile(file.c_str(), true);
-    if (!out)
+    const FileResult<int> made = contents.createFile(LabelFile::kLabelEntry, O_WRONLY, 0666);
+    if (!made) {
+        mSaveReason.note(made.error());
         return TUK_ERR_GENERAL;
-    std::size_t done = 0;
-    while (done < bytes.size() && status == TUK_OK) {
-        int piece = static_cast<int>(std::min<std::size_t>(bytes.size() - done, 1u << 30));
-        if (FileManager::writeFile(out, bytes.data() + done, piece) != piece)
-            status = TUK_ERR_WRITE;
-        done += static_cast<std::size_t>(piece);
     }
-    if (FileManager::closeFile(out) != 0 && status == TUK_OK)
+    const int out = made.value();
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(out, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            status = TUK_ERR_WRITE;
+            break;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    if (::close(out) != 0 && status == TUK_OK)
         status = TUK_ERR_WRITE;
     return status;
 }
 
 TUKSTATUS LabelManager::saveLabel(char* const& path, unsigned char const& overwrite, LABELTYPE kind)
 {
+    mSaveReason = FileReason();
     if (path && FileManager::fileExists(path, true) && overwrite != 1)
         return TUK_ERR_EXISTS;
     if (!mLabel)
@@ -191,16 +198,20 @@ TUKSTATUS LabelManager::saveLabel(char* const& path, unsigned char const& overwr
     TUKSTATUS status = TUK_OK;
     {
         WorkFolder work;
-        std::string contents = work.path() + "/" + LabelFile::kContents;
+        std::optional<OpenFolder> contents;
         if (!work.ok()) {
-            FileFailure::note(work.failure() ? work.failure()->error : EIO);
+            mSaveReason.note(work.failure() ? work.failure()->error : EIO);
             status = TUK_ERR_GENERAL;
-        } else if (!FileManager::createDirectory(contents.c_str(), 0)) {
+        } else if (FileResult<OpenFolder> made = work.folder().folder(LabelFile::kContents, true); !made) {
+            mSaveReason.note(made.error());
             status = TUK_ERR_GENERAL;
+        } else {
+            contents = std::move(made.value());
         }
         if (status == TUK_OK)
-            status = writeContents(contents, kind);
-        if (status == TUK_OK && LabelFile::write(contents, path, mLabel->isDBConnected()) != TUK_OK)
+            status = writeContents(*contents, kind);
+        if (status == TUK_OK
+            && LabelFile::write(contents->path(), path, mLabel->isDBConnected(), &mSaveReason) != TUK_OK)
             status = TUK_ERR_GENERAL;
     }
     if (status != TUK_OK) {
@@ -321,10 +332,11 @@ TUKSTATUS LabelManager::readLabelRecord(std::string const& path, Label*& label)
 
 // A label file is a ZIP archive whose comment begins "VQ.": another archive, or a file that does not begin as
 // one, is no label; one that does but cannot be unpacked is damaged.
-LabelOpenFailure LabelManager::containerFailure(const char* path)
+LabelOpenFailure LabelManager::containerFailure(const char* path, FileReason& why)
 {
-    FileFailure::clear();
-    const int fd = RegularFile::openForReading(path); // a FIFO is not "some other kind of label"
+    why = FileReason();
+    // a FIFO is not "some other kind of label"
+    const int fd = RegularFile::openForReading(path, nullptr, RegularFile::Links::Follow, &why);
     if (fd < 0)
         return LabelOpenFailure::Unreadable;
     char magic[4] = {};
@@ -345,11 +357,11 @@ Label* LabelManager::openLabel(char* const& path, unsigned char const& underMana
 {
     // The file is opened first, the one way every reader opens, so that a loop of links, a socket or a file
     // that may not be read is told as what it is, and only a file that is not there as missing.
-    FileFailure::clear();
+    mOpenReason = FileReason();
     const FileResult<int> opened = RegularFile::open(path);
     if (!opened) {
         const int why = opened.error().error;
-        FileFailure::note(why); // the message reads it there still
+        mOpenReason.note(why);
         mOpenFailure = why == ENOENT || why == ENOTDIR ? LabelOpenFailure::NotThere : LabelOpenFailure::Unreadable;
         return nullptr;
     }
@@ -368,19 +380,18 @@ Label* LabelManager::openLabel(char* const& path, unsigned char const& underMana
         WorkFolder work; // removed with what was extracted into it
         std::string record;
         std::string embedded;
-        FileFailure::clear();
         if (!work.ok()) {
-            FileFailure::note(work.failure() ? work.failure()->error : EIO);
+            mOpenReason.note(work.failure() ? work.failure()->error : EIO);
             status = TUK_ERR_GENERAL;
             mOpenFailure = LabelOpenFailure::NoWorkSpace;
         }
         if (status == TUK_OK) {
-            status = LabelFile::read(path, work.path(), record, embedded);
+            status = LabelFile::read(path, work.path(), record, embedded, LabelFileLimits(), &mOpenReason);
             // A label that could not be unpacked into the work folder is not damaged: the folder took no file.
             if (status == TUK_ERR_WRITE)
                 mOpenFailure = LabelOpenFailure::NoWorkSpace;
             else if (status != TUK_OK)
-                mOpenFailure = containerFailure(path);
+                mOpenFailure = containerFailure(path, mOpenReason);
         }
         if (status == TUK_OK) {
             status = readLabelRecord(record, label);

@@ -5,6 +5,7 @@
 #include "core/base/ObjectType.h"
 #include "core/base/TukStatus.h"
 #include "core/base/TukTypes.h"
+#include "core/files/FileReason.h"
 #include "core/label/LabelDocumentTypes.h"
 #include "core/label/LabelOpenFailure.h"
 #include "core/label/PropertyTypes.h"
@@ -14,6 +15,7 @@
 class Database;
 class Label;
 class LabelObject;
+class OpenFolder;
 
 class LabelManager {
 public:
@@ -35,6 +37,9 @@ public:
     // changes); 0x1200 when a linked label has no database to embed. The file is replaced only when the
     // new one is complete; after a failure the old file and the label's file path are as they were.
     TUKSTATUS saveLabel(char* const& path, unsigned char const& overwrite, LABELTYPE kind);
+    // Why the last saveLabel (or saveTemplateLabel) did not write its file, as the failing call said it: the
+    // system's reason and the folder that refused; none known after a save that succeeded or failed for no file.
+    const FileReason& lastSaveReason() const { return mSaveReason; }
 
     // Reads a label file. underManager 1: the label becomes current; 0: the caller owns it (closeLabel).
     // state (optional) receives the DBOPENSTATE. database (optional): the caller's database that receives a
@@ -43,6 +48,8 @@ public:
     Label* openLabel(char* const& path, unsigned char const& underManager, DBOPENSTATE* state, Database** database);
     // Why the last openLabel returned null; None after one that succeeded.
     LabelOpenFailure lastOpenFailure() const { return mOpenFailure; }
+    // The system's reason with it when the file was Unreadable or the work folder took no file (NoWorkSpace).
+    const FileReason& lastOpenReason() const { return mOpenReason; }
 
     // Opens path as a separate label into *label (null on failure). 0x1100 for a null argument, else 0.
     static TUKSTATUS copyLabel(char* const& path, Label** label, Database** database);
@@ -64,13 +71,15 @@ private:
     LabelManager(LabelManager const&) = delete;
     LabelManager& operator=(LabelManager const&) = delete;
 
-    TUKSTATUS writeContents(std::string const& contents, LABELTYPE kind);
+    TUKSTATUS writeContents(OpenFolder const& contents, LABELTYPE kind);
     static void giveTemplateGeneralLayout(DBOPENSTATE* state, Database** database);
     static TUKSTATUS readLabelRecord(std::string const& path, Label*& label);
-    static LabelOpenFailure containerFailure(const char* path);
+    static LabelOpenFailure containerFailure(const char* path, FileReason& why);
     TUKSTATUS loadLinkedDatabase(Label* label, std::string const& embedded, DBOPENSTATE* state, Database** database);
 
     Label* mLabel = nullptr;
     LabelOpenFailure mOpenFailure = LabelOpenFailure::None;
+    FileReason mOpenReason;
+    FileReason mSaveReason;
     static LabelManager* m_pInstance;
 };

@@ -21,6 +21,7 @@
 #include <QMap>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -281,6 +282,90 @@ TEST_F(FileMessagesTest, AFailedSaveNamesTheFileAndTheReason)
         EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name),
             QStringList({"Kept.csv", "Kept.vq", "Kept.vqbk"}))
             << "no partial file stays, against " << o.why;
+    }
+    if (!notMade.empty())
+        GTEST_SKIP() << "not made here: " << notMade;
+}
+
+// Label > Save as Template, of a new template and over one already saved, into a template folder that is full, that
+// the user may not write in, that is on a read-only disk, and with no file handle left: the message says why, the
+// dialog stays open for another try, and the templates are as they were.
+TEST_F(FileMessagesTest, ATemplateThatCannotBeSavedSaysWhy)
+{
+    const QString folder = settingFolder + QStringLiteral("/Template");
+    // OK when beforeOK says so, then Cancel when the dialog is still open; true when OK left it open.
+    const auto saveAsTemplate = [this](const QString& name, const std::function<bool()>& beforeOK) {
+        bool stayed = false;
+        answers.on(QStringLiteral("SaveTemplateLabelDLG"), [&](QWidget* w) {
+            w->findChild<QComboBox*>(QStringLiteral("templateComboBox"))->setEditText(name);
+            if (beforeOK()) {
+                okOf(w)->click();
+                stayed = w->isVisible();
+            }
+            if (w->isVisible())
+                cancelOf(w)->click();
+        });
+        menu(302)->trigger();
+        QApplication::processEvents();
+        return stayed;
+    };
+    const auto templateFiles = [&folder] {
+        QMap<QString, QByteArray> files;
+        for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name))
+            files.insert(name, bytesOf(folder + QLatin1Char('/') + name));
+        return files;
+    };
+    EXPECT_FALSE(saveAsTemplate(QStringLiteral("Kept"), [] { return true; }));
+    ASSERT_TRUE(alerts.isEmpty()) << alerts.join(", ").toStdString();
+    const QMap<QString, QByteArray> before = templateFiles();
+    ASSERT_FALSE(before.isEmpty()) << "the template was written";
+
+    const struct {
+        Obstacle::Kind kind;
+        const char* reason;
+        const char* why;
+    } obstacles[] = {
+        {Obstacle::FullDisk, "MESS_WHY_DISKFULL", "a full disk"},
+        {Obstacle::NoWritePermission, "MESS_WHY_NOWRITE", "a folder without write permission"},
+        {Obstacle::ReadOnlyDisk, "MESS_WHY_READONLY", "a read-only disk"},
+        {Obstacle::NoFileHandles, "MESS_WHY_TOOMANYFILES", "no file handle left"},
+    };
+    const struct {
+        const char* name;
+        QList<int> answers; // the question whether to write over the template of that name: Yes
+        const char* why;
+    } saves[] = {
+        {"Fresh", {}, "a new template"},
+        {"Kept", {1}, "over a saved template"},
+    };
+    std::string notMade;
+    for (const auto& o : obstacles) {
+        for (const auto& save : saves) {
+            SCOPED_TRACE(std::string(save.why) + " against " + o.why);
+            Obstacle obstacle(o.kind, folder);
+            std::string why;
+            bool raised = false;
+            alerts.clear();
+            alertRequests.clear();
+            alertAnswers = save.answers;
+            // Raised with the dialog open, so that only the save meets it.
+            const bool stayed =
+                saveAsTemplate(QString::fromLatin1(save.name), [&] { return raised = obstacle.raise(&why); });
+            obstacle.lift();
+            if (!raised) {
+                notMade += std::string(o.why) + " (" + why + ") ";
+                break;
+            }
+            ASSERT_FALSE(alertRequests.isEmpty());
+            EXPECT_EQ(alertRequests.last().textKey, QStringLiteral("MESS_ERR_FILESAVE"))
+                << alerts.join(", ").toStdString();
+            EXPECT_EQ(alertRequests.last().text.toStdString(),
+                (TukLocalizedString("MESS_ERR_FILESAVE") + QLatin1Char('\n') + TukLocalizedString(o.reason))
+                    .toStdString());
+            EXPECT_EQ(alertRequests.size(), save.answers.size() + 1) << alerts.join(", ").toStdString();
+            EXPECT_TRUE(stayed) << "the dialog stays open for another try";
+            EXPECT_EQ(templateFiles(), before) << "the templates are as they were, and no partial file stays";
+        }
     }
     if (!notMade.empty())
         GTEST_SKIP() << "not made here: " << notMade;

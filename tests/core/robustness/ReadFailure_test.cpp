@@ -137,16 +137,6 @@ TEST_F(ReadFailureTest, EveryReaderNotesTheTrueReason)
              return ZipPackage::readComment(p, comment, 4) != TUK_OK;
          },
             "an archive's comment: label types, backups"},
-        {[this](const char* p) {
-             std::string label, database;
-             return LabelFile::read(p, path(""), label, database) != TUK_OK;
-         },
-            "a label archive"},
-        {[](const char* p) {
-             char* source = const_cast<char*>(p);
-             return LabelManager::GetInstance()->openLabel(source, 0, nullptr, nullptr) == nullptr;
-         },
-            "Label > Open"},
     };
     for (const auto& failure : failures) {
         SCOPED_TRACE(failure.why);
@@ -161,13 +151,28 @@ TEST_F(ReadFailureTest, EveryReaderNotesTheTrueReason)
             EXPECT_TRUE(refused);
             EXPECT_EQ(FileFailure::last(), failure.reason) << std::strerror(FileFailure::last());
         }
+        // The label archive gives its reason to the caller.
+        {
+            FileReason why;
+            std::string label, database;
+            {
+                ModesHoldForRoot modes;
+                EXPECT_NE(LabelFile::read(failure.path.c_str(), path(""), label, database, LabelFileLimits(), &why),
+                    TUK_OK);
+            }
+            EXPECT_EQ(why.error(), failure.reason) << "a label archive: " << std::strerror(why.error());
+        }
         // The label's own failure: only a file that is not there is "not there"; the rest cannot be read, and why.
         {
             ModesHoldForRoot modes;
-            LabelManager::GetInstance()->openLabel(const_cast<char*>(failure.path.c_str()), 0, nullptr, nullptr);
+            EXPECT_EQ(LabelManager::GetInstance()->openLabel(const_cast<char*>(failure.path.c_str()), 0, nullptr,
+                          nullptr),
+                nullptr);
         }
         EXPECT_EQ(LabelManager::GetInstance()->lastOpenFailure(),
             failure.reason == ENOENT ? LabelOpenFailure::NotThere : LabelOpenFailure::Unreadable);
+        EXPECT_EQ(LabelManager::GetInstance()->lastOpenReason().error(), failure.reason)
+            << "Label > Open: " << std::strerror(LabelManager::GetInstance()->lastOpenReason().error());
     }
 }
 
