@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/base/TukStatus.h"
+#include "core/files/FileReason.h"
 
 #include <QString>
 
@@ -19,4 +20,6 @@ public:
     virtual void setSaved(unsigned char unsaved) = 0;
     // Writes the current database with every record (version "1.0.0", comma dialect, file type 16).
     virtual TUKSTATUS saveDatabase(const QString& path) = 0;
+    // Why the last saveDatabase did not write its file; none known after a save that succeeded.
+    virtual FileReason lastDatabaseSaveReason() const { return FileReason(); }
 };

@@ -4,7 +4,7 @@
 #include "app/base/TukBundle.h"
 #include "core/database/DbEncoding.h"
 #include "core/database/DbText.h"
-#include "core/files/FileFailure.h"
+#include "core/files/FileReason.h"
 #include "core/files/RegularFile.h"
 #include "core/files/WorkFolder.h"
 
@@ -51,13 +51,6 @@ QString FileFailureText::forWrite(int error)
     }
 }
 
-QString FileFailureText::forLastWrite()
-{
-    FileReason reason;
-    reason.note(FileFailure::last(), FileFailure::refusingFolder());
-    return forWrite(reason);
-}
-
 QString FileFailureText::forWrite(const FileReason& reason)
 {
     const QString why = forWrite(reason.error());
@@ -83,20 +76,20 @@ QString FileFailureText::forRead(int error)
     case ENOENT:
     case ENOTDIR:
         return TukLocalizedString(TUK_KEY("MESS_WHY_NOTTHERE"));
-    case FileFailure::kNotRegularFile:
+    case FileReason::kNotRegularFile:
         return TukLocalizedString(TUK_KEY("MESS_WHY_NOTREGULAR"));
     case ELOOP:
         return TukLocalizedString(TUK_KEY("MESS_WHY_LINKLOOP"));
     case EMFILE:
     case ENFILE:
         return TukLocalizedString(TUK_KEY("MESS_WHY_TOOMANYFILES"));
-    case FileFailure::kEmptyFile:
+    case FileReason::kEmptyFile:
         return TukLocalizedString(TUK_KEY("MESS_WHY_EMPTY"));
-    case FileFailure::kBadPackage:
+    case FileReason::kBadPackage:
         return TukLocalizedString(TUK_KEY("MESS_WHY_BADPACKAGE"));
-    case FileFailure::kNameOutside:
+    case FileReason::kNameOutside:
         return TukLocalizedString(TUK_KEY("MESS_WHY_NAMEOUTSIDE"));
-    case FileFailure::kForeignLink:
+    case FileReason::kForeignLink:
         return TukLocalizedString(TUK_KEY("MESS_WHY_FOREIGNLINK"));
     default:
         return systemWords(error);
@@ -132,7 +125,7 @@ QString FileFailureText::forTextFile(const QString& path, bool askedUTF8, const 
         bytes.append(buffer, static_cast<std::size_t>(n));
     ::close(fd);
     if (bytes.empty() && n == 0)
-        return forRead(FileFailure::kEmptyFile);
+        return forRead(FileReason::kEmptyFile);
     const char* why = nullptr;
     const dbencoding::Unread unread = dbencoding::unreadEncoding(bytes.data(), bytes.size());
     if (unreadEncoding != nullptr)
@@ -166,7 +159,7 @@ QString FileFailureText::forLabel(LabelOpenFailure failure, int error)
     case LabelOpenFailure::Unreadable:
         return forRead(error);
     case LabelOpenFailure::Empty:
-        return forRead(FileFailure::kEmptyFile);
+        return forRead(FileReason::kEmptyFile);
     case LabelOpenFailure::NotALabel:
         return TukLocalizedString(TUK_KEY("MESS_WHY_NOTLABEL"));
     case LabelOpenFailure::Damaged:

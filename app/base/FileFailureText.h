@@ -16,8 +16,6 @@ public:
     // The same from the failing call's reason: a save through a link into another folder first names that
     // folder, the one that refused, since the named file's own folder may take files.
     static QString forWrite(const FileReason& why);
-    // The same for the last failed write of this thread (FileFailure).
-    static QString forLastWrite();
     // A file that could not be read; error is an errno value, 0 for none known.
     static QString forRead(int error);
     // A text file that the import or the record reader refused: why, from its first bytes (an encoding they do

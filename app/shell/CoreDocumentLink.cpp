@@ -423,6 +423,12 @@ TUKSTATUS CoreDocumentLink::saveDatabase(const QString& path)
     return manager->save(bytes.constData(), "1.0.0", DATABASEEXTTYPE_COMMA, HUXFILETYPE_DATABASE);
 }
 
+FileReason CoreDocumentLink::lastDatabaseSaveReason() const
+{
+    const DatabaseManager* manager = DatabaseManager::GetInstance();
+    return manager != nullptr ? manager->writeFailure() : FileReason();
+}
+
 std::optional<DocLabelType> CoreDocumentLink::labelType(unsigned int id) const
 {
     const std::shared_ptr<TUKLabelType> type = TUKLabelType::getLabelTypeAtLabelTypeID(id);

@@ -52,6 +52,7 @@ public:
     unsigned char getSaved() const override;
     void setSaved(unsigned char unsaved) override;
     TUKSTATUS saveDatabase(const QString& path) override;
+    FileReason lastDatabaseSaveReason() const override;
 
     std::optional<DocLabelType> labelType(unsigned int id) const override;
     std::vector<RecentLabel>* recentLabels() override;

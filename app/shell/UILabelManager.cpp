@@ -16,7 +16,6 @@
 #include "app/shell/tukAppDelegate.h"
 #include "core/database/DatabaseManager.h"
 #include "core/database/DatabaseTable.h"
-#include "core/files/FileFailure.h"
 #include "core/label/Label.h"
 #include "core/label/LabelObject.h"
 #include "core/label/LabelProperty.h"
@@ -384,9 +383,8 @@ int UILabelManager::saveDatabaseProcess()
     // The built-in databases are never overwritten from here.
     if (samePath(path, TukComFunc::getDefaultGeneralDBPath()) || samePath(path, TukComFunc::getDefaultAddressDBPath()))
         return 0;
-    FileFailure::clear();
     if (mLink->saveDatabase(path) != TUK_OK) {
-        saveErrorAlert(path, FileFailureText::forLastWrite());
+        saveErrorAlert(path, FileFailureText::forWrite(mLink->lastDatabaseSaveReason()));
         return 0;
     }
     qCDebug(lcDocument).noquote() << "saved database" << path;
@@ -409,12 +407,11 @@ int UILabelManager::saveAsDatabaseProcess()
     const QString oldName = mLink->databaseName();
     mLink->setDatabasePath(chosen);
     mLink->setDatabaseName(baseName(chosen));
-    FileFailure::clear();
     if (mLink->saveDatabase(chosen) != TUK_OK) {
         // A save that did not happen leaves the database as it was, its name included.
         mLink->setDatabasePath(oldPath);
         mLink->setDatabaseName(oldName);
-        saveErrorAlert(chosen, FileFailureText::forLastWrite());
+        saveErrorAlert(chosen, FileFailureText::forWrite(mLink->lastDatabaseSaveReason()));
         return 0;
     }
     qCDebug(lcDocument).noquote() << "saved database" << chosen;

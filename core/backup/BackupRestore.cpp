@@ -405,7 +405,7 @@ TUKSTATUS BackupRestore::restoreSettingsData(char* const& path, BACKUPRESTOREFLA
         }
     }
     for (Copy& copy : plan.copies) {
-        if (restoreFile(copy.from, copy.to, 1) != TUK_OK) {
+        if (restoreFile(copy.from, copy.to, 1, why) != TUK_OK) {
             status = TUK_ERR_RESTORE;
             break;
         }
@@ -417,14 +417,18 @@ TUKSTATUS BackupRestore::restoreSettingsData(char* const& path, BACKUPRESTOREFLA
     return status;
 }
 
-TUKSTATUS BackupRestore::restoreFile(std::string& from, std::string& to, unsigned char const& overwrite)
+TUKSTATUS BackupRestore::restoreFile(std::string& from, std::string& to, unsigned char const& overwrite,
+    FileReason* why)
 {
     if (!FileManager::fileExists(from.c_str(), true))
         return TUK_ERR_NOTFOUND;
     if (FileManager::fileExists(to.c_str(), false) && overwrite != 1)
         return TUK_ERR_EXISTS;
     // One step: the old file stays whole until the new one is complete.
-    return FileManager::replaceFile(from.c_str(), to.c_str()) ? TUK_OK : TUK_ERR_NOTFOUND;
+    const FileStatus replaced = FileManager::replace(from.c_str(), to.c_str());
+    if (!replaced)
+        noteReason(why, replaced.error());
+    return replaced ? TUK_OK : TUK_ERR_NOTFOUND;
 }
 
 TUKSTATUS BackupRestore::loadRestoreFile(BACKUPRESTOREFLAGS flags)

@@ -55,7 +55,8 @@ public:
 
     // Copies one file: 0x1006 when from is missing or the copy fails, 0x1007 when to exists and overwrite
     // is not 1; an existing to is replaced in one step.
-    static TUKSTATUS restoreFile(std::string& from, std::string& to, unsigned char const& overwrite);
+    static TUKSTATUS restoreFile(std::string& from, std::string& to, unsigned char const& overwrite,
+        FileReason* why = nullptr);
     // Has the settings manager reload the parts of flags; nothing when there is no settings manager.
     static TUKSTATUS loadRestoreFile(BACKUPRESTOREFLAGS flags);
 

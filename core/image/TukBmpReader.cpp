@@ -196,12 +196,12 @@ TUKSTATUS decode(unsigned char const* data, std::size_t size, std::unique_ptr<un
 }
 
 TUKSTATUS readFile(char const* path, std::unique_ptr<unsigned char[]>& pixels, std::uint32_t& width,
-                   std::uint32_t& height, std::size_t maxBytes, std::uint32_t maxSide)
+                   std::uint32_t& height, std::size_t maxBytes, std::uint32_t maxSide, FileReason* why)
 {
     if (!path)
         return TUK_ERR_BADARG;
     struct stat st {};
-    int const fd = RegularFile::openForReading(path, &st);
+    int const fd = RegularFile::openForReading(path, &st, RegularFile::Links::Follow, why);
     if (fd < 0)
         return TUK_ERR_FILEOPEN;
     std::unique_ptr<unsigned char[]> bytes;

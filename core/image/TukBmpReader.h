@@ -14,6 +14,7 @@
 #pragma once
 
 #include "core/base/TukStatus.h"
+#include "core/files/FileReason.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -30,8 +31,10 @@ inline constexpr std::uint32_t kMaxSide = 65535;
 TUKSTATUS decode(unsigned char const* data, std::size_t size, std::unique_ptr<unsigned char[]>& pixels,
                  std::uint32_t& width, std::uint32_t& height, std::uint32_t maxSide = kMaxSide);
 
-// decode() on a whole file; 0x1002 also when the file cannot be read or is over maxBytes.
+// decode() on a whole file; 0x1002 also when the file cannot be read (why, when given, gets the open's reason) or
+// is over maxBytes.
 TUKSTATUS readFile(char const* path, std::unique_ptr<unsigned char[]>& pixels, std::uint32_t& width,
-                   std::uint32_t& height, std::size_t maxBytes = kMaxFileBytes, std::uint32_t maxSide = kMaxSide);
+                   std::uint32_t& height, std::size_t maxBytes = kMaxFileBytes, std::uint32_t maxSide = kMaxSide,
+                   FileReason* why = nullptr);
 
 } // namespace TukBmpReader

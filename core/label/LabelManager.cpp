@@ -133,8 +133,11 @@ TUKSTATUS LabelManager::writeContents(OpenFolder const& contents, LABELTYPE kind
                 return TUK_ERR_NODATABASE;
             std::string file = contents.pathOf(LabelFile::kDatabaseEntry);
             status = databases->save(file.c_str(), "1.0.0", mLabel->getSelectedRecordIndex(), DATABASEEXTTYPE_COMMA);
-            if (status != TUK_OK)
+            if (status != TUK_OK) {
+                const FileReason& why = databases->writeFailure();
+                mSaveReason.note(why.error(), why.refusingFolder());
                 return status;
+            }
         }
     }
 

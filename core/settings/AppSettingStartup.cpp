@@ -392,17 +392,9 @@ int templateUnreadReason(const std::string& path, TUKSTATUS status)
     case LabelOpenFailure::Damaged:
         return FileReason::kBadPackage;
     case LabelOpenFailure::NotThere:
-    case LabelOpenFailure::Unreadable: {
-        FileReason why;
-        const int fd = RegularFile::openForReading(path.c_str(), nullptr, RegularFile::Links::Follow, &why);
-        if (fd >= 0)
-            ::close(fd);
-        return why.error();
-    }
-    case LabelOpenFailure::NoWorkSpace: {
-        const WorkFolder work;
-        return work.ok() ? 0 : work.failure() ? work.failure()->error : EIO;
-    }
+    case LabelOpenFailure::Unreadable:
+    case LabelOpenFailure::NoWorkSpace:
+        return labels->lastOpenReason().error(); // the system's word on the open, or on the work folder
     default:
         return 0; // another kind of file, or a label of a newer version: neither is damaged
     }
@@ -573,8 +565,10 @@ TUKSTATUS AppSettingManager::addLabelTypeFile(char* const& path, unsigned char c
         if (overwrite != 1)
             return TUK_ERR_EXISTS;
         (void)FileManager::deleteFile(previous.c_str()); // an earlier add's leftover, if any: the move replaces it
-        if (!FileManager::moveFile(target.c_str(), previous.c_str()))
+        if (const FileStatus setAside = FileManager::move(target.c_str(), previous.c_str()); !setAside) {
+            noteReason(why, setAside.error());
             return TUK_ERR_GENERAL;
+        }
     }
     // Best effort: the add has failed and says so; a type that cannot be put back stays set aside beside it.
     const auto putBack = [&] {

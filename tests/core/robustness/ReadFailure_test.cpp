@@ -4,8 +4,8 @@
 #include "support/SocketFile.h"
 #include "core/database/DatabaseManager.h"
 #include "core/database/DbFile.h"
-#include "core/files/FileFailure.h"
 #include "core/files/FileManager.h"
+#include "core/files/FileReason.h"
 #include "core/files/RegularFile.h"
 #include "core/files/ZipPackage.h"
 #include "core/image/TukBmpReader.h"
@@ -88,53 +88,65 @@ TEST_F(ReadFailureTest, EveryReaderNotesTheTrueReason)
         int reason;
         const char* why;
     } failures[] = {
-        {socket, FileFailure::kNotRegularFile, "a socket: its open says no device, which is not why"},
+        {socket, FileReason::kNotRegularFile, "a socket: its open says no device, which is not why"},
         {folder + "/loop1.vq", ELOOP, "a loop of symbolic links: not a file that was moved"},
-        {folder + "/pipe.vq", FileFailure::kNotRegularFile, "a FIFO, refused without waiting for a writer"},
-        {folder + "/folder.vq", FileFailure::kNotRegularFile, "a folder"},
+        {folder + "/pipe.vq", FileReason::kNotRegularFile, "a FIFO, refused without waiting for a writer"},
+        {folder + "/folder.vq", FileReason::kNotRegularFile, "a folder"},
         {folder + "/locked.vq", EACCES, "a file the user may not read"},
         {folder + "/gone.vq", ENOENT, "a file that is not there"},
     };
-    // Each reader, true when it refused the path.
+    // Each reader, true when it refused the path, with its reason in why.
     const struct {
-        std::function<bool(const char*)> refuses;
+        std::function<bool(const char*, FileReason&)> refuses;
         const char* name;
     } readers[] = {
-        {[](const char* p) {
-             const int fd = RegularFile::openForReading(p);
+        {[](const char* p, FileReason& why) {
+             const int fd = RegularFile::openForReading(p, nullptr, RegularFile::Links::Follow, &why);
              if (fd >= 0)
                  ::close(fd);
              return fd < 0;
          },
             "the one open"},
-        {[](const char* p) {
-             void* file = FileManager::openFile(p, false);
+        {[](const char* p, FileReason& why) {
+             std::FILE* file = RegularFile::fopenForReading(p, &why);
              if (file != nullptr)
-                 FileManager::closeFile(file);
-             return file == nullptr;
+                 std::fclose(file);
+             void* handle = FileManager::openFile(p, false);
+             if (handle != nullptr)
+                 FileManager::closeFile(handle);
+             return file == nullptr && handle == nullptr;
          },
             "settings, stores and label-type data"},
-        {[](const char* p) {
+        {[](const char* p, FileReason& why) {
              std::string text;
-             return !RegularFile::readWhole(p, 1024, text);
+             return !RegularFile::readWhole(p, 1024, text, &why);
          },
             "the user-dirs file and the core's store"},
-        {[](const char* p) {
-             std::string bytes;
-             return dbfile::readWholeFile(p, bytes) != TUK_OK;
+        {[](const char* p, FileReason& why) {
+             dbfile::FileReader file;
+             const bool refused = file.open(p) != TUK_OK;
+             why.note(file.openError());
+             return refused;
          },
             "an import text file"},
-        {[](const char* p) { return DatabaseManager::GetInstance()->load(p) != TUK_OK; },
+        {[](const char* p, FileReason& why) {
+             DatabaseReadNote note;
+             const bool refused = DatabaseManager::GetInstance()->load(p, &note) != TUK_OK;
+             why.note(note.openError);
+             return refused;
+         },
             "a database, the built-in general one among them"},
-        {[](const char* p) {
+        {[](const char* p, FileReason& why) {
              std::unique_ptr<unsigned char[]> pixels;
              std::uint32_t width = 0, height = 0;
-             return TukBmpReader::readFile(p, pixels, width, height) != TUK_OK;
+             return TukBmpReader::readFile(p, pixels, width, height, TukBmpReader::kMaxFileBytes,
+                        TukBmpReader::kMaxSide, &why)
+                 != TUK_OK;
          },
             "a frame's picture"},
-        {[](const char* p) {
+        {[](const char* p, FileReason& why) {
              char comment[5] = {};
-             return ZipPackage::readComment(p, comment, 4) != TUK_OK;
+             return ZipPackage::readComment(p, comment, 4, &why) != TUK_OK;
          },
             "an archive's comment: label types, backups"},
     };
@@ -142,14 +154,14 @@ TEST_F(ReadFailureTest, EveryReaderNotesTheTrueReason)
         SCOPED_TRACE(failure.why);
         for (const auto& reader : readers) {
             SCOPED_TRACE(reader.name);
-            FileFailure::clear();
+            FileReason why;
             bool refused = false;
             {
                 ModesHoldForRoot modes;
-                refused = reader.refuses(failure.path.c_str());
+                refused = reader.refuses(failure.path.c_str(), why);
             }
             EXPECT_TRUE(refused);
-            EXPECT_EQ(FileFailure::last(), failure.reason) << std::strerror(FileFailure::last());
+            EXPECT_EQ(why.error(), failure.reason) << std::strerror(why.error());
         }
         // The label archive gives its reason to the caller.
         {
