@@ -65,6 +65,16 @@ QString FileFailureText::forWrite(const FileReason& reason)
         + QLatin1Char('\n') + why;
 }
 
+bool FileFailureText::isDamage(int error)
+{
+    return error == FileReason::kEmptyFile || error == FileReason::kBadPackage || error == FileReason::kNameOutside;
+}
+
+QString FileFailureText::damagedWords()
+{
+    return TukLocalizedString(TUK_KEY("MESS_WHY_UNREADDAMAGED"));
+}
+
 QString FileFailureText::forRead(int error)
 {
     switch (error) {

@@ -6,6 +6,7 @@
 #include "core/files/FileReason.h"
 #include "core/label/LabelOpenFailure.h"
 
+#include <QDir>
 #include <QSize>
 #include <QString>
 
@@ -24,6 +25,19 @@ public:
     // unreadEncoding, when given, tells whether those bytes are in an encoding no choice of the dialogs reads
     // (UTF-16, UTF-32): read from the one open this makes, never by a second look at the path.
     static QString forTextFile(const QString& path, bool askedUTF8, const char* doKey, bool* unreadEncoding = nullptr);
+    // Whether a reader's reason says the bytes were read and found wrong (empty, no package, a name outside it).
+    static bool isDamage(int error);
+    // A file of the program's own that was not read: its path and, indented below it, one line of why: damaged
+    // where the bytes were found wrong, else the first line of reasonOf(error).
+    template <typename ReasonOf>
+    static QStringList forUnreadFile(const QString& path, int error, ReasonOf reasonOf)
+    {
+        const QString why = isDamage(error) ? damagedWords() : reasonOf(error).section(QLatin1Char('\n'), 0, 0);
+        QStringList lines{QDir::toNativeSeparators(path)};
+        if (!why.isEmpty())
+            lines << QStringLiteral("  ") + why;
+        return lines;
+    }
     // A label file that did not open; error is the system's reason for an unreadable one.
     static QString forLabel(LabelOpenFailure failure, int error);
     // The same for the label at path, whose name may be the reason it was not found.
@@ -34,4 +48,7 @@ public:
     // and the lines after its path; size is what the file's header says.
     static const char* pictureMessageKey(TukFileRead::PictureRefusal refusal);
     static QString forPicture(TukFileRead::PictureRefusal refusal, QSize size, int error = 0);
+
+private:
+    static QString damagedWords();
 };

@@ -156,6 +156,15 @@ int TukUIAlert::showCriticalAlertFromKeyForPath(const TukBundle* bundle, const c
     return run(r);
 }
 
+int TukUIAlert::showCriticalAlertFromKeyForFolder(const TukBundle* bundle, const char* strKey, const char* strSubKey,
+    const QString& folder, const QStringList& lines)
+{
+    TukAlertRequest r = requestFromKeys(TukAlertRequest::Critical, bundle, strKey, strSubKey);
+    r.text = r.text.arg(QDir::toNativeSeparators(folder)) + QLatin1Char('\n') + lines.join(QLatin1Char('\n'));
+    r.buttons << alertText(bundle, kOkCancel[0]);
+    return run(r);
+}
+
 int TukUIAlert::showAlertFromKeyWithArgument(TukAlertRequest::Style style, const TukBundle* bundle, const char* strKey,
     const char* strSubKey, const QString& argument)
 {

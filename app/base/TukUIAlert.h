@@ -38,6 +38,10 @@ public:
     // do, already localised) follows on lines of its own.
     static int showCriticalAlertFromKeyForPath(const TukBundle* bundle, const char* strKey, const char* strSubKey,
         const QString& path, const QString& reason = QString());
+    // A critical alert about files in one folder: the message of strSubKey names the folder (%1), the lines
+    // (a file and why, already localised) follow.
+    static int showCriticalAlertFromKeyForFolder(const TukBundle* bundle, const char* strKey, const char* strSubKey,
+        const QString& folder, const QStringList& lines);
     // An alert with an OK button whose message of strSubKey takes one argument (%1): a queue, an entry name.
     static int showAlertFromKeyWithArgument(TukAlertRequest::Style style, const TukBundle* bundle, const char* strKey,
         const char* strSubKey, const QString& argument);

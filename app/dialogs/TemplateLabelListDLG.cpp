@@ -83,24 +83,11 @@ void templatesUnreadAlert(const std::vector<AppSettingManager::UnreadFile>& file
     for (const AppSettingManager::UnreadFile& file : files) {
         const QString path = QFile::decodeName(QByteArray::fromStdString(file.path));
         folder = QFileInfo(path).path();
-        lines << QDir::toNativeSeparators(path);
-        const bool damaged = file.error == FileReason::kEmptyFile || file.error == FileReason::kBadPackage
-            || file.error == FileReason::kNameOutside;
-        const QString why = damaged ? TukLocalizedString(TUK_KEY("MESS_WHY_UNREADDAMAGED"))
-                                    : FileFailureText::forRead(file.error).section(QLatin1Char('\n'), 0, 0);
-        if (!why.isEmpty())
-            lines << QStringLiteral("  ") + why;
+        lines << FileFailureText::forUnreadFile(path, file.error, &FileFailureText::forRead);
     }
     lines << TukLocalizedString(TUK_KEY("MESS_WHY_TEMPLATESUNREAD"));
-    TukAlertRequest request;
-    request.style = TukAlertRequest::Critical;
-    request.titleKey = QStringLiteral("MESS_CHECK");
-    request.textKey = QStringLiteral("MESS_ERR_TEMPLATESUNREAD");
-    request.title = TukLocalizedString(TUK_KEY("MESS_CHECK"));
-    request.text = TukLocalizedString(TUK_KEY("MESS_ERR_TEMPLATESUNREAD")).arg(QDir::toNativeSeparators(folder))
-        + QLatin1Char('\n') + lines.join(QLatin1Char('\n'));
-    request.buttons << TukLocalizedString(TUK_KEY("STR_OK"));
-    TukUIAlert::run(request);
+    TukUIAlert::showCriticalAlertFromKeyForFolder(&TukBundle::mainBundle(), "MESS_CHECK", "MESS_ERR_TEMPLATESUNREAD",
+        folder, lines);
 }
 
 } // namespace

@@ -143,11 +143,6 @@ void tukAppDelegate::failStartUp(const char* messageKey, const QString& path, co
 namespace {
 
 // Bytes were read and found wrong: only then is a file called damaged, and its deletion advised.
-bool isDamage(int error)
-{
-    return error == FileReason::kEmptyFile || error == FileReason::kBadPackage || error == FileReason::kNameOutside;
-}
-
 // The first line of why a file of the program's own could not be read, the words of the failing call; its advice
 // is for files the user chooses, so a cause with a remedy of its own says that instead.
 QString unreadReason(int error)
@@ -178,7 +173,7 @@ void tukAppDelegate::failStartUpWithUnreadLabelTypes(const QString& folder, cons
     int cause = 0; // the first reason that is not damage; 0 when none is known
     for (const CoreLink::UnreadFile& file : files) {
         detail << QDir::toNativeSeparators(file.path);
-        if (allDamaged && !isDamage(file.error)) {
+        if (allDamaged && !FileFailureText::isDamage(file.error)) {
             allDamaged = false;
             cause = file.error;
         }
@@ -214,26 +209,15 @@ void tukAppDelegate::unreadLabelTypesAlert(const QString& folder, const QList<Co
     bool damaged = false;
     bool other = false;
     for (const CoreLink::UnreadFile& file : files) {
-        lines << QDir::toNativeSeparators(file.path);
-        if (const QString why = isDamage(file.error) ? TukLocalizedString(TUK_KEY("MESS_WHY_UNREADDAMAGED"))
-                                                     : unreadReason(file.error).section(QLatin1Char('\n'), 0, 0);
-            !why.isEmpty())
-            lines << QStringLiteral("  ") + why;
-        (isDamage(file.error) ? damaged : other) = true;
+        lines << FileFailureText::forUnreadFile(file.path, file.error, &unreadReason);
+        (FileFailureText::isDamage(file.error) ? damaged : other) = true;
     }
     if (damaged)
         lines << TukLocalizedString(TUK_KEY("MESS_WHY_TYPESDAMAGEDADD"));
     if (other)
         lines << TukLocalizedString(TUK_KEY("MESS_WHY_TYPESUNREADMEND"));
-    TukAlertRequest request;
-    request.style = TukAlertRequest::Critical;
-    request.titleKey = QStringLiteral("MESS_CHECK");
-    request.textKey = QStringLiteral("MESS_ERR_LABELTYPESSKIPPED");
-    request.title = TukLocalizedString(TUK_KEY("MESS_CHECK"));
-    request.text = TukLocalizedString(TUK_KEY("MESS_ERR_LABELTYPESSKIPPED")).arg(QDir::toNativeSeparators(folder))
-        + QLatin1Char('\n') + lines.join(QLatin1Char('\n'));
-    request.buttons << TukLocalizedString(TUK_KEY("STR_OK"));
-    TukUIAlert::run(request);
+    TukUIAlert::showCriticalAlertFromKeyForFolder(&TukBundle::mainBundle(), "MESS_CHECK", "MESS_ERR_LABELTYPESSKIPPED",
+        folder, lines);
 }
 
 // The defaults stand in for a damaged settings file; the user's file is kept, and where it is is said.
