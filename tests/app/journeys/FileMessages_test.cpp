@@ -180,6 +180,18 @@ private:
     struct rlimit mLimit {};
 };
 
+// What stops a save in the folder it writes to, and the reason its message gives.
+const struct {
+    Obstacle::Kind kind;
+    const char* reason;
+    const char* why;
+} kSaveObstacles[] = {
+    {Obstacle::FullDisk, "MESS_WHY_DISKFULL", "a full disk"},
+    {Obstacle::NoWritePermission, "MESS_WHY_NOWRITE", "a folder without write permission"},
+    {Obstacle::ReadOnlyDisk, "MESS_WHY_READONLY", "a read-only disk"},
+    {Obstacle::NoFileHandles, "MESS_WHY_TOOMANYFILES", "no file handle left"},
+};
+
 class FileMessagesTest : public JourneyTest {
 protected:
     void SetUp() override
@@ -217,16 +229,6 @@ TEST_F(FileMessagesTest, AFailedSaveNamesTheFileAndTheReason)
     databaseWithARecord();
     ASSERT_FALSE(HasFatalFailure());
     const struct {
-        Obstacle::Kind kind;
-        const char* reason;
-        const char* why;
-    } obstacles[] = {
-        {Obstacle::FullDisk, "MESS_WHY_DISKFULL", "a full disk"},
-        {Obstacle::NoWritePermission, "MESS_WHY_NOWRITE", "a folder without write permission"},
-        {Obstacle::ReadOnlyDisk, "MESS_WHY_READONLY", "a read-only disk"},
-        {Obstacle::NoFileHandles, "MESS_WHY_TOOMANYFILES", "no file handle left"},
-    };
-    const struct {
         const char* file;
         int menuTag;
         const char* why;
@@ -236,7 +238,7 @@ TEST_F(FileMessagesTest, AFailedSaveNamesTheFileAndTheReason)
         {"Kept.vqbk", 263, "Back Up"},
     };
     std::string notMade;
-    for (const auto& o : obstacles) {
+    for (const auto& o : kSaveObstacles) {
         const QString folder = apptest::freshFolder("refusing");
         QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
                 | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther);
@@ -321,16 +323,6 @@ TEST_F(FileMessagesTest, ATemplateThatCannotBeSavedSaysWhy)
     ASSERT_FALSE(before.isEmpty()) << "the template was written";
 
     const struct {
-        Obstacle::Kind kind;
-        const char* reason;
-        const char* why;
-    } obstacles[] = {
-        {Obstacle::FullDisk, "MESS_WHY_DISKFULL", "a full disk"},
-        {Obstacle::NoWritePermission, "MESS_WHY_NOWRITE", "a folder without write permission"},
-        {Obstacle::ReadOnlyDisk, "MESS_WHY_READONLY", "a read-only disk"},
-        {Obstacle::NoFileHandles, "MESS_WHY_TOOMANYFILES", "no file handle left"},
-    };
-    const struct {
         const char* name;
         QList<int> answers; // the question whether to write over the template of that name: Yes
         const char* why;
@@ -339,7 +331,7 @@ TEST_F(FileMessagesTest, ATemplateThatCannotBeSavedSaysWhy)
         {"Kept", {1}, "over a saved template"},
     };
     std::string notMade;
-    for (const auto& o : obstacles) {
+    for (const auto& o : kSaveObstacles) {
         for (const auto& save : saves) {
             SCOPED_TRACE(std::string(save.why) + " against " + o.why);
             Obstacle obstacle(o.kind, folder);

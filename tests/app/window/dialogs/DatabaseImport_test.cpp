@@ -569,6 +569,14 @@ protected:
         AppSettingManager::GetInstance()->updateDBTemplateList();
     }
 
+    // A current database whose table has no field named: what a new database is before the user names one.
+    void databaseWithoutFields(const char* name)
+    {
+        db->create(name);
+        DatabaseTable table;
+        db->getDatabase()->insertTableAtIndex(std::move(table), 0);
+    }
+
     static void typeInto(QWidget* w, const QString& text)
     {
         for (const QChar c : text) {
@@ -612,9 +620,7 @@ TEST_F(DatabaseTemplateTest, ChoosingATemplateMakesANewDatabase)
 
 TEST_F(DatabaseTemplateTest, AddingATemplateKeepsItsLimits)
 {
-    db->create("mine");
-    DatabaseTable table;
-    db->getDatabase()->insertTableAtIndex(std::move(table), 0);
+    databaseWithoutFields("mine");
     const std::size_t before = templates().size();
 
     AddDBTemplateDLG dialog;
@@ -663,9 +669,7 @@ TEST_F(DatabaseTemplateTest, AddingATemplateKeepsItsLimits)
 // A template the disk takes no bytes of: the message says why, from the write that failed.
 TEST_F(DatabaseTemplateTest, ATemplateThatCannotBeWrittenSaysWhy)
 {
-    db->create("mine");
-    DatabaseTable table;
-    db->getDatabase()->insertTableAtIndex(std::move(table), 0);
+    databaseWithoutFields("mine");
     const std::size_t before = templates().size();
     AddDBTemplateDLG dialog;
     EXPECT_FALSE(runDialog(dialog, [&] {
