@@ -71,10 +71,14 @@ std::string serverMissing()
     if (asked != server) {
         asked = server;
         std::string host = asked;
-        int port = ippPort();
+        // A socket needs no port. ippPort() is asked only for a host without one: it makes libcups take the
+        // server from the environment for the rest of the run, which must not happen while a test names another.
+        int port = 0;
         if (const std::size_t colon = host.rfind(':'); host.front() != '/' && colon != std::string::npos) {
             port = std::atoi(host.c_str() + colon + 1);
             host.resize(colon);
+        } else if (host.front() != '/') {
+            port = ippPort();
         }
         http_t* http =
             httpConnect2(host.c_str(), port, nullptr, AF_UNSPEC, HTTP_ENCRYPTION_IF_REQUESTED, 1, 5000, nullptr);
