@@ -108,14 +108,6 @@ bool appFolder(const char* sub, std::string& out)
     return true;
 }
 
-// True when the step succeeded; else its reason goes to why.
-bool backupStepDone(const FileStatus& step, FileReason* why)
-{
-    if (!step)
-        noteReason(why, step.error());
-    return step.ok();
-}
-
 // Copies the chosen files of the application's folder sub into contents/sub. False when a file
 // could not be copied: a package without it must not pass for a backup.
 template <typename Accept>
@@ -125,11 +117,11 @@ bool copyPart(const std::string& contents, const char* sub, Accept accept, FileR
     if (!appFolder(sub, from))
         return true;
     const std::string to = child(contents, sub);
-    if (!backupStepDone(FileManager::makeFolder(to.c_str(), true), why))
+    if (!noteUnlessDone(FileManager::makeFolder(to.c_str(), true), why))
         return false;
     bool copied = true;
     for (const std::string& name : filesOf(from, accept))
-        copied = backupStepDone(FileManager::copy(child(from, name).c_str(), child(to, name).c_str()), why) && copied;
+        copied = noteUnlessDone(FileManager::copy(child(from, name).c_str(), child(to, name).c_str()), why) && copied;
     return copied;
 }
 
@@ -288,7 +280,7 @@ bool makeAppFolder(const char* sub, FileReason* why)
     std::string path;
     if (!appFolder(sub, path))
         return false;
-    return FileManager::isDirectory(path.c_str()) || backupStepDone(FileManager::makeFolder(path.c_str(), true), why);
+    return FileManager::isDirectory(path.c_str()) || noteUnlessDone(FileManager::makeFolder(path.c_str(), true), why);
 }
 
 } // namespace
@@ -310,7 +302,7 @@ TUKSTATUS BackupRestore::backupSettingsData(char* const& path, BACKUPRESTOREFLAG
     }
     std::string contents;
     getVqbkContentsDirectory(contents, work.path());
-    if (!backupStepDone(FileManager::makeFolder(contents.c_str(), true), why))
+    if (!noteUnlessDone(FileManager::makeFolder(contents.c_str(), true), why))
         return TUK_ERR_GENERAL;
 
     // A part that cannot be saved or copied fails the backup rather than leaving it stale or short.
@@ -320,7 +312,7 @@ TUKSTATUS BackupRestore::backupSettingsData(char* const& path, BACKUPRESTOREFLAG
         whole = copyPart(contents, kTemplate, isTemplateName, why) && whole;
     if (has(flags, BACKUPRESTOREFLAGS_DATABASE) || has(flags, BACKUPRESTOREFLAGS_RETURNADDRESS)) {
         const std::string database = child(contents, kDatabase);
-        whole = backupStepDone(FileManager::makeFolder(database.c_str(), true), why) && whole;
+        whole = noteUnlessDone(FileManager::makeFolder(database.c_str(), true), why) && whole;
         if (has(flags, BACKUPRESTOREFLAGS_DATABASE))
             whole = copyPart(contents, kDatabase, isDatabaseName, why) && whole;
         if (has(flags, BACKUPRESTOREFLAGS_RETURNADDRESS)) {
@@ -425,10 +417,7 @@ TUKSTATUS BackupRestore::restoreFile(std::string& from, std::string& to, unsigne
     if (FileManager::fileExists(to.c_str(), false) && overwrite != 1)
         return TUK_ERR_EXISTS;
     // One step: the old file stays whole until the new one is complete.
-    const FileStatus replaced = FileManager::replace(from.c_str(), to.c_str());
-    if (!replaced)
-        noteReason(why, replaced.error());
-    return replaced ? TUK_OK : TUK_ERR_NOTFOUND;
+    return noteUnlessDone(FileManager::replace(from.c_str(), to.c_str()), why) ? TUK_OK : TUK_ERR_NOTFOUND;
 }
 
 TUKSTATUS BackupRestore::loadRestoreFile(BACKUPRESTOREFLAGS flags)

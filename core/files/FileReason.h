@@ -54,3 +54,10 @@ inline void noteReason(FileReason* why, const FileError& error)
     if (why != nullptr)
         why->note(error);
 }
+// Whether a step succeeded; its reason goes to why (when given) where it did not.
+inline bool noteUnlessDone(const FileStatus& step, FileReason* why)
+{
+    if (!step)
+        noteReason(why, step.error());
+    return step.ok();
+}

@@ -565,10 +565,8 @@ TUKSTATUS AppSettingManager::addLabelTypeFile(char* const& path, unsigned char c
         if (overwrite != 1)
             return TUK_ERR_EXISTS;
         (void)FileManager::deleteFile(previous.c_str()); // an earlier add's leftover, if any: the move replaces it
-        if (const FileStatus setAside = FileManager::move(target.c_str(), previous.c_str()); !setAside) {
-            noteReason(why, setAside.error());
+        if (!noteUnlessDone(FileManager::move(target.c_str(), previous.c_str()), why))
             return TUK_ERR_GENERAL;
-        }
     }
     // Best effort: the add has failed and says so; a type that cannot be put back stays set aside beside it.
     const auto putBack = [&] {

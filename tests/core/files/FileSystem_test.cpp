@@ -53,14 +53,6 @@ const struct {
     {"top/mid", "../elsewhere", ""},
 };
 
-// The status's reason kept in why; true when it succeeded.
-bool keptReason(const FileStatus& status, FileReason& why)
-{
-    if (!status)
-        why.note(status.error());
-    return status.ok();
-}
-
 struct Operation {
     const char* name;
     // Runs on base/top/mid; true when it succeeded, else why says why.
@@ -72,12 +64,12 @@ struct Operation {
 const Operation kOperations[] = {
     {"write (the safe writer)",
         [](const std::string& mid, FileReason& why) {
-            return keptReason(AtomicFile::replaceWhole(mid + "/file", "new", 3), why);
+            return noteUnlessDone(AtomicFile::replaceWhole(mid + "/file", "new", 3), &why);
         },
         [](const std::string& real) { EXPECT_EQ(readText(real + "/file"), "new"); }},
     {"rename",
         [](const std::string& mid, FileReason& why) {
-            return keptReason(FileManager::move((mid + "/file").c_str(), (mid + "/moved").c_str()), why);
+            return noteUnlessDone(FileManager::move((mid + "/file").c_str(), (mid + "/moved").c_str()), &why);
         },
         [](const std::string& real) {
             EXPECT_FALSE(fs::exists(real + "/file"));
@@ -85,12 +77,12 @@ const Operation kOperations[] = {
         }},
     {"remove",
         [](const std::string& mid, FileReason& why) {
-            return keptReason(FileManager::remove((mid + "/gone").c_str()), why);
+            return noteUnlessDone(FileManager::remove((mid + "/gone").c_str()), &why);
         },
         [](const std::string& real) { EXPECT_FALSE(fs::exists(real + "/gone")); }},
     {"make folders",
         [](const std::string& mid, FileReason& why) {
-            return keptReason(FileManager::makeFolder((mid + "/new/deeper").c_str(), true), why);
+            return noteUnlessDone(FileManager::makeFolder((mid + "/new/deeper").c_str(), true), &why);
         },
         [](const std::string& real) { EXPECT_TRUE(fs::is_directory(real + "/new/deeper")); }},
 };

@@ -52,14 +52,6 @@ bool isPayload(const std::string& contents)
     return contents == kPayload;
 }
 
-// The status's reason kept in why; true when it succeeded.
-bool keptReason(const FileStatus& status, FileReason& why)
-{
-    if (!status)
-        why.note(status.error());
-    return status.ok();
-}
-
 std::string sourceIn(const std::string& scratch)
 {
     const std::string source = scratch + "/source";
@@ -72,7 +64,7 @@ const std::vector<Writer>& writers()
     static const std::vector<Writer> all = {
         {"the safe writer",
             [](const std::string& path, const std::string&, FileReason& why) {
-                return keptReason(AtomicFile::replaceWhole(path, kPayload, sizeof kPayload - 1), why);
+                return noteUnlessDone(AtomicFile::replaceWhole(path, kPayload, sizeof kPayload - 1), &why);
             },
             isPayload},
         {"a database or an export",
@@ -94,12 +86,12 @@ const std::vector<Writer>& writers()
             [](const std::string& contents) { return contents.rfind("PK\x03\x04", 0) == 0; }},
         {"the file manager's replacing copy (restore)",
             [](const std::string& path, const std::string& scratch, FileReason& why) {
-                return keptReason(FileManager::replace(sourceIn(scratch).c_str(), path.c_str()), why);
+                return noteUnlessDone(FileManager::replace(sourceIn(scratch).c_str(), path.c_str()), &why);
             },
             isPayload},
         {"the file manager's updating copy (start-up)",
             [](const std::string& path, const std::string& scratch, FileReason& why) {
-                return keptReason(FileManager::update(sourceIn(scratch).c_str(), path.c_str()), why);
+                return noteUnlessDone(FileManager::update(sourceIn(scratch).c_str(), path.c_str()), &why);
             },
             isPayload},
     };
