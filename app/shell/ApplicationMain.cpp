@@ -20,12 +20,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QIcon>
+#include <QSysInfo>
 #include <QTimer>
 
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <pwd.h>
 #include <string>
+#include <vector>
 
 namespace {
 std::function<void(const QString&)>& documentReceivedObserver()
@@ -62,9 +65,27 @@ QString startWriteReason(int error)
     return FileFailureText::forWrite(error).section(QLatin1Char('\n'), 0, 0);
 }
 
-// Names the lock file, what is in its place and what to do.
-void showUnusableLockAlert(const QString& path, InstanceLock::Reason reason)
+// "name (user ID n)", or "user ID n" for a user the password database does not name.
+QString userNamed(uid_t uid)
 {
+    struct passwd entry {};
+    struct passwd* found = nullptr;
+    std::vector<char> buffer(16384);
+    const QString id = TukLocalizedString(TUK_KEY("STR_USERID")).arg(uid);
+    if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr
+        && found->pw_name != nullptr && found->pw_name[0] != '\0')
+        return QStringLiteral("%1 (%2)").arg(QString::fromLocal8Bit(found->pw_name), id);
+    return id;
+}
+
+// Names the lock file, what is in its place and what to do.
+void showUnusableLockAlert(const QString& path, InstanceLock::Reason reason, uid_t owner)
+{
+    if (reason == InstanceLock::Reason::OtherUser) {
+        TukUIAlert::showCriticalAlertFromKeyForPath(&TukBundle::mainBundle(), "MESS_CHECK", "MESS_ERR_INSTANCELOCK",
+            path, TukLocalizedString(TUK_KEY("MESS_WHY_OTHERUSERSCOPY")).arg(userNamed(owner)));
+        return;
+    }
     const char* why = TUK_KEY("MESS_WHY_LOCKPERMISSION");
     if (reason == InstanceLock::Reason::Folder)
         why = TUK_KEY("MESS_WHY_LOCKFOLDER");
@@ -276,14 +297,22 @@ int runApplication(QApplication& app, const QStringList& arguments, CoreLink& co
         return 0;
     case SingleInstance::Role::NoAnswer:
         // A second window would write the same settings as the copy that does not answer.
-        showStartAlert(TUK_KEY("MESS_ERR_INSTANCENOANSWER"), QString());
+        showStartAlert(TUK_KEY("MESS_ERR_INSTANCENOANSWER"), QString(),
+            instance.holderPid() <= 0 ? QString()
+                : instance.holderHost().isEmpty() || instance.holderHost() == QSysInfo::machineHostName()
+                ? TukLocalizedString(TUK_KEY("MESS_WHY_NOANSWERPID")).arg(instance.holderPid())
+                : TukLocalizedString(TUK_KEY("MESS_WHY_NOANSWERPIDHOST")).arg(instance.holderPid()).arg(instance.holderHost()));
         return 1;
     case SingleInstance::Role::NoFolder:
         showStartAlert(TUK_KEY("MESS_ERR_INSTANCEFOLDER"), instance.failedFolder(),
             startWriteReason(instance.failedError()));
         return 1;
     case SingleInstance::Role::LockUnusable:
-        showUnusableLockAlert(instance.unusableLock(), instance.unusableReason());
+        showUnusableLockAlert(instance.unusableLock(), instance.unusableReason(), instance.otherUser());
+        return 1;
+    case SingleInstance::Role::OtherUsersCopy:
+        TukUIAlert::showCriticalAlertFromKeyForPath(&TukBundle::mainBundle(), "MESS_CHECK", "MESS_ERR_INSTANCEOTHERUSER",
+            instance.unusableLock(), TukLocalizedString(TUK_KEY("MESS_WHY_OTHERUSERSCOPY")).arg(userNamed(instance.otherUser())));
         return 1;
     case SingleInstance::Role::RecordUnusable:
         showRecordAlert(TUK_KEY("MESS_ERR_INSTANCERECORD"), instance.unusableLock(), instance.unusableReason(), 0);

@@ -1,6 +1,7 @@
 #include "app/shell/InstanceLock.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QFile>
 #include <QSysInfo>
 
@@ -21,7 +22,8 @@ bool sameFile(const struct stat& a, const struct stat& b)
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-// For a person looking at the file; no start reads it.
+// For a person looking at the file, and for a later start that gets no answer, so it can name the process; no
+// start decides anything by it.
 QByteArray lockContent()
 {
     return QByteArray::number(::getpid()) + "\nvarnetta\n" + QSysInfo::machineHostName().toUtf8() + '\n';
@@ -55,6 +57,19 @@ InstanceLock::State InstanceLock::noFolder(int error)
 {
     mError = error;
     return State::NoFolder;
+}
+
+void InstanceLock::readHolder(int fd)
+{
+    constexpr qsizetype kMaxBytes = 512; // a process id and a host name
+    QByteArray bytes(kMaxBytes, '\0');
+    const ssize_t got = ::pread(fd, bytes.data(), static_cast<size_t>(bytes.size()), 0);
+    bytes.truncate(got > 0 ? static_cast<qsizetype>(got) : 0);
+    const QList<QByteArray> lines = bytes.split('\n');
+    bool number = false;
+    const qint64 pid = lines.value(0).toLongLong(&number);
+    mHolderPid = number && pid > 0 ? pid : 0;
+    mHolderHost = mHolderPid > 0 ? QString::fromUtf8(lines.value(2)).trimmed() : QString();
 }
 
 InstanceLock::State InstanceLock::tryLock()
@@ -117,10 +132,21 @@ InstanceLock::State InstanceLock::tryLock()
             ::close(fd);
             return unusable(Reason::NotAFile);
         }
+        // Another user's running copy is no copy of ours: nothing may be handed to it, and no start of ours may
+        // run beside it on the same files.
+        const bool theirs = opened.st_uid != ::geteuid();
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
             const int lockError = errno;
+            if (lockError == EWOULDBLOCK && !theirs)
+                readHolder(fd);
             ::close(fd);
-            return lockError == EWOULDBLOCK ? State::Held : noFolder(lockError);
+            if (lockError != EWOULDBLOCK)
+                return noFolder(lockError);
+            if (theirs) {
+                mOwner = opened.st_uid;
+                return unusable(Reason::OtherUser);
+            }
+            return State::Held;
         }
         // Its holder removes the file as it ends, perhaps between our open and our lock: then begin again.
         struct stat named {};
@@ -128,7 +154,7 @@ InstanceLock::State InstanceLock::tryLock()
             ::close(fd);
             continue;
         }
-        if (!writable) {
+        if (!writable || theirs) {
             // No one holds it: a new file of our own takes its place.
             const bool removed = ::unlinkat(folder, name, 0) == 0;
             const int removeError = errno;

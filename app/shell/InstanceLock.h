@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <string>
+#include <sys/types.h>
 
 class InstanceLock {
 public:
@@ -24,6 +25,7 @@ public:
         NotAFile,     // a pipe, a device, or a link this user may not remove
         NoPermission, // a file this user may not open, nor put a new one in its place
         Removable,    // a file this user may not open but may remove: the folder is this user's to change
+        OtherUser,    // another user's file that a running process holds: owner() tells whose
     };
 
     explicit InstanceLock(QString path);
@@ -36,10 +38,17 @@ public:
     Reason reason() const { return mReason; }
     // The system's reason (errno) for State::NoFolder; 0 when none is known.
     int error() const { return mError; }
+    // The file's owner for Reason::OtherUser.
+    uid_t owner() const { return mOwner; }
+    // For State::Held: the process id and computer the holder wrote in the file; 0 and empty when it holds none
+    // (a holder still writing it, or a file of another kind).
+    qint64 holderPid() const { return mHolderPid; }
+    QString holderHost() const { return mHolderHost; }
 
 private:
     State unusable(Reason reason);
     State noFolder(int error);
+    void readHolder(int fd);
 
     QString mPath;
     // The lock's folder, walked under the link rule and held open: every look, make and remove is relative to it.
@@ -48,4 +57,7 @@ private:
     int mFd = -1;
     Reason mReason = Reason::None;
     int mError = 0;
+    uid_t mOwner = 0;
+    qint64 mHolderPid = 0;
+    QString mHolderHost;
 };

@@ -16,7 +16,9 @@
 #include <QThread>
 
 #include <cerrno>
+#include <fcntl.h>
 #include <poll.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -83,6 +85,31 @@ void removeRecord(const QString& path)
         ::unlinkat(place->folder.fd(), place->name.c_str(), 0);
 }
 
+// The user of the process at the other end of a connected local socket, as the kernel recorded it when that
+// process connected or listened.
+bool peerUser(qintptr descriptor, uid_t& user)
+{
+    struct ucred peer {};
+    socklen_t size = sizeof peer;
+    if (descriptor < 0 || ::getsockopt(static_cast<int>(descriptor), SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0)
+        return false;
+    user = peer.uid;
+    return true;
+}
+
+// Who made what is at path, the socket or a link in its place: false, with the owner, when it is another user.
+bool isOwnSocketFile(const QString& path, uid_t& owner)
+{
+    const FileResult<FilePlace> place = FileSystem::placeOf(QFile::encodeName(path).toStdString());
+    if (!place)
+        return true; // nothing to reach there; connecting fails as for a missing socket
+    struct stat at {};
+    if (::fstatat(place->folder.fd(), place->name.c_str(), &at, AT_SYMLINK_NOFOLLOW) != 0)
+        return true;
+    owner = at.st_uid;
+    return at.st_uid == ::geteuid();
+}
+
 // A later start that gave up waiting for the answer has closed its end: what it sent is no longer wanted.
 bool senderHasGone(QLocalSocket* socket)
 {
@@ -109,13 +136,22 @@ SingleInstance::~SingleInstance()
         removeRecord(recordPath(mSettingsFolder));
 }
 
+bool SingleInstance::isPrivateFolder(const QString& folder)
+{
+    const FileResult<OpenFolder> opened = FileSystem::openFolder(QFile::encodeName(folder).toStdString());
+    struct stat held {};
+    return opened && ::fstat(opened->fd(), &held) == 0 && S_ISDIR(held.st_mode) && held.st_uid == ::geteuid()
+        && (held.st_mode & 077) == 0;
+}
+
 QStringList SingleInstance::runtimeFolders()
 {
     // Then the user's cache folder: never a fixed name in a shared temporary folder. Every copy tries the same
-    // folders in the same order, so two copies always meet at the same lock.
+    // folders in the same order, so two copies always meet at the same lock. A runtime folder others may enter
+    // (one like /tmp) is not used: another user could hold the lock there and listen in this user's copy's place.
     QStringList folders;
     const QString run = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (!run.isEmpty() && QFileInfo(run).isDir())
+    if (run.startsWith(QLatin1Char('/')) && isPrivateFolder(run))
         folders << run;
     const QString cache = QFile::decodeName(QByteArray::fromStdString(HomeFolders::cacheHome()));
     if (!cache.isEmpty())
@@ -123,14 +159,23 @@ QStringList SingleInstance::runtimeFolders()
     return folders;
 }
 
-std::unique_ptr<InstanceLock> SingleInstance::tryLock(const QString& folder, InstanceLock::State& state)
+std::unique_ptr<InstanceLock> SingleInstance::tryLock(const QString& folder, InstanceLock::State& state,
+    bool ownFolder)
 {
     state = InstanceLock::State::NoFolder;
     mFailedError = 0;
     // Made under the link rule: nothing is made through another user's link on the way.
-    if (const FileResult<OpenFolder> made = FileSystem::openFolder(QFile::encodeName(folder).toStdString(), true);
-        !made) {
+    const FileResult<OpenFolder> made =
+        FileSystem::openFolder(QFile::encodeName(folder).toStdString(), true, ownFolder ? 0700 : 0777);
+    if (!made) {
         mFailedError = made.errorNumber();
+        return nullptr;
+    }
+    // Where another user may put files, that user could hold the lock and listen in this copy's place.
+    struct stat held {};
+    if (ownFolder
+        && (::fstat(made->fd(), &held) != 0 || held.st_uid != ::geteuid() || (held.st_mode & (S_IWGRP | S_IWOTH)) != 0)) {
+        mFailedError = EACCES;
         return nullptr;
     }
     auto lock = std::make_unique<InstanceLock>(lockPath(folder));
@@ -140,6 +185,11 @@ std::unique_ptr<InstanceLock> SingleInstance::tryLock(const QString& folder, Ins
     if (state == InstanceLock::State::Unusable) {
         mUnusableLock = lock->path();
         mUnusableReason = lock->reason();
+        mOtherUser = lock->owner();
+    }
+    if (state == InstanceLock::State::Held) {
+        mHolderPid = lock->holderPid();
+        mHolderHost = lock->holderHost();
     }
     mFailedError = lock->error();
     return nullptr;
@@ -153,7 +203,7 @@ SingleInstance::Role SingleInstance::start(const QString& document)
     InstanceLock::State state = InstanceLock::State::NoFolder;
     int firstError = 0;
     for (const QString& folder : std::as_const(mFolders)) {
-        mLock = tryLock(folder, state);
+        mLock = tryLock(folder, state, true);
         if (folder == mFolders.constFirst())
             firstError = mFailedError;
         if (mLock) {
@@ -165,7 +215,7 @@ SingleInstance::Role SingleInstance::start(const QString& document)
         if (state == InstanceLock::State::Held) {
             mFolder = folder;
             const QString socketPath = QDir(folder).filePath(QStringLiteral("Varnetta.socket"));
-            return handOver(document, [socketPath] { return socketPath; }) ? Role::HandedOver : Role::NoAnswer;
+            return handOver(document, [socketPath] { return socketPath; });
         }
     }
     if (mFolder.isEmpty()) {
@@ -221,12 +271,19 @@ SingleInstance::Role SingleInstance::lockSettings(const QString& document)
         mUnusableReason = obstacle;
         return Role::RecordUnusable;
     }
-    return handOver(document, [record] { return readRecord(record); }) ? Role::HandedOver : Role::NoAnswer;
+    return handOver(document, [record] { return readRecord(record); });
 }
 
 void SingleInstance::acceptConnections()
 {
     while (QLocalSocket* socket = mServer->nextPendingConnection()) {
+        // Only this user's own starts hand over a label: a process of another user that reached the socket is
+        // dropped before anything it sends is read.
+        if (uid_t sender = 0; !peerUser(socket->socketDescriptor(), sender) || sender != ::geteuid()) {
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
             if (socket->property("done").toBool())
@@ -252,15 +309,27 @@ void SingleInstance::acceptConnections()
     }
 }
 
-bool SingleInstance::handOver(const QString& document, const std::function<QString()>& socketPath)
+SingleInstance::Role SingleInstance::handOver(const QString& document, const std::function<QString()>& socketPath)
 {
     const QString path = document.isEmpty() ? QString() : QFileInfo(document).absoluteFilePath();
     for (int attempt = 0; attempt < kConnectAttempts; ++attempt) {
         QLocalSocket socket;
         const QString server = socketPath();
         if (!server.isEmpty()) {
+            // The path of a label is for this user's own copy alone: another user's socket is not connected to,
+            // and another user's process listening is left before anything is sent.
+            if (!isOwnSocketFile(server, mOtherUser)) {
+                mUnusableLock = server;
+                return Role::OtherUsersCopy;
+            }
             socket.connectToServer(server);
             if (socket.waitForConnected(kWaitMs)) {
+                if (uid_t listener = 0; !peerUser(socket.socketDescriptor(), listener) || listener != ::geteuid()) {
+                    socket.abort();
+                    mUnusableLock = server;
+                    mOtherUser = listener;
+                    return Role::OtherUsersCopy;
+                }
                 // A copy that is stopped or hangs still takes the bytes: only its answer tells that it acts.
                 socket.write(path.toUtf8() + '\0');
                 socket.flush();
@@ -271,10 +340,10 @@ bool SingleInstance::handOver(const QString& document, const std::function<QStri
                     && socket.waitForReadyRead(static_cast<int>(kAnswerMs - waited.elapsed())))
                     answer = socket.read(1);
                 socket.abort();
-                return answer == QByteArray(1, HandOverMessage::kAcknowledgement);
+                return answer == QByteArray(1, HandOverMessage::kAcknowledgement) ? Role::HandedOver : Role::NoAnswer;
             }
         }
         QThread::msleep(kWaitMs);
     }
-    return false;
+    return Role::NoAnswer;
 }

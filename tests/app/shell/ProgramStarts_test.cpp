@@ -20,6 +20,7 @@
 #include <QSysInfo>
 #include <QThread>
 
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <iostream>
@@ -31,6 +32,9 @@
 #include <sys/stat.h>
 #include <sys/file.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -281,6 +285,8 @@ TEST(ProgramStarts, ALaterStartToAStoppedCopySaysItDoesNotAnswerAndEndsWithOne)
     ASSERT_TRUE(second.finished) << "the later start waited for ever";
     EXPECT_EQ(second.status, 1) << second.err.toStdString();
     EXPECT_TRUE(second.err.contains("alert: MESS_CHECK/MESS_ERR_INSTANCENOANSWER")) << second.err.toStdString();
+    EXPECT_TRUE(second.err.contains(QStringLiteral("Its process ID is %1.").arg(pid))) << "so the user can find it "
+                                                                                       << second.err.toStdString();
     EXPECT_FALSE(second.out.contains("title:")) << "no second window writing the same settings";
     EXPECT_LT(second.ms, 20000);
 
@@ -523,11 +529,12 @@ TEST(ProgramStarts, ALeftoverLockNoRunningCopyHoldsIsTakenOver)
 
 // A lock that cannot be taken (a folder or a pipe in its place, a file this user may not open) is named with what
 // is there and only what this user can do, and the start ends with 1 rather than waiting on a copy that does not
-// run. Another user's file in a folder of the user's own the user may remove; in a folder of another user's not.
+// run. Another user's file in a folder of the user's own the user may remove. (A runtime folder of another user's
+// holds no lock at all: see ARuntimeFolderOpenToOthersIsNotUsedForTheLock.)
 TEST(ProgramStarts, ALockThatCannotBeTakenIsNamedWithWhatToDo)
 {
     VARNETTA_SKIP_QPROCESS_UNDER_TSAN();
-    enum class InItsPlace { Folder, Pipe, UnreadableFile, UnreadableFileInAFolderOfAnother };
+    enum class InItsPlace { Folder, Pipe, UnreadableFile };
     const struct {
         const char* folder;
         InItsPlace there;
@@ -540,17 +547,11 @@ TEST(ProgramStarts, ALockThatCannotBeTakenIsNamedWithWhatToDo)
         {"/run", InItsPlace::Pipe, "There is a link, a pipe or a device", "Remove it", "a named pipe"},
         {"/data/Varnetta", InItsPlace::UnreadableFile, "You may not open it", "the folder is yours, so you may",
             "a file this user may not open, in the user's own folder"},
-        {"/run", InItsPlace::UnreadableFileInAFolderOfAnother, "You may not open it",
-            "Have that user or an administrator remove the file", "another user's file in another user's folder"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
-        const bool unreadable = c.there == InItsPlace::UnreadableFile || c.there == InItsPlace::UnreadableFileInAFolderOfAnother;
+        const bool unreadable = c.there == InItsPlace::UnreadableFile;
         const bool asNobody = unreadable && ::geteuid() == 0;
-        if (c.there == InItsPlace::UnreadableFileInAFolderOfAnother && !asNobody) {
-            std::cout << "[ SKIPPED ] " << c.why << ": a folder of another user is made only as root\n";
-            continue;
-        }
         const QString home = asNobody ? nobodysHome() : apptest::freshFolder("lockblocked");
         ASSERT_FALSE(home.isEmpty());
         const RemovedAtEnd removed{asNobody ? home : QString()};
@@ -559,11 +560,6 @@ TEST(ProgramStarts, ALockThatCannotBeTakenIsNamedWithWhatToDo)
         QDir().mkpath(home + c.folder);
         if (asNobody)
             giveTo(home, kNobody, kNobody);
-        if (c.there == InItsPlace::UnreadableFileInAFolderOfAnother) {
-            // A folder this user may look into but not change.
-            ASSERT_EQ(::chown(QFile::encodeName(home + c.folder).constData(), 0, 0), 0);
-            ASSERT_EQ(::chmod(QFile::encodeName(home + c.folder).constData(), 0755), 0);
-        }
         if (c.there == InItsPlace::Folder) {
             ASSERT_TRUE(QDir().mkpath(lockPath));
         } else if (c.there == InItsPlace::Pipe) {
@@ -608,6 +604,191 @@ TEST(ProgramStarts, AFolderThatTakesNoLockFileIsToldWithTheReason)
     EXPECT_TRUE(run.err.contains(home + "/run")) << run.err.toStdString();
     EXPECT_TRUE(run.err.contains("\nThe disk is full.")) << "the reason on a line of its own " << run.err.toStdString();
     EXPECT_FALSE(QFileInfo::exists(home + "/run/Varnetta.lock")) << "no empty lock left";
+}
+
+// A copy of the program as another user would run it in this user's runtime folder: it holds the lock and listens
+// on the socket, answering a complete message with the acknowledgement, and keeps all it receives for the test.
+// Run by the superuser, it gives the lock file, the socket file or its listening process to nobody, as asked.
+class StrangersCopy {
+public:
+    struct Theirs {
+        bool lock = false;
+        bool socketFile = false;
+        bool listener = false;
+    };
+
+    ~StrangersCopy() { stop(); }
+
+    bool start(const QString& folder, Theirs theirs)
+    {
+        const QByteArray lock = QFile::encodeName(folder + "/Varnetta.lock");
+        const QByteArray socketPath = QFile::encodeName(folder + "/Varnetta.socket");
+        sockaddr_un address {};
+        address.sun_family = AF_UNIX;
+        if (static_cast<size_t>(socketPath.size()) >= sizeof address.sun_path)
+            return false;
+        std::memcpy(address.sun_path, socketPath.constData(), static_cast<size_t>(socketPath.size()));
+        int ready[2];
+        int out[2];
+        if (::pipe2(ready, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0)
+            return false;
+        mPid = ::fork();
+        if (mPid == 0) {
+            // Only calls safe after a fork in a process with threads.
+            const int held = ::open(lock.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+            if (held < 0 || ::flock(held, LOCK_EX) != 0 || (theirs.lock && ::fchown(held, kNobody, kNobody) != 0))
+                ::_exit(2);
+            const int listening = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            ::unlink(socketPath.constData());
+            if (listening < 0 || ::bind(listening, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+                ::_exit(2);
+            if (theirs.socketFile && ::lchown(socketPath.constData(), kNobody, kNobody) != 0)
+                ::_exit(2);
+            // The kernel records the listener's user when it starts to listen.
+            if (theirs.listener && (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
+                ::_exit(2);
+            if (::listen(listening, 8) != 0 || ::write(ready[1], "r", 1) != 1)
+                ::_exit(2);
+            for (;;) {
+                const int connection = ::accept(listening, nullptr, nullptr);
+                if (connection < 0)
+                    ::_exit(3);
+                char bytes[4096];
+                ssize_t n = 0;
+                while ((n = ::read(connection, bytes, sizeof bytes)) > 0) {
+                    if (::write(out[1], bytes, static_cast<size_t>(n)) != n)
+                        ::_exit(3);
+                    if (std::memchr(bytes, '\0', static_cast<size_t>(n)) != nullptr && ::write(connection, "\x06", 1) != 1)
+                        ::_exit(3);
+                }
+                ::close(connection);
+            }
+        }
+        ::close(ready[1]);
+        ::close(out[1]);
+        mOut = out[0];
+        char answer = 0;
+        const bool listening = mPid > 0 && ::read(ready[0], &answer, 1) == 1;
+        ::close(ready[0]);
+        return listening;
+    }
+
+    // Ends the copy; all it received.
+    QByteArray stop()
+    {
+        if (mPid > 0) {
+            ::kill(mPid, SIGKILL);
+            ::waitpid(mPid, nullptr, 0);
+            mPid = -1;
+        }
+        QByteArray received;
+        char bytes[4096];
+        ssize_t n = 0;
+        while (mOut >= 0 && (n = ::read(mOut, bytes, sizeof bytes)) > 0)
+            received.append(bytes, n);
+        if (mOut >= 0)
+            ::close(mOut);
+        mOut = -1;
+        return received;
+    }
+
+private:
+    pid_t mPid = -1;
+    int mOut = -1;
+};
+
+// Another user's copy holding the lock or listening in this user's place gets nothing: not the label's path, not
+// a start without one. The start names the file and its user and ends with 1; neither a lock file nor a
+// socket file of another user is used, and the process listening is asked who it is before anything is sent.
+TEST(ProgramStarts, AStartHandsNothingToAnotherUsersCopy)
+{
+    VARNETTA_SKIP_QPROCESS_UNDER_TSAN();
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only the superuser can give the lock, the socket or a listening process to another user";
+    const struct {
+        StrangersCopy::Theirs theirs;
+        const char* file;
+        const char* message;
+        const char* why;
+    } cases[] = {
+        {{true, false, false}, "Varnetta.lock", "MESS_ERR_INSTANCELOCK", "the lock file is another user's"},
+        {{false, true, false}, "Varnetta.socket", "MESS_ERR_INSTANCEOTHERUSER", "the socket file is another user's"},
+        {{false, false, true}, "Varnetta.socket", "MESS_ERR_INSTANCEOTHERUSER", "the process listening is another user's"},
+        {{true, true, true}, "Varnetta.lock", "MESS_ERR_INSTANCELOCK", "all three are another user's"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        const QString home = apptest::freshFolder("strangerscopy");
+        const QProcessEnvironment env = homeEnvironment(home, "1");
+        const QString label = sampleLabel(home, "Address.vq");
+        StrangersCopy stranger;
+        ASSERT_TRUE(stranger.start(home + "/run", c.theirs));
+        const Finished run = runToEnd(env, {label});
+        const QByteArray received = stranger.stop();
+        ASSERT_TRUE(run.finished);
+        EXPECT_EQ(run.status, 1) << run.err.toStdString();
+        EXPECT_TRUE(received.isEmpty()) << received.toStdString();
+        EXPECT_TRUE(run.err.contains(QStringLiteral("alert: MESS_CHECK/") + c.message)) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains("\n" + home + "/run/" + c.file + "\n")) << "the file on a line of its own "
+                                                                            << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains("user ID 65534")) << "and its user " << run.err.toStdString();
+        EXPECT_FALSE(run.out.contains("title:"));
+    }
+}
+
+// A runtime folder others may enter or write (one like /tmp), or another user's, holds neither the lock nor the
+// socket: both go to the user's cache folder, where a later start finds them. What another user left in such a
+// folder (a lock this user may not even open) keeps no start out.
+TEST(ProgramStarts, ARuntimeFolderOpenToOthersIsNotUsedForTheLock)
+{
+    VARNETTA_SKIP_QPROCESS_UNDER_TSAN();
+    const struct {
+        mode_t mode;
+        bool anotherUsers; // the folder is root's, with root's lock in it, and the program runs as nobody
+        const char* why;
+    } cases[] = {
+        {01777, false, "everyone's, sticky, as /tmp"},
+        {0777, false, "everyone's"},
+        {0711, false, "others may go through it"},
+        {0755, true, "another user's folder, with that user's lock this user may not open"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        if (c.anotherUsers && ::geteuid() != 0) {
+            std::cout << "[ SKIPPED ] " << c.why << ": a folder of another user is made only as root\n";
+            continue;
+        }
+        const QString home = c.anotherUsers ? nobodysHome() : apptest::freshFolder("openruntime");
+        ASSERT_FALSE(home.isEmpty());
+        const RemovedAtEnd removed{c.anotherUsers ? home : QString()};
+        const QProcessEnvironment env = homeEnvironment(home);
+        const QByteArray run = QFile::encodeName(home + "/run");
+        if (c.anotherUsers) {
+            giveTo(home, kNobody, kNobody);
+            ASSERT_EQ(::chown(run.constData(), 0, 0), 0);
+            QFile lock(home + "/run/Varnetta.lock");
+            ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+            lock.write(lockRecord(1));
+            lock.close();
+            ASSERT_TRUE(lock.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        }
+        ASSERT_EQ(::chmod(run.constData(), c.mode), 0);
+        const std::function<void()> asWho = c.anotherUsers ? std::function<void()>(becomeNobody) : std::function<void()>();
+        RunningCopy first;
+        if (asWho)
+            first.process.setChildProcessModifier(asWho);
+        ASSERT_TRUE(first.start(env)) << first.out.toStdString();
+        EXPECT_TRUE(QFileInfo::exists(home + "/cache/Varnetta/Varnetta.lock")) << "the lock in the cache folder";
+        EXPECT_TRUE(QFileInfo::exists(home + "/cache/Varnetta/Varnetta.socket"));
+        EXPECT_EQ(QFileInfo::exists(home + "/run/Varnetta.lock"), c.anotherUsers) << "only the other user's";
+        EXPECT_FALSE(QFileInfo::exists(home + "/run/Varnetta.socket"));
+        const QString label = sampleLabel(home, "Address.vq");
+        const Finished second = runToEnd(env, {label}, asWho);
+        EXPECT_EQ(second.status, 0) << second.err.toStdString();
+        ASSERT_TRUE(first.process.waitForFinished(30000));
+        first.out += QString::fromUtf8(first.process.readAll());
+        EXPECT_TRUE(first.out.contains("received: " + label)) << first.out.toStdString();
+    }
 }
 
 // The user's own leftovers in the lock's place keep no start out, in either folder: a link that leads nowhere or

@@ -1,6 +1,7 @@
 // One copy per user: a later start hands its document to the first and ends, in-process and as a real process.
 #include "app/base/AppTestSupport.h"
 
+#include "app/shell/HandOverMessage.h"
 #include "app/shell/InstanceLock.h"
 #include "app/shell/SingleInstance.h"
 #include "core/files/LinkRule.h"
@@ -22,10 +23,15 @@
 #include <optional>
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
+#include <grp.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -271,6 +277,60 @@ TEST(SingleInstance, TheFirstCopysFilesReplaceOtherUsersLinksAndFollowTheUsersOw
     }
     if (passedOver > 0)
         GTEST_SKIP() << passedOver << " cases with another user's link need the superuser";
+}
+
+// The running copy takes a label only from its own user's starts: a process of another user that reached its
+// socket (here one whose permissions let everyone in) is dropped unanswered and nothing of it is opened; the user's
+// own start is served after it.
+TEST(SingleInstance, TheRunningCopyTakesNoLabelFromAnotherUser)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only the superuser can send as another user";
+    constexpr uid_t kNobody = 65534;
+    QByteArray pattern = QFile::encodeName(QDir::tempPath() + "/varnetta-sender-XXXXXX");
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    const QString folder = QFile::decodeName(pattern);
+    const struct Removed {
+        QString folder;
+        ~Removed() { QDir(folder).removeRecursively(); }
+    } removed{folder};
+    ASSERT_EQ(::chmod(pattern.constData(), 0755), 0);
+    SingleInstance first(folder);
+    ASSERT_EQ(first.start(QString()), SingleInstance::Role::First);
+    Received received(first);
+    const QByteArray socketPath = QFile::encodeName(folder + "/Varnetta.socket");
+    ASSERT_EQ(::chmod(socketPath.constData(), 0777), 0);
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(static_cast<size_t>(socketPath.size()), sizeof address.sun_path);
+    std::memcpy(address.sun_path, socketPath.constData(), static_cast<size_t>(socketPath.size()));
+    const QByteArray message = QByteArray("/tmp/Payroll.vq") + '\0';
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Only calls safe after a fork in a process with threads. Ends with 1 when it was answered.
+        if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
+            ::_exit(10);
+        const int s = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (s < 0 || ::connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+            ::_exit(11);
+        if (::write(s, message.constData(), static_cast<size_t>(message.size())) != message.size())
+            ::_exit(12);
+        char answer = 0;
+        ::_exit(::read(s, &answer, 1) == 1 && answer == HandOverMessage::kAcknowledgement ? 1 : 0);
+    }
+    int status = 0;
+    pid_t ended = 0;
+    while ((ended = ::waitpid(child, &status, WNOHANG)) == 0)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_EQ(ended, child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: answered; 10 and above: the other user could not send at all";
+
+    EXPECT_EQ(startLater(folder, "/tmp/Own.vq"), SingleInstance::Role::HandedOver);
+    ASSERT_TRUE(waitFor(received));
+    EXPECT_EQ(received.paths, QStringList({"/tmp/Own.vq"}));
 }
 
 TEST(SingleInstance, LockOfAFinishedCopyDoesNotBlock)
