@@ -28,6 +28,7 @@
 #include <filesystem>
 #include <pwd.h>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -309,6 +310,11 @@ int runApplication(QApplication& app, const QStringList& arguments, CoreLink& co
         return 1;
     case SingleInstance::Role::LockUnusable:
         showUnusableLockAlert(instance.unusableLock(), instance.unusableReason(), instance.otherUser());
+        return 1;
+    case SingleInstance::Role::SharedFolder:
+        TukUIAlert::showCriticalAlertFromKeyForPath(&TukBundle::mainBundle(), "MESS_CHECK", "MESS_ERR_INSTANCESHAREDFOLDER",
+            instance.unusableLock(), instance.otherUser() == ::geteuid() ? TukLocalizedString(TUK_KEY("MESS_WHY_SHAREDFOLDER"))
+                : TukLocalizedString(TUK_KEY("MESS_WHY_OTHERUSERSFOLDER")).arg(userNamed(instance.otherUser())));
         return 1;
     case SingleInstance::Role::OtherUsersCopy:
         TukUIAlert::showCriticalAlertFromKeyForPath(&TukBundle::mainBundle(), "MESS_CHECK", "MESS_ERR_INSTANCEOTHERUSER",

@@ -32,6 +32,8 @@ public:
         RecordUnusable, // another copy holds the lock beside the settings, but what is in its record's place cannot
                         // be read (a folder, a pipe, another user's file): unusableLock() names the record,
                         // unusableReason() says what is there
+        SharedFolder,   // the folder for the lock is another user's, or others may write in it: unusableLock() names
+                        // it, otherUser() its owner
         OtherUsersCopy, // what answers at the socket is another user's (the socket file or the process listening):
                         // nothing was sent; unusableLock() names the socket, otherUser() the user
     };

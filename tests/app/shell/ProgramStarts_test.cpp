@@ -791,6 +791,48 @@ TEST(ProgramStarts, ARuntimeFolderOpenToOthersIsNotUsedForTheLock)
     }
 }
 
+// Where the runtime folder is not used, the lock goes to the cache folder only when that folder is the user's and
+// no one else may write in it; otherwise the start names it and ends with 1, leaving nothing there.
+TEST(ProgramStarts, ACacheFolderOthersMayWriteInHoldsNoLock)
+{
+    VARNETTA_SKIP_QPROCESS_UNDER_TSAN();
+    const struct {
+        mode_t mode;
+        bool nobodys;
+        const char* reason;
+        const char* why;
+    } cases[] = {
+        {0777, false, "Others may write in it.", "everyone may write in it"},
+        {0775, false, "Others may write in it.", "the group may write in it"},
+        {0700, true, "It belongs to nobody (user ID 65534), not to you.", "it is another user's"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        if (c.nobodys && ::geteuid() != 0) {
+            std::cout << "[ SKIPPED ] " << c.why << ": only the superuser gives a folder to another user\n";
+            continue;
+        }
+        const QString home = apptest::freshFolder("sharedcache");
+        QProcessEnvironment env = homeEnvironment(home, "1");
+        env.remove("XDG_RUNTIME_DIR");
+        const QString folder = home + "/cache/Varnetta";
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QByteArray name = QFile::encodeName(folder);
+        ASSERT_EQ(::chmod(name.constData(), c.mode), 0);
+        if (c.nobodys) {
+            ASSERT_EQ(::chown(name.constData(), kNobody, kNobody), 0);
+        }
+        const Finished run = runToEnd(env);
+        ASSERT_TRUE(run.finished);
+        EXPECT_EQ(run.status, 1) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains("alert: MESS_CHECK/MESS_ERR_INSTANCESHAREDFOLDER")) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains("\n" + folder + "\n")) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(QString::fromLatin1(c.reason))) << run.err.toStdString();
+        EXPECT_TRUE(QDir(folder).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System));
+        EXPECT_FALSE(run.out.contains("title:"));
+    }
+}
+
 // The user's own leftovers in the lock's place keep no start out, in either folder: a link that leads nowhere or
 // to a file of the user's is no lock; the lock file takes its place, and what the link named stays as it was.
 TEST(ProgramStarts, TheUsersOwnLinkInTheLocksPlaceIsTakenOver)
