@@ -318,7 +318,9 @@ int runApplication(QApplication& app, const QStringList& arguments, CoreLink& co
         return 1;
     case SingleInstance::Role::OtherUsersCopy:
         TukUIAlert::showCriticalAlertFromKeyForPath(&TukBundle::mainBundle(), "MESS_CHECK", "MESS_ERR_INSTANCEOTHERUSER",
-            instance.unusableLock(), TukLocalizedString(TUK_KEY("MESS_WHY_OTHERUSERSCOPY")).arg(userNamed(instance.otherUser())));
+            instance.unusableLock(),
+            TukLocalizedString(instance.otherUsersListener() ? TUK_KEY("MESS_WHY_OTHERUSERSLISTENER") : TUK_KEY("MESS_WHY_OTHERUSERSCOPY"))
+                .arg(userNamed(instance.otherUser())));
         return 1;
     case SingleInstance::Role::RecordUnusable:
         showRecordAlert(TUK_KEY("MESS_ERR_INSTANCERECORD"), instance.unusableLock(), instance.unusableReason(), 0);

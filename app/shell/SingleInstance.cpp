@@ -328,6 +328,7 @@ SingleInstance::Role SingleInstance::handOver(const QString& document, const std
                     socket.abort();
                     mUnusableLock = server;
                     mOtherUser = listener;
+                    mOtherUsersListener = true;
                     return Role::OtherUsersCopy;
                 }
                 // A copy that is stopped or hangs still takes the bytes: only its answer tells that it acts.

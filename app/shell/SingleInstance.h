@@ -55,6 +55,8 @@ public:
     InstanceLock::Reason unusableReason() const { return mUnusableReason; }
     // Whose lock (InstanceLock::Reason::OtherUser) or socket (Role::OtherUsersCopy) it is.
     uid_t otherUser() const { return mOtherUser; }
+    // For Role::OtherUsersCopy: the socket file is this user's, but the process listening on it is not.
+    bool otherUsersListener() const { return mOtherUsersListener; }
     // For Role::NoAnswer: the process id and computer the running copy wrote in its lock; 0 and empty when unknown.
     qint64 holderPid() const { return mHolderPid; }
     QString holderHost() const { return mHolderHost; }
@@ -100,6 +102,7 @@ private:
     QString mUnusableLock;
     InstanceLock::Reason mUnusableReason = InstanceLock::Reason::None;
     uid_t mOtherUser = 0;
+    bool mOtherUsersListener = false;
     qint64 mHolderPid = 0;
     QString mHolderHost;
     std::unique_ptr<InstanceLock> mLock;

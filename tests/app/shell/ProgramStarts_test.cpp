@@ -709,12 +709,17 @@ TEST(ProgramStarts, AStartHandsNothingToAnotherUsersCopy)
         StrangersCopy::Theirs theirs;
         const char* file;
         const char* message;
+        const char* reason;
         const char* why;
     } cases[] = {
-        {{true, false, false}, "Varnetta.lock", "MESS_ERR_INSTANCELOCK", "the lock file is another user's"},
-        {{false, true, false}, "Varnetta.socket", "MESS_ERR_INSTANCEOTHERUSER", "the socket file is another user's"},
-        {{false, false, true}, "Varnetta.socket", "MESS_ERR_INSTANCEOTHERUSER", "the process listening is another user's"},
-        {{true, true, true}, "Varnetta.lock", "MESS_ERR_INSTANCELOCK", "all three are another user's"},
+        {{true, false, false}, "Varnetta.lock", "MESS_ERR_INSTANCELOCK", "It belongs to nobody (user ID 65534)",
+            "the lock file is another user's"},
+        {{false, true, false}, "Varnetta.socket", "MESS_ERR_INSTANCEOTHERUSER", "It belongs to nobody (user ID 65534)",
+            "the socket file is another user's"},
+        {{false, false, true}, "Varnetta.socket", "MESS_ERR_INSTANCEOTHERUSER",
+            "The program listening there runs as nobody (user ID 65534)", "the process listening is another user's"},
+        {{true, true, true}, "Varnetta.lock", "MESS_ERR_INSTANCELOCK", "It belongs to nobody (user ID 65534)",
+            "all three are another user's"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
@@ -731,7 +736,7 @@ TEST(ProgramStarts, AStartHandsNothingToAnotherUsersCopy)
         EXPECT_TRUE(run.err.contains(QStringLiteral("alert: MESS_CHECK/") + c.message)) << run.err.toStdString();
         EXPECT_TRUE(run.err.contains("\n" + home + "/run/" + c.file + "\n")) << "the file on a line of its own "
                                                                             << run.err.toStdString();
-        EXPECT_TRUE(run.err.contains("user ID 65534")) << "and its user " << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(QString::fromLatin1(c.reason))) << "and its user " << run.err.toStdString();
         EXPECT_FALSE(run.out.contains("title:"));
     }
 }
