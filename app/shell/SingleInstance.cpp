@@ -175,7 +175,8 @@ std::unique_ptr<InstanceLock> SingleInstance::tryLock(const QString& folder, Ins
     struct stat held {};
     if (ownFolder
         && (::fstat(made->fd(), &held) != 0 || held.st_uid != ::geteuid() || (held.st_mode & (S_IWGRP | S_IWOTH)) != 0)) {
-        mFailedError = EACCES;
+        mUnusableLock = folder;
+        mOtherUser = held.st_uid;
         return nullptr;
     }
     auto lock = std::make_unique<InstanceLock>(lockPath(folder));
@@ -212,6 +213,8 @@ SingleInstance::Role SingleInstance::start(const QString& document)
         }
         if (state == InstanceLock::State::Unusable)
             return Role::LockUnusable;
+        if (!mUnusableLock.isEmpty())
+            return Role::SharedFolder;
         if (state == InstanceLock::State::Held) {
             mFolder = folder;
             const QString socketPath = QDir(folder).filePath(QStringLiteral("Varnetta.socket"));
