@@ -28,7 +28,7 @@ endforeach()
 # The folders below the installed resources, deepest first.
 file(GLOB_RECURSE folders LIST_DIRECTORIES true "${share}/*")
 list(SORT folders ORDER DESCENDING)
-foreach(folder IN LISTS folders "${share}")
+foreach(folder IN LISTS folders ITEMS "${share}")
   if(IS_DIRECTORY "${folder}" AND NOT IS_SYMLINK "${folder}")
     file(GLOB inside "${folder}/*" "${folder}/.*")
     if(NOT inside)
