@@ -29,7 +29,8 @@ function(varnetta_precompile_qt_tests target)
   if(NOT VARNETTA_PCH)
     return()
   endif()
-  target_precompile_headers(${target} PRIVATE ${VARNETTA_PCH_QT} <gtest/gtest.h> <QTest>)
+  target_precompile_headers(${target} PRIVATE ${VARNETTA_PCH_QT} <gtest/gtest.h> <QTest>
+    <tests/support/TestPrinters.h>)
   varnetta_pch_cache_friendly(${target})
 endfunction()
 

@@ -9,13 +9,19 @@ export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-20G}
 # with their own words ("Unable to (re)create the private pkgRedirects directory", "Error writing to build log").
 # The folder is tried by writing a file in it, or in the nearest folder above it that exists: modes alone do not
 # tell a read-only mount, and root passes them.
-#   varnetta_writable <build folder> <command> [variable that names the folder]
+# The command it prints is one that works as printed: the folder it names is the user's own, and what follows
+# (arguments of the command) may name it as $folder.
+#   varnetta_writable <build folder> <command> [variable that names the folder [arguments of the command]]
 varnetta_writable() {
-  if [ $# -lt 2 ] || [ $# -gt 3 ] || [ -z "$1" ]; then
-    echo "usage: varnetta_writable <build folder> <command> [variable that names the folder]" >&2
+  case ${1:-} in
+    -h | --help) echo "usage: varnetta_writable <build folder> <command> [variable that names the folder [arguments]]"
+      return 0 ;;
+  esac
+  if [ $# -lt 2 ] || [ $# -gt 4 ] || [ -z "$1" ]; then
+    echo "usage: varnetta_writable <build folder> <command> [variable that names the folder [arguments]]" >&2
     return 2
   fi
-  local dir=$1 command=$2 variable=${3:-VARNETTA_BUILD_DIR} probe="" where
+  local dir=$1 command=$2 variable=${3:-VARNETTA_BUILD_DIR} rest=${4:-} probe="" where
   where=$dir
   while [ ! -e "$where" ]; do where=$(dirname "$where"); done
   if [ -d "$where" ]; then
@@ -33,8 +39,16 @@ varnetta_writable() {
   local full
   full=$(cd "$where" && pwd)
   [ "$where" = "$dir" ] || full="$full/${dir#"$where"/}"
+  local folder
+  case $variable in
+    VARNETTA_ASAN_DIR) folder='$HOME/varnetta-asan' ;;
+    VARNETTA_TSAN_DIR) folder='$HOME/varnetta-tsan' ;;
+    VARNETTA_IDE_DIR) folder='$HOME/varnetta-ide' ;;
+    *) folder='$HOME/varnetta-build' ;;
+  esac
+  rest=${rest//\$folder/$folder}
   echo "$command: the build folder $full cannot be written (this clone is read-only for you)." >&2
-  echo "  Build in a folder of your own instead: $variable=\$HOME/varnetta-build ./scripts/$command" >&2
+  echo "  Build in a folder of your own instead: $variable=$folder ./scripts/$command${rest:+ $rest}" >&2
   return 1
 }
 
@@ -42,10 +56,12 @@ varnetta_writable() {
 # and a configured tree reconfigures itself when a CMake file changes or a source is added (the build checks).
 #   varnetta_configure <build folder> [-D<name>=<value> ...]
 varnetta_configure() {
-  if [ $# -lt 1 ] || [ -z "$1" ]; then
-    echo "usage: varnetta_configure <build folder> [-D<name>=<value> ...]" >&2
-    return 2
-  fi
+  case ${1:-} in
+    -h | --help) echo "usage: varnetta_configure <build folder> [-D<name>=<value> ...]"; return 0 ;;
+    '' | -*) [ -z "${1:-}" ] || echo "varnetta_configure: not a build folder: $1" >&2
+      echo "usage: varnetta_configure <build folder> [-D<name>=<value> ...]" >&2
+      return 2 ;;
+  esac
   local dir=$1 arg
   shift
   for arg in "$@"; do
@@ -94,7 +110,11 @@ varnetta_configured() {
 # builds whichever way the files fall.
 #   varnetta_configure_sanitizer_tree <build folder>
 varnetta_configure_sanitizer_tree() {
-  if [ $# -ne 1 ] || [ -z "$1" ]; then
+  case ${1:-} in
+    -h | --help) echo "usage: varnetta_configure_sanitizer_tree <build folder>"; return 0 ;;
+    -*) echo "varnetta_configure_sanitizer_tree: not a build folder: $1" >&2 ;;
+  esac
+  if [ $# -ne 1 ] || [ -z "$1" ] || [ "${1#-}" != "$1" ]; then
     echo "usage: varnetta_configure_sanitizer_tree <build folder>" >&2
     return 2
   fi

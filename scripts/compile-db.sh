@@ -29,10 +29,11 @@ cd "$(dirname "$0")/.."
 out=${out:-$PWD/compile_commands.json}
 tree=${VARNETTA_IDE_DIR:-$PWD/build-ide}
 . ./scripts/build-env.sh
-varnetta_writable "$tree" compile-db.sh VARNETTA_IDE_DIR
+# One command that works as printed: a tree and an output file of the user's own.
+varnetta_writable "$tree" compile-db.sh VARNETTA_IDE_DIR '$folder/compile_commands.json'
 if ! varnetta_writable "$(dirname "$out")" compile-db.sh VARNETTA_IDE_DIR 2>/dev/null; then
   echo "compile-db.sh: $out cannot be written: name an output file in a folder of your own:" >&2
-  echo "  scripts/compile-db.sh \$HOME/compile_commands.json" >&2
+  echo "  VARNETTA_IDE_DIR=\$HOME/varnetta-ide ./scripts/compile-db.sh \$HOME/varnetta-ide/compile_commands.json" >&2
   exit 1
 fi
 cmake -S . -B "$tree/main" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_EXPORT_COMPILE_COMMANDS=ON \

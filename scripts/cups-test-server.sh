@@ -160,6 +160,9 @@ stop_dir() {
 
 stop() {
   local dir=${1:-${VARNETTA_CUPS_DIR:-}}
+  # A typo must not leave a server running behind a quiet success.
+  [ -n "$dir" ] || fail "no server to stop: give its folder, or set VARNETTA_CUPS_DIR (start prints it)"
+  [ -d "$dir" ] || fail "no test server folder at $dir: nothing was stopped"
   stop_dir "$dir"
   if [ -n "$dir" ] && [ "$dir" = "${VARNETTA_CUPS_DIR:-}" ]; then
     echo 'unset CUPS_SERVER VARNETTA_CUPS_DIR VARNETTA_CUPS_CAPTURE'

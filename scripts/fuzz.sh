@@ -15,12 +15,13 @@ EOF
 case $# in
   0) ;;
   *) if [ "$1" = -h ] || [ "$1" = --help ]; then usage; exit 0; fi
-     usage >&2; exit 2 ;;
+     echo "fuzz: takes no arguments: $*" >&2; usage >&2; exit 2 ;;
 esac
 build=${VARNETTA_ASAN_DIR:-build-asan}
 seconds=${FUZZ_SECONDS:-20} # per target
 [[ $seconds =~ ^[1-9][0-9]*$ ]] || { echo "fuzz: FUZZ_SECONDS is not a number of seconds" >&2; exit 2; }
 . ./scripts/build-env.sh
+varnetta_writable "$build" fuzz.sh VARNETTA_ASAN_DIR
 varnetta_configure_sanitizer_tree "$build"
 cmake --build "$build" --parallel --target varnetta_fuzz_targets
 

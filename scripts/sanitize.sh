@@ -14,15 +14,16 @@ usage: scripts/sanitize.sh [build | run]
 EOF
 }
 build=${VARNETTA_ASAN_DIR:-build-asan}
-[ $# -le 1 ] || { usage >&2; exit 2; }
+[ $# -le 1 ] || { echo "sanitize: one phase at most, not: $*" >&2; usage >&2; exit 2; }
 phase=${1:-all}
 case $phase in
   -h | --help) usage; exit 0 ;;
   all | build | run) ;;
-  *) usage >&2; exit 2 ;;
+  *) echo "sanitize: no phase or option $phase" >&2; usage >&2; exit 2 ;;
 esac
+. ./scripts/build-env.sh
+varnetta_writable "$build" "sanitize.sh${1:+ $1}" VARNETTA_ASAN_DIR
 if [ "$phase" != run ]; then
-  . ./scripts/build-env.sh
   varnetta_configure_sanitizer_tree "$build"
   cmake --build "$build" --parallel
 fi

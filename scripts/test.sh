@@ -10,6 +10,7 @@ usage: scripts/test.sh
   The build folder is build in the project, or the folder VARNETTA_BUILD_DIR names
   (e.g. VARNETTA_BUILD_DIR=$HOME/varnetta-build scripts/test.sh, for a clone you cannot write).
   One test or a few: ctest --test-dir build -R <name> (see the README).
+  CMAKE_BUILD_PARALLEL_LEVEL: how many build jobs and tests run at once (the cores by default).
 USAGE
 }
 case ${1:-} in
@@ -24,8 +25,11 @@ varnetta_writable "$build" test.sh
 # Asks for root (through sudo) only when a package is missing.
 ./scripts/install-deps.sh
 varnetta_configure "$build"
-cmake --build "$build" --parallel
+# Without --parallel, so that CMAKE_BUILD_PARALLEL_LEVEL, when set, chooses the jobs (ninja runs in parallel anyway).
+[ -z "${CMAKE_BUILD_PARALLEL_LEVEL:-}" ] || [[ $CMAKE_BUILD_PARALLEL_LEVEL =~ ^[1-9][0-9]*$ ]] ||
+  { echo "test.sh: CMAKE_BUILD_PARALLEL_LEVEL is not a number of jobs: $CMAKE_BUILD_PARALLEL_LEVEL" >&2; exit 2; }
+cmake --build "$build"
 ./scripts/check-layers.sh --deps "$build"
 . ./scripts/cups-env.sh
 export QT_QPA_PLATFORM=offscreen
-ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" --timeout 300
+ctest --test-dir "$build" --output-on-failure --parallel "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" --timeout 300

@@ -44,6 +44,7 @@ for name in $($build_all && echo core kit app || echo "${programs[@]}"); do
   if [ "$name" = app ]; then targets+=(varnetta_app_test_programs); else targets+=("varnetta_${name}_tests"); fi
 done
 . ./scripts/build-env.sh
+varnetta_writable "$build" "tsan.sh${*:+ $*}" VARNETTA_TSAN_DIR
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVARNETTA_TSAN=ON \
   -DVARNETTA_BUILD_BENCH=OFF >/dev/null
 cmake --build "$build" --parallel "$jobs" --target "${targets[@]}"

@@ -17,11 +17,14 @@ usage: scripts/whole-runs.sh <build tree> [program ...]
   VARNETTA_SHUFFLE_SEED: the order's seed (1 to 99999; from the commit by default).
   VARNETTA_WHOLE_RUN_LIMIT: seconds each program may run (900 by default); past it the program is stopped and
            the test it was running and its threads' stacks are shown.
+  VARNETTA_STEP_END: the end of the step that runs this (seconds since the epoch, set by .ci/run); the limit
+           then ends three minutes before it.
 EOF
 }
 case ${1:-} in
   -h | --help) usage; exit 0 ;;
-  '' | -*) usage >&2; exit 2 ;;
+  '') echo "whole-runs: no build tree given" >&2; usage >&2; exit 2 ;;
+  -*) echo "whole-runs: no option $1" >&2; usage >&2; exit 2 ;;
 esac
 build=$1
 shift
@@ -41,6 +44,14 @@ done
 programs=("${expanded[@]}")
 limit=${VARNETTA_WHOLE_RUN_LIMIT:-900}
 [[ $limit =~ ^[1-9][0-9]*$ ]] || { echo "whole-runs: VARNETTA_WHOLE_RUN_LIMIT is not a number of seconds" >&2; exit 2; }
+# Inside a step that has an end of its own (.ci/run), the runs stop first, leaving time for the report (gdb takes
+# up to two minutes), so that it is this run that names its test rather than the step's limit.
+if [ -n "${VARNETTA_STEP_END:-}" ]; then
+  [[ $VARNETTA_STEP_END =~ ^[1-9][0-9]*$ ]] || { echo "whole-runs: VARNETTA_STEP_END is not a time" >&2; exit 2; }
+  room=$((VARNETTA_STEP_END - $(date +%s) - 180))
+  [ "$room" -ge 1 ] || room=1
+  [ "$room" -ge "$limit" ] || limit=$room
+fi
 seed=${VARNETTA_SHUFFLE_SEED:-}
 if [ -z "$seed" ]; then
   commit=$(git rev-parse --short=8 HEAD 2>/dev/null || echo 1)

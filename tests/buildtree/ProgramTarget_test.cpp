@@ -419,3 +419,41 @@ TEST(ProgramTarget, TheDesktopEntryNamesTheInstalledProgramByItsFullPath)
 }
 
 } // namespace
+
+// The uninstall removes every file the install put in the prefix and the program's own folders, and nothing of
+// anyone else's: a file beside ours in a shared folder and the user's settings stay.
+TEST(ProgramTarget, TheUninstallRemovesWhatTheInstallPutAndNothingElse)
+{
+    const QString build = ctestBuildTree();
+    if (build.isEmpty())
+        GTEST_SKIP() << "installs this build tree: runs only from CTest, which names it";
+    QTemporaryDir scratch;
+    ASSERT_TRUE(scratch.isValid());
+    const QString prefix = scratch.filePath("prefix");
+    const QString neighbour = prefix + "/share/applications/other.desktop";
+    ASSERT_TRUE(QDir().mkpath(prefix + "/share/applications"));
+    {
+        QFile other(neighbour);
+        ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+        other.write("[Desktop Entry]\n");
+    }
+    const QString userSettings = prefix + "/share/Varnetta/.Varnetta/Default/mine.txt";
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(userSettings).path()));
+    {
+        QFile mine(userSettings);
+        ASSERT_TRUE(mine.open(QIODevice::WriteOnly));
+    }
+    ASSERT_TRUE(succeeded(installTree(build, prefix)));
+    ASSERT_TRUE(QFileInfo(prefix + "/bin/varnetta").isExecutable());
+
+    ASSERT_TRUE(succeeded(run(QString::fromUtf8(testpaths::cmakeCommand()),
+        {"-P", prefix + "/share/varnetta/uninstall.cmake"}, QProcessEnvironment::systemEnvironment(), 120)));
+
+    QStringList left;
+    QDirIterator files(prefix, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (files.hasNext())
+        left << QDir(prefix).relativeFilePath(files.next());
+    left.sort();
+    EXPECT_EQ(left, QStringList({"share/Varnetta/.Varnetta/Default/mine.txt", "share/applications/other.desktop"}));
+    EXPECT_FALSE(QFileInfo::exists(prefix + "/share/varnetta")) << "the program's own folder goes";
+}

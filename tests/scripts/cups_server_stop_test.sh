@@ -25,5 +25,18 @@ eval "$("$script" stop "$VARNETTA_CUPS_DIR")"
 for name in CUPS_SERVER VARNETTA_CUPS_DIR VARNETTA_CUPS_CAPTURE; do
   [ -z "${!name+set}" ] || fail "$name still names the stopped server: ${!name}"
 done
+# A stop that stops nothing says so and fails, so a typo does not leave a server running unnoticed.
+nothing=$(mktemp -d)
+while IFS='|' read -r what args; do
+  out=$(eval "env -u VARNETTA_CUPS_DIR \"\$script\" stop $args" 2>&1) status=$?
+  [ "$status" -eq 1 ] || fail "stop $what: status $status, not 1"
+  [ -n "$out" ] || fail "stop $what: said nothing"
+done <<ROWS
+with no folder and VARNETTA_CUPS_DIR unset|
+of a folder that does not exist|$nothing/gone
+of a folder that holds no server|$nothing
+ROWS
+[ -d "$nothing" ] || fail "stop removed a folder that held no server: $nothing"
+rm -rf "$nothing"
 echo "print server's stop: $failures failure(s)"
 [ "$failures" -eq 0 ]

@@ -338,3 +338,12 @@ TEST(TUKString, AttributeCountIsReconciledWithTheText)
         }
     }
 }
+
+// A failed comparison of two texts shows their text.
+TEST(TUKString, PrintsAsItsText)
+{
+    TUKString text;
+    char* chars = const_cast<char*>("Oé");
+    text.initialize(chars, nullptr);
+    EXPECT_EQ(testing::PrintToString(text), "TUKString(\"Oé\", 2 attributes)");
+}
