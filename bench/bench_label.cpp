@@ -1,5 +1,5 @@
 // Saving and opening a label file of 20 objects (texts, pictures, barcodes, shapes) through the label manager, and
-// opening a label of one long text (one attribute record per character), with the process's peak memory.
+// saving and opening a label of one long text (one attribute record per character), with the process's peak memory.
 // peak_MB is the process's high-water mark, the save that makes the file included: for the figure of one length,
 // run that length alone (--benchmark_filter=BM_OpenLongText/300000). open_peak_MB is the high-water mark of the
 // opens alone (reset after the save, Linux 4.0 on) and open_B_per_char what it rose by over the resident size
@@ -128,6 +128,20 @@ void BM_OpenLabel(benchmark::State& state)
     }
 }
 
+// The save of one long text: its size is counted before a byte is written, then every record is written.
+void BM_SaveLongText(benchmark::State& state)
+{
+    Setup s(static_cast<std::size_t>(state.range(0)));
+    char* path = s.path.data();
+    for (auto _ : state) {
+        if (s.manager->saveLabel(path, 1, LABELTYPE_LABEL) != TUK_OK) {
+            state.SkipWithError("save failed");
+            break;
+        }
+    }
+    state.counters["characters"] = static_cast<double>(state.range(0));
+}
+
 void BM_OpenLongText(benchmark::State& state)
 {
     Setup s(static_cast<std::size_t>(state.range(0)));
@@ -157,6 +171,7 @@ void BM_OpenLongText(benchmark::State& state)
 
 BENCHMARK(BM_SaveLabel)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenLabel)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveLongText)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenLongText)->Arg(100000)->Arg(300000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 } // namespace

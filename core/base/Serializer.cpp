@@ -423,20 +423,21 @@ TUKSTATUS Serializer::write(void* const& data, unsigned int const& n, unsigned c
 
 namespace {
 
-// The UTF-16LE form of a zero-terminated UTF-8 text; null with n = 0 for null, empty or invalid text.
-char* utf16Form(StringEncode& encoder, unsigned int& n)
+// The count that a text's string carries: its UTF-16LE byte length, counted from the UTF-8 without converting it;
+// 0 for null, empty or invalid text, and for one whose UTF-16LE form (with a terminator) would not fit the count.
+unsigned int utf16Bytes(char const* text, std::size_t length)
 {
-    n = 0;
-    char* wide = encoder.getStringUTF16LE(n, 0);
-    if (wide == nullptr)
-        n = 0;
-    return wide;
+    std::size_t bytes = 0;
+    if (length == 0 || length > std::numeric_limits<unsigned int>::max()
+        || !StringEncode::utf8ToUTF16LE(text, length, nullptr, bytes)
+        || bytes > std::numeric_limits<unsigned int>::max() - 2u)
+        return 0;
+    return static_cast<unsigned int>(bytes);
 }
 
-unsigned int textLength(char const* text)
+std::size_t textLength(char const* text)
 {
-    std::size_t length = std::strlen(text);
-    return length > std::numeric_limits<unsigned int>::max() ? 0 : static_cast<unsigned int>(length);
+    return text != nullptr ? std::strlen(text) : 0;
 }
 
 } // namespace
@@ -445,25 +446,30 @@ TUKSTATUS Serializer::write(char* const& text)
 {
     if (!mWriting)
         return TUK_OK;
-    unsigned int n = 0;
-    if (text == nullptr || text[0] == 0)
-        return write(n);
-    StringEncode encoder(text, textLength(text), CHARCODE_UTF8);
-    char* wide = utf16Form(encoder, n);
+    const std::size_t length = textLength(text);
+    const unsigned int n = utf16Bytes(text, length);
     TUKSTATUS status = write(n);
     if (status != TUK_OK || n == 0)
         return status;
-    return writeBytes(wide, n);
+    // The UTF-16LE bytes are made where they go: in the buffer itself, or for a file in the scratch.
+    std::size_t made = 0;
+    if (!mIsFile) {
+        if (mRemaining < n)
+            return TUK_ERR_MEMORY;
+        StringEncode::utf8ToUTF16LE(text, length, reinterpret_cast<char*>(mBuffer + mPosition), made);
+        mPosition += n;
+        mRemaining -= n;
+        return TUK_OK;
+    }
+    if ((status = reserveScratch(n)) != TUK_OK)
+        return status;
+    StringEncode::utf8ToUTF16LE(text, length, reinterpret_cast<char*>(mScratch), made);
+    return writeBytes(mScratch, n);
 }
 
 unsigned int Serializer::getStringBytes(char* const& text)
 {
-    if (text == nullptr || text[0] == 0)
-        return 0;
-    StringEncode encoder(text, textLength(text), CHARCODE_UTF8);
-    unsigned int n = 0;
-    utf16Form(encoder, n);
-    return n;
+    return utf16Bytes(text, textLength(text));
 }
 
 TUKSTATUS Serializer::getObjectType(OBJECTTYPE& type)

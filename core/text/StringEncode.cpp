@@ -58,57 +58,83 @@ bool isScalar(char32_t c)
     return c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF);
 }
 
-// The codecs write each character by index into room made once (the most the input can give, or the count of an
-// output): a push_back per character is a call wherever the compiler leaves it out of line, as it does in a large
-// unity unit, and a text's save and open run every character through here.
+// Decoded characters reach the text a chunk at a time, into room reserved once: room made by resize() would be
+// zeroed only to be written over, and a push_back per character is a call wherever the compiler leaves it out of
+// line, as it does in a large unity unit, while a text's save and open run every character through here.
+class DecodedText {
+public:
+    DecodedText(std::u32string& out, std::size_t most) : mOut(out) { mOut.reserve(most); }
+    void put(char32_t c)
+    {
+        if (mUsed == kChunk)
+            flush();
+        mChunk[mUsed++] = c;
+    }
+    void flush()
+    {
+        mOut.append(mChunk, mUsed);
+        mUsed = 0;
+    }
+
+private:
+    static constexpr std::size_t kChunk = 256;
+    std::u32string& mOut;
+    char32_t mChunk[kChunk];
+    std::size_t mUsed = 0;
+};
+
+// Reads the character of strict UTF-8 (no overlongs, no surrogates, nothing past U+10FFFF) that starts at p[i],
+// which is not ASCII, and moves i past it; false when the bytes there are not one.
+bool nextMultiByteUTF8(unsigned char const* p, std::size_t n, std::size_t& i, char32_t& c)
+{
+    unsigned char b = p[i];
+    int extra;
+    unsigned char lo = 0x80, hi = 0xBF; // bounds of the second byte
+    if (b >= 0xC2 && b <= 0xDF) {
+        extra = 1;
+        c = b & 0x1F;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+        extra = 2;
+        c = b & 0x0F;
+        if (b == 0xE0)
+            lo = 0xA0;
+        else if (b == 0xED)
+            hi = 0x9F;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+        extra = 3;
+        c = b & 0x07;
+        if (b == 0xF0)
+            lo = 0x90;
+        else if (b == 0xF4)
+            hi = 0x8F;
+    } else {
+        return false;
+    }
+    if (n - i <= static_cast<std::size_t>(extra))
+        return false;
+    for (int k = 1; k <= extra; ++k) {
+        unsigned char t = p[i + k];
+        if (k == 1 ? (t < lo || t > hi) : (t < 0x80 || t > 0xBF))
+            return false;
+        c = (c << 6) | (t & 0x3F);
+    }
+    i += static_cast<std::size_t>(extra) + 1;
+    return true;
+}
+
 bool decodeUTF8(unsigned char const* p, std::size_t n, std::u32string& out)
 {
-    out.resize(n);
-    char32_t* const first = out.data();
-    char32_t* w = first;
+    DecodedText text(out, n);
     std::size_t i = 0;
     while (i < n) {
-        unsigned char b = p[i];
-        if (b < 0x80) {
-            *w++ = b;
+        char32_t c = p[i];
+        if (c < 0x80)
             ++i;
-            continue;
-        }
-        int extra;
-        char32_t c;
-        unsigned char lo = 0x80, hi = 0xBF; // bounds of the second byte (no overlongs, no surrogates)
-        if (b >= 0xC2 && b <= 0xDF) {
-            extra = 1;
-            c = b & 0x1F;
-        } else if (b >= 0xE0 && b <= 0xEF) {
-            extra = 2;
-            c = b & 0x0F;
-            if (b == 0xE0)
-                lo = 0xA0;
-            else if (b == 0xED)
-                hi = 0x9F;
-        } else if (b >= 0xF0 && b <= 0xF4) {
-            extra = 3;
-            c = b & 0x07;
-            if (b == 0xF0)
-                lo = 0x90;
-            else if (b == 0xF4)
-                hi = 0x8F;
-        } else {
+        else if (!nextMultiByteUTF8(p, n, i, c))
             return false;
-        }
-        if (n - i <= static_cast<std::size_t>(extra))
-            return false;
-        for (int k = 1; k <= extra; ++k) {
-            unsigned char t = p[i + k];
-            if (k == 1 ? (t < lo || t > hi) : (t < 0x80 || t > 0xBF))
-                return false;
-            c = (c << 6) | (t & 0x3F);
-        }
-        *w++ = c;
-        i += extra + 1;
+        text.put(c);
     }
-    out.resize(static_cast<std::size_t>(w - first));
+    text.flush();
     return true;
 }
 
@@ -116,9 +142,7 @@ bool decodeUTF16(unsigned char const* p, std::size_t n, bool little, std::u32str
 {
     if (n % 2 != 0)
         return false;
-    out.resize(n / 2);
-    char32_t* const first = out.data();
-    char32_t* w = first;
+    DecodedText text(out, n / 2);
     auto unit = [&](std::size_t i) -> char32_t {
         return little ? (p[i] | (p[i + 1] << 8)) : ((p[i] << 8) | p[i + 1]);
     };
@@ -130,15 +154,15 @@ bool decodeUTF16(unsigned char const* p, std::size_t n, bool little, std::u32str
             char32_t v = unit(i + 2);
             if (v < 0xDC00 || v > 0xDFFF)
                 return false;
-            *w++ = 0x10000 + ((u - 0xD800) << 10) + (v - 0xDC00);
+            text.put(0x10000 + ((u - 0xD800) << 10) + (v - 0xDC00));
             i += 2;
         } else if (u >= 0xDC00 && u <= 0xDFFF) {
             return false;
         } else {
-            *w++ = u;
+            text.put(u);
         }
     }
-    out.resize(static_cast<std::size_t>(w - first));
+    text.flush();
     return true;
 }
 
@@ -146,15 +170,15 @@ bool decodeUTF32(unsigned char const* p, std::size_t n, bool little, std::u32str
 {
     if (n % 4 != 0)
         return false;
-    out.resize(n / 4);
-    char32_t* w = out.data();
+    DecodedText text(out, n / 4);
     for (std::size_t i = 0; i < n; i += 4) {
         char32_t c = little ? (char32_t(p[i]) | char32_t(p[i + 1]) << 8 | char32_t(p[i + 2]) << 16 | char32_t(p[i + 3]) << 24)
                             : (char32_t(p[i]) << 24 | char32_t(p[i + 1]) << 16 | char32_t(p[i + 2]) << 8 | char32_t(p[i + 3]));
         if (!isScalar(c))
             return false;
-        *w++ = c;
+        text.put(c);
     }
+    text.flush();
     return true;
 }
 
@@ -227,55 +251,121 @@ void putUTF32(char*& w, char32_t c, bool little)
     }
 }
 
-void encodeUTF8(std::u32string const& text, std::string& out)
+// A run of characters in a Unicode code: its byte count, and its bytes written from w (which holds that count),
+// giving the end of what was written. The encoders write where the bytes are to stay, so nothing is zeroed or
+// copied on the way.
+bool isUnicodeCode(CHARCODE code)
 {
-    std::size_t bytes = 0;
-    for (char32_t c : text)
-        bytes += utf8Width(c);
-    out.resize(bytes);
-    char* w = out.data();
-    for (char32_t c : text) {
-        if (c < 0x80) {
-            *w++ = static_cast<char>(c);
-        } else if (c < 0x800) {
-            *w++ = static_cast<char>(0xC0 | (c >> 6));
-            *w++ = static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            *w++ = static_cast<char>(0xE0 | (c >> 12));
-            *w++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            *w++ = static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            *w++ = static_cast<char>(0xF0 | (c >> 18));
-            *w++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            *w++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            *w++ = static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
+    return code == CHARCODE_UTF8 || (code >= CHARCODE_UTF16LE && code <= CHARCODE_UTF16BE)
+        || (code >= CHARCODE_UTF32LE && code <= CHARCODE_UTF32BE);
 }
 
-void encodeUTF16(std::u32string const& text, bool little, std::string& out)
+std::size_t unicodeBytes(char32_t const* first, char32_t const* last, CHARCODE code)
 {
     std::size_t bytes = 0;
-    for (char32_t c : text)
-        bytes += utf16Width(c);
-    out.resize(bytes);
-    char* w = out.data();
-    for (char32_t c : text) {
-        if (c >= 0x10000) {
-            putUTF16(w, 0xD800 + ((c - 0x10000) >> 10), little);
-            putUTF16(w, 0xDC00 + ((c - 0x10000) & 0x3FF), little);
-        } else {
-            putUTF16(w, c, little);
-        }
+    if (code == CHARCODE_UTF8) {
+        for (char32_t const* c = first; c != last; ++c)
+            bytes += utf8Width(*c);
+    } else if (code == CHARCODE_UTF16LE || code == CHARCODE_UTF16BE) {
+        for (char32_t const* c = first; c != last; ++c)
+            bytes += utf16Width(*c);
+    } else {
+        bytes = static_cast<std::size_t>(last - first) * 4;
     }
+    return bytes;
 }
 
-void encodeUTF32(std::u32string const& text, bool little, std::string& out)
+char* putUnicode(char32_t const* first, char32_t const* last, CHARCODE code, char* w)
 {
-    out.resize(text.size() * 4);
-    char* w = out.data();
-    for (char32_t c : text)
-        putUTF32(w, c, little);
+    if (code == CHARCODE_UTF8) {
+        for (char32_t const* at = first; at != last; ++at) {
+            char32_t c = *at;
+            if (c < 0x80) {
+                *w++ = static_cast<char>(c);
+            } else if (c < 0x800) {
+                *w++ = static_cast<char>(0xC0 | (c >> 6));
+                *w++ = static_cast<char>(0x80 | (c & 0x3F));
+            } else if (c < 0x10000) {
+                *w++ = static_cast<char>(0xE0 | (c >> 12));
+                *w++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+                *w++ = static_cast<char>(0x80 | (c & 0x3F));
+            } else {
+                *w++ = static_cast<char>(0xF0 | (c >> 18));
+                *w++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+                *w++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+                *w++ = static_cast<char>(0x80 | (c & 0x3F));
+            }
+        }
+    } else if (code == CHARCODE_UTF16LE || code == CHARCODE_UTF16BE) {
+        const bool little = code == CHARCODE_UTF16LE;
+        for (char32_t const* at = first; at != last; ++at) {
+            char32_t c = *at;
+            if (c >= 0x10000) {
+                putUTF16(w, 0xD800 + ((c - 0x10000) >> 10), little);
+                putUTF16(w, 0xDC00 + ((c - 0x10000) & 0x3FF), little);
+            } else {
+                putUTF16(w, c, little);
+            }
+        }
+    } else {
+        const bool little = code == CHARCODE_UTF32LE;
+        for (char32_t const* at = first; at != last; ++at)
+            putUTF32(w, *at, little);
+    }
+    return w;
+}
+
+// The run in code into out, a chunk at a time through a buffer on the stack (no room zeroed in out first);
+// false when a character cannot be represented or the code is not an output code.
+bool encodeRange(char32_t const* first, char32_t const* last, CHARCODE code, std::string& out)
+{
+    out.clear();
+    if (isUnicodeCode(code)) {
+        constexpr std::size_t kChunk = 256;
+        out.reserve(unicodeBytes(first, last, code));
+        char bytes[kChunk * 4];
+        for (char32_t const* at = first; at != last;) {
+            char32_t const* end = static_cast<std::size_t>(last - at) > kChunk ? at + kChunk : last;
+            out.append(bytes, static_cast<std::size_t>(putUnicode(at, end, code, bytes) - bytes));
+            at = end;
+        }
+        return true;
+    }
+    char const* name = codePageName(code);
+    if (name == nullptr)
+        return false;
+    Iconv cv(name, "UTF-32LE");
+    if (!cv.ok())
+        return false;
+    std::string wide;
+    encodeRange(first, last, CHARCODE_UTF32LE, wide);
+    return cv.run(wide.data(), wide.size(), out);
+}
+
+// UTF-8 straight to UTF-16LE, as the two codecs above give it through a decoded text; Write false only counts.
+template <bool Write>
+bool transcodeUTF8ToUTF16LE(unsigned char const* p, std::size_t n, char* out, std::size_t& bytes)
+{
+    std::size_t count = 0;
+    std::size_t i = 0;
+    while (i < n) {
+        char32_t c = p[i];
+        if (c < 0x80)
+            ++i;
+        else if (!nextMultiByteUTF8(p, n, i, c))
+            return false;
+        if constexpr (Write) {
+            if (c >= 0x10000) {
+                putUTF16(out, 0xD800 + ((c - 0x10000) >> 10), true);
+                putUTF16(out, 0xDC00 + ((c - 0x10000) & 0x3FF), true);
+            } else {
+                putUTF16(out, c, true);
+            }
+        }
+        count += utf16Width(c);
+    }
+    bytes = count;
+    return true;
 }
 
 } // namespace
@@ -311,30 +401,17 @@ bool StringEncode::decode(void const* bytes, std::size_t length, CHARCODE code, 
 
 bool StringEncode::encode(std::u32string const& text, CHARCODE code, std::string& out)
 {
-    out.clear();
-    switch (code) {
-    case CHARCODE_UTF8:
-        encodeUTF8(text, out);
-        return true;
-    case CHARCODE_UTF16LE:
-    case CHARCODE_UTF16BE:
-        encodeUTF16(text, code == CHARCODE_UTF16LE, out);
-        return true;
-    case CHARCODE_UTF32LE:
-    case CHARCODE_UTF32BE:
-        encodeUTF32(text, code == CHARCODE_UTF32LE, out);
-        return true;
-    default: break;
-    }
-    char const* name = codePageName(code);
-    if (name == nullptr)
-        return false;
-    Iconv cv(name, "UTF-32LE");
-    if (!cv.ok())
-        return false;
-    std::string wide;
-    encodeUTF32(text, true, wide);
-    return cv.run(wide.data(), wide.size(), out);
+    return encodeRange(text.data(), text.data() + text.size(), code, out);
+}
+
+bool StringEncode::utf8ToUTF16LE(char const* utf8, std::size_t length, char* out, std::size_t& bytes)
+{
+    bytes = 0;
+    if (utf8 == nullptr)
+        return length == 0;
+    auto const* p = reinterpret_cast<unsigned char const*>(utf8);
+    return out == nullptr ? transcodeUTF8ToUTF16LE<false>(p, length, nullptr, bytes)
+                          : transcodeUTF8ToUTF16LE<true>(p, length, out, bytes);
 }
 
 StringEncode::StringEncode(void* bytes, unsigned int const& length, CHARCODE const& code)
@@ -358,11 +435,20 @@ char* StringEncode::convert(unsigned int& length, CHARCODE code, unsigned char w
         length = mCachedLength;
         return mBuffer;
     }
-    std::string encoded;
-    if (!mSource || mSource->empty() || !encode(*mSource, code, encoded) || encoded.empty()) {
+    if (!mSource || mSource->empty()) {
         length = 0;
         return nullptr;
     }
+    // A Unicode form is written straight into the buffer; a code page's comes from iconv.
+    char32_t const* const first = mSource->data();
+    char32_t const* const last = first + mSource->size();
+    const bool direct = isUnicodeCode(code);
+    std::string encoded;
+    if (!direct && (!encode(*mSource, code, encoded) || encoded.empty())) {
+        length = 0;
+        return nullptr;
+    }
+    const std::size_t bodySize = direct ? unicodeBytes(first, last, code) : encoded.size();
 
     static constexpr unsigned char markUTF8[] = {0xEF, 0xBB, 0xBF};
     static constexpr unsigned char markUTF16LE[] = {0xFF, 0xFE};
@@ -382,7 +468,7 @@ char* StringEncode::convert(unsigned int& length, CHARCODE code, unsigned char w
         }
     }
 
-    std::size_t outLength = markSize + encoded.size();
+    std::size_t outLength = markSize + bodySize;
     std::size_t needed = outLength + terminatorWidth(code);
     if (needed > std::numeric_limits<unsigned int>::max()) {
         length = 0;
@@ -399,7 +485,10 @@ char* StringEncode::convert(unsigned int& length, CHARCODE code, unsigned char w
     }
     if (markSize != 0)
         std::memcpy(mBuffer, markBytes, markSize);
-    std::memcpy(mBuffer + markSize, encoded.data(), encoded.size());
+    if (direct)
+        putUnicode(first, last, code, mBuffer + markSize);
+    else
+        std::memcpy(mBuffer + markSize, encoded.data(), encoded.size());
     std::memset(mBuffer + outLength, 0, terminatorWidth(code));
 
     mCachedCode = code;
@@ -567,14 +656,27 @@ std::vector<std::shared_ptr<char>> StringEncode::getlines(char const* path, CHAR
         if (next < n)
             next += ((*text)[end] == U'\r' && end + 1 < n && (*text)[end + 1] == U'\n') ? 2 : 1;
 
-        if (end > start && encode(text->substr(start, end - start), outCode, encoded) && !encoded.empty()) {
-            auto* buffer = static_cast<char*>(MemoryManager::calloc(encoded.size() + width, 1));
-            if (buffer == nullptr) {
-                lines.clear();
-                return lines;
+        if (end > start) {
+            // A Unicode line is written straight into its buffer; a code page's comes from iconv.
+            char32_t const* const first = text->data() + start;
+            char32_t const* const last = text->data() + end;
+            const bool direct = isUnicodeCode(outCode);
+            if (!direct && !encodeRange(first, last, outCode, encoded))
+                encoded.clear();
+            const std::size_t bytes = direct ? unicodeBytes(first, last, outCode) : encoded.size();
+            if (bytes != 0) {
+                auto* buffer = static_cast<char*>(MemoryManager::malloc(bytes + width));
+                if (buffer == nullptr) {
+                    lines.clear();
+                    return lines;
+                }
+                if (direct)
+                    putUnicode(first, last, outCode, buffer);
+                else
+                    std::memcpy(buffer, encoded.data(), bytes);
+                std::memset(buffer + bytes, 0, width);
+                lines.emplace_back(buffer, MemoryManager::free);
             }
-            std::memcpy(buffer, encoded.data(), encoded.size());
-            lines.emplace_back(buffer, MemoryManager::free);
         }
         start = next;
     }

@@ -78,6 +78,10 @@ public:
     static bool encode(std::u32string const& text, CHARCODE code, std::string& out);
     // Decodes bytes in code; false when they are not valid in it.
     static bool decode(void const* bytes, std::size_t length, CHARCODE code, std::u32string& out);
+    // UTF-8 text in UTF-16LE straight from its bytes, without a decoded copy, as getString gives it from UTF-8: bytes
+    // receives its byte count (no mark, no terminator), and out, when not null, the bytes (it holds the count given
+    // by a call with out null). False, with bytes 0, when the text is not strict UTF-8.
+    static bool utf8ToUTF16LE(char const* utf8, std::size_t length, char* out, std::size_t& bytes);
 
 private:
     char* convert(unsigned int& length, CHARCODE code, unsigned char withMark);

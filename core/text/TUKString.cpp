@@ -2,9 +2,9 @@
 #include "core/text/TUKString.h"
 
 #include "core/base/MemoryManager.h"
+#include "core/base/Serializer.h"
 #include "core/label/DatabaseLink.h"
 #include "core/label/RecordIO.h"
-#include "core/text/StringEncode.h"
 
 #include <algorithm>
 #include <cstring>
@@ -45,13 +45,8 @@ int TUKString::getStringsLength() const
 
 int TUKString::utf16Length(char const* text)
 {
-    if (!text || !*text)
-        return 0;
-    StringEncode encode(const_cast<char*>(text), static_cast<unsigned int>(std::strlen(text)), CHARCODE_UTF8);
-    unsigned int bytes = 0;
-    if (!encode.getString(bytes, CHARCODE_UTF16LE, 0))
-        return 0;
-    return static_cast<int>(bytes / 2);
+    // Counted from the UTF-8 as a string's record counts its bytes, without a converted copy of the text.
+    return static_cast<int>(Serializer::getStringBytes(const_cast<char*>(text)) / 2);
 }
 
 void TUKString::initializeAtLength(int count, char* const& text, TUKStringAttribute* attribute)
@@ -146,8 +141,18 @@ unsigned short TUKString::dbConnectedObjectCount() const
 unsigned long TUKString::serializedSize() const
 {
     unsigned long size = 4ul + RecordIO::stringSize(mText);
-    for (auto const& a : mAttributes)
-        size += a.serializedSize();
+    // A record's size depends on its two names alone, and neighbouring records share theirs (copies hold the same
+    // text), so a run of records that hold the same two is measured once.
+    TUKStringAttribute const* measured = nullptr;
+    unsigned long recordSize = 0;
+    for (auto const& a : mAttributes) {
+        if (measured == nullptr || a.getFontName() != measured->getFontName()
+            || a.getFullFontName() != measured->getFullFontName()) {
+            measured = &a;
+            recordSize = a.serializedSize();
+        }
+        size += recordSize;
+    }
     return size;
 }
 

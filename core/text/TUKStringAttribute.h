@@ -58,6 +58,7 @@ public:
     // into one record and copying it out allocates no name per position.
     TUKSTATUS loadSerializeData(Serializer& reader);
 
+    // Depends on the two names alone, which a text's size counts on to measure a run of shared names once.
     unsigned long serializedSize() const;
 
 private:

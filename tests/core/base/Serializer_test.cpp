@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 #include <unistd.h>
@@ -49,6 +51,17 @@ TEST(Serializer, StringLayoutAndRoundTrip)
         {"\xF0\x9F\x98\x80", {4, 0, 0, 0, 0x3D, 0xD8, 0x00, 0xDE}, "non-BMP character takes a surrogate pair"},
         {"\xC3\x28", {0, 0, 0, 0}, "invalid UTF-8 is written as an empty string"},
         {"\xED\xA0\x80", {0, 0, 0, 0}, "an encoded surrogate is not valid UTF-8"},
+        {"a\xC3\xA9\xE3\x81\x82\xF0\x9F\x98\x80z", {12, 0, 0, 0, 'a', 0, 0xE9, 0, 0x42, 0x30, 0x3D, 0xD8, 0x00, 0xDE, 'z', 0},
+            "one, two, three and four UTF-8 bytes in one text"},
+        {"\xF4\x8F\xBF\xBF", {4, 0, 0, 0, 0xFF, 0xDB, 0xFF, 0xDF}, "the last character, U+10FFFF"},
+        {"ab\xE3\x81", {0, 0, 0, 0}, "a character cut short at the end"},
+        {"\x80" "abc", {0, 0, 0, 0}, "a continuation byte with nothing before it"},
+        {"\xC0\x80", {0, 0, 0, 0}, "an overlong two-byte zero"},
+        {"\xE0\x9F\xBF", {0, 0, 0, 0}, "an overlong three-byte form"},
+        {"\xF0\x8F\xBF\xBF", {0, 0, 0, 0}, "an overlong four-byte form"},
+        {"\xF4\x90\x80\x80", {0, 0, 0, 0}, "past U+10FFFF"},
+        {"\xF5\x80\x80\x80", {0, 0, 0, 0}, "a lead byte no character starts with"},
+        {"\xE3\x41\x82", {0, 0, 0, 0}, "ASCII where a continuation byte belongs"},
     };
     for (const auto& c : cases) {
         std::string text = c.text;
@@ -495,6 +508,33 @@ TEST_F(SerializerFile, WriteThenReadBack)
     EXPECT_EQ(last, 0);
     EXPECT_EQ(reader.movePosition(-100), TUK_ERR_READ) << "before the start of the file";
     std::fclose(f);
+}
+
+// A file writer makes a string's bytes in its scratch, which grows for a longer one and serves a shorter one after.
+TEST_F(SerializerFile, StringsWrittenToAFileAreTheirMemoryForm)
+{
+    std::string longer;
+    for (int i = 0; i < 700; ++i)
+        longer += "x\xC3\xA9\xE3\x81\x82\xF0\x9F\x98\x80";
+    std::vector<std::string> texts = {"abc", longer, "\xC3\xA9", "\xC3\x28", "", longer + "!", "z"};
+    Bytes expected;
+    for (std::string& text : texts) {
+        Bytes one = writeMemory([&](Serializer& w) { return w.write(mutableText(text)); }, 16384);
+        expected.insert(expected.end(), one.begin(), one.end());
+    }
+    std::FILE* f = std::fopen(mPath.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    {
+        void* handle = f;
+        Serializer writer(handle, 1);
+        for (std::string& text : texts)
+            EXPECT_EQ(writer.write(mutableText(text)), TUK_OK);
+    }
+    std::fclose(f);
+    std::ifstream in(mPath, std::ios::binary);
+    Bytes written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(written.size(), expected.size());
+    EXPECT_TRUE(written == expected);
 }
 
 TEST_F(SerializerFile, ClaimedLengthBeyondFileIsRefusedBeforeAllocating)

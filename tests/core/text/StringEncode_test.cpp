@@ -97,6 +97,47 @@ TEST(StringEncode, DecodesEachCodeBackToUTF8)
     }
 }
 
+// The codecs go through a text in chunks of a few hundred characters: a text of thousands comes out whole in each
+// code and decodes back to itself.
+TEST(StringEncode, LongTextsGoThroughEveryCodeWhole)
+{
+    struct Case {
+        std::string piece; // repeated 1000 times
+        CHARCODE code;
+        unsigned int bytesPerPiece;
+    };
+    std::string const mixed = "a\xC3\xA9\xE3\x81\x82\xF0\x9F\x98\x80"; // one to four UTF-8 bytes
+    const std::vector<Case> cases = {
+        {mixed, CHARCODE_UTF8, 10},
+        {mixed, CHARCODE_UTF16LE, 10},
+        {mixed, CHARCODE_UTF16BE, 10},
+        {mixed, CHARCODE_UTF32LE, 16},
+        {mixed, CHARCODE_UTF32BE, 16},
+        {"caf\xC3\xA9 ", CHARCODE_CP1252, 5},
+    };
+    for (auto const& c : cases) {
+        std::string text;
+        for (int i = 0; i < 1000; ++i)
+            text += c.piece;
+        StringEncode encoder = fromUTF8(text);
+        unsigned int length = 0;
+        char* out = encoder.getString(length, c.code, 0);
+        ASSERT_NE(out, nullptr) << c.code;
+        EXPECT_EQ(length, 1000 * c.bytesPerPiece) << c.code;
+
+        std::string encoded;
+        ASSERT_TRUE(StringEncode::encode(*encoder.getSrcString(), c.code, encoded)) << c.code;
+        EXPECT_TRUE(bytesOf(encoded.data(), static_cast<unsigned int>(encoded.size())) == bytesOf(out, length))
+            << c.code;
+
+        StringEncode back(out, length, c.code);
+        unsigned int backLength = 0;
+        char* utf8 = back.getStringUTF8(backLength, 0);
+        ASSERT_NE(utf8, nullptr) << c.code;
+        EXPECT_TRUE(std::string(utf8, backLength) == text) << c.code;
+    }
+}
+
 TEST(StringEncode, InvalidInputOrUnrepresentableOutputGivesNothing)
 {
     struct Case {

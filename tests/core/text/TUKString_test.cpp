@@ -10,6 +10,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -339,6 +340,100 @@ TEST(TUKString, AttributeCountIsReconciledWithTheText)
     }
 }
 
+namespace {
+
+// A run of positions given one format: its names, and the bold face of the same family where bold is set (the
+// family's name then stays shared with the run's other records, as a face changed in the text dialog leaves it).
+struct FontRun {
+    int start;
+    int count;
+    char const* name;
+    char const* full;
+    bool bold;
+};
+
+TUKString formatted(char const* text, int positions, std::vector<FontRun> const& runs)
+{
+    TUKString t;
+    t.initializeAtLength(positions, const_cast<char*>(text), nullptr);
+    for (FontRun const& run : runs) {
+        TUKStringAttribute a = font(const_cast<char*>(run.name), const_cast<char*>(run.full));
+        t.setAtteibute(run.start, run.count, a);
+        if (run.bold) {
+            a.setFontStyle(FONTSTYLE_BOLD);
+            char bold[] = "Bold-Face-Of-The-Family";
+            a.setFullFontName(bold);
+            t.setAtteibute(run.start + 1, 1, a);
+        }
+    }
+    return t;
+}
+
+// Every other run of seven positions in one of three fonts whose names differ in length.
+std::vector<FontRun> alternatingRuns(int positions)
+{
+    std::vector<FontRun> runs;
+    char const* names[] = {"A", "Helvetica Neue", "\xE6\xBA\x90\xE3\x83\x8E\xE8\xA7\x92"};
+    for (int at = 0, k = 0; at < positions; at += 7, ++k)
+        runs.push_back({at, 7, names[k % 3], names[(k + 1) % 3], k % 5 == 0});
+    return runs;
+}
+
+} // namespace
+
+// A file's records are laid out from the sizes counted before they are written: a size that differs from what is
+// written by a byte shifts every record after the text.
+TEST(TUKString, RecordSizeIsWhatIsWrittenForEveryMixOfTextAndFonts)
+{
+    PrivateHome home;
+    std::string const longText(3000, 'w');
+    struct Case {
+        TUKString text;
+        bool readsBackTheSame;
+        char const* why;
+    };
+    std::vector<Case> cases;
+    cases.push_back({formatted("plain", 5, {{0, 5, "Arial", "ArialMT", false}}), true, "one font"});
+    // é two UTF-8 bytes, a snowman three, an emoji four and two UTF-16 units.
+    cases.push_back({formatted("Caf\xC3\xA9 \xE2\x98\x83 \xF0\x9F\x98\x80", 9,
+                         {{0, 4, "Arial", "ArialMT", true},
+                             {5, 1, "\xEF\xBC\xAD\xEF\xBC\xB3 \xE3\x82\xB4\xE3\x82\xB7\xE3\x83\x83\xE3\x82\xAF", "MS-Gothic", false},
+                             {7, 2, "Noto Color Emoji \xF0\x9F\x98\x80", "NotoColorEmoji", false}}),
+        true, "names and text beyond ASCII, a bold face sharing its family's name"});
+    cases.push_back({formatted("mixed", 5, {{1, 2, "Times", "Times-Roman", false}}), true,
+        "records without names beside named ones"});
+    cases.push_back({formatted("bad", 3, {{0, 3, "Bad\xC3", "Arial\xED\xA0\x80", false}}), false,
+        "names that are not UTF-8 are written as empty strings"});
+    cases.push_back({formatted("", 0, {}), false, "no text and no records (the empty text reads back absent)"});
+    cases.push_back({formatted("\xC3\x28", 2, {{0, 2, "Arial", "ArialMT", false}}), false,
+        "a text that is not UTF-8 is written as an empty string, its records kept"});
+    cases.push_back({formatted(longText.c_str(), 3000, alternatingRuns(3000)), true,
+        "a long text in runs of three fonts, each name also another run's full name"});
+
+    for (Case& c : cases) {
+        unsigned long size = 0;
+        ASSERT_EQ(c.text.serialize(nullptr, size), TUK_OK) << c.why;
+        Bytes room(size + 64, 0xCC);
+        void* buffer = room.data();
+        Serializer writer(buffer, room.size(), 1);
+        ASSERT_EQ(c.text.serialize(writer), TUK_OK) << c.why;
+        unsigned int written = 0;
+        writer.getPosition(written);
+        EXPECT_EQ(written, size) << c.why;
+        EXPECT_EQ(writeOneShort(c.text), TUK_ERR_MEMORY) << c.why;
+
+        Bytes bytes(room.begin(), room.begin() + written);
+        RecordFile file(home.root() + "/string.bin");
+        EXPECT_EQ(file.write([&](Serializer& w) { return c.text.serialize(w); }), bytes) << c.why;
+
+        TUKString back;
+        void* data = bytes.data();
+        Serializer reader(data, bytes.size(), 0);
+        ASSERT_EQ(back.loadSerializeData(reader), TUK_OK) << c.why;
+        if (c.readsBackTheSame) {
+            EXPECT_TRUE(back == c.text) << c.why;
+        }
+    }
 // A failed comparison of two texts shows their text.
 TEST(TUKString, PrintsAsItsText)
 {
