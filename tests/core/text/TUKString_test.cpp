@@ -434,6 +434,8 @@ TEST(TUKString, RecordSizeIsWhatIsWrittenForEveryMixOfTextAndFonts)
             EXPECT_TRUE(back == c.text) << c.why;
         }
     }
+}
+
 // A failed comparison of two texts shows their text.
 TEST(TUKString, PrintsAsItsText)
 {
