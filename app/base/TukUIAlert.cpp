@@ -26,11 +26,11 @@ int& programEndingDepth()
     return depth;
 }
 
-// What a terminal shows of an alert's text: without the word joiners that only keep a window's line from breaking
-// inside a command, so the command copied from it runs.
+// What a terminal shows of an alert's text: the characters that only keep a window's line from breaking inside a
+// command (word joiners, no-break spaces) as a user types them, so the command copied from it runs.
 QString terminalText(QString text)
 {
-    return text.remove(QChar(0x2060));
+    return text.remove(QChar(0x2060)).replace(QChar(0x00A0), QLatin1Char(' '));
 }
 
 // Platforms that show no window to anyone.

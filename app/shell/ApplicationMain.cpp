@@ -173,15 +173,15 @@ StartArguments readStartArguments(const QStringList& arguments)
 }
 
 // A command as one unbroken piece of a window's line: a break at a space or after a hyphen would split it where a
-// user reads two commands ("varnetta -- -" and "dash.vq"). An invisible word joiner between every two characters
-// keeps them together; the terminal gets the command without them.
+// user reads two commands ("varnetta -- -" and "dash.vq"). Its spaces are no-break spaces, and an invisible word
+// joiner stands between every two characters; the terminal gets the command as typed.
 QString unbroken(const QString& command)
 {
     QString kept;
     for (const QChar c : command) {
         if (!kept.isEmpty())
             kept += QChar(0x2060);
-        kept += c;
+        kept += c == u' ' ? QChar(0x00A0) : c;
     }
     return kept;
 }

@@ -292,7 +292,7 @@ TEST(ProgramLimits, TheFileSizeLimitIsToldAsAFullDiskAndEndsNothing)
     const QString settings = home + "/data/Varnetta/.Varnetta";
     const QString recent = settings + "/Recent/HUXRecentType.vqps";
     ASSERT_TRUE(QFile::remove(recent));
-    QMap<QString, QByteArray> before = filesBelow(settings);
+    const QMap<QString, QByteArray> before = filesBelow(settings);
     const Ended run = runFor(testProgram(), env, 60, {}, limitFiles(1));
     ASSERT_TRUE(run.finished) << run.err.toStdString();
     EXPECT_FALSE(run.signalled) << "killed by a signal: " << run.err.toStdString();
@@ -304,9 +304,11 @@ TEST(ProgramLimits, TheFileSizeLimitIsToldAsAFullDiskAndEndsNothing)
     QStringList temporaries;
     const QMap<QString, QByteArray> after = filesBelow(settings, &temporaries);
     EXPECT_TRUE(temporaries.isEmpty()) << temporaries.join(", ").toStdString();
-    for (auto it = before.cbegin(); it != before.cend(); ++it)
-        if (it.value().size() > 1024)
+    for (auto it = before.cbegin(); it != before.cend(); ++it) {
+        if (it.value().size() > 1024) {
             EXPECT_EQ(after.value(it.key()), it.value()) << it.key().toStdString() << ": the old file is kept";
+        }
+    }
 }
 
 // A start that is refused says why on stderr too; where no one sees a window (the offscreen platform) it says so

@@ -759,7 +759,8 @@ TEST(ProgramRun, StartArgumentsAreOpenedOrRefusedWithTheSameAlert)
 }
 
 // Lays text out in lines of width pixels, as a label of an alert does (word wrap); where a line ends inside command,
-// the two parts of it, else empty. The word joiners that may sit between its characters count as none of them.
+// the two parts of it, else empty. The word joiners that may sit between its characters count as none of them, a
+// no-break space as a space.
 QString unbreakableAt(const QString& text, const QString& command, int width)
 {
     QTextLayout layout(text, QApplication::font());
@@ -782,7 +783,7 @@ QString unbreakableAt(const QString& text, const QString& command, int width)
                 ++i;
                 continue;
             }
-            if (text.at(i) != command.at(matched))
+            if (text.at(i) != command.at(matched) && !(text.at(i) == QChar(0x00A0) && command.at(matched) == u' '))
                 break;
             ++i;
             ++matched;
@@ -833,7 +834,7 @@ TEST(ProgramRun, ALabelWhoseNameStartsWithADashOpensAfterTwoDashes)
         EXPECT_TRUE(run.err.contains(QStringLiteral("alert: MESS_CHECK/") + c.alert)) << run.err.toStdString();
         if (c.status == 0) {
             // The file that was not there is the one named after "--", not what Qt would have left of it.
-            EXPECT_TRUE(run.err.contains(QDir::toNativeSeparators(home + "/" + c.arguments.last())))
+            EXPECT_TRUE(run.err.contains(": The file could not be opened.\n" + c.arguments.last() + "\n"))
                 << run.err.toStdString();
             continue;
         }
@@ -846,7 +847,8 @@ TEST(ProgramRun, ALabelWhoseNameStartsWithADashOpensAfterTwoDashes)
         EXPECT_EQ(terminal.count("option " + option), 1) << terminal.toStdString();
         for (const QString& command : {"varnetta -- " + option, "varnetta ./" + option}) {
             EXPECT_EQ(terminal.count(command), 1) << command.toStdString() << ": " << terminal.toStdString();
-            const qsizetype at = QString(alert).remove(QChar(0x2060)).indexOf(command);
+            const qsizetype at =
+                QString(alert).remove(QChar(0x2060)).replace(QChar(0x00A0), QLatin1Char(' ')).indexOf(command);
             ASSERT_GE(at, 0) << command.toStdString() << ": " << alert.toStdString();
             for (const int width : {60, 90, 120, 150, 180, 210, 240, 300, 400}) {
                 const QString where = unbreakableAt(alert, command, width);
