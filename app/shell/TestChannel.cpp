@@ -30,6 +30,7 @@
 #include <memory>
 #include <utility>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -47,6 +48,8 @@ namespace {
 //   click <name>    clicks that button of the modal window
 //   reject          closes the modal window as Esc does
 // VARNETTA_TEST_USB_DEVICES names a folder laid out as the kernel's USB device list: the attached printers.
+// VARNETTA_TEST_OPEN_FILES sets the limit of open files once Qt has started: descriptors that run out midway through
+// a start, past the check the program makes before Qt.
 QString windowName(const QWidget* w)
 {
     return w == nullptr ? QStringLiteral("-") : w->objectName();
@@ -118,6 +121,11 @@ void saveScreenshot(QWidget* window, const char* path)
 
 void installChannel(QObject& owner)
 {
+    if (const char* files = std::getenv("VARNETTA_TEST_OPEN_FILES")) {
+        const auto n = static_cast<rlim_t>(std::strtoul(files, nullptr, 10));
+        const struct rlimit limit {n, n};
+        ::setrlimit(RLIMIT_NOFILE, &limit);
+    }
     if (const char* usb = std::getenv("VARNETTA_TEST_USB_DEVICES"))
         PrintDLG::setUsbEnumerator(std::make_shared<usbkit::SysfsUsbEnumerator>(usb));
     const char* mode = std::getenv("VARNETTA_TEST_QUIT_AFTER_SHOW");
