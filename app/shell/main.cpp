@@ -24,6 +24,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+// None in the shipped program; varnetta-test's TestChannel.cpp sets it before main.
 testchannel::Install testchannel::install = nullptr;
 
 namespace {
@@ -142,6 +143,7 @@ bool enoughFileHandles()
     const rlim_t spare = limit.rlim_cur - open;
     if (spare >= kHandlesToStart)
         return true;
+    // The string table needs no application object; where its file did not read, plain English says the same.
     const TukBundle& bundle = TukBundle::mainBundle();
     const QString key = QString::fromLatin1(TUK_KEY("MESS_ERR_FEWFILEHANDLES"));
     const QString text = bundle.hasKey(key)
