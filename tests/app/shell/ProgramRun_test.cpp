@@ -23,6 +23,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetricsF>
 #include <QMap>
 #include <QProcess>
 #include <QTextLayout>
@@ -850,6 +851,13 @@ TEST(ProgramRun, ALabelWhoseNameStartsWithADashOpensAfterTwoDashes)
             const qsizetype at =
                 QString(alert).remove(QChar(0x2060)).replace(QChar(0x00A0), QLatin1Char(' ')).indexOf(command);
             ASSERT_GE(at, 0) << command.toStdString() << ": " << alert.toStdString();
+            // What holds it together takes no room of its own: it reads as the command typed.
+            QString shown;
+            for (const QChar ch : command)
+                shown += (shown.isEmpty() ? QString() : QString(QChar(0x2060))) + (ch == u' ' ? QChar(0x00A0) : ch);
+            EXPECT_TRUE(alert.contains(shown)) << alert.toStdString();
+            const QFontMetricsF metrics(QApplication::font());
+            EXPECT_NEAR(metrics.horizontalAdvance(shown), metrics.horizontalAdvance(command), 0.5);
             for (const int width : {60, 90, 120, 150, 180, 210, 240, 300, 400}) {
                 const QString where = unbreakableAt(alert, command, width);
                 EXPECT_TRUE(where.isEmpty()) << command.toStdString() << " broken at " << width << " px: "
