@@ -7,7 +7,9 @@ namespace testpaths {
 
 const char* dataDir();       // tests/data in the sources
 const char* buildShareDir(); // the build tree's share/varnetta
-const char* appBinary();     // the built program, where the test program links the application
+const char* appBinary();     // the built program with the tests' channel (varnetta-test), where the test program
+                             // links the application
+const char* shippedBinary(); // the built program as it is installed (varnetta), without the channel
 const char* cmakeCommand();  // the cmake that configured this build
 const char* resgenBinary();  // the resource generator
 const char* resourcesSourceDir(); // resources/ in the sources

@@ -65,6 +65,11 @@ QString FileFailureText::forWrite(const FileReason& reason)
         + QLatin1Char('\n') + why;
 }
 
+bool FileFailureText::isDiskFull(int error)
+{
+    return error == ENOSPC || error == EDQUOT || error == EFBIG;
+}
+
 bool FileFailureText::isDamage(int error)
 {
     return error == FileReason::kEmptyFile || error == FileReason::kBadPackage || error == FileReason::kNameOutside;
@@ -189,7 +194,7 @@ QString FileFailureText::forWorkFolder(int error)
     const QString folder = WorkFolder::rootPath(root) == TUK_OK
         ? QDir::toNativeSeparators(QString::fromStdString(root))
         : QDir::toNativeSeparators(QString::fromStdString(WorkFolder::systemTempFolder()));
-    if (error == ENOSPC || error == EDQUOT || error == EFBIG)
+    if (isDiskFull(error))
         return TukLocalizedString(TUK_KEY("MESS_WHY_WORKFULL")).arg(folder);
     QStringList lines = TukLocalizedString(TUK_KEY("MESS_WHY_WORKFOLDER")).arg(folder).split(QLatin1Char('\n'));
     if (error != 0)

@@ -27,6 +27,9 @@ public:
     static QString forTextFile(const QString& path, bool askedUTF8, const char* doKey, bool* unreadEncoding = nullptr);
     // Whether a reader's reason says the bytes were read and found wrong (empty, no package, a name outside it).
     static bool isDamage(int error);
+    // No room for the bytes: a full disk, the user's quota, or the file-size limit (ulimit -f), which the user mends
+    // alike, by room or by a larger limit.
+    static bool isDiskFull(int error);
     // A file of the program's own that was not read: its path and, indented below it, one line of why: damaged
     // where the bytes were found wrong, else the first line of reasonOf(error).
     template <typename ReasonOf>

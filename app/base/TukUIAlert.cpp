@@ -5,9 +5,12 @@
 #include "app/base/TukLog.h"
 
 #include <QDir>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+
+#include <cstdio>
 
 namespace {
 
@@ -15,6 +18,26 @@ TukUIAlert::Responder& alertResponder()
 {
     static TukUIAlert::Responder r;
     return r;
+}
+
+int& programEndingDepth()
+{
+    static int depth = 0;
+    return depth;
+}
+
+// What a terminal shows of an alert's text: the characters that only keep a window's line from breaking inside a
+// command (word joiners, no-break spaces) as a user types them, so the command copied from it runs.
+QString terminalText(QString text)
+{
+    return text.remove(QChar(0x2060)).replace(QChar(0x00A0), QLatin1Char(' '));
+}
+
+// Platforms that show no window to anyone.
+bool nobodySeesWindows()
+{
+    const QString platform = QGuiApplication::platformName();
+    return platform == QLatin1String("offscreen") || platform == QLatin1String("minimal");
 }
 
 const char* const kOkCancel[] = {TUK_KEY("STR_OK"), TUK_KEY("STR_CANCEL")};
@@ -53,6 +76,16 @@ int fromKeys(TukAlertRequest::Style style, const TukBundle* bundle, const char* 
 
 } // namespace
 
+TukUIAlert::EndsProgram::EndsProgram()
+{
+    ++programEndingDepth();
+}
+
+TukUIAlert::EndsProgram::~EndsProgram()
+{
+    --programEndingDepth();
+}
+
 void TukUIAlert::setResponder(Responder r)
 {
     alertResponder() = std::move(r);
@@ -63,6 +96,12 @@ int TukUIAlert::run(const TukAlertRequest& request)
     static const char* const styles[] = {"critical", "warning", "information"};
     qCDebug(lcMessage).noquote() << styles[request.style] << "message:" << request.title << "|"
                                  << QString(request.text).replace(u'\n', QStringLiteral(" | "));
+    if (programEndingDepth() > 0) {
+        std::fprintf(stderr, "varnetta: %s\n", qPrintable(terminalText(request.text)));
+        std::fflush(stderr);
+        if (!alertResponder() && nobodySeesWindows())
+            return 1;
+    }
     if (alertResponder())
         return alertResponder()(request);
 

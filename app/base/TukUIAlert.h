@@ -46,6 +46,17 @@ public:
     static int showAlertFromKeyWithArgument(TukAlertRequest::Style style, const TukBundle* bundle, const char* strKey,
         const char* strSubKey, const QString& argument);
 
+    // While one lives, every alert ends the program: each is also said on stderr (in the characters a user types),
+    // and where no one can answer a window (the offscreen and minimal platforms) only there, taken as its default
+    // button at once.
+    class EndsProgram {
+    public:
+        EndsProgram();
+        ~EndsProgram();
+        EndsProgram(const EndsProgram&) = delete;
+        EndsProgram& operator=(const EndsProgram&) = delete;
+    };
+
     // Answers alerts without showing them (scripted runs and tests); an empty handler restores the dialogs.
     using Responder = std::function<int(const TukAlertRequest&)>;
     static void setResponder(Responder responder);

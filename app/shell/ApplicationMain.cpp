@@ -26,6 +26,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <pwd.h>
 #include <string>
 #include <unistd.h>
@@ -60,7 +61,7 @@ QString startWriteReason(int error)
 {
     if (error == ENOLCK)
         return TukLocalizedString(TUK_KEY("MESS_WHY_NOLOCKS"));
-    if (error == ENOSPC || error == EDQUOT)
+    if (FileFailureText::isDiskFull(error))
         return TukLocalizedString(TUK_KEY("MESS_WHY_STARTDISKFULL"));
     // The reason only: its advice is for files the user places, this one the program places itself.
     return FileFailureText::forWrite(error).section(QLatin1Char('\n'), 0, 0);
@@ -193,13 +194,35 @@ StartArguments readStartArguments(const QStringList& arguments)
     return read;
 }
 
-// Said on the terminal the option came from as well as in the alert, which a desktop shows.
+// A command as one unbroken piece of a window's line: a break at a space or after a hyphen would split it where a
+// user reads two commands ("varnetta -- -" and "dash.vq"). Its spaces are no-break spaces, and an invisible word
+// joiner stands between every two characters; the terminal gets the command as typed.
+QString unbroken(const QString& command)
+{
+    QString kept;
+    for (const QChar c : command) {
+        if (!kept.isEmpty())
+            kept += QChar(0x2060);
+        kept += c == u' ' ? QChar(0x00A0) : c;
+    }
+    return kept;
+}
+
+// Said on the terminal the option came from as well as in the alert, which a desktop shows (TukUIAlert says
+// an alert that ends the program on stderr).
 void showUnknownOptionAlert(const QString& option)
 {
-    const QString text = TukLocalizedString(TUK_KEY("MESS_ERR_UNKNOWNOPTION")).arg(option);
-    std::fprintf(stderr, "varnetta: %s\n", qPrintable(text));
-    std::fflush(stderr);
-    showStartAlert(TUK_KEY("MESS_ERR_UNKNOWNOPTION"), option);
+    const TukBundle& bundle = TukBundle::mainBundle();
+    TukAlertRequest request;
+    request.style = TukAlertRequest::Critical;
+    request.titleKey = QStringLiteral("MESS_CHECK");
+    request.textKey = QString::fromLatin1(TUK_KEY("MESS_ERR_UNKNOWNOPTION"));
+    request.title = bundle.localizedString(request.titleKey);
+    request.text = bundle.localizedString(request.textKey)
+                       .arg(option, unbroken(QStringLiteral("varnetta -- ") + option),
+                           unbroken(QStringLiteral("varnetta ./") + option));
+    request.buttons << bundle.localizedString(QStringLiteral("STR_OK"));
+    TukUIAlert::run(request);
 }
 
 void showMissingStringsAlert()
@@ -243,6 +266,10 @@ int runApplication(QApplication& app, const QStringList& arguments, CoreLink& co
     app.setQuitOnLastWindowClosed(false);
     const StartArguments start = readStartArguments(arguments);
     const QString& document = start.document;
+
+    // Until the start has passed its checks, an alert ends it: said on stderr as well, and only there where no one
+    // sees a window. The first copy's own start goes on from the lock on.
+    std::optional<TukUIAlert::EndsProgram> refusing(std::in_place);
 
     if (stringsAreMissing()) {
         showMissingStringsAlert();
@@ -289,6 +316,7 @@ int runApplication(QApplication& app, const QStringList& arguments, CoreLink& co
     instance.setSettingsFolder(settingsLockFolder());
     switch (instance.start(document)) {
     case SingleInstance::Role::First:
+        refusing.reset();
         removeLeftoversOfKilledCopies();
         if (!instance.unwrittenRecord().isEmpty())
             showRecordAlert(TUK_KEY("MESS_ERR_INSTANCENORECORD"), instance.unwrittenRecord(), instance.recordReason(),

@@ -1,158 +1,33 @@
 // Program entry: the Qt application object, the core binding and the run.
-#include "app/base/TukComFunc.h"
+#include "app/base/TukBundle.h"
 #include "app/base/TukNotificationCenter.h"
-#include "app/base/TukNotificationNames.h"
-#include "app/base/TukUIAlert.h"
-#include "app/print/PrintDLG.h"
-#include "app/print/TukPrintEntry.h"
 #include "app/shell/ApplicationMain.h"
 #include "app/shell/DefaultCoreLink.h"
-#include "app/shell/MainUIController.h"
-#include "kit/usb/SysfsUsbEnumerator.h"
+#include "app/shell/TestChannel.h"
 
 #include <QApplication>
 #include <QByteArray>
-#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QLibraryInfo>
-#include <QMainWindow>
-#include <QPointer>
-#include <QPushButton>
-#include <QSocketNotifier>
-#include <QTimer>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <memory>
 #include <string>
 #include <system_error>
-#include <utility>
 
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
+// None in the shipped program; varnetta-test's TestChannel.cpp sets it before main.
+testchannel::Install testchannel::install = nullptr;
+
 namespace {
-
-// Test-only: with VARNETTA_TEST_QUIT_AFTER_SHOW set, alerts are answered with their default button and printed
-// ("alert: <title key>/<message key>: <text>"), and once the start has finished the main window's title is
-// printed ("title: ...") and the window is closed, which quits the program the normal way. With the value "hold" the
-// window stays until a later start's request has been handled: its document and the window title after it
-// are printed ("received: ...", "title: ...") before the window closes. With VARNETTA_TEST_SCREENSHOT naming a PNG
-// file, the main window is saved there just before it closes.
-// In "hold" mode the program also takes commands on its standard input, one a line, in any event loop:
-//   invoke <slot>   runs a command slot of the main window controller, as a menu item without a sender would
-//   state           prints "state: title=<title> modal=<modal window or -> active=<active window or ->
-//                   ok=<1: the modal window's okButton is enabled> printing=<1: a print runs>"
-//   click <name>    clicks that button of the modal window
-//   reject          closes the modal window as Esc does
-// VARNETTA_TEST_USB_DEVICES names a folder laid out as the kernel's USB device list: the attached printers.
-QString windowName(const QWidget* w)
-{
-    return w == nullptr ? QStringLiteral("-") : w->objectName();
-}
-
-void runTestCommand(const QByteArray& line, MainUIController* ui)
-{
-    QWidget* modal = QApplication::activeModalWidget();
-    if (line.startsWith("invoke ") && ui != nullptr) {
-        // Only a command slot runs, found as the menu finds it; a name that is none is said, not dropped.
-        const QByteArray name = line.mid(7);
-        if (TukComFunc::actionSlotIndex(ui->metaObject(), name.constData(), nullptr) < 0) {
-            std::fprintf(stderr, "invoke: %s: no such command\n", name.constData());
-            return;
-        }
-        QTimer::singleShot(0, ui, [ui, name] { TukComFunc::performAction(ui, name.constData(), nullptr); });
-    } else if (line == "state") {
-        const auto* ok = modal != nullptr ? modal->findChild<QPushButton*>(QStringLiteral("okButton")) : nullptr;
-        std::printf("state: title=%s modal=%s active=%s ok=%d printing=%d\n",
-            ui != nullptr ? qPrintable(ui->window()->windowTitle()) : "-", qPrintable(windowName(modal)),
-            qPrintable(windowName(QApplication::activeWindow())), ok != nullptr && ok->isEnabled() ? 1 : 0,
-            TukPrintEntry::isPrinting() ? 1 : 0);
-        std::fflush(stdout);
-    } else if (line.startsWith("click ") && modal != nullptr) {
-        if (auto* button = modal->findChild<QPushButton*>(QString::fromUtf8(line.mid(6))))
-            button->click();
-    } else if (line == "reject" && modal != nullptr) {
-        if (auto* dialog = qobject_cast<QDialog*>(modal))
-            dialog->reject();
-        else
-            modal->close();
-    }
-}
-
-// Commands arrive on the standard input while any event loop runs, modal ones included.
-void takeTestCommands(QObject& owner, const QPointer<MainUIController>& ui)
-{
-    auto* notifier = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, &owner);
-    auto* pending = new QByteArray;
-    QObject::connect(notifier, &QObject::destroyed, [pending] { delete pending; });
-    QObject::connect(notifier, &QSocketNotifier::activated, &owner, [notifier, pending, ui] {
-        char buffer[512];
-        const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
-        if (n <= 0) {
-            notifier->setEnabled(false);
-            return;
-        }
-        pending->append(buffer, n);
-        for (qsizetype end = pending->indexOf('\n'); end >= 0; end = pending->indexOf('\n')) {
-            const QByteArray line = pending->left(end).trimmed();
-            pending->remove(0, end + 1);
-            // Run from the event loop, so a command that runs a loop of its own (a click that prints) leaves
-            // the standard input served for the next ones.
-            QTimer::singleShot(0, notifier, [line, ui] { runTestCommand(line, ui.data()); });
-        }
-    });
-}
-
-void installTestRunHook(QObject& owner)
-{
-    if (const char* usb = std::getenv("VARNETTA_TEST_USB_DEVICES"))
-        PrintDLG::setUsbEnumerator(std::make_shared<usbkit::SysfsUsbEnumerator>(usb));
-    const char* mode = std::getenv("VARNETTA_TEST_QUIT_AFTER_SHOW");
-    if (mode == nullptr)
-        return;
-    const bool hold = std::strcmp(mode, "hold") == 0;
-    TukUIAlert::setResponder([](const TukAlertRequest& r) {
-        std::fprintf(stderr, "alert: %s/%s: %s\n", qPrintable(r.titleKey), qPrintable(r.textKey), qPrintable(r.text));
-        return 1;
-    });
-    static QPointer<QMainWindow> shown;
-    TukNotificationCenter::defaultCenter().addObserver(&owner, kHuxDidShowNotification,
-        [hold, &owner](const TukNotification& n) {
-            auto* ui = qobject_cast<MainUIController*>(n.objectAsQObject());
-            if (ui == nullptr)
-                return;
-            shown = ui->window();
-            if (hold) {
-                std::printf("title: %s\n", qPrintable(ui->window()->windowTitle()));
-                std::fflush(stdout);
-                static bool taking = false;
-                if (!std::exchange(taking, true))
-                    takeTestCommands(owner, ui);
-                return;
-            }
-            // Once the start has finished, so a document given at start is already open.
-            QTimer::singleShot(0, ui->window(), [ui] {
-                std::printf("title: %s\n", qPrintable(ui->window()->windowTitle()));
-                std::fflush(stdout);
-                if (const char* picture = std::getenv("VARNETTA_TEST_SCREENSHOT"))
-                    ui->window()->grab().save(QString::fromLocal8Bit(picture), "PNG");
-                ui->window()->close();
-            });
-        });
-    if (hold)
-        setDocumentReceivedObserver([](const QString& path) {
-            std::printf("received: %s\n", qPrintable(path));
-            if (shown) {
-                std::printf("title: %s\n", qPrintable(shown->windowTitle()));
-                QTimer::singleShot(0, shown.data(), [] { shown->close(); });
-            }
-            std::fflush(stdout);
-        });
-}
 
 // How the user starts this same program again: by its name where the PATH finds this very program (installed),
 // else by its path (a build tree, where the name alone is not found).
@@ -241,10 +116,55 @@ void platformFailureHandler(QtMsgType type, const QMessageLogContext& context, c
     qtMessageHandler(type, context, message);
 }
 
+// The free file handles a start needs to show its window: a first start on X11 (Xvfb) needed 20 beyond those open
+// when it began, offscreen 16; a desktop's theme, input method and accessibility bus take more, and a run opens
+// files of its own (a label, its database, a print).
+constexpr rlim_t kHandlesToStart = 64;
+
+// Qt, GLib and the display connection abort or hang on a descriptor they cannot get, before any window could say
+// why: the limit is raised as far as this user may, and where that leaves too few the start ends here, on stderr.
+bool enoughFileHandles()
+{
+    struct rlimit limit {};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0)
+        return true;
+    if (limit.rlim_cur < limit.rlim_max) {
+        limit.rlim_cur = limit.rlim_max;
+        ::setrlimit(RLIMIT_NOFILE, &limit);
+        ::getrlimit(RLIMIT_NOFILE, &limit);
+    }
+    // A limit of thousands leaves room whatever is open; below that every descriptor is looked at (a millisecond).
+    if (limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur >= 4096)
+        return true;
+    rlim_t open = 0;
+    for (rlim_t fd = 0; fd < limit.rlim_cur; ++fd)
+        if (::fcntl(static_cast<int>(fd), F_GETFD) != -1)
+            ++open;
+    const rlim_t spare = limit.rlim_cur - open;
+    if (spare >= kHandlesToStart)
+        return true;
+    // The string table needs no application object; where its file did not read, plain English says the same.
+    const TukBundle& bundle = TukBundle::mainBundle();
+    const QString key = QString::fromLatin1(TUK_KEY("MESS_ERR_FEWFILEHANDLES"));
+    const QString text = bundle.hasKey(key)
+        ? bundle.localizedString(key).arg(kHandlesToStart).arg(spare).arg(limit.rlim_cur)
+        : QStringLiteral("Varnetta cannot start: its window needs %1 free file handles, and the limit of open files "
+                         "(ulimit -n) leaves it %2.")
+              .arg(kHandlesToStart)
+              .arg(spare);
+    std::fprintf(stderr, "varnetta: %s\n", qPrintable(text));
+    return false;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    // A write past the file-size limit (ulimit -f) then fails with EFBIG, which every writer reports as a full disk
+    // and survives with the old file kept, instead of the signal ending the program in the middle of a copy or a save.
+    std::signal(SIGXFSZ, SIG_IGN);
+    if (!enoughFileHandles())
+        return 1;
     // Qt takes its own options (-platform, -reverse, -style ...) wherever they stand; the files after "--" are
     // never its, however they are named.
     int filesFrom = argc;
@@ -271,14 +191,15 @@ int main(int argc, char** argv)
     QApplication app(qtArgc, argv);
     qInstallMessageHandler(qtMessageHandler);
     setUpApplication();
-    QObject testHookOwner;
-    installTestRunHook(testHookOwner);
+    QObject channelOwner;
+    if (testchannel::install != nullptr)
+        testchannel::install(channelOwner);
     DefaultCoreLink core;
     // What Qt left of its part, then "--" and the files.
     QStringList arguments = QApplication::arguments().mid(1);
     for (int i = filesFrom; i < argc; ++i)
         arguments << QFile::decodeName(argv[i]);
     const int status = runApplication(app, arguments, core);
-    TukNotificationCenter::defaultCenter().removeObserver(&testHookOwner);
+    TukNotificationCenter::defaultCenter().removeObserver(&channelOwner);
     return status;
 }

@@ -122,6 +122,7 @@ double tukAppDelegate::deviceScaleFor(double deviceWidth, double physicalWidthMM
 void tukAppDelegate::failStartUp(const char* messageKey, const QString& path, const QStringList& detail)
 {
     mLoadSuccess_ = false;
+    const TukUIAlert::EndsProgram ending;
     const TukBundle& bundle = TukBundle::mainBundle();
     TukAlertRequest request;
     request.style = TukAlertRequest::Critical;
@@ -156,7 +157,7 @@ QString unreadReason(int error)
     }
     if (error == ENAMETOOLONG)
         return TukLocalizedString(TUK_KEY("MESS_WHY_PATHTOOLONG"));
-    if (error == ENOSPC || error == EDQUOT)
+    if (FileFailureText::isDiskFull(error))
         return TukLocalizedString(TUK_KEY("MESS_WHY_STARTDISKFULL"));
     return FileFailureText::forRead(error).section(QLatin1Char('\n'), 0, 0);
 }
@@ -193,7 +194,7 @@ void tukAppDelegate::failStartUpWithUnreadLabelTypes(const QString& folder, cons
 void tukAppDelegate::failStartUpWithoutCopy(const QString& folder, int error)
 {
     QStringList detail;
-    if (error == ENOSPC || error == EDQUOT)
+    if (FileFailureText::isDiskFull(error))
         detail << TukLocalizedString(TUK_KEY("MESS_WHY_STARTDISKFULL")).split(QLatin1Char('\n'));
     else
         detail << FileFailureText::forWrite(error).section(QLatin1Char('\n'), 0, 0)
@@ -517,7 +518,7 @@ void tukAppDelegate::settingsNotSavedAlert(const CoreLink::SettingsSaveResult& r
 void tukAppDelegate::startupCopyAlert(const QString& missing, int error)
 {
     QString why;
-    if (error == ENOSPC || error == EDQUOT)
+    if (FileFailureText::isDiskFull(error))
         why = TukLocalizedString(TUK_KEY("MESS_WHY_STARTDISKFULL"));
     else
         why = QStringList{FileFailureText::forWrite(error).section(QLatin1Char('\n'), 0, 0),

@@ -91,6 +91,18 @@ ProcessRun installTree(const QString& build, const QString& prefix)
         QProcessEnvironment::systemEnvironment(), 300);
 }
 
+// The installed program as the tests start it: the build tree's varnetta-test (the same program with the tests'
+// channel, which is never installed) placed beside it, where it finds the installed resources as the program does.
+// Empty when the install holds any program but varnetta.
+QString installedTestProgram(const QString& prefix)
+{
+    if (QDir(prefix + "/bin").entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)
+        != QStringList{"varnetta"})
+        return QString();
+    const QString program = prefix + "/bin/varnetta-test";
+    return QFile::copy(QString::fromUtf8(testpaths::appBinary()), program) ? program : QString();
+}
+
 bool holdsFiles(const QString& folder, const QString& pattern)
 {
     return !QDir(folder).entryList({pattern}, QDir::Files).isEmpty();
@@ -201,6 +213,11 @@ TEST(ProgramTarget, BuildingOnlyTheProgramMakesItsResourcesAndTheProgramStarts)
         {"--build", build, "--target", "varnetta", "--parallel", "2"}, QProcessEnvironment::systemEnvironment(), 900);
     ASSERT_TRUE(first.finished);
     ASSERT_EQ(first.status, 0) << first.out.toStdString() << first.err.toStdString();
+    // The program the test starts: the same with the tests' channel, linked beside it.
+    const ProcessRun linked = run(QString::fromUtf8(testpaths::cmakeCommand()),
+        {"--build", build, "--target", "varnetta-test", "--parallel", "2"}, QProcessEnvironment::systemEnvironment(), 900);
+    ASSERT_TRUE(linked.finished);
+    ASSERT_EQ(linked.status, 0) << linked.out.toStdString() << linked.err.toStdString();
     ASSERT_TRUE(QFileInfo(program).isExecutable()) << program.toStdString();
 
     // What the generator writes goes; what configuring copies (strings, icons, help) stays, as in a fresh clone.
@@ -279,6 +296,9 @@ TEST(ProgramTarget, AProgramInstalledUnderAnotherPrefixUsesItsOwnResources)
     const QString prefix = scratch.filePath("prefix");
     ASSERT_TRUE(succeeded(installTree(build, prefix)));
     ASSERT_TRUE(QFileInfo(prefix + "/bin/varnetta").isExecutable());
+    const QString program = installedTestProgram(prefix);
+    ASSERT_FALSE(program.isEmpty()) << "the install holds varnetta alone in bin: "
+                                    << QDir(prefix + "/bin").entryList().join(", ").toStdString();
 
     const QString share = prefix + "/share/varnetta";
     QFile strings(share + "/strings/en.txt");
@@ -299,7 +319,7 @@ TEST(ProgramTarget, AProgramInstalledUnderAnotherPrefixUsesItsOwnResources)
     ASSERT_TRUE(QFile::remove(share + "/.Documents" + samples + "Address.vq"));
 
     const QString home = scratch.filePath("home");
-    const ProcessRun started = run(prefix + "/bin/varnetta", {}, newHome(home), 60);
+    const ProcessRun started = run(program, {}, newHome(home), 60);
     ASSERT_TRUE(startedQuietly(started));
     EXPECT_TRUE(started.out.contains("title: Untitled here - Varnetta")) << "strings read: " << started.out.toStdString();
     EXPECT_EQ(QDir(home + "/data/Varnetta/.Varnetta/PaperType").entryList({QStringLiteral("*.vqd")}, QDir::Files,
@@ -341,7 +361,9 @@ TEST(ProgramTarget, AnInstallForOneselfKeepsTheUsersFilesApartFromTheInstalledOn
     ASSERT_TRUE(succeeded(installTree(build, prefix)));
     EXPECT_FALSE(QFileInfo::exists(prefix + "/share/Varnetta")) << "the install writes nothing in the user's folder";
 
-    ASSERT_TRUE(startedQuietly(run(prefix + "/bin/varnetta", {}, env, 60)));
+    const QString program = installedTestProgram(prefix);
+    ASSERT_FALSE(program.isEmpty()) << "the install holds varnetta alone in bin";
+    ASSERT_TRUE(startedQuietly(run(program, {}, env, 60)));
     ASSERT_TRUE(QFileInfo(settings + "/Database/HUXDefaultGeneral.vqdb").isFile());
 
     // What the user's work changed in files the installation also ships, and a file of the user's own.
@@ -374,7 +396,7 @@ TEST(ProgramTarget, AnInstallForOneselfKeepsTheUsersFilesApartFromTheInstalledOn
     ASSERT_TRUE(QFile::remove(settings + database));
     for (int start = 1; start <= 2; ++start) {
         SCOPED_TRACE(start == 1 ? "the start after the database was deleted" : "the start after that");
-        ASSERT_TRUE(startedQuietly(run(prefix + "/bin/varnetta", {}, env, 60)));
+        ASSERT_TRUE(startedQuietly(run(program, {}, env, 60)));
         EXPECT_EQ(fileBytes(settings + database), fileBytes(shipped)) << "put back from the installed one";
     }
 }

@@ -17,13 +17,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetricsF>
 #include <QMap>
 #include <QProcess>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <iterator>
@@ -756,6 +759,45 @@ TEST(ProgramRun, StartArgumentsAreOpenedOrRefusedWithTheSameAlert)
     }
 }
 
+// Lays text out in lines of width pixels, as a label of an alert does (word wrap); where a line ends inside command,
+// the two parts of it, else empty. The word joiners that may sit between its characters count as none of them, a
+// no-break space as a space.
+QString unbreakableAt(const QString& text, const QString& command, int width)
+{
+    QTextLayout layout(text, QApplication::font());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QList<qsizetype> ends;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        ends << line.textStart() + line.textLength();
+    }
+    layout.endLayout();
+    // The command's span in the text with its joiners.
+    for (qsizetype start = text.indexOf(command.at(0)); start >= 0; start = text.indexOf(command.at(0), start + 1)) {
+        qsizetype i = start;
+        qsizetype matched = 0;
+        while (i < text.size() && matched < command.size()) {
+            if (text.at(i) == QChar(0x2060)) {
+                ++i;
+                continue;
+            }
+            if (text.at(i) != command.at(matched) && !(text.at(i) == QChar(0x00A0) && command.at(matched) == u' '))
+                break;
+            ++i;
+            ++matched;
+        }
+        if (matched < command.size())
+            continue;
+        for (const qsizetype end : ends)
+            if (end > start && end < i)
+                return text.mid(start, end - start) + " / " + text.mid(end, i - end);
+    }
+    return QString();
+}
+
 // A label whose name starts with "-" opens after "--", where every argument is a file (even one Qt would take for
 // its own option), or named with its folder; given bare it is an option the program does not know, which is said
 // with how to open such a file, and nothing starts.
@@ -791,11 +833,36 @@ TEST(ProgramRun, ALabelWhoseNameStartsWithADashOpensAfterTwoDashes)
         if (c.alert == nullptr)
             continue;
         EXPECT_TRUE(run.err.contains(QStringLiteral("alert: MESS_CHECK/") + c.alert)) << run.err.toStdString();
-        if (c.status == 1) {
-            // The option, and both ways to open a file of that name, on the terminal as in the alert.
-            const QString option = c.arguments.first();
-            for (const QString& said : {"option " + option, "varnetta -- " + option, "varnetta ./" + option})
-                EXPECT_EQ(run.err.count(said), 2) << said.toStdString() << ": " << run.err.toStdString();
+        if (c.status == 0) {
+            // The file that was not there is the one named after "--", not what Qt would have left of it.
+            EXPECT_TRUE(run.err.contains(": The file could not be opened.\n" + c.arguments.last() + "\n"))
+                << run.err.toStdString();
+            continue;
+        }
+        // The option, and both ways to open a file of that name, on the terminal as in the alert; the terminal's
+        // commands as typed, the alert's each one piece that its lines never break.
+        const QString option = c.arguments.first();
+        const QString alert = run.err.mid(run.err.indexOf("alert: ")).section(QLatin1Char('\n'), 0, 2);
+        const QString terminal = run.err.left(run.err.indexOf("alert: "));
+        EXPECT_EQ(alert.count("option " + option), 1) << alert.toStdString();
+        EXPECT_EQ(terminal.count("option " + option), 1) << terminal.toStdString();
+        for (const QString& command : {"varnetta -- " + option, "varnetta ./" + option}) {
+            EXPECT_EQ(terminal.count(command), 1) << command.toStdString() << ": " << terminal.toStdString();
+            const qsizetype at =
+                QString(alert).remove(QChar(0x2060)).replace(QChar(0x00A0), QLatin1Char(' ')).indexOf(command);
+            ASSERT_GE(at, 0) << command.toStdString() << ": " << alert.toStdString();
+            // What holds it together takes no room of its own: it reads as the command typed.
+            QString shown;
+            for (const QChar ch : command)
+                shown += (shown.isEmpty() ? QString() : QString(QChar(0x2060))) + (ch == u' ' ? QChar(0x00A0) : ch);
+            EXPECT_TRUE(alert.contains(shown)) << alert.toStdString();
+            const QFontMetricsF metrics(QApplication::font());
+            EXPECT_NEAR(metrics.horizontalAdvance(shown), metrics.horizontalAdvance(command), 0.5);
+            for (const int width : {60, 90, 120, 150, 180, 210, 240, 300, 400}) {
+                const QString where = unbreakableAt(alert, command, width);
+                EXPECT_TRUE(where.isEmpty()) << command.toStdString() << " broken at " << width << " px: "
+                                             << where.toStdString();
+            }
         }
     }
 }

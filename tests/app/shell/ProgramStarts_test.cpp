@@ -1451,13 +1451,10 @@ TEST(ProgramStarts, LabelTypesNotReadForTheSystemsReasonAreNotCalledDamaged)
         }
         const QMap<QString, QByteArray> installed = labelTypeFiles(QString::fromUtf8(testpaths::buildShareDir()) + "/.Varnetta/PaperType");
         ASSERT_FALSE(installed.isEmpty());
-        const int limit = c.openFiles;
-        const Finished run = runToEnd(env, {}, [limit] {
-            if (limit > 0) {
-                const struct rlimit few {static_cast<rlim_t>(limit), static_cast<rlim_t>(limit)};
-                ::setrlimit(RLIMIT_NOFILE, &few);
-            }
-        });
+        // Set once Qt has started: with so few the program would end before Qt, saying so.
+        if (c.openFiles > 0)
+            env.insert("VARNETTA_TEST_OPEN_FILES", QString::number(c.openFiles));
+        const Finished run = runToEnd(env);
         ASSERT_TRUE(run.finished);
         EXPECT_NE(run.status, 0) << run.err.toStdString();
         EXPECT_FALSE(run.err.contains("MESS_ERR_LABELTYPESDAMAGED")) << run.err.toStdString();
