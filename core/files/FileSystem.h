@@ -44,6 +44,9 @@ public:
     FileResult<OpenFolder> folder(const std::string& name, bool make = false, mode_t mode = 0777) const;
     // A new file here (O_CREAT | O_EXCL | O_NOFOLLOW with flags): its descriptor, the caller's to close.
     FileResult<int> createFile(const std::string& name, int flags, mode_t mode) const;
+    // The regular file name here opened to read, never through a link and never waiting on a FIFO: its descriptor,
+    // the caller's to close; FileReason::kNotRegularFile for anything but a regular file.
+    FileResult<int> openFile(const std::string& name, struct stat* st = nullptr) const;
     // A new folder here; EEXIST when anything is there.
     FileStatus makeFolder(const std::string& name, mode_t mode) const;
     // A new link here naming text.
@@ -52,8 +55,9 @@ public:
     FileStatus rename(const std::string& name, const OpenFolder& to, const std::string& toName,
         bool noReplace = false) const;
     // Removes name here: a file or a link (never what it names), or a folder with everything in it, no link in
-    // it followed, on this folder's file system only: a folder where another is mounted, at name or below it,
-    // is neither entered nor removed, and the removal fails with EXDEV and that folder's path.
+    // it followed, on this folder's mount only: a folder where anything is mounted (a disk, or a bind mount of a
+    // folder of this very disk), at name or below it, is neither entered nor removed, and the removal fails with
+    // EXDEV and that folder's path.
     FileStatus remove(const std::string& name) const;
     // A descriptor to read the folder's entries or sync it (O_RDONLY), the caller's to close; -1 with errno set.
     int openForListing() const;
@@ -85,7 +89,7 @@ public:
     static FileResult<FilePlace> writePlace(const std::string& path);
     // What is at path, its last name not followed.
     static FileResult<Found> find(const std::string& path, struct stat* st = nullptr);
-    // Removes what is at path (a folder with all in it), never through a link and never on another file system
+    // Removes what is at path (a folder with all in it), never through a link and never into another mount
     // (OpenFolder::remove); ENOENT when nothing is there.
     static FileStatus remove(const std::string& path);
     // Renames from to to, both by their own last names.
