@@ -362,6 +362,58 @@ FileResult<int> OpenFolder::openFile(const std::string& name, struct stat* statu
     return fd;
 }
 
+FileStatus OpenFolder::readWhole(const std::string& name, std::size_t maxBytes, std::string& out) const
+{
+    out.clear();
+    struct stat st {};
+    const FileResult<int> opened = openFile(name, &st);
+    if (!opened)
+        return opened.error();
+    const int fd = opened.value();
+    int error = static_cast<std::uint64_t>(st.st_size) > maxBytes ? EFBIG : 0;
+    char piece[16384];
+    while (error == 0) {
+        const ssize_t n = ::read(fd, piece, sizeof piece);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            error = errno;
+        if (n <= 0)
+            break;
+        if (out.size() + static_cast<std::size_t>(n) > maxBytes)
+            error = EFBIG; // grew while being read
+        else
+            out.append(piece, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    if (error != 0) {
+        out.clear();
+        return FileError{error, pathOf(name)};
+    }
+    return {};
+}
+
+FileResult<std::vector<std::string>> OpenFolder::list() const
+{
+    const int fd = openForListing();
+    if (fd < 0)
+        return FileError{errno, mPath};
+    DIR* dir = ::fdopendir(fd);
+    if (dir == nullptr) {
+        const int error = errno;
+        ::close(fd);
+        return FileError{error, mPath};
+    }
+    std::vector<std::string> names;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name != "." && name != "..")
+            names.push_back(name);
+    }
+    ::closedir(dir);
+    return names;
+}
+
 FileStatus OpenFolder::makeFolder(const std::string& name, mode_t mode) const
 {
     if (::mkdirat(mFd, name.c_str(), mode) != 0)

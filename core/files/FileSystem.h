@@ -6,8 +6,10 @@
 
 #include "core/files/FileResult.h"
 
+#include <cstddef>
 #include <string>
 #include <sys/types.h>
+#include <vector>
 
 struct stat;
 
@@ -47,6 +49,10 @@ public:
     // The regular file name here opened to read, never through a link and never waiting on a FIFO: its descriptor,
     // the caller's to close; FileReason::kNotRegularFile for anything but a regular file.
     FileResult<int> openFile(const std::string& name, struct stat* st = nullptr) const;
+    // The whole regular file name here (as openFile opens it), at most maxBytes: EFBIG when it is larger.
+    FileStatus readWhole(const std::string& name, std::size_t maxBytes, std::string& out) const;
+    // The names in this folder, "." and ".." left out, in no order.
+    FileResult<std::vector<std::string>> list() const;
     // A new folder here; EEXIST when anything is there.
     FileStatus makeFolder(const std::string& name, mode_t mode) const;
     // A new link here naming text.
