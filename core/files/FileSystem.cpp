@@ -393,6 +393,34 @@ FileStatus OpenFolder::readWhole(const std::string& name, std::size_t maxBytes, 
     return {};
 }
 
+FileStatus OpenFolder::writeNewFile(const std::string& name, const void* data, std::size_t size, mode_t mode) const
+{
+    const FileResult<int> made = createFile(name, O_WRONLY, mode);
+    if (!made)
+        return made.error();
+    const int fd = made.value();
+    const char* bytes = static_cast<const char*>(data);
+    int error = 0;
+    while (size > 0) {
+        const ssize_t n = ::write(fd, bytes, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            error = n < 0 ? errno : ENOSPC;
+            break;
+        }
+        bytes += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    if (::close(fd) != 0 && error == 0)
+        error = errno;
+    if (error != 0) {
+        (void)::unlinkat(mFd, name.c_str(), 0);
+        return FileError{error, pathOf(name)};
+    }
+    return {};
+}
+
 FileResult<std::vector<std::string>> OpenFolder::list() const
 {
     const int fd = openForListing();

@@ -53,6 +53,9 @@ public:
     FileStatus readWhole(const std::string& name, std::size_t maxBytes, std::string& out) const;
     // The names in this folder, "." and ".." left out, in no order.
     FileResult<std::vector<std::string>> list() const;
+    // A new file name here (as createFile makes it) holding size bytes of data, written and closed with their
+    // failures told; a file left part-written is removed.
+    FileStatus writeNewFile(const std::string& name, const void* data, std::size_t size, mode_t mode = 0666) const;
     // A new folder here; EEXIST when anything is there.
     FileStatus makeFolder(const std::string& name, mode_t mode) const;
     // A new link here naming text.
