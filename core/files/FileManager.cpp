@@ -138,13 +138,21 @@ FileError writerFailure(const AtomicFile& out, int error)
 }
 
 // Copies the regular file source over what the written place holds, through AtomicFile.
+FileStatus copyOpened(int in, const struct stat& st, const char* source, const char* destination);
+
 FileStatus copyRegular(const char* source, const char* destination)
 {
     struct stat st {};
     const FileResult<int> opened = RegularFile::open(source, &st);
     if (!opened)
         return copyStatusOf(opened);
-    const int in = opened.value();
+    return copyOpened(opened.value(), st, source, destination);
+}
+
+// Copies the regular file open as in (closed here), named source in a failure, over what destination's written
+// place holds.
+FileStatus copyOpened(int in, const struct stat& st, const char* source, const char* destination)
+{
     auto place = FileSystem::writePlace(destination);
     auto found = place ? place->folder.find(place->name) : FileResult<Found>(Found::Missing);
     const bool replacing = found && found.value() == Found::RegularFile;
@@ -387,6 +395,25 @@ FileStatus FileManager::replace(const char* source, const char* destination)
     if (found.value() == Found::Folder || found.value() == Found::NotAFile)
         return FileError{found.value() == Found::Folder ? EISDIR : FileReason::kNotRegularFile, destination};
     return copyRegular(source, destination);
+}
+
+FileStatus FileManager::replace(const OpenFolder& folder, const std::string& name, const char* destination)
+{
+    if (!destination || !*destination)
+        return FileError{EINVAL, destination ? destination : ""};
+    struct stat st {};
+    const FileResult<int> opened = folder.openFile(name, &st);
+    if (!opened)
+        return opened.error();
+    auto place = FileSystem::writePlace(destination);
+    auto found = place ? place->folder.find(place->name) : FileResult<Found>(place.error());
+    if (found && (found.value() == Found::Folder || found.value() == Found::NotAFile))
+        found = FileError{found.value() == Found::Folder ? EISDIR : FileReason::kNotRegularFile, destination};
+    if (!found) {
+        ::close(opened.value());
+        return found.error();
+    }
+    return copyOpened(opened.value(), st, folder.pathOf(name).c_str(), destination);
 }
 
 bool FileManager::deleteFile(const char* path)

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+class OpenFolder;
+
 class FileManager {
 public:
     // ---- files ----
@@ -36,6 +38,8 @@ public:
     [[nodiscard]] static FileStatus copy(const char* source, const char* destination);
     [[nodiscard]] static FileStatus move(const char* source, const char* destination);
     [[nodiscard]] static FileStatus replace(const char* source, const char* destination);
+    // The same from the file name in a folder held open (a work folder's), wherever its path leads now.
+    [[nodiscard]] static FileStatus replace(const OpenFolder& folder, const std::string& name, const char* destination);
     [[nodiscard]] static FileStatus remove(const char* path);
     [[nodiscard]] static FileStatus update(const char* source, const char* destination);
     [[nodiscard]] static FileStatus makeFolder(const char* path, bool withParents);

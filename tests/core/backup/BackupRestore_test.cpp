@@ -124,6 +124,49 @@ TEST_F(BackupRestoreTest, BackupOfTemplatesAndPreferencesHoldsOnlyThoseAndRestor
     EXPECT_FLOAT_EQ(again->getTextPropertyUserSetting()->getPositionX(1), 21);
 }
 
+// A work folder renamed away, and another folder or a link to one put at its path, between its making and the
+// unpacking: the package is unpacked into, checked in and copied from the folder held; what took the path, with a
+// package of its own unpacked in it, is neither written nor read.
+TEST_F(BackupRestoreTest, ARestoreUsesTheWorkFolderHeld)
+{
+    std::string path = makePackage("held.vqbk", {{"Template/USER_x.vq", "from the package"}});
+    for (const bool link : {false, true}) {
+        SCOPED_TRACE(link ? "a link to another folder put at its path" : "another folder put at its path");
+        const fs::path other = mRoot / (link ? "other-linked" : "other-folder");
+        writeFile(other / "Contents/Template/USER_x.vq", "a decoy");
+        std::string taken;
+        std::string aside;
+        {
+            WorkFolder::AfterMakeForTests swapAway([&](const WorkFolder& work) {
+                aside = work.path() + "-aside";
+                EXPECT_EQ(::rename(work.path().c_str(), aside.c_str()), 0);
+                std::error_code ec;
+                if (link)
+                    fs::create_directory_symlink(other, work.path(), ec);
+                else
+                    fs::copy(other, work.path(), fs::copy_options::recursive, ec);
+                EXPECT_FALSE(ec) << ec.message();
+                taken = work.path();
+            });
+            fs::remove(mSettings / "Template/USER_x.vq");
+            EXPECT_EQ(BackupRestore::restoreSettingsData(text(path), BACKUPRESTOREFLAGS_TEMPLATE, 1), TUK_OK);
+        }
+        EXPECT_EQ(readFile(mSettings / "Template/USER_x.vq"), "from the package");
+        ASSERT_FALSE(taken.empty());
+        const fs::path seen = link ? other : fs::path(taken);
+        std::vector<std::string> names;
+        for (const auto& entry : fs::recursive_directory_iterator(seen))
+            names.push_back(fs::relative(entry.path(), seen).string());
+        EXPECT_EQ(sorted(names), (std::vector<std::string>{"Contents", "Contents/Template", "Contents/Template/USER_x.vq"}))
+            << "nothing landed in what took the path";
+        EXPECT_EQ(readFile(seen / "Contents/Template/USER_x.vq"), "a decoy");
+        EXPECT_TRUE(fs::is_directory(aside) && fs::is_empty(aside)) << "the folder held is emptied where it went";
+        std::error_code ec;
+        fs::remove_all(taken, ec);
+        fs::remove_all(aside, ec);
+    }
+}
+
 TEST_F(BackupRestoreTest, BackupRefusalsKeepAnOldPackage)
 {
     std::string path = packagePath("old.vqbk");
