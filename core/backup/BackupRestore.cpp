@@ -109,20 +109,22 @@ bool appFolder(const char* sub, std::string& out)
     return true;
 }
 
-// Copies the chosen files of the application's folder sub into contents/sub. False when a file
-// could not be copied: a package without it must not pass for a backup.
+// Copies the chosen files of the application's folder sub into contents/sub, made in the folder held. False when a
+// file could not be copied: a package without it must not pass for a backup.
 template <typename Accept>
-bool copyPart(const std::string& contents, const char* sub, Accept accept, FileReason* why)
+bool copyPart(const OpenFolder& contents, const char* sub, Accept accept, FileReason* why)
 {
     std::string from;
     if (!appFolder(sub, from))
         return true;
-    const std::string to = child(contents, sub);
-    if (!noteUnlessDone(FileManager::makeFolder(to.c_str(), true), why))
+    FileResult<OpenFolder> to = contents.folder(sub, true);
+    if (!to) {
+        noteReason(why, to.error());
         return false;
+    }
     bool copied = true;
     for (const std::string& name : filesOf(from, accept))
-        copied = noteUnlessDone(FileManager::copy(child(from, name).c_str(), child(to, name).c_str()), why) && copied;
+        copied = noteUnlessDone(FileManager::copyInto(child(from, name).c_str(), to.value(), name), why) && copied;
     return copied;
 }
 
@@ -356,10 +358,13 @@ TUKSTATUS BackupRestore::backupSettingsData(char* const& path, BACKUPRESTOREFLAG
         noteReason(why, work.failure() ? work.failure()->error : EIO);
         return TUK_ERR_GENERAL;
     }
-    std::string contents;
-    getVqbkContentsDirectory(contents, work.path());
-    if (!noteUnlessDone(FileManager::makeFolder(contents.c_str(), true), why))
+    // Made, copied into and packed from the work folder held, wherever its path leads now.
+    FileResult<OpenFolder> made = work.folder().folder("Contents", true);
+    if (!made) {
+        noteReason(why, made.error());
         return TUK_ERR_GENERAL;
+    }
+    const OpenFolder& contents = made.value();
 
     // A part that cannot be saved or copied fails the backup rather than leaving it stale or short.
     AppSettingManager* settings = AppSettingManager::PeekInstance();
@@ -367,8 +372,10 @@ TUKSTATUS BackupRestore::backupSettingsData(char* const& path, BACKUPRESTOREFLAG
     if (has(flags, BACKUPRESTOREFLAGS_TEMPLATE))
         whole = copyPart(contents, kTemplate, isTemplateName, why) && whole;
     if (has(flags, BACKUPRESTOREFLAGS_DATABASE) || has(flags, BACKUPRESTOREFLAGS_RETURNADDRESS)) {
-        const std::string database = child(contents, kDatabase);
-        whole = noteUnlessDone(FileManager::makeFolder(database.c_str(), true), why) && whole;
+        FileResult<OpenFolder> database = contents.folder(kDatabase, true);
+        if (!database)
+            noteReason(why, database.error());
+        whole = database.ok() && whole;
         if (has(flags, BACKUPRESTOREFLAGS_DATABASE))
             whole = copyPart(contents, kDatabase, isDatabaseName, why) && whole;
         if (has(flags, BACKUPRESTOREFLAGS_RETURNADDRESS)) {
@@ -394,7 +401,7 @@ TUKSTATUS BackupRestore::backupSettingsData(char* const& path, BACKUPRESTOREFLAG
 
     const char comment[kCommentSize] = {'V', 'Q', 'B', 'K', '.', static_cast<char>(flags & 0xFF), 0};
     // Built beside path and renamed over it when complete: an old package survives a failure.
-    if (ZipPackage::packWithComment(contents.c_str(), path, comment, kCommentSize, ZipLimits(), why) != TUK_OK)
+    if (ZipPackage::packWithComment(contents, path, comment, kCommentSize, ZipLimits(), why) != TUK_OK)
         return TUK_ERR_FILEOPEN;
     return TUK_OK;
 }

@@ -397,6 +397,49 @@ FileStatus FileManager::replace(const char* source, const char* destination)
     return copyRegular(source, destination);
 }
 
+FileStatus FileManager::copyInto(const char* source, const OpenFolder& folder, const std::string& name)
+{
+    struct stat st {};
+    const FileResult<int> opened = RegularFile::open(source, &st);
+    if (!opened)
+        return opened.error();
+    const int in = opened.value();
+    const FileResult<int> made = folder.createFile(name, O_WRONLY, (st.st_mode & 0777) | 0600);
+    if (!made) {
+        ::close(in);
+        return made.error();
+    }
+    const int out = made.value();
+    std::optional<FileError> failed;
+    std::vector<char> buffer(64 * 1024);
+    while (!failed) {
+        const ssize_t n = ::read(in, buffer.data(), buffer.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            failed = FileError{errno, source};
+        if (n <= 0)
+            break;
+        for (ssize_t done = 0; !failed && done < n;) {
+            const ssize_t put = ::write(out, buffer.data() + done, static_cast<std::size_t>(n - done));
+            if (put < 0 && errno == EINTR)
+                continue;
+            if (put <= 0)
+                failed = FileError{put < 0 ? errno : ENOSPC, folder.path()};
+            else
+                done += put;
+        }
+    }
+    ::close(in);
+    if (::close(out) != 0 && !failed)
+        failed = FileError{errno, folder.path()};
+    if (failed) {
+        (void)folder.remove(name);
+        return *failed;
+    }
+    return {};
+}
+
 FileStatus FileManager::replace(const OpenFolder& folder, const std::string& name, const char* destination)
 {
     if (!destination || !*destination)
