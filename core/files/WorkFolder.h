@@ -28,6 +28,8 @@ public:
 
     TUKSTATUS status() const { return status_; }
     bool ok() const { return status_ == TUK_OK; }
+    // Its path as made, for messages and for the names of what is packed from it; what is done in it goes through
+    // folder(), since the path may lead elsewhere by now.
     const std::string& path() const { return path_; }
     // The subfolder, held open since it was made: what is made, read and removed in it goes relative to it.
     const OpenFolder& folder() const { return folder_; }
