@@ -187,8 +187,8 @@ bool TukDecoImage::loadPartsFolder(OpenFolder const& folder)
             std::uint32_t width = 0;
             std::uint32_t height = 0;
             if (!folder.readWhole(file, kMaxPartFileBytes, bytes)
-                || TukBmpReader::decode(reinterpret_cast<unsigned char const*>(bytes.data()), bytes.size(), part->pixels,
-                                        width, height, kMaxPartSide) != TUK_OK)
+                || TukBmpReader::decode(reinterpret_cast<unsigned char const*>(bytes.data()), bytes.size(),
+                                        part->pixels, width, height, kMaxPartSide) != TUK_OK)
                 return false;
             part->width = width;
             part->height = height;

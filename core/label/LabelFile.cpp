@@ -198,7 +198,8 @@ TUKSTATUS LabelFile::readInto(const char* path, const std::function<const OpenFo
                 break;
             }
             const OpenFolder* target = folder();
-            status = target ? extractTo(uf, *target, kLabelEntry, fi.uncompressed_size, limits.maxLabelSize, why) : TUK_ERR_WRITE;
+            status = target ? extractTo(uf, *target, kLabelEntry, fi.uncompressed_size, limits.maxLabelSize, why)
+                            : TUK_ERR_WRITE;
             if (status == TUK_OK)
                 labelPath = target->pathOf(kLabelEntry);
         } else if (!isFolder && parts.size() == 2 && parts[1] == kDatabaseEntry) {
@@ -212,7 +213,8 @@ TUKSTATUS LabelFile::readInto(const char* path, const std::function<const OpenFo
                 break;
             }
             const OpenFolder* target = folder();
-            status = target ? extractTo(uf, *target, kDatabaseEntry, fi.uncompressed_size, limits.maxDatabaseSize, why) : TUK_ERR_WRITE;
+            status = target ? extractTo(uf, *target, kDatabaseEntry, fi.uncompressed_size, limits.maxDatabaseSize, why)
+                            : TUK_ERR_WRITE;
             if (status == TUK_OK)
                 databasePath = target->pathOf(kDatabaseEntry);
         }

@@ -241,7 +241,8 @@ TEST_F(LabelManagerTest, AWorkFolderSwappedAwayIsStillTheOneUsed)
             for (const auto& entry : fs::recursive_directory_iterator(contents))
                 names.push_back(fs::relative(entry.path(), contents).string());
             std::sort(names.begin(), names.end());
-            EXPECT_EQ(names, (std::vector<std::string>{"Contents", "Contents/Label.bin"})) << "nothing landed in " << at;
+            EXPECT_EQ(names, (std::vector<std::string>{"Contents", "Contents/Label.bin"}))
+                << "nothing landed in " << at;
             EXPECT_EQ(readText(contents + "/Contents/Label.bin"), decoy);
             std::error_code ec;
             fs::remove_all(at, ec);
