@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <sys/stat.h>
 #include <vector>
 
@@ -108,20 +109,22 @@ bool appFolder(const char* sub, std::string& out)
     return true;
 }
 
-// Copies the chosen files of the application's folder sub into contents/sub. False when a file
-// could not be copied: a package without it must not pass for a backup.
+// Copies the chosen files of the application's folder sub into contents/sub, made in the folder held. False when a
+// file could not be copied: a package without it must not pass for a backup.
 template <typename Accept>
-bool copyPart(const std::string& contents, const char* sub, Accept accept, FileReason* why)
+bool copyPart(const OpenFolder& contents, const char* sub, Accept accept, FileReason* why)
 {
     std::string from;
     if (!appFolder(sub, from))
         return true;
-    const std::string to = child(contents, sub);
-    if (!noteUnlessDone(FileManager::makeFolder(to.c_str(), true), why))
+    FileResult<OpenFolder> to = contents.folder(sub, true);
+    if (!to) {
+        noteReason(why, to.error());
         return false;
+    }
     bool copied = true;
     for (const std::string& name : filesOf(from, accept))
-        copied = noteUnlessDone(FileManager::copy(child(from, name).c_str(), child(to, name).c_str()), why) && copied;
+        copied = noteUnlessDone(FileManager::copyInto(child(from, name).c_str(), to.value(), name), why) && copied;
     return copied;
 }
 
@@ -140,40 +143,86 @@ bool allowedInFolder(const std::string& folder, const std::string& name)
     return false;
 }
 
-// True when the work folder holds "Contents" and below it only the parts' folders with the parts' files.
-bool checkLayout(const std::string& work)
+// The visible regular files of a folder held whose names accept takes, sorted; links are left out.
+template <typename Accept>
+std::vector<std::string> filesOf(const OpenFolder& folder, Accept accept)
 {
-    std::error_code ec;
-    for (auto it = std::filesystem::directory_iterator(work, ec); !ec && it != std::filesystem::directory_iterator();
-         it.increment(ec)) {
-        if (it->path().filename() != "Contents" || !it->is_directory(ec) || it->is_symlink(ec))
+    std::vector<std::string> names;
+    FileResult<std::vector<std::string>> listed = folder.list();
+    if (!listed)
+        return names;
+    for (const std::string& name : listed.value()) {
+        auto found = folder.find(name);
+        if (name[0] != '.' && accept(name) && found && found.value() == Found::RegularFile)
+            names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The unpacked package's part folders, held: what is checked is what is copied, wherever the work folder's path
+// leads.
+struct Unpacked {
+    OpenFolder contents;
+    std::optional<OpenFolder> parts[4]; // kTemplate, kDatabase, kDefault, kPaperType, as found
+
+    const OpenFolder* part(const char* name) const
+    {
+        static const char* const kNames[4] = {kTemplate, kDatabase, kDefault, kPaperType};
+        for (int i = 0; i < 4; ++i)
+            if (std::strcmp(kNames[i], name) == 0)
+                return parts[i] ? &*parts[i] : nullptr;
+        return nullptr;
+    }
+};
+
+// True when the work folder holds "Contents" and below it only the parts' folders with the parts' files; the
+// folders are then held in unpacked.
+bool checkLayout(const OpenFolder& work, Unpacked& unpacked)
+{
+    FileResult<std::vector<std::string>> top = work.list();
+    if (!top)
+        return false;
+    for (const std::string& name : top.value()) {
+        auto found = work.find(name);
+        if (name != "Contents" || !found || found.value() != Found::Folder)
             return false;
     }
-    if (ec)
+    auto contents = work.folder("Contents");
+    if (!contents)
         return false;
-    const std::string contents = child(work, "Contents");
-    for (auto it = std::filesystem::directory_iterator(contents, ec); !ec && it != std::filesystem::directory_iterator();
-         it.increment(ec)) {
-        const std::string folder = it->path().filename().string();
-        if (folder != kTemplate && folder != kDatabase && folder != kDefault && folder != kPaperType)
+    unpacked.contents = std::move(contents.value());
+    FileResult<std::vector<std::string>> folders = unpacked.contents.list();
+    if (!folders)
+        return false;
+    static const char* const kNames[4] = {kTemplate, kDatabase, kDefault, kPaperType};
+    for (const std::string& folder : folders.value()) {
+        int index = -1;
+        for (int i = 0; i < 4; ++i)
+            if (folder == kNames[i])
+                index = i;
+        auto found = unpacked.contents.find(folder);
+        if (index < 0 || !found || found.value() != Found::Folder)
             return false;
-        if (it->is_symlink(ec) || !it->is_directory(ec))
+        auto opened = unpacked.contents.folder(folder);
+        if (!opened)
             return false;
-        std::error_code inner;
-        for (auto file = std::filesystem::directory_iterator(it->path(), inner);
-             !inner && file != std::filesystem::directory_iterator(); file.increment(inner)) {
-            const std::string name = file->path().filename().string();
-            if (name.empty() || name[0] == '.' || !allowedInFolder(folder, name) || !isRegularFile(file->path().string()))
+        FileResult<std::vector<std::string>> files = opened->list();
+        if (!files)
+            return false;
+        for (const std::string& name : files.value()) {
+            auto file = opened->find(name);
+            if (name[0] == '.' || !allowedInFolder(folder, name) || !file || file.value() != Found::RegularFile)
                 return false;
         }
-        if (inner)
-            return false;
+        unpacked.parts[index] = std::move(opened.value());
     }
-    return !ec;
+    return true;
 }
 
 struct Copy {
-    std::string from;
+    const OpenFolder* folder; // the package's part folder, held
+    std::string name;
     std::string to;
     BACKUPRESTOREFLAGS part;
 };
@@ -182,6 +231,19 @@ struct Plan {
     std::vector<Copy> copies;
     std::string applPref; // the package's application preferences, empty when not restored
 };
+
+bool isRegularIn(const OpenFolder* folder, const std::string& name)
+{
+    if (folder == nullptr)
+        return false;
+    auto found = folder->find(name);
+    return found && found.value() == Found::RegularFile;
+}
+
+std::vector<std::string> filesIn(const OpenFolder* folder, bool (*accept)(const std::string&))
+{
+    return folder != nullptr ? filesOf(*folder, accept) : std::vector<std::string>();
+}
 
 // True when a file may go to target: nothing there, or a file that overwriting replaces, found through the user's
 // own links; a link of another user is replaced itself.
@@ -198,9 +260,8 @@ bool targetFree(const std::string& target, unsigned char overwrite, bool& existe
 
 // Every copy of the chosen parts, checked against the limits and the files already there; the
 // status the restore stops with when a check fails, before anything has changed.
-TUKSTATUS planRestore(const std::string& work, BACKUPRESTOREFLAGS flags, unsigned char overwrite, Plan& plan)
+TUKSTATUS planRestore(const Unpacked& unpacked, BACKUPRESTOREFLAGS flags, unsigned char overwrite, Plan& plan)
 {
-    const std::string contents = child(work, "Contents");
     bool existed = false;
 
     if (has(flags, BACKUPRESTOREFLAGS_TEMPLATE)) {
@@ -208,8 +269,8 @@ TUKSTATUS planRestore(const std::string& work, BACKUPRESTOREFLAGS flags, unsigne
         if (!appFolder(kTemplate, app))
             return TUK_ERR_RESTORE;
         std::size_t count = FileManager::contentsOfDirectoryAtPath(app.c_str()).size();
-        const std::string from = child(contents, kTemplate);
-        for (const std::string& name : filesOf(from, isTemplateName)) {
+        const OpenFolder* from = unpacked.part(kTemplate);
+        for (const std::string& name : filesIn(from, isTemplateName)) {
             if (count >= kFolderLimit)
                 return TUK_ERR_RESTORE_TOOMANY;
             const std::string to = child(app, name);
@@ -217,7 +278,7 @@ TUKSTATUS planRestore(const std::string& work, BACKUPRESTOREFLAGS flags, unsigne
                 return TUK_ERR_RESTORE;
             if (!existed)
                 ++count; // replacing a template does not count against the limit
-            plan.copies.push_back({child(from, name), to, BACKUPRESTOREFLAGS_TEMPLATE});
+            plan.copies.push_back({from, name, to, BACKUPRESTOREFLAGS_TEMPLATE});
         }
     }
 
@@ -225,51 +286,48 @@ TUKSTATUS planRestore(const std::string& work, BACKUPRESTOREFLAGS flags, unsigne
     if ((has(flags, BACKUPRESTOREFLAGS_DATABASE) || has(flags, BACKUPRESTOREFLAGS_RETURNADDRESS))
         && !appFolder(kDatabase, appDatabase))
         return TUK_ERR_RESTORE;
-    const std::string packageDatabase = child(contents, kDatabase);
+    const OpenFolder* packageDatabase = unpacked.part(kDatabase);
     if (has(flags, BACKUPRESTOREFLAGS_DATABASE)) {
-        const std::size_t entries = filesOf(packageDatabase, [](const std::string&) { return true; }).size();
-        for (const std::string& name : filesOf(packageDatabase, isDatabaseName)) {
+        const std::size_t entries = filesIn(packageDatabase, [](const std::string&) { return true; }).size();
+        for (const std::string& name : filesIn(packageDatabase, isDatabaseName)) {
             if (entries >= kFolderLimit)
                 return TUK_ERR_RESTORE_TOOMANY;
             const std::string to = child(appDatabase, name);
             if (!targetFree(to, overwrite, existed))
                 return TUK_ERR_RESTORE;
-            plan.copies.push_back({child(packageDatabase, name), to, BACKUPRESTOREFLAGS_DATABASE});
+            plan.copies.push_back({packageDatabase, name, to, BACKUPRESTOREFLAGS_DATABASE});
         }
     }
     if (has(flags, BACKUPRESTOREFLAGS_RETURNADDRESS)) {
-        const std::string from = child(packageDatabase, kReturnAddress);
         const std::string to = child(appDatabase, kReturnAddress);
-        if (!isRegularFile(from) || !targetFree(to, 1, existed))
+        if (!isRegularIn(packageDatabase, kReturnAddress) || !targetFree(to, 1, existed))
             return TUK_ERR_RESTORE;
-        plan.copies.push_back({from, to, BACKUPRESTOREFLAGS_RETURNADDRESS});
+        plan.copies.push_back({packageDatabase, kReturnAddress, to, BACKUPRESTOREFLAGS_RETURNADDRESS});
     }
 
     if (has(flags, BACKUPRESTOREFLAGS_PREFERENCES)) {
         std::string app;
         if (!appFolder(kDefault, app))
             return TUK_ERR_RESTORE;
-        const std::string packageDefault = child(contents, kDefault);
-        const std::string from = child(packageDefault, kObjectPref);
+        const OpenFolder* packageDefault = unpacked.part(kDefault);
         const std::string to = child(app, kObjectPref);
-        if (!isRegularFile(from) || !targetFree(to, 1, existed))
+        if (!isRegularIn(packageDefault, kObjectPref) || !targetFree(to, 1, existed))
             return TUK_ERR_RESTORE;
-        const std::string applPref = child(packageDefault, kApplPref);
-        if (isRegularFile(applPref))
-            plan.applPref = applPref;
-        plan.copies.push_back({from, to, BACKUPRESTOREFLAGS_PREFERENCES});
+        if (isRegularIn(packageDefault, kApplPref))
+            plan.applPref = packageDefault->pathOf(kApplPref);
+        plan.copies.push_back({packageDefault, kObjectPref, to, BACKUPRESTOREFLAGS_PREFERENCES});
     }
 
     if (has(flags, BACKUPRESTOREFLAGS_LABELTYPE)) {
         std::string app;
         if (!appFolder(kPaperType, app))
             return TUK_ERR_RESTORE;
-        const std::string from = child(contents, kPaperType);
-        for (const std::string& name : filesOf(from, isLabelTypeName)) {
+        const OpenFolder* from = unpacked.part(kPaperType);
+        for (const std::string& name : filesIn(from, isLabelTypeName)) {
             const std::string to = child(app, name);
             if (!targetFree(to, overwrite, existed))
                 return TUK_ERR_RESTORE;
-            plan.copies.push_back({child(from, name), to, BACKUPRESTOREFLAGS_LABELTYPE});
+            plan.copies.push_back({from, name, to, BACKUPRESTOREFLAGS_LABELTYPE});
         }
     }
     return TUK_OK;
@@ -300,10 +358,13 @@ TUKSTATUS BackupRestore::backupSettingsData(char* const& path, BACKUPRESTOREFLAG
         noteReason(why, work.failure() ? work.failure()->error : EIO);
         return TUK_ERR_GENERAL;
     }
-    std::string contents;
-    getVqbkContentsDirectory(contents, work.path());
-    if (!noteUnlessDone(FileManager::makeFolder(contents.c_str(), true), why))
+    // Made, copied into and packed from the work folder held, wherever its path leads now.
+    FileResult<OpenFolder> made = work.folder().folder("Contents", true);
+    if (!made) {
+        noteReason(why, made.error());
         return TUK_ERR_GENERAL;
+    }
+    const OpenFolder& contents = made.value();
 
     // A part that cannot be saved or copied fails the backup rather than leaving it stale or short.
     AppSettingManager* settings = AppSettingManager::PeekInstance();
@@ -311,8 +372,10 @@ TUKSTATUS BackupRestore::backupSettingsData(char* const& path, BACKUPRESTOREFLAG
     if (has(flags, BACKUPRESTOREFLAGS_TEMPLATE))
         whole = copyPart(contents, kTemplate, isTemplateName, why) && whole;
     if (has(flags, BACKUPRESTOREFLAGS_DATABASE) || has(flags, BACKUPRESTOREFLAGS_RETURNADDRESS)) {
-        const std::string database = child(contents, kDatabase);
-        whole = noteUnlessDone(FileManager::makeFolder(database.c_str(), true), why) && whole;
+        FileResult<OpenFolder> database = contents.folder(kDatabase, true);
+        if (!database)
+            noteReason(why, database.error());
+        whole = database.ok() && whole;
         if (has(flags, BACKUPRESTOREFLAGS_DATABASE))
             whole = copyPart(contents, kDatabase, isDatabaseName, why) && whole;
         if (has(flags, BACKUPRESTOREFLAGS_RETURNADDRESS)) {
@@ -338,7 +401,7 @@ TUKSTATUS BackupRestore::backupSettingsData(char* const& path, BACKUPRESTOREFLAG
 
     const char comment[kCommentSize] = {'V', 'Q', 'B', 'K', '.', static_cast<char>(flags & 0xFF), 0};
     // Built beside path and renamed over it when complete: an old package survives a failure.
-    if (ZipPackage::packWithComment(contents.c_str(), path, comment, kCommentSize, ZipLimits(), why) != TUK_OK)
+    if (ZipPackage::packWithComment(contents, path, comment, kCommentSize, ZipLimits(), why) != TUK_OK)
         return TUK_ERR_FILEOPEN;
     return TUK_OK;
 }
@@ -357,8 +420,10 @@ TUKSTATUS BackupRestore::restoreSettingsData(char* const& path, BACKUPRESTOREFLA
         noteReason(why, work.failure() ? work.failure()->error : EIO);
         return TUK_ERR_RESTORE;
     }
-    if (ZipPackage::unpack(path, work.path().c_str(), restoreLimits(), refusedEntry, why) != TUK_OK
-        || !checkLayout(work.path()))
+    // Unpacked into, checked and copied from the work folder held, wherever its path leads now.
+    Unpacked unpacked;
+    if (ZipPackage::unpack(path, work.folder(), restoreLimits(), refusedEntry, why) != TUK_OK
+        || !checkLayout(work.folder(), unpacked))
         return TUK_ERR_FILEOPEN;
 
     bool chosen = false;
@@ -368,7 +433,7 @@ TUKSTATUS BackupRestore::restoreSettingsData(char* const& path, BACKUPRESTOREFLA
         return TUK_ERR_RESTORE_NOTHING;
 
     Plan plan;
-    const TUKSTATUS checked = planRestore(work.path(), flags, overwrite, plan);
+    const TUKSTATUS checked = planRestore(unpacked, flags, overwrite, plan);
     if (checked != TUK_OK)
         return checked;
 
@@ -397,7 +462,7 @@ TUKSTATUS BackupRestore::restoreSettingsData(char* const& path, BACKUPRESTOREFLA
         }
     }
     for (Copy& copy : plan.copies) {
-        if (restoreFile(copy.from, copy.to, 1, why) != TUK_OK) {
+        if (!noteUnlessDone(FileManager::replace(*copy.folder, copy.name, copy.to.c_str()), why)) {
             status = TUK_ERR_RESTORE;
             break;
         }

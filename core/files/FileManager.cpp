@@ -138,13 +138,21 @@ FileError writerFailure(const AtomicFile& out, int error)
 }
 
 // Copies the regular file source over what the written place holds, through AtomicFile.
+FileStatus copyOpened(int in, const struct stat& st, const char* source, const char* destination);
+
 FileStatus copyRegular(const char* source, const char* destination)
 {
     struct stat st {};
     const FileResult<int> opened = RegularFile::open(source, &st);
     if (!opened)
         return copyStatusOf(opened);
-    const int in = opened.value();
+    return copyOpened(opened.value(), st, source, destination);
+}
+
+// Copies the regular file open as in (closed here), named source in a failure, over what destination's written
+// place holds.
+FileStatus copyOpened(int in, const struct stat& st, const char* source, const char* destination)
+{
     auto place = FileSystem::writePlace(destination);
     auto found = place ? place->folder.find(place->name) : FileResult<Found>(Found::Missing);
     const bool replacing = found && found.value() == Found::RegularFile;
@@ -387,6 +395,68 @@ FileStatus FileManager::replace(const char* source, const char* destination)
     if (found.value() == Found::Folder || found.value() == Found::NotAFile)
         return FileError{found.value() == Found::Folder ? EISDIR : FileReason::kNotRegularFile, destination};
     return copyRegular(source, destination);
+}
+
+FileStatus FileManager::copyInto(const char* source, const OpenFolder& folder, const std::string& name)
+{
+    struct stat st {};
+    const FileResult<int> opened = RegularFile::open(source, &st);
+    if (!opened)
+        return opened.error();
+    const int in = opened.value();
+    const FileResult<int> made = folder.createFile(name, O_WRONLY, (st.st_mode & 0777) | 0600);
+    if (!made) {
+        ::close(in);
+        return made.error();
+    }
+    const int out = made.value();
+    std::optional<FileError> failed;
+    std::vector<char> buffer(64 * 1024);
+    while (!failed) {
+        const ssize_t n = ::read(in, buffer.data(), buffer.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            failed = FileError{errno, source};
+        if (n <= 0)
+            break;
+        for (ssize_t done = 0; !failed && done < n;) {
+            const ssize_t put = ::write(out, buffer.data() + done, static_cast<std::size_t>(n - done));
+            if (put < 0 && errno == EINTR)
+                continue;
+            if (put <= 0)
+                failed = FileError{put < 0 ? errno : ENOSPC, folder.path()};
+            else
+                done += put;
+        }
+    }
+    ::close(in);
+    if (::close(out) != 0 && !failed)
+        failed = FileError{errno, folder.path()};
+    if (failed) {
+        (void)folder.remove(name);
+        return *failed;
+    }
+    return {};
+}
+
+FileStatus FileManager::replace(const OpenFolder& folder, const std::string& name, const char* destination)
+{
+    if (!destination || !*destination)
+        return FileError{EINVAL, destination ? destination : ""};
+    struct stat st {};
+    const FileResult<int> opened = folder.openFile(name, &st);
+    if (!opened)
+        return opened.error();
+    auto place = FileSystem::writePlace(destination);
+    auto found = place ? place->folder.find(place->name) : FileResult<Found>(place.error());
+    if (found && (found.value() == Found::Folder || found.value() == Found::NotAFile))
+        found = FileError{found.value() == Found::Folder ? EISDIR : FileReason::kNotRegularFile, destination};
+    if (!found) {
+        ::close(opened.value());
+        return found.error();
+    }
+    return copyOpened(opened.value(), st, folder.pathOf(name).c_str(), destination);
 }
 
 bool FileManager::deleteFile(const char* path)

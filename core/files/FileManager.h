@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+class OpenFolder;
+
 class FileManager {
 public:
     // ---- files ----
@@ -36,6 +38,11 @@ public:
     [[nodiscard]] static FileStatus copy(const char* source, const char* destination);
     [[nodiscard]] static FileStatus move(const char* source, const char* destination);
     [[nodiscard]] static FileStatus replace(const char* source, const char* destination);
+    // A copy of the regular file source made new as name in a folder held open (a work folder's), wherever its path
+    // leads now; a copy left part-made is removed.
+    [[nodiscard]] static FileStatus copyInto(const char* source, const OpenFolder& folder, const std::string& name);
+    // The same as replace from the file name in a folder held open (a work folder's), wherever its path leads now.
+    [[nodiscard]] static FileStatus replace(const OpenFolder& folder, const std::string& name, const char* destination);
     [[nodiscard]] static FileStatus remove(const char* path);
     [[nodiscard]] static FileStatus update(const char* source, const char* destination);
     [[nodiscard]] static FileStatus makeFolder(const char* path, bool withParents);

@@ -7,11 +7,13 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <deque>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -188,10 +190,35 @@ FileResult<OpenFolder> walkPath(const std::string& path, bool make, mode_t mode,
     return walk(std::move(start.value()), std::move(names), make, mode, hops);
 }
 
-// Removes name in dirfd and, for a folder, all in it, on the file system device only: a folder mounted below
-// (another disk, a tmpfs) is left as it is, not entered, and named by the EXDEV the removal then fails with, as
-// "rm --one-file-system" does. Otherwise a removal would empty the mounted disk and only then fail on its folder.
-FileStatus removeBelow(int dirfd, const std::string& name, const std::string& where, dev_t device, int depth)
+// Which mount a folder open as fd is reached through: its device and, where the system tells it, the mount's id.
+// A bind mount of a folder of the same disk has the same device but a mount of its own.
+struct MountOf {
+    dev_t device = 0;
+    std::uint64_t id = 0;
+    bool hasId = false;
+
+    bool operator==(const MountOf& other) const
+    {
+        return device == other.device && (!hasId || !other.hasId || id == other.id);
+    }
+};
+
+bool mountOf(int fd, MountOf& mount)
+{
+    struct statx st {};
+    if (::statx(fd, "", AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW, STATX_MNT_ID, &st) != 0)
+        return false;
+    mount.device = ::makedev(st.stx_dev_major, st.stx_dev_minor);
+    mount.hasId = (st.stx_mask & STATX_MNT_ID) != 0;
+    mount.id = mount.hasId ? st.stx_mnt_id : 0;
+    return true;
+}
+
+// Removes name in dirfd and, for a folder, all in it, on the mount of the folder it started from only: a folder
+// where another is mounted below (another disk, a tmpfs, a bind mount of a folder of the same disk) is left as it
+// is, not entered, and named by the EXDEV the removal then fails with, as "rm --one-file-system" does. Otherwise a
+// removal would empty what is mounted there and only then fail on its folder.
+FileStatus removeBelow(int dirfd, const std::string& name, const std::string& where, const MountOf& mount, int depth)
 {
     if (::unlinkat(dirfd, name.c_str(), 0) == 0)
         return {};
@@ -202,10 +229,10 @@ FileStatus removeBelow(int dirfd, const std::string& name, const std::string& wh
     const int fd = ::openat(dirfd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
         return FileError{errno, where};
-    struct stat st {};
-    const bool stated = ::fstat(fd, &st) == 0;
-    if (!stated || st.st_dev != device) {
-        const int error = stated ? EXDEV : errno;
+    MountOf own;
+    const bool known = mountOf(fd, own);
+    if (!known || !(own == mount)) {
+        const int error = known ? EXDEV : errno;
         ::close(fd);
         return FileError{error, where};
     }
@@ -223,7 +250,7 @@ FileStatus removeBelow(int dirfd, const std::string& name, const std::string& wh
     }
     FileStatus status;
     for (const std::string& child : entries) {
-        FileStatus removed = removeBelow(::dirfd(dir), child, joined(where, child), device, depth + 1);
+        FileStatus removed = removeBelow(::dirfd(dir), child, joined(where, child), mount, depth + 1);
         if (!removed && status)
             status = std::move(removed);
     }
@@ -307,6 +334,114 @@ FileResult<int> OpenFolder::createFile(const std::string& name, int flags, mode_
     return fd;
 }
 
+FileResult<int> OpenFolder::openFile(const std::string& name, struct stat* status) const
+{
+    int fd;
+    do
+        fd = ::openat(mFd, name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        const int error = errno;
+        struct stat st {};
+        const bool other = error != ENOENT && ::fstatat(mFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0
+            && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode);
+        return FileError{other ? FileReason::kNotRegularFile : error, pathOf(name)};
+    }
+    struct stat st {};
+    const int why = ::fstat(fd, &st) != 0 ? errno : !S_ISREG(st.st_mode) ? FileReason::kNotRegularFile : 0;
+    if (why != 0) {
+        ::close(fd);
+        return FileError{why, pathOf(name)};
+    }
+    // Reads of a regular file never wait anyway; the flag goes so that stdio sees an ordinary descriptor.
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0)
+        (void)::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    if (status != nullptr)
+        *status = st;
+    return fd;
+}
+
+FileStatus OpenFolder::readWhole(const std::string& name, std::size_t maxBytes, std::string& out) const
+{
+    out.clear();
+    struct stat st {};
+    const FileResult<int> opened = openFile(name, &st);
+    if (!opened)
+        return opened.error();
+    const int fd = opened.value();
+    int error = static_cast<std::uint64_t>(st.st_size) > maxBytes ? EFBIG : 0;
+    char piece[16384];
+    while (error == 0) {
+        const ssize_t n = ::read(fd, piece, sizeof piece);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            error = errno;
+        if (n <= 0)
+            break;
+        if (out.size() + static_cast<std::size_t>(n) > maxBytes)
+            error = EFBIG; // grew while being read
+        else
+            out.append(piece, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    if (error != 0) {
+        out.clear();
+        return FileError{error, pathOf(name)};
+    }
+    return {};
+}
+
+FileStatus OpenFolder::writeNewFile(const std::string& name, const void* data, std::size_t size, mode_t mode) const
+{
+    const FileResult<int> made = createFile(name, O_WRONLY, mode);
+    if (!made)
+        return made.error();
+    const int fd = made.value();
+    const char* bytes = static_cast<const char*>(data);
+    int error = 0;
+    while (size > 0) {
+        const ssize_t n = ::write(fd, bytes, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            error = n < 0 ? errno : ENOSPC;
+            break;
+        }
+        bytes += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    if (::close(fd) != 0 && error == 0)
+        error = errno;
+    if (error != 0) {
+        (void)::unlinkat(mFd, name.c_str(), 0);
+        return FileError{error, pathOf(name)};
+    }
+    return {};
+}
+
+FileResult<std::vector<std::string>> OpenFolder::list() const
+{
+    const int fd = openForListing();
+    if (fd < 0)
+        return FileError{errno, mPath};
+    DIR* dir = ::fdopendir(fd);
+    if (dir == nullptr) {
+        const int error = errno;
+        ::close(fd);
+        return FileError{error, mPath};
+    }
+    std::vector<std::string> names;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name != "." && name != "..")
+            names.push_back(name);
+    }
+    ::closedir(dir);
+    return names;
+}
+
 FileStatus OpenFolder::makeFolder(const std::string& name, mode_t mode) const
 {
     if (::mkdirat(mFd, name.c_str(), mode) != 0)
@@ -343,10 +478,10 @@ FileStatus OpenFolder::remove(const std::string& name) const
 {
     if (namesNoFile(name) || name.find('/') != std::string::npos)
         return FileError{EINVAL, pathOf(name)};
-    struct stat st {};
-    if (::fstat(mFd, &st) != 0)
+    MountOf mount;
+    if (!mountOf(mFd, mount))
         return FileError{errno, mPath};
-    return removeBelow(mFd, name, pathOf(name), st.st_dev, 0);
+    return removeBelow(mFd, name, pathOf(name), mount, 0);
 }
 
 int OpenFolder::openForListing() const

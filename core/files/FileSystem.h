@@ -6,8 +6,10 @@
 
 #include "core/files/FileResult.h"
 
+#include <cstddef>
 #include <string>
 #include <sys/types.h>
+#include <vector>
 
 struct stat;
 
@@ -44,6 +46,16 @@ public:
     FileResult<OpenFolder> folder(const std::string& name, bool make = false, mode_t mode = 0777) const;
     // A new file here (O_CREAT | O_EXCL | O_NOFOLLOW with flags): its descriptor, the caller's to close.
     FileResult<int> createFile(const std::string& name, int flags, mode_t mode) const;
+    // The regular file name here opened to read, never through a link and never waiting on a FIFO: its descriptor,
+    // the caller's to close; FileReason::kNotRegularFile for anything but a regular file.
+    FileResult<int> openFile(const std::string& name, struct stat* st = nullptr) const;
+    // The whole regular file name here (as openFile opens it), at most maxBytes: EFBIG when it is larger.
+    FileStatus readWhole(const std::string& name, std::size_t maxBytes, std::string& out) const;
+    // The names in this folder, "." and ".." left out, in no order.
+    FileResult<std::vector<std::string>> list() const;
+    // A new file name here (as createFile makes it) holding size bytes of data, written and closed with their
+    // failures told; a file left part-written is removed.
+    FileStatus writeNewFile(const std::string& name, const void* data, std::size_t size, mode_t mode = 0666) const;
     // A new folder here; EEXIST when anything is there.
     FileStatus makeFolder(const std::string& name, mode_t mode) const;
     // A new link here naming text.
@@ -52,8 +64,9 @@ public:
     FileStatus rename(const std::string& name, const OpenFolder& to, const std::string& toName,
         bool noReplace = false) const;
     // Removes name here: a file or a link (never what it names), or a folder with everything in it, no link in
-    // it followed, on this folder's file system only: a folder where another is mounted, at name or below it,
-    // is neither entered nor removed, and the removal fails with EXDEV and that folder's path.
+    // it followed, on this folder's mount only: a folder where anything is mounted (a disk, or a bind mount of a
+    // folder of this very disk), at name or below it, is neither entered nor removed, and the removal fails with
+    // EXDEV and that folder's path.
     FileStatus remove(const std::string& name) const;
     // A descriptor to read the folder's entries or sync it (O_RDONLY), the caller's to close; -1 with errno set.
     int openForListing() const;
@@ -85,7 +98,7 @@ public:
     static FileResult<FilePlace> writePlace(const std::string& path);
     // What is at path, its last name not followed.
     static FileResult<Found> find(const std::string& path, struct stat* st = nullptr);
-    // Removes what is at path (a folder with all in it), never through a link and never on another file system
+    // Removes what is at path (a folder with all in it), never through a link and never into another mount
     // (OpenFolder::remove); ENOENT when nothing is there.
     static FileStatus remove(const std::string& path);
     // Renames from to to, both by their own last names.

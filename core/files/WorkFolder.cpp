@@ -11,6 +11,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -222,6 +223,12 @@ struct Root {
     FileStatus make();
 };
 
+std::function<void(const WorkFolder&)>& afterMake()
+{
+    static std::function<void(const WorkFolder&)> call;
+    return call;
+}
+
 Root& root()
 {
     static Root r;
@@ -388,6 +395,18 @@ WorkFolder::WorkFolder()
     }
     status_ = TUK_OK;
     path_ = parent_.pathOf(name_);
+    if (afterMake())
+        afterMake()(*this);
+}
+
+WorkFolder::AfterMakeForTests::AfterMakeForTests(std::function<void(const WorkFolder&)> call)
+{
+    afterMake() = std::move(call);
+}
+
+WorkFolder::AfterMakeForTests::~AfterMakeForTests()
+{
+    afterMake() = nullptr;
 }
 
 WorkFolder::~WorkFolder()

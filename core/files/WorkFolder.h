@@ -12,6 +12,7 @@
 #include "core/base/TukStatus.h"
 #include "core/files/FileSystem.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -27,6 +28,8 @@ public:
 
     TUKSTATUS status() const { return status_; }
     bool ok() const { return status_ == TUK_OK; }
+    // Its path as made, for messages and for the names of what is packed from it; what is done in it goes through
+    // folder(), since the path may lead elsewhere by now.
     const std::string& path() const { return path_; }
     // The subfolder, held open since it was made: what is made, read and removed in it goes relative to it.
     const OpenFolder& folder() const { return folder_; }
@@ -48,6 +51,16 @@ public:
     static int removeLeftoversIn(const std::string& base);
     // The system temporary folder: $TMPDIR when it names a folder, else /tmp.
     static std::string systemTempFolder();
+
+    // For tests: while it lives, every WorkFolder made is handed to the function once it is made, before its maker
+    // uses it, so that a test can rename it away and put another folder or a link at its path.
+    class AfterMakeForTests {
+    public:
+        explicit AfterMakeForTests(std::function<void(const WorkFolder&)> call);
+        ~AfterMakeForTests();
+        AfterMakeForTests(const AfterMakeForTests&) = delete;
+        AfterMakeForTests& operator=(const AfterMakeForTests&) = delete;
+    };
 
 private:
     void remove();

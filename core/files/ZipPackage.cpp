@@ -14,6 +14,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -48,18 +49,24 @@ struct Fd {
 // ---- packing ----
 
 struct PackItem {
-    std::string entryName; // prefix + "/" + relative path
-    std::string path;      // on disk
+    std::string entryName;              // prefix + "/" + relative path
+    std::shared_ptr<const Fd> folder;   // the folder it lies in, held since it was listed
+    std::string name;                   // its name there
 };
 
-TUKSTATUS collect(const std::string& folder, const std::string& prefix, std::size_t depth, const ZipLimits& limits,
+// Lists the folder open as dirfd (the descriptor is the list's), its files read relative to the folders held.
+TUKSTATUS collect(int dirfd, const std::string& prefix, std::size_t depth, const ZipLimits& limits,
     std::vector<PackItem>& items, FileReason* why)
 {
+    auto folder = std::make_shared<const Fd>(dirfd);
     if (depth > limits.maxDepth)
         return TUK_ERR_GENERAL;
-    DIR* dir = ::opendir(folder.c_str());
+    const int listing = ::openat(dirfd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* dir = listing >= 0 ? ::fdopendir(listing) : nullptr;
     if (!dir) {
         noteReason(why, errno);
+        if (listing >= 0)
+            ::close(listing);
         return TUK_ERR_READ;
     }
     std::vector<std::string> names;
@@ -70,26 +77,50 @@ TUKSTATUS collect(const std::string& folder, const std::string& prefix, std::siz
     ::closedir(dir);
     std::sort(names.begin(), names.end());
     for (const std::string& name : names) {
-        std::string path = folder + "/" + name;
         std::string entry = prefix + "/" + name;
         struct stat st {};
-        if (::stat(path.c_str(), &st) != 0) {
+        if (::fstatat(dirfd, name.c_str(), &st, 0) != 0) {
             noteReason(why, errno);
             return TUK_ERR_READ;
         }
         if (S_ISDIR(st.st_mode)) {
-            TUKSTATUS s = collect(path, entry, depth + 1, limits, items, why);
+            const int sub = ::openat(dirfd, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            if (sub < 0) {
+                noteReason(why, errno);
+                return TUK_ERR_READ;
+            }
+            TUKSTATUS s = collect(sub, entry, depth + 1, limits, items, why);
             if (s != TUK_OK)
                 return s;
         } else if (S_ISREG(st.st_mode)) {
             if (items.size() >= limits.maxEntries || entry.size() > limits.maxNameLength)
                 return TUK_ERR_GENERAL;
-            items.push_back({std::move(entry), std::move(path)});
+            items.push_back({std::move(entry), folder, name});
         } else {
             return TUK_ERR_READ; // a device or pipe has no content to keep
         }
     }
     return TUK_OK;
+}
+
+// A file listed for the package, opened to read: a regular file only, never waiting on a FIFO put in its place.
+int openListed(const PackItem& item, FileReason* why)
+{
+    const int fd = ::openat(item.folder->fd, item.name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        noteReason(why, errno);
+        return -1;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        noteReason(why, FileReason::kNotRegularFile);
+        ::close(fd);
+        return -1;
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0)
+        (void)::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    return fd;
 }
 
 // minizip writes through these onto the AtomicFile's stream.
@@ -132,7 +163,7 @@ int ZCALLBACK streamError(voidpf, voidpf stream)
 
 TUKSTATUS addFile(zipFile zf, const PackItem& item, const ZipLimits& limits, std::uint64_t& total, FileReason* why)
 {
-    Fd in(RegularFile::openForReading(item.path.c_str(), nullptr, RegularFile::Links::Follow, why)); // a file swapped for a FIFO since it was listed
+    Fd in(openListed(item, why)); // a file swapped for a FIFO since it was listed
     if (in.fd < 0)
         return TUK_ERR_READ;
     zip_fileinfo info {}; // date and attributes stay zero
@@ -344,13 +375,49 @@ TUKSTATUS ZipPackage::packWithComment(const char* folder, const char* zipPath, c
     struct stat st {};
     if (::stat(root.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
         return TUK_ERR_NOTFOUND;
+    auto opened = FileSystem::openFolder(root);
+    if (!opened) {
+        noteReason(why, opened.error().error);
+        return TUK_ERR_NOTFOUND;
+    }
+    // The entries are named from the path's own last name, not from where a link on it led.
+    const int fd = ::fcntl(opened->fd(), F_DUPFD_CLOEXEC, 0);
+    if (fd < 0) {
+        noteReason(why, errno);
+        return TUK_ERR_READ;
+    }
+    return packWithComment(OpenFolder(fd, root), zipPath, comment, commentSize, limits, why);
+}
+
+TUKSTATUS ZipPackage::pack(const OpenFolder& folder, const char* zipPath, const char* comment, const ZipLimits& limits,
+    FileReason* why)
+{
+    return packWithComment(folder, zipPath, comment, comment ? std::strlen(comment) : 0, limits, why);
+}
+
+TUKSTATUS ZipPackage::packWithComment(const OpenFolder& folder, const char* zipPath, const void* comment,
+    std::size_t commentSize, const ZipLimits& limits, FileReason* why)
+{
+    if (commentSize > 0xFFFF || (commentSize > 0 && !comment))
+        return TUK_ERR_BADARG;
+    if (folder.fd() < 0 || !zipPath || !*zipPath)
+        return TUK_ERR_BADARG;
+    std::string root = folder.path();
+    while (root.size() > 1 && root.back() == '/')
+        root.pop_back();
     std::size_t slash = root.find_last_of('/');
     std::string prefix = slash == std::string::npos ? root : root.substr(slash + 1);
     if (prefix.empty() || prefix == "." || prefix == "..")
         return TUK_ERR_BADARG;
+    // The folder held, not whatever its path leads to now.
+    const int listed = ::openat(folder.fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listed < 0) {
+        noteReason(why, errno);
+        return TUK_ERR_READ;
+    }
 
     std::vector<PackItem> items;
-    TUKSTATUS status = collect(root, prefix, 1, limits, items, why);
+    TUKSTATUS status = collect(listed, prefix, 1, limits, items, why);
     if (status != TUK_OK)
         return status;
     std::sort(items.begin(), items.end(),
@@ -400,6 +467,20 @@ TUKSTATUS ZipPackage::unpack(const char* zipPath, const char* destination, const
 {
     if (!zipPath || !destination || !*destination)
         return TUK_ERR_BADARG;
+    return unpackInto(zipPath, nullptr, destination, limits, refusedEntry, why);
+}
+
+TUKSTATUS ZipPackage::unpack(const char* zipPath, const OpenFolder& destination, const ZipLimits& limits,
+    std::string* refusedEntry, FileReason* why)
+{
+    if (!zipPath || destination.fd() < 0)
+        return TUK_ERR_BADARG;
+    return unpackInto(zipPath, &destination, nullptr, limits, refusedEntry, why);
+}
+
+TUKSTATUS ZipPackage::unpackInto(const char* zipPath, const OpenFolder* held, const char* destination,
+    const ZipLimits& limits, std::string* refusedEntry, FileReason* why)
+{
     zlib_filefunc64_def io {};
     RegularFile::fillZipFunctions(&io, why);
     unzFile uf = unzOpen2_64(zipPath, &io);
@@ -416,11 +497,14 @@ TUKSTATUS ZipPackage::unpack(const char* zipPath, const char* destination, const
         unzClose(uf);
         return TUK_ERR_GENERAL;
     }
-    // The caller chose this path: made with its parents, under the link rule.
-    auto destFolder = FileSystem::openFolder(destination, true);
-    Fd dest(destFolder ? destFolder->openForListing() : -1);
+    // A folder held is unpacked into itself, wherever its path now leads; a path the caller chose is made with its
+    // parents, under the link rule.
+    FileResult<OpenFolder> destFolder = FileError{EBADF, std::string()};
+    if (held == nullptr)
+        destFolder = FileSystem::openFolder(destination, true);
+    Fd dest(held != nullptr ? held->openForListing() : destFolder ? destFolder->openForListing() : -1);
     if (dest.fd < 0) {
-        noteReason(why, destFolder ? errno : destFolder.error().error);
+        noteReason(why, held != nullptr || destFolder ? errno : destFolder.error().error);
         unzClose(uf);
         return TUK_ERR_WRITE;
     }

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+class OpenFolder;
+
 struct ZipLimits {
     std::size_t maxEntries = 4096;
     std::uint64_t maxEntrySize = 256ull << 20;
@@ -33,6 +35,12 @@ public:
     // The same with a comment of commentSize bytes (at most 65535), zero bytes included.
     static TUKSTATUS packWithComment(const char* folder, const char* zipPath, const void* comment,
         std::size_t commentSize, const ZipLimits& limits = ZipLimits(), FileReason* why = nullptr);
+    // The same from a folder held open: its files are read relative to it, whatever its path leads to now; the
+    // entry names begin with the last name of its path.
+    static TUKSTATUS pack(const OpenFolder& folder, const char* zipPath, const char* comment,
+        const ZipLimits& limits = ZipLimits(), FileReason* why = nullptr);
+    static TUKSTATUS packWithComment(const OpenFolder& folder, const char* zipPath, const void* comment,
+        std::size_t commentSize, const ZipLimits& limits = ZipLimits(), FileReason* why = nullptr);
 
     // Unpacks every entry below destination (made with its parents when missing). Stops at the
     // first refused name (TUK_ERR_GENERAL) or write failure (TUK_ERR_WRITE); a damaged entry makes
@@ -43,6 +51,9 @@ public:
     // entry, a name outside the folder).
     static TUKSTATUS unpack(const char* zipPath, const char* destination, const ZipLimits& limits = ZipLimits(),
         std::string* refusedEntry = nullptr, FileReason* why = nullptr);
+    // The same into a folder held open (a work folder): relative to it, whatever its path leads to now.
+    static TUKSTATUS unpack(const char* zipPath, const OpenFolder& destination, const ZipLimits& limits = ZipLimits(),
+        std::string* refusedEntry = nullptr, FileReason* why = nullptr);
 
     // Splits an entry name into its components ("\\" counts as "/", empty and "." parts dropped).
     // False for an absolute name, a ".." part, a name over the limits' length or depth, or nothing left.
@@ -51,4 +62,8 @@ public:
 
     // Reads the archive comment into buffer (at most size bytes, zero-terminated when shorter); why as unpack's.
     static TUKSTATUS readComment(const char* zipPath, char* buffer, int size, FileReason* why = nullptr);
+
+private:
+    static TUKSTATUS unpackInto(const char* zipPath, const OpenFolder* held, const char* destination,
+        const ZipLimits& limits, std::string* refusedEntry, FileReason* why);
 };

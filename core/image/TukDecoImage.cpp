@@ -2,6 +2,7 @@
 #include "core/image/TukDecoImage.h"
 
 #include "core/files/FileManager.h"
+#include "core/files/FileSystem.h"
 #include "core/files/WorkFolder.h"
 #include "core/files/ZipPackage.h"
 #include "core/image/TukBmpReader.h"
@@ -152,19 +153,27 @@ unsigned char TukDecoImage::setDecoFile(char const* const& path)
         return 0;
 
     WorkFolder work; // removed with its contents when this returns
-    if (!work.ok() || ZipPackage::unpack(path, work.path().c_str(), frameLimits()) != TUK_OK)
+    if (!work.ok() || ZipPackage::unpack(path, work.folder(), frameLimits()) != TUK_OK)
         return 0;
-    std::vector<std::string> const entries = FileManager::contentsOfDirectoryAtPath(work.path().c_str());
+    // Unpacked into, listed and read from the folder held, wherever its path leads now.
+    FileResult<std::vector<std::string>> listed = work.folder().list();
+    if (!listed)
+        return 0;
+    std::vector<std::string> entries;
+    for (std::string const& name : listed.value())
+        if (name[0] != '.')
+            entries.push_back(name);
     if (entries.size() != 1)
         return 0;
-    if (!loadPartsFolder(work.path() + "/" + entries.front())) {
+    FileResult<OpenFolder> const folder = work.folder().folder(entries.front());
+    if (!folder || !loadPartsFolder(folder.value())) {
         mParts.clear();
         return 0;
     }
     return 1;
 }
 
-bool TukDecoImage::loadPartsFolder(std::string const& folder)
+bool TukDecoImage::loadPartsFolder(OpenFolder const& folder)
 {
     static char const* const kPartFiles[9] = {"1.bmp", "2.bmp", "3.bmp", "4.bmp", nullptr,
                                               "5.bmp", "6.bmp", "7.bmp", "8.bmp"};
@@ -174,11 +183,12 @@ bool TukDecoImage::loadPartsFolder(std::string const& folder)
         if (!part)
             return false;
         if (file) {
-            std::string const partPath = folder + "/" + file;
+            std::string bytes;
             std::uint32_t width = 0;
             std::uint32_t height = 0;
-            if (TukBmpReader::readFile(partPath.c_str(), part->pixels, width, height, kMaxPartFileBytes,
-                                       kMaxPartSide) != TUK_OK)
+            if (!folder.readWhole(file, kMaxPartFileBytes, bytes)
+                || TukBmpReader::decode(reinterpret_cast<unsigned char const*>(bytes.data()), bytes.size(),
+                                        part->pixels, width, height, kMaxPartSide) != TUK_OK)
                 return false;
             part->width = width;
             part->height = height;

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+class OpenFolder;
+
 class TukDecoImage {
 public:
     TukDecoImage();
@@ -44,7 +46,7 @@ public:
     unsigned char tileMode() const { return mTileMode; }
 
 private:
-    bool loadPartsFolder(std::string const& folder);
+    bool loadPartsFolder(OpenFolder const& folder);
 
     std::vector<std::shared_ptr<tagTUKGrayImageData>> mParts;
     DECOFRAMETYPE mFrameType = DECOFRAMETYPE_NONE;

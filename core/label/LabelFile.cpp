@@ -4,6 +4,7 @@
 #include "core/base/CoreFileHeader.h"
 #include "core/files/FileReason.h"
 #include "core/files/FileManager.h"
+#include "core/files/FileSystem.h"
 #include "core/files/RegularFile.h"
 #include "core/files/ZipPackage.h"
 
@@ -12,6 +13,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -62,13 +64,16 @@ TUKSTATUS readEntry(unzFile uf, std::uint64_t declared, std::uint64_t cap, Sink&
 
 // TUK_ERR_WRITE when the target could not be written, with the system's reason noted in why: the caller tells a
 // full work disk from a damaged file by it.
-TUKSTATUS extractTo(unzFile uf, const std::string& target, std::uint64_t declared, std::uint64_t cap, FileReason* why)
+// The entry is made new (never through a link) in the folder held, wherever its path leads now.
+TUKSTATUS extractTo(unzFile uf, const OpenFolder& folder, const char* name, std::uint64_t declared, std::uint64_t cap,
+    FileReason* why)
 {
-    int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        noteReason(why, errno);
+    const FileResult<int> made = folder.createFile(name, O_WRONLY, 0666);
+    if (!made) {
+        noteReason(why, made.error().error);
         return TUK_ERR_WRITE;
     }
+    const int fd = made.value();
     const auto sink = [fd, why](const unsigned char* data, std::size_t size) -> TUKSTATUS {
         while (size > 0) {
             ssize_t n = ::write(fd, data, size);
@@ -100,8 +105,36 @@ TUKSTATUS LabelFile::write(const std::string& contentsFolder, const char* path, 
     return ZipPackage::pack(contentsFolder.c_str(), path, comment, ZipLimits(), why);
 }
 
+TUKSTATUS LabelFile::write(const OpenFolder& contents, const char* path, bool linked, FileReason* why)
+{
+    const char comment[5] = {'V', 'Q', '.', static_cast<char>(linked ? 1 : 0), 0};
+    return ZipPackage::pack(contents, path, comment, ZipLimits(), why);
+}
+
 TUKSTATUS LabelFile::read(const char* path, const std::string& folder, std::string& labelPath,
     std::string& databasePath, const LabelFileLimits& limits, FileReason* why)
+{
+    // The folder is opened when the first entry goes into it, so that a file that is no label is told as that.
+    std::optional<FileResult<OpenFolder>> opened;
+    const auto into = [&]() -> const OpenFolder* {
+        if (!opened)
+            opened = FileSystem::openFolder(folder);
+        if (opened->ok())
+            return &opened->value();
+        noteReason(why, opened->error().error);
+        return nullptr;
+    };
+    return readInto(path, into, labelPath, databasePath, limits, why);
+}
+
+TUKSTATUS LabelFile::read(const char* path, const OpenFolder& folder, std::string& labelPath,
+    std::string& databasePath, const LabelFileLimits& limits, FileReason* why)
+{
+    return readInto(path, [&folder]() { return &folder; }, labelPath, databasePath, limits, why);
+}
+
+TUKSTATUS LabelFile::readInto(const char* path, const std::function<const OpenFolder*()>& folder,
+    std::string& labelPath, std::string& databasePath, const LabelFileLimits& limits, FileReason* why)
 {
     labelPath.clear();
     databasePath.clear();
@@ -164,10 +197,11 @@ TUKSTATUS LabelFile::read(const char* path, const std::string& folder, std::stri
                 status = TUK_ERR_GENERAL;
                 break;
             }
-            std::string target = folder + "/" + kLabelEntry;
-            status = extractTo(uf, target, fi.uncompressed_size, limits.maxLabelSize, why);
+            const OpenFolder* target = folder();
+            status = target ? extractTo(uf, *target, kLabelEntry, fi.uncompressed_size, limits.maxLabelSize, why)
+                            : TUK_ERR_WRITE;
             if (status == TUK_OK)
-                labelPath = target;
+                labelPath = target->pathOf(kLabelEntry);
         } else if (!isFolder && parts.size() == 2 && parts[1] == kDatabaseEntry) {
             if (haveDatabase) {
                 status = TUK_ERR_FILEOPEN;
@@ -178,10 +212,11 @@ TUKSTATUS LabelFile::read(const char* path, const std::string& folder, std::stri
                 status = TUK_ERR_GENERAL;
                 break;
             }
-            std::string target = folder + "/" + kDatabaseEntry;
-            status = extractTo(uf, target, fi.uncompressed_size, limits.maxDatabaseSize, why);
+            const OpenFolder* target = folder();
+            status = target ? extractTo(uf, *target, kDatabaseEntry, fi.uncompressed_size, limits.maxDatabaseSize, why)
+                            : TUK_ERR_WRITE;
             if (status == TUK_OK)
-                databasePath = target;
+                databasePath = target->pathOf(kDatabaseEntry);
         }
         if (status == TUK_OK)
             err = unzGoToNextFile(uf);

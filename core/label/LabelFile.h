@@ -12,7 +12,10 @@
 #include "core/files/ZipPackage.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
+
+class OpenFolder;
 
 // The size caps match what the packer writes, so every label file written can be read back.
 struct LabelFileLimits {
@@ -33,6 +36,8 @@ public:
     // path and renamed over it only when complete, so an old file survives any failure. why, when given, gets
     // the reason of a file that did not read or a folder that took no file.
     static TUKSTATUS write(const std::string& contentsFolder, const char* path, bool linked, FileReason* why = nullptr);
+    // The same from a contents folder held open (a work folder's): read relative to it, wherever its path leads.
+    static TUKSTATUS write(const OpenFolder& contents, const char* path, bool linked, FileReason* why = nullptr);
 
     // Extracts "Label.bin" and, when present, "Database.vqdb" into folder as files of those names; labelPath
     // and databasePath receive their paths (emptied when absent or on failure). Nothing else is extracted.
@@ -43,10 +48,18 @@ public:
     // no file.
     static TUKSTATUS read(const char* path, const std::string& folder, std::string& labelPath,
         std::string& databasePath, const LabelFileLimits& limits = LabelFileLimits(), FileReason* why = nullptr);
+    // The same into a folder held open (a work folder): the entries are made relative to it, wherever its path
+    // leads now; the paths given are its path's.
+    static TUKSTATUS read(const char* path, const OpenFolder& folder, std::string& labelPath,
+        std::string& databasePath, const LabelFileLimits& limits = LabelFileLimits(), FileReason* why = nullptr);
 
     // The linked flag of the comment: the byte after "VQ.", 0 for anything else.
     static unsigned char readLinkedFlag(const char* path);
 
     // A regular file that opens with the "TUK0" magic word: the only kind of file taken as a database.
     static bool isDatabaseFile(const char* path);
+
+private:
+    static TUKSTATUS readInto(const char* path, const std::function<const OpenFolder*()>& folder,
+        std::string& labelPath, std::string& databasePath, const LabelFileLimits& limits, FileReason* why);
 };

@@ -214,7 +214,7 @@ TUKSTATUS LabelManager::saveLabel(char* const& path, unsigned char const& overwr
         if (status == TUK_OK)
             status = writeContents(*contents, kind);
         if (status == TUK_OK
-            && LabelFile::write(contents->path(), path, mLabel->isDBConnected(), &mSaveReason) != TUK_OK)
+            && LabelFile::write(*contents, path, mLabel->isDBConnected(), &mSaveReason) != TUK_OK)
             status = TUK_ERR_GENERAL;
     }
     if (status != TUK_OK) {
@@ -310,12 +310,18 @@ void LabelManager::giveTemplateGeneralLayout(DBOPENSTATE* state, Database** data
 
 // The header (not tested: a label file always holds a label record after it) and the record, through a
 // file reader so that the objects keep their identifiers. A label type that is not installed is refused.
-TUKSTATUS LabelManager::readLabelRecord(std::string const& path, Label*& label)
+TUKSTATUS LabelManager::readLabelRecord(OpenFolder const& folder, Label*& label)
 {
     label = nullptr;
-    void* file = FileManager::openFile(path.c_str(), false);
-    if (!file)
+    // From the work folder held, wherever its path leads now.
+    const FileResult<int> opened = folder.openFile(LabelFile::kLabelEntry);
+    if (!opened)
         return TUK_ERR_GENERAL;
+    FILE* file = ::fdopen(opened.value(), "re");
+    if (!file) {
+        ::close(opened.value());
+        return TUK_ERR_GENERAL;
+    }
     TUKSTATUS status = TUK_OK;
     {
         Serializer reader(file, 0);
@@ -389,7 +395,7 @@ Label* LabelManager::openLabel(char* const& path, unsigned char const& underMana
             mOpenFailure = LabelOpenFailure::NoWorkSpace;
         }
         if (status == TUK_OK) {
-            status = LabelFile::read(path, work.path(), record, embedded, LabelFileLimits(), &mOpenReason);
+            status = LabelFile::read(path, work.folder(), record, embedded, LabelFileLimits(), &mOpenReason);
             // A label that could not be unpacked into the work folder is not damaged: the folder took no file.
             if (status == TUK_ERR_WRITE)
                 mOpenFailure = LabelOpenFailure::NoWorkSpace;
@@ -397,7 +403,7 @@ Label* LabelManager::openLabel(char* const& path, unsigned char const& underMana
                 mOpenFailure = containerFailure(path, mOpenReason);
         }
         if (status == TUK_OK) {
-            status = readLabelRecord(record, label);
+            status = readLabelRecord(work.folder(), label);
             if (status != TUK_OK)
                 mOpenFailure = status == TUK_ERR_FILEOPEN ? LabelOpenFailure::NewerVersion : LabelOpenFailure::Damaged;
         }

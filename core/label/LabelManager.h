@@ -73,7 +73,7 @@ private:
 
     TUKSTATUS writeContents(OpenFolder const& contents, LABELTYPE kind);
     static void giveTemplateGeneralLayout(DBOPENSTATE* state, Database** database);
-    static TUKSTATUS readLabelRecord(std::string const& path, Label*& label);
+    static TUKSTATUS readLabelRecord(OpenFolder const& folder, Label*& label);
     static LabelOpenFailure containerFailure(const char* path, FileReason& why);
     TUKSTATUS loadLinkedDatabase(Label* label, std::string const& embedded, DBOPENSTATE* state, Database** database);
 

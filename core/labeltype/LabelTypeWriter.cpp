@@ -5,11 +5,15 @@
 #include "core/base/Serializer.h"
 #include "core/files/AtomicFile.h"
 #include "core/files/FileManager.h"
+#include "core/files/FileSystem.h"
 #include "core/files/WorkFolder.h"
 #include "core/files/ZipPackage.h"
 #include "core/text/StringEncode.h"
 
+#include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -107,32 +111,48 @@ TUKSTATUS LabelTypeWriter::writePackage(char const* zipPath, Package const& pack
 {
     if (zipPath == nullptr)
         return TUK_ERR_BADARG;
+    _LABEL const& label = package.label;
+    if (label.densityCount != label.density.size())
+        return TUK_ERR_BADARG;
+    for (_DENSITY_OFFSET const& record : label.density)
+        if (record.count != record.entries.size())
+            return TUK_ERR_BADARG;
     WorkFolder work;
     if (!work.ok())
         return work.status();
-    std::string contents = work.path();
-    FileManager::stringByAppendingPathComponent(contents, "VQD_Contents", true);
-    if (!FileManager::createDirectory(contents.c_str(), 0))
+    // Made, written and packed relative to the work folder held, wherever its path leads now.
+    FileResult<OpenFolder> const contents = work.folder().folder("VQD_Contents", true);
+    if (!contents)
         return TUK_ERR_WRITE;
-    auto inContents = [&contents](char const* name) { return contents + "/" + name; };
 
-    TUKSTATUS status = writeLabelData(inContents("LabelData.bin").c_str(), package.label);
+    FileResult<int> const made = contents->createFile("LabelData.bin", O_WRONLY, 0666);
+    if (!made)
+        return TUK_ERR_WRITE;
+    std::FILE* file = ::fdopen(made.value(), "w");
+    if (file == nullptr) {
+        ::close(made.value());
+        return TUK_ERR_WRITE;
+    }
+    TUKSTATUS status = TUK_OK;
+    {
+        Serializer writer(static_cast<void*>(file), 1);
+        status = writeFields(writer, label);
+    }
+    bool const written = std::fflush(file) == 0 && std::ferror(file) == 0;
+    if ((std::fclose(file) != 0 || !written) && status == TUK_OK)
+        status = TUK_ERR_WRITE;
     if (status != TUK_OK)
         return status;
+
     std::string names;
     for (std::string const& line : package.nameLines)
         names += line + "\n";
-    if ((status = AtomicFile::writeWhole(inContents("LabelName.txt").c_str(), names.data(), names.size())) != TUK_OK)
-        return status;
-    if (!package.image.empty()
-        && (status = AtomicFile::writeWhole(inContents("LabelImage.png").c_str(), package.image.data(),
-                                            package.image.size()))
-               != TUK_OK)
-        return status;
+    if (!contents->writeNewFile("LabelName.txt", names.data(), names.size()))
+        return TUK_ERR_WRITE;
+    if (!package.image.empty() && !contents->writeNewFile("LabelImage.png", package.image.data(), package.image.size()))
+        return TUK_ERR_WRITE;
     if (!package.thumbnail.empty()
-        && (status = AtomicFile::writeWhole(inContents("LabelThumbnail.png").c_str(), package.thumbnail.data(),
-                                            package.thumbnail.size()))
-               != TUK_OK)
-        return status;
-    return ZipPackage::pack(contents.c_str(), zipPath, nullptr);
+        && !contents->writeNewFile("LabelThumbnail.png", package.thumbnail.data(), package.thumbnail.size()))
+        return TUK_ERR_WRITE;
+    return ZipPackage::pack(contents.value(), zipPath, nullptr);
 }

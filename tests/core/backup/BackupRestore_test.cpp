@@ -124,6 +124,60 @@ TEST_F(BackupRestoreTest, BackupOfTemplatesAndPreferencesHoldsOnlyThoseAndRestor
     EXPECT_FLOAT_EQ(again->getTextPropertyUserSetting()->getPositionX(1), 21);
 }
 
+// A work folder renamed away, and another folder or a link to one put at its path, between its making and its use:
+// a backup is copied into and packed from the folder held, and a restore unpacks into, checks in and copies from
+// it; what took the path, with a package of its own unpacked in it, is neither written nor read.
+TEST_F(BackupRestoreTest, ABackupAndARestoreUseTheWorkFolderHeld)
+{
+    std::string path = makePackage("held.vqbk", {{"Template/USER_x.vq", "from the package"}});
+    for (const bool link : {false, true}) {
+        SCOPED_TRACE(link ? "a link to another folder put at its path" : "another folder put at its path");
+        const fs::path other = mRoot / (link ? "other-linked" : "other-folder");
+        writeFile(other / "Contents/Template/USER_x.vq", "a decoy");
+        std::vector<std::string> taken;
+        std::vector<std::string> aside;
+        std::string backup = packagePath(link ? "linked.vqbk" : "folder.vqbk");
+        {
+            WorkFolder::AfterMakeForTests swapAway([&](const WorkFolder& work) {
+                aside.push_back(work.path() + "-aside");
+                EXPECT_EQ(::rename(work.path().c_str(), aside.back().c_str()), 0);
+                std::error_code ec;
+                if (link)
+                    fs::create_directory_symlink(other, work.path(), ec);
+                else
+                    fs::copy(other, work.path(), fs::copy_options::recursive, ec);
+                EXPECT_FALSE(ec) << ec.message();
+                taken.push_back(work.path());
+            });
+            fs::remove(mSettings / "Template/USER_x.vq");
+            ASSERT_EQ(BackupRestore::backupSettingsData(text(backup), BACKUPRESTOREFLAGS_TEMPLATE, 0), TUK_OK);
+            EXPECT_EQ(BackupRestore::restoreSettingsData(text(path), BACKUPRESTOREFLAGS_TEMPLATE, 1), TUK_OK);
+        }
+        std::vector<std::string> expected = {"Contents/Template/USER_a.vq", "Contents/Template/USER_b.vq"};
+        expected.insert(expected.end(), mShippedTemplates.begin(), mShippedTemplates.end());
+        EXPECT_EQ(filestest::zipNames(backup), sorted(expected)) << "the user's templates, not the decoy";
+        EXPECT_EQ(readFile(mSettings / "Template/USER_x.vq"), "from the package");
+        ASSERT_GE(taken.size(), 2u) << "the backup's and the restore's, and the reloaded templates' own";
+        for (const std::string& at : taken) {
+            const fs::path seen = link ? other : fs::path(at);
+            std::vector<std::string> names;
+            for (const auto& entry : fs::recursive_directory_iterator(seen))
+                names.push_back(fs::relative(entry.path(), seen).string());
+            EXPECT_EQ(sorted(names),
+                (std::vector<std::string>{"Contents", "Contents/Template", "Contents/Template/USER_x.vq"}))
+                << "nothing landed in " << at;
+            EXPECT_EQ(readFile(seen / "Contents/Template/USER_x.vq"), "a decoy");
+            std::error_code ec;
+            fs::remove_all(at, ec);
+        }
+        for (const std::string& at : aside) {
+            EXPECT_TRUE(fs::is_directory(at) && fs::is_empty(at)) << "the folder held is emptied where it went";
+            std::error_code ec;
+            fs::remove_all(at, ec);
+        }
+    }
+}
+
 TEST_F(BackupRestoreTest, BackupRefusalsKeepAnOldPackage)
 {
     std::string path = packagePath("old.vqbk");

@@ -1,6 +1,7 @@
-// A removal stays on the file system of the folder it removes from: a disk mounted below the removed folder, or
-// in its very place, is neither entered nor removed, and the removal fails naming the folder where that disk
-// sits. Mounting needs the superuser.
+// A removal stays on the mount of the folder it removes from: a disk mounted below the removed folder, or in its
+// very place, is neither entered nor removed, and the removal fails naming the folder where that disk sits. So is
+// a folder of the same disk bind-mounted there, which has the removed folder's device. Mounting needs the
+// superuser.
 #include "FilesTestSupport.h"
 
 #include "core/files/FileManager.h"
@@ -29,19 +30,22 @@ protected:
         filestest::TempDirTest::TearDown();
     }
 
-    // A small tmpfs on folder (made), with one file on it; empty why when mounted.
-    std::string mountSmallDisk(const std::string& folder)
+    // A small tmpfs on folder (made), or the folder from bind-mounted there, with one file on it; 0 when mounted,
+    // else the mount's errno.
+    int mountOn(const std::string& folder, const std::string& from)
     {
         fs::create_directories(folder);
         // Mounts of this process only where the system allows it, so a test that dies leaves none behind.
         static const bool ownMounts = ::unshare(CLONE_NEWNS) == 0
             && ::mount(nullptr, "/", nullptr, MS_REC | MS_SLAVE, nullptr) == 0;
         (void)ownMounts;
-        if (::mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=64k,mode=0700") != 0)
-            return std::string("the tmpfs mount failed: ") + std::strerror(errno);
+        const int mounted = from.empty() ? ::mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=64k,mode=0700")
+                                         : ::mount(from.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr);
+        if (mounted != 0)
+            return errno;
         mounted_.push_back(folder);
         writeText(folder + "/on-the-disk", "kept");
-        return std::string();
+        return 0;
     }
 
     std::vector<std::string> mounted_;
@@ -54,9 +58,12 @@ TEST_F(RemoveOneFileSystemTest, ADiskMountedInARemovedFolderIsLeftAndNamed)
     const struct {
         const char* why;
         const char* disk; // below the removed folder "tree"; empty: the removed folder itself
+        bool bind;        // a folder of the same disk, outside the tree, bind-mounted there
     } places[] = {
-        {"a disk mounted below", "/sub/disk"},
-        {"a disk mounted in the removed folder's place", ""},
+        {"a disk mounted below", "/sub/disk", false},
+        {"a disk mounted in the removed folder's place", "", false},
+        {"a folder bind-mounted below", "/sub", true},
+        {"a folder bind-mounted in the removed folder's place", "", true},
     };
     int n = 0;
     for (const auto& place : places) {
@@ -69,14 +76,23 @@ TEST_F(RemoveOneFileSystemTest, ADiskMountedInARemovedFolderIsLeftAndNamed)
             writeText(tree + "/sub/z-folder/deeper", "gone");
         }
         const std::string disk = tree + place.disk;
-        const std::string why = mountSmallDisk(disk);
-        ASSERT_TRUE(why.empty()) << why;
+        const std::string precious = path("precious" + std::to_string(n));
+        if (place.bind)
+            fs::create_directories(precious);
+        const int refused = mountOn(disk, place.bind ? precious : std::string());
+        if (refused == EPERM || refused == EACCES) {
+            GTEST_SKIP() << "mounting is not permitted here: " << std::strerror(refused);
+        }
+        ASSERT_EQ(refused, 0) << "the mount failed: " << std::strerror(refused);
 
         const FileStatus status = FileSystem::remove(tree);
         ASSERT_FALSE(status.ok()) << "the removal does not claim the disk's folder went";
         EXPECT_EQ(status.error().error, EXDEV);
         EXPECT_EQ(status.error().path, disk) << "the folder where the other disk sits";
         EXPECT_EQ(readText(disk + "/on-the-disk"), "kept") << "nothing on the other disk is removed";
+        if (place.bind) {
+            EXPECT_EQ(readText(precious + "/on-the-disk"), "kept") << "nor in the folder bind-mounted there";
+        }
         if (*place.disk != '\0') {
             EXPECT_FALSE(fs::exists(tree + "/a-file")) << "what is on the folder's own disk goes";
             EXPECT_FALSE(fs::exists(tree + "/sub/z-folder")) << "after the disk's folder too";

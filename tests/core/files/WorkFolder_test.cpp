@@ -119,34 +119,60 @@ TEST(WorkFolderTest, RootsOfKilledProcessesAreRemovedAndRunningOnesKept)
     std::filesystem::remove_all(base, ec);
 }
 
-// The base folder may be another user's, who can rename a work folder away and put a link in its place. A
-// subfolder is held from its creation: at its end the folder renamed away is emptied where it went, and the link
-// and what it leads to are left alone. A root whose path no longer leads to it is not used again.
+// The base folder may be another user's, who can rename a work folder away and put a link, or a folder of its own,
+// in its place. A subfolder is held from its creation: at its end the folder renamed away is emptied where it went,
+// and what took its name (the link and what it leads to, or the other folder and what is in it) is left alone: a
+// folder at the name is the one held only when it is the same folder (device and inode). A root whose path no
+// longer leads to it is not used again.
 TEST(WorkFolderTest, AFolderRenamedAwayIsEmptiedWhereItWentAndWhatTookItsNameIsLeftAlone)
 {
     const std::string outside = testenv::makeTempFolder("varnetta-outside");
     ASSERT_FALSE(outside.empty());
     filestest::writeText(outside + "/keep", "theirs");
-    std::string aside;
-    std::string named;
-    {
-        WorkFolder work;
-        ASSERT_TRUE(work.ok());
-        named = work.path();
-        auto made = work.folder().createFile("mine", O_WRONLY, 0600);
-        ASSERT_TRUE(made.ok());
-        ::close(made.value());
-        aside = named + "-aside";
-        ASSERT_EQ(::rename(named.c_str(), aside.c_str()), 0);
-        ASSERT_EQ(::symlink(outside.c_str(), named.c_str()), 0);
-        EXPECT_EQ(work.folder().find("mine").value(), Found::RegularFile) << "the folder held is where it went";
+    const struct {
+        const char* why;
+        bool link; // a link to outside takes the name; else a folder with a file of its own
+    } swaps[] = {
+        {"a link put in its place", true},
+        {"another folder put in its place", false},
+    };
+    for (const auto& swap : swaps) {
+        SCOPED_TRACE(swap.why);
+        std::string aside;
+        std::string named;
+        {
+            WorkFolder work;
+            ASSERT_TRUE(work.ok());
+            named = work.path();
+            auto made = work.folder().createFile("mine", O_WRONLY, 0600);
+            ASSERT_TRUE(made.ok());
+            ::close(made.value());
+            aside = named + "-aside";
+            ASSERT_EQ(::rename(named.c_str(), aside.c_str()), 0);
+            if (swap.link) {
+                ASSERT_EQ(::symlink(outside.c_str(), named.c_str()), 0);
+            } else {
+                ASSERT_EQ(::mkdir(named.c_str(), 0700), 0);
+                filestest::writeText(named + "/keep", "theirs");
+            }
+            EXPECT_EQ(work.folder().find("mine").value(), Found::RegularFile) << "the folder held is where it went";
+        }
+        if (swap.link) {
+            EXPECT_TRUE(std::filesystem::is_symlink(named)) << "what took its name stays";
+            EXPECT_TRUE(std::filesystem::exists(outside + "/keep")) << "and so does what it leads to";
+        } else {
+            EXPECT_TRUE(std::filesystem::is_directory(named)) << "what took its name stays";
+            EXPECT_TRUE(std::filesystem::exists(named + "/keep")) << "and so does what is in it";
+        }
+        EXPECT_TRUE(std::filesystem::is_directory(aside));
+        EXPECT_TRUE(std::filesystem::is_empty(aside)) << "the folder made is emptied where it went";
+        std::error_code ec;
+        if (swap.link)
+            ::unlink(named.c_str());
+        else
+            std::filesystem::remove_all(named, ec);
+        std::filesystem::remove_all(aside, ec);
     }
-    EXPECT_TRUE(std::filesystem::is_symlink(named)) << "what took its name stays";
-    EXPECT_TRUE(std::filesystem::exists(outside + "/keep")) << "and so does what it leads to";
-    EXPECT_TRUE(std::filesystem::is_directory(aside));
-    EXPECT_TRUE(std::filesystem::is_empty(aside)) << "the folder made is emptied where it went";
-    ::unlink(named.c_str());
-    std::filesystem::remove_all(aside);
 
     std::string root;
     ASSERT_EQ(WorkFolder::rootPath(root), TUK_OK);

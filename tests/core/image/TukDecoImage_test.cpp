@@ -346,6 +346,58 @@ TEST_F(TukDecoFileTest, OurFramesBuildAndLoad)
     EXPECT_GE(stretched, 1);
 }
 
+// A work folder renamed away, and another folder or a link to one put at its path, between its making and the
+// unpacking: the frame is unpacked into, and its parts read from, the folder held; nothing lands in what took the
+// path.
+TEST_F(TukDecoFileTest, AWorkFolderSwappedAwayIsStillTheOneUnpackedInto)
+{
+    namespace fs = std::filesystem;
+    std::string source;
+    for (auto const& e : fs::directory_iterator(kFrameSources))
+        if (e.path().extension() == ".frame" && (source.empty() || e.path().string() < source))
+            source = e.path().string();
+    ASSERT_FALSE(source.empty());
+    std::string error;
+    ASSERT_EQ(buildFramePackage(source.c_str(), dir_.c_str(), error), TUK_OK) << error;
+    std::string const package = path(fs::path(source).stem().string() + ".vqdc");
+    FrameSource frame;
+    std::ifstream in(source);
+    std::string const text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_TRUE(parseFrameSource(text, frame, error)) << error;
+
+    for (bool const link : {false, true}) {
+        SCOPED_TRACE(link ? "a link to another folder put at its path" : "another folder put at its path");
+        std::string const other = path(link ? "other-linked" : "other-folder");
+        fs::create_directories(other);
+        std::string taken;
+        std::string aside;
+        {
+            WorkFolder::AfterMakeForTests swapAway([&](WorkFolder const& work) {
+                aside = work.path() + "-aside";
+                EXPECT_EQ(::rename(work.path().c_str(), aside.c_str()), 0);
+                std::error_code ec;
+                if (link)
+                    fs::create_directory_symlink(other, work.path(), ec);
+                else
+                    fs::create_directory(work.path(), ec);
+                EXPECT_FALSE(ec) << ec.message();
+                taken = work.path();
+            });
+            TukDecoImage deco;
+            char const* p = package.c_str();
+            ASSERT_EQ(deco.setDecoFile(p), 1);
+            ASSERT_EQ(deco.parts().size(), 9u);
+            EXPECT_EQ(deco.parts()[0]->width, frame.parts[0].width);
+        }
+        ASSERT_FALSE(taken.empty());
+        EXPECT_TRUE(fs::is_empty(link ? other : taken)) << "nothing landed in what took the path";
+        EXPECT_TRUE(fs::is_directory(aside) && fs::is_empty(aside)) << "the folder held is emptied where it went";
+        std::error_code ec;
+        fs::remove_all(taken, ec);
+        fs::remove_all(aside, ec);
+    }
+}
+
 TEST_F(TukDecoFileTest, ModeLetterBeforeTheExtension)
 {
     FrameSource const frame = squareFrame();

@@ -8,6 +8,7 @@
 #include "core/database/DatabaseManager.h"
 #include "core/files/FaultInjection.h"
 #include "core/files/FileManager.h"
+#include "core/files/WorkFolder.h"
 #include "core/label/LabelDocumentSettings.h"
 #include "core/label/TUKTemplateList.h"
 
@@ -18,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -180,6 +182,77 @@ TEST_F(LabelManagerTest, SavedLabelReopensByteIdentical)
     OBJECTTYPE type = OBJECTTYPE_BASE;
     EXPECT_NE(opened->getLabelObject(opened->getDefaultTextID(), &type), nullptr);
     EXPECT_EQ(type, OBJECTTYPE_TEXT);
+}
+
+// The base of the work folders may be another user's, who can rename a work folder away and put another folder, or
+// a link to one, at its path between its making and its use. The save packs, and the open unpacks into and reads,
+// the folder held: the label comes out whole, and nothing lands in, or is taken from, what took the path.
+TEST_F(LabelManagerTest, AWorkFolderSwappedAwayIsStillTheOneUsed)
+{
+    namespace fs = std::filesystem;
+    const std::string decoy = "a label that is not the one saved";
+    const struct {
+        const char* why;
+        bool link; // a link to another folder at the path; else a folder
+    } swaps[] = {
+        {"another folder put at its path", false},
+        {"a link to another folder put at its path", true},
+    };
+    int n = 0;
+    for (const auto& swap : swaps) {
+        SCOPED_TRACE(swap.why);
+        const std::string other = path("other" + std::to_string(++n));
+        std::vector<std::string> taken; // the paths another folder or link took
+        std::vector<std::string> aside; // where the work folders went
+        {
+            WorkFolder::AfterMakeForTests swapAway([&](const WorkFolder& work) {
+                // What took the path holds a contents folder of its own, as a saved label's.
+                fs::create_directories(other + "/Contents");
+                writeText(other + "/Contents/Label.bin", decoy);
+                const std::string moved = work.path() + "-aside";
+                EXPECT_EQ(::rename(work.path().c_str(), moved.c_str()), 0);
+                std::error_code ec;
+                if (swap.link)
+                    fs::create_directory_symlink(other, work.path(), ec);
+                else
+                    fs::copy(other, work.path(), fs::copy_options::recursive, ec);
+                EXPECT_FALSE(ec) << ec.message();
+                taken.push_back(work.path());
+                aside.push_back(moved);
+            });
+            makeLabel();
+            const std::string file = path("swapped" + std::to_string(n) + ".vq");
+            ASSERT_EQ(save(file), TUK_OK);
+            const std::vector<unsigned char> made = recordBytes(*manager->getLabelRef()); // with its new path
+            EXPECT_EQ(zipNames(file), std::vector<std::string>{"Contents/Label.bin"});
+            const std::string stored = entryBytes(file, "Contents/Label.bin");
+            ASSERT_GT(stored.size(), 16u);
+            EXPECT_TRUE(stored.substr(16) == std::string(made.begin(), made.end())) << "the label saved, not the decoy";
+
+            Label* opened = open(file);
+            ASSERT_NE(opened, nullptr);
+            const std::vector<unsigned char> again = recordBytes(*opened);
+            EXPECT_TRUE(std::string(again.begin(), again.end()) == stored.substr(16)) << "the label opened";
+        }
+        EXPECT_EQ(taken.size(), 2u) << "one work folder for the save, one for the open";
+        for (const std::string& at : taken) {
+            const std::string contents = swap.link ? other : at;
+            std::vector<std::string> names;
+            for (const auto& entry : fs::recursive_directory_iterator(contents))
+                names.push_back(fs::relative(entry.path(), contents).string());
+            std::sort(names.begin(), names.end());
+            EXPECT_EQ(names, (std::vector<std::string>{"Contents", "Contents/Label.bin"}))
+                << "nothing landed in " << at;
+            EXPECT_EQ(readText(contents + "/Contents/Label.bin"), decoy);
+            std::error_code ec;
+            fs::remove_all(at, ec);
+        }
+        for (const std::string& at : aside) {
+            EXPECT_TRUE(fs::is_directory(at) && fs::is_empty(at)) << "the folder held is emptied where it went";
+            std::error_code ec;
+            fs::remove_all(at, ec);
+        }
+    }
 }
 
 TEST_F(LabelManagerTest, LinkedLabelEmbedsTheSelectedRecordOnly)

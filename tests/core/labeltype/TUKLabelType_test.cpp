@@ -3,6 +3,8 @@
 #include "LabelTypeTestSupport.h"
 
 #include <cstring>
+#include <filesystem>
+#include <unistd.h>
 
 using namespace labeltypetest;
 
@@ -138,6 +140,47 @@ TEST_F(LabelTypeTest, LoadsEveryPartOfAPackage)
     EXPECT_EQ(type->closeVQDFile(), TUK_ERR_GENERAL) << "nothing left to delete";
     // closed types load again
     EXPECT_EQ(type->loadVQDFile(std::vector<char>{'1', '2', '3', '4', '5', '.', 'v', 'q', 'd', 0}.data()), TUK_OK);
+}
+
+// A work folder renamed away, and another folder or a link to one put at its path, between its making and the
+// writing: the package is made, written and packed in the folder held, whole, and nothing lands in what took the
+// path.
+TEST_F(LabelTypeTest, APackageIsWrittenInTheWorkFolderHeld)
+{
+    namespace fs = std::filesystem;
+    FakeSource source;
+    for (bool const link : {false, true}) {
+        SCOPED_TRACE(link ? "a link to another folder put at its path" : "another folder put at its path");
+        std::string const other = path(link ? "other-linked" : "other-folder");
+        fs::create_directories(other);
+        std::string taken;
+        std::string aside;
+        std::string const file = link ? "12346.vqd" : "12347.vqd";
+        {
+            WorkFolder::AfterMakeForTests swapAway([&](WorkFolder const& work) {
+                aside = work.path() + "-aside";
+                EXPECT_EQ(::rename(work.path().c_str(), aside.c_str()), 0);
+                std::error_code ec;
+                if (link)
+                    fs::create_directory_symlink(other, work.path(), ec);
+                else
+                    fs::create_directory(work.path(), ec);
+                EXPECT_FALSE(ec) << ec.message();
+                taken = work.path();
+            });
+            install(file, makePackage("LT-2"));
+        }
+        EXPECT_EQ(filestest::zipNames(packagePath(file)),
+            (std::vector<std::string>{"VQD_Contents/LabelData.bin", "VQD_Contents/LabelImage.png",
+                "VQD_Contents/LabelName.txt", "VQD_Contents/LabelThumbnail.png"}));
+        ASSERT_FALSE(taken.empty());
+        EXPECT_TRUE(fs::is_empty(link ? other : taken)) << "nothing landed in what took the path";
+        EXPECT_TRUE(fs::is_directory(aside) && fs::is_empty(aside)) << "the folder held is emptied where it went";
+        std::error_code ec;
+        fs::remove_all(taken, ec);
+        fs::remove_all(aside, ec);
+        EXPECT_STREQ(load(file)->getModelName(), "LT-2");
+    }
 }
 
 TEST_F(LabelTypeTest, LoadingTwiceIsRefusedAndPicturesAreOptional)
