@@ -17,6 +17,9 @@
 
 #include <QDir>
 #include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTableWidget>
 #include <QFile>
 #include <QMap>
 #include <QTimer>
@@ -357,6 +360,129 @@ TEST_F(FileMessagesTest, ATemplateThatCannotBeSavedSaysWhy)
             EXPECT_EQ(alertRequests.size(), save.answers.size() + 1) << alerts.join(", ").toStdString();
             EXPECT_TRUE(stayed) << "the dialog stays open for another try";
             EXPECT_EQ(templateFiles(), before) << "the templates are as they were, and no partial file stays";
+        }
+    }
+    if (!notMade.empty())
+        GTEST_SKIP() << "not made here: " << notMade;
+}
+
+// Label > Delete Template and Database > Delete Database Template, of a template in a folder that the user may not
+// write in, that is on a read-only disk, and of one that has become a folder where another disk is mounted: the
+// message names the file and says why (the folder left at the mount named), and the template stays. The message
+// said "The file could not be deleted." alone.
+TEST_F(FileMessagesTest, ATemplateThatCannotBeDeletedSaysWhy)
+{
+    const QString labelFolder = settingFolder + QStringLiteral("/Template");
+    const QStringList shipped = QDir(labelFolder).entryList({QStringLiteral("*.vq")}, QDir::Files);
+    answers.on(QStringLiteral("SaveTemplateLabelDLG"), [](QWidget* w) {
+        w->findChild<QComboBox*>(QStringLiteral("templateComboBox"))->setEditText(QStringLiteral("Kept"));
+        okOf(w)->click();
+    });
+    menu(302)->trigger();
+    QApplication::processEvents();
+    ASSERT_TRUE(alerts.isEmpty()) << alerts.join(", ").toStdString();
+    QStringList saved = QDir(labelFolder).entryList({QStringLiteral("*.vq")}, QDir::Files);
+    for (const QString& name : shipped)
+        saved.removeAll(name);
+    ASSERT_EQ(saved.size(), 1);
+    const QString labelTemplate = labelFolder + QLatin1Char('/') + saved.first();
+    const QString databaseFolder = settingFolder + QStringLiteral("/Database");
+    const QStringList builtIn = QDir(databaseFolder).entryList({QStringLiteral("*.vqdb")}, QDir::Files);
+    databaseWithARecord();
+    ASSERT_FALSE(HasFatalFailure());
+    answers.on(QStringLiteral("AddDBTemplateDLG"), [](QWidget* w) {
+        QTest::keyClicks(w->findChild<QLineEdit*>(QStringLiteral("templateDBName")), QStringLiteral("Kept"));
+        okOf(w)->click();
+    });
+    menu(451)->trigger();
+    QApplication::processEvents();
+    ASSERT_TRUE(alerts.isEmpty()) << alerts.join(", ").toStdString();
+    QStringList registered = QDir(databaseFolder).entryList({QStringLiteral("*.vqdb")}, QDir::Files);
+    for (const QString& name : builtIn)
+        registered.removeAll(name);
+    ASSERT_EQ(registered.size(), 1);
+    const QString databaseTemplate = databaseFolder + QLatin1Char('/') + registered.first();
+
+    const struct {
+        int menuTag;
+        const char* dialog;
+        QString file;
+        QString folder;
+        const char* why;
+    } commands[] = {
+        {303, "DelTemlpateLabelDLG", labelTemplate, labelFolder, "Delete Template"},
+        {452, "DelDBTemplateDLG", databaseTemplate, databaseFolder, "Delete Database Template"},
+    };
+    const struct {
+        Obstacle::Kind kind;
+        const char* reason;
+        const char* why;
+    } obstacles[] = {
+        {Obstacle::NoWritePermission, "MESS_WHY_NOREMOVE", "a folder without write permission"},
+        {Obstacle::ReadOnlyDisk, "MESS_WHY_READONLYREMOVE", "a read-only disk"},
+        {Obstacle::FilledDisk, "MESS_WHY_MOUNTLEFT", "a disk mounted in the folder in the template's place"},
+    };
+    std::string notMade;
+    for (const auto& o : obstacles) {
+        for (const auto& c : commands) {
+            SCOPED_TRACE(std::string(c.why) + " against " + o.why);
+            const QByteArray before = bytesOf(c.file);
+            ASSERT_FALSE(before.isEmpty());
+            // The folder in the template's place, and the folder in it where the disk is mounted.
+            const bool mount = o.kind == Obstacle::FilledDisk;
+            const QString mounted = c.file + QStringLiteral("/disk");
+            Obstacle obstacle(o.kind, mount ? mounted : c.folder);
+            std::string why;
+            bool raised = false;
+            // Raised with the dialog open, its template listed and chosen, so that only the delete meets it.
+            answers.on(QString::fromLatin1(c.dialog), [&](QWidget* w) {
+                if (auto* table = w->findChild<QTableWidget*>(QStringLiteral("tableList"))) {
+                    const QList<QTableWidgetItem*> named = table->findItems(QStringLiteral("Kept"), Qt::MatchExactly);
+                    if (!named.isEmpty())
+                        table->selectRow(named.first()->row());
+                }
+                if (auto* list = w->findChild<QListWidget*>(QStringLiteral("tableList"))) {
+                    const QList<QListWidgetItem*> named = list->findItems(QStringLiteral("Kept"), Qt::MatchExactly);
+                    if (!named.isEmpty())
+                        list->setCurrentItem(named.first());
+                }
+                if (mount) {
+                    QFile::remove(c.file);
+                    QDir().mkpath(mounted);
+                }
+                raised = obstacle.raise(&why);
+                if (raised)
+                    okOf(w)->click();
+                if (w->isVisible())
+                    cancelOf(w)->click();
+            });
+            alerts.clear();
+            alertRequests.clear();
+            menu(c.menuTag)->trigger();
+            QApplication::processEvents();
+            obstacle.lift();
+            if (mount) {
+                QDir(c.file).removeRecursively();
+                QFile file(c.file);
+                ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(before) == before.size());
+            }
+            if (!raised) {
+                notMade += std::string(o.why) + " (" + why + ") ";
+                break;
+            }
+            const QString reason = mount
+                ? TukLocalizedString(o.reason).arg(QDir::toNativeSeparators(mounted))
+                : TukLocalizedString(o.reason);
+            // After the question whether to delete it, answered Yes.
+            ASSERT_EQ(alerts.size(), 2) << alerts.join(", ").toStdString();
+            EXPECT_EQ(alertRequests.last().textKey.toStdString(), "MESS_ERR_FILEDELETE");
+            EXPECT_EQ(alertRequests.last().text.toStdString(),
+                (TukLocalizedString("MESS_ERR_FILEDELETE") + QLatin1Char('\n') + QDir::toNativeSeparators(c.file)
+                    + QLatin1Char('\n') + reason)
+                    .toStdString());
+            if (!mount) {
+                EXPECT_EQ(bytesOf(c.file), before) << "the template stays";
+            }
         }
     }
     if (!notMade.empty())
