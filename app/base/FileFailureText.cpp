@@ -124,6 +124,14 @@ QString FileFailureText::notRegularAt(const QString& path)
     return QString();
 }
 
+QStringList FileFailureText::forUnreadFileAt(const QString& path, const QString& why)
+{
+    QStringList lines{QDir::toNativeSeparators(path)};
+    if (const QString first = why.section(QLatin1Char('\n'), 0, 0); !first.isEmpty())
+        lines << QStringLiteral("  ") + first;
+    return lines;
+}
+
 QString FileFailureText::forReadAt(const QString& path, int error)
 {
     if (error == FileReason::kNotRegularFile)

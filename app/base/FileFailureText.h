@@ -24,6 +24,9 @@ public:
     // The same for the file at path: one that is no regular file is called what it is (a device, a named pipe, a
     // socket, a folder), as its status says without opening it.
     static QString forReadAt(const QString& path, int error);
+    // A file of the program's own folders that gave nothing (a pipe in a picture's place, a picture it cannot
+    // read): its path and, indented below it, the first line of why.
+    static QStringList forUnreadFileAt(const QString& path, const QString& why);
     // What stands at path when it is no regular file; empty when it is one, or when nothing can be told.
     static QString notRegularAt(const QString& path);
     // A file that could not be removed: why, from the failing call, and the folder it stopped at when that is not
