@@ -14,6 +14,7 @@
 #include "core/database/TableRecord.h"
 #include "core/files/FaultInjection.h"
 #include "core/files/WorkFolder.h"
+#include "core/settings/AppSettingManager.h"
 
 #include <QDir>
 #include <QComboBox>
@@ -992,6 +993,33 @@ TEST_F(FileMessagesTest, ASettingsFileThatIsAPipeIsNamedAtStart)
     EXPECT_TRUE(ui->window()->isVisible());
     app->terminate();
     EXPECT_TRUE(QFileInfo(recent).isFile()) << "the quit wrote the list in the pipe's place";
+}
+
+// Database > New with a named pipe in a database template's place: the templates that read are listed, and the pipe
+// is named with why; nothing waits on it. It was left out without a word.
+TEST_F(FileMessagesTest, ADatabaseTemplateThatDoesNotReadIsNamedWhenTheListIsShown)
+{
+    const QString folder = settingFolder + "/Database";
+    const QString pipe = folder + "/Piped.vqdb";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    AppSettingManager::GetInstance()->updateDBTemplateList();
+    int listed = -1;
+    answers.on(QStringLiteral("SelDBTemplateDLG"), [&listed](QWidget* w) {
+        listed = w->findChild<QComboBox*>()->count();
+        okOf(w)->click();
+    });
+    alerts.clear();
+    alertRequests.clear();
+    menu(251)->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(listed, 2) << "the built-in templates are listed";
+    ASSERT_FALSE(alertRequests.isEmpty()) << "nothing was said";
+    EXPECT_EQ(alertRequests.first().textKey, QStringLiteral("MESS_ERR_DBTEMPLATESUNREAD"));
+    const QString text = alertRequests.first().text;
+    EXPECT_TRUE(text.contains(QLatin1Char('\n') + pipe + QStringLiteral("\n  ")
+        + TukLocalizedString("MESS_WHY_PIPE").section(QLatin1Char('\n'), 0, 0)))
+        << text.toStdString();
+    EXPECT_FALSE(text.contains("HUXDefaultGeneral")) << "a template that reads is not named";
 }
 
 // The built-in general database replaced by a named pipe: the start does not wait on it, and its message names the
