@@ -65,9 +65,9 @@ void SelDBTemplateDLG::setControlValues()
         const std::unique_ptr<Database> loaded(scratch);
         if (loaded == nullptr)
             continue;
-        DatabaseReadNote note;
         if (entry.getFilePath() == nullptr || *entry.getFilePath() == '\0')
             continue; // no file behind it to name
+        DatabaseReadNote note;
         if (mDBManage->load(entry.getFilePath(), loaded.get(), &note) != TUK_OK) {
             // Left out of the list, but named: a pipe or a damaged file in a template's place is not passed over.
             const QString path = QString::fromUtf8(entry.getFilePath());
@@ -103,7 +103,8 @@ void SelDBTemplateDLG::ok()
     DatabaseReadNote note;
     if (mDBManage == nullptr || path.isEmpty() || mDBManage->load(path.constData(), &note) != TUK_OK) {
         TukUIAlert::showCriticalAlertFromKeyForPath(mNSBundle, "MESS_CHECK", "MESS_ERR_FILEOPEN",
-            mTemplateDBPopup->currentData().toString(), FileFailureText::forRead(note.openError));
+            mTemplateDBPopup->currentData().toString(),
+            FileFailureText::forReadAt(mTemplateDBPopup->currentData().toString(), note.openError));
         cancel();
         return;
     }

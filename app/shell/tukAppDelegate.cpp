@@ -317,7 +317,7 @@ void tukAppDelegate::startUp()
     // After the label-type check, so a start that cannot go on shows only why.
     if (!generalDBRead)
         TukUIAlert::showCriticalAlertFromKeyForPath(&TukBundle::mainBundle(), "MESS_CHECK", "MESS_ERR_FILEOPEN",
-            generalDBPath, FileFailureText::forRead(generalDBError));
+            generalDBPath, FileFailureText::forReadAt(generalDBPath, generalDBError));
     for (const std::string& file : SettingsFile::takeNotRegularFiles())
         TukUIAlert::showCriticalAlertFromKeyForPath(&TukBundle::mainBundle(), "MESS_CHECK", "MESS_ERR_FILEOPEN",
             QFile::decodeName(QByteArray::fromStdString(file)), FileFailureText::forRead(FileReason::kNotRegularFile));

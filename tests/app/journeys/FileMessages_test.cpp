@@ -737,14 +737,14 @@ TEST_F(FileMessagesTest, AFileThatDoesNotOpenSaysWhy)
         {shortRecord, "MESS_WHY_DAMAGED", "a label whose record is cut short"},
         {newer, "MESS_WHY_NEWER", "a label of a label type not installed"},
         {folder + "/Gone.vq", "MESS_WHY_NOTTHERE", "a label that is gone"},
-        {pipe, "MESS_WHY_NOTREGULAR", "a named pipe named like a label"},
-        {socket, "MESS_WHY_NOTREGULAR", "a socket: its open says no device, which is not why"},
+        {pipe, "MESS_WHY_PIPE", "a named pipe named like a label"},
+        {socket, "MESS_WHY_SOCKET", "a socket: its open says no device, which is not why"},
         {loop, "MESS_WHY_LINKLOOP", "a loop of symbolic links is not a file that was moved"},
         {noPaper, "MESS_WHY_DAMAGED", "a paper width below zero: no paper would show"},
         {farMargin, "MESS_WHY_DAMAGED", "a left margin far below zero: every object off the paper"},
         {hugePaper, "MESS_WHY_DAMAGED", "a paper wider than any label"},
         {tallPaper, "MESS_WHY_DAMAGED", "a paper taller than any label"},
-        {labelFolder, "MESS_WHY_NOTREGULAR", "a folder named like a label"},
+        {labelFolder, "MESS_WHY_FOLDERNOTFILE", "a folder named like a label"},
         {latin1Shown, "MESS_WHY_BADNAME", "a label whose name is not UTF-8"},
     };
     QStringList pictured;
@@ -1040,7 +1040,7 @@ TEST_F(FileMessagesTest, AGeneralDatabaseThatIsAPipeSaysWhy)
         app = std::make_unique<tukAppDelegate>(core);
         ASSERT_TRUE(app->mLoadSuccess()) << alerts.join(", ").toStdString();
     }
-    EXPECT_EQ(onlyAlert("MESS_ERR_FILEOPEN"), message("MESS_ERR_FILEOPEN", general, "MESS_WHY_NOTREGULAR"));
+    EXPECT_EQ(onlyAlert("MESS_ERR_FILEOPEN"), message("MESS_ERR_FILEOPEN", general, "MESS_WHY_PIPE"));
     ui = std::make_unique<MainUIController>();
     app->setMainUI(ui.get());
     ui->showMainUI();
