@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -111,6 +112,70 @@ QString FileFailureText::forRead(int error)
     }
 }
 
+QString FileFailureText::notRegularAt(const QString& path)
+{
+    // A status, not an open: a pipe is told without waiting for a writer.
+    struct stat st {};
+    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return QString();
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode))
+        return TukLocalizedString(TUK_KEY("MESS_WHY_DEVICE"));
+    if (S_ISFIFO(st.st_mode))
+        return TukLocalizedString(TUK_KEY("MESS_WHY_PIPE"));
+    if (S_ISSOCK(st.st_mode))
+        return TukLocalizedString(TUK_KEY("MESS_WHY_SOCKET"));
+    if (S_ISDIR(st.st_mode))
+        return TukLocalizedString(TUK_KEY("MESS_WHY_FOLDERNOTFILE"));
+    return QString();
+}
+
+QStringList FileFailureText::forUnreadFileAt(const QString& path, const QString& why)
+{
+    QStringList lines{QDir::toNativeSeparators(path)};
+    if (const QString first = why.section(QLatin1Char('\n'), 0, 0); !first.isEmpty())
+        lines << QStringLiteral("  ") + first;
+    return lines;
+}
+
+QString FileFailureText::forReadAt(const QString& path, int error)
+{
+    if (error == FileReason::kNotRegularFile)
+        if (const QString what = notRegularAt(path); !what.isEmpty())
+            return what;
+    return forRead(error);
+}
+
+QString FileFailureText::forRemove(const FileError& error, const QString& path)
+{
+    const QString where = QDir::toNativeSeparators(QFile::decodeName(QByteArray::fromStdString(error.path)));
+    const bool elsewhere = !error.path.empty() && QDir::cleanPath(QFile::decodeName(QByteArray::fromStdString(error.path)))
+        != QDir::cleanPath(path);
+    QString why;
+    switch (error.error) {
+    case EACCES:
+    case EPERM:
+        why = TukLocalizedString(TUK_KEY("MESS_WHY_NOREMOVE"));
+        break;
+    case EROFS:
+        why = TukLocalizedString(TUK_KEY("MESS_WHY_READONLYREMOVE"));
+        break;
+    case EXDEV:
+        return TukLocalizedString(TUK_KEY("MESS_WHY_MOUNTLEFT")).arg(where);
+    case ENOENT:
+    case ENOTDIR:
+        why = TukLocalizedString(TUK_KEY("MESS_WHY_NOTTHERE")).section(QLatin1Char('\n'), 0, 0);
+        break;
+    case FileReason::kForeignLink:
+        return TukLocalizedString(TUK_KEY("MESS_WHY_FOREIGNLINKAT")).arg(where);
+    default:
+        why = TukLocalizedString(TUK_KEY("MESS_WHY_SYSTEMSAYS")).arg(QString::fromLocal8Bit(std::strerror(error.error)));
+        break;
+    }
+    if (elsewhere)
+        why = TukLocalizedString(TUK_KEY("MESS_WHY_STOPPEDAT")).arg(where) + QLatin1Char('\n') + why;
+    return why;
+}
+
 QString FileFailureText::forLabelAt(const QString& path, LabelOpenFailure failure, int error)
 {
     // A name with bytes that are not UTF-8 comes from the file panel with those bytes replaced, so the file is
@@ -120,23 +185,25 @@ QString FileFailureText::forLabelAt(const QString& path, LabelOpenFailure failur
     // Asking for a name that ends in ".vq" is no help when the file's name does.
     if (failure == LabelOpenFailure::NotALabel && path.endsWith(QLatin1String(".vq"), Qt::CaseInsensitive))
         return TukLocalizedString(TUK_KEY("MESS_WHY_NOTLABELNAMED"));
+    if (failure == LabelOpenFailure::Unreadable && error == FileReason::kNotRegularFile)
+        return forReadAt(path, error);
     return forLabel(failure, error);
 }
 
 QString FileFailureText::forTextFile(const QString& path, bool askedUTF8, const char* doKey, bool* unreadEncoding)
 {
-    // The import's size limit keeps this read small; only the UTF-8 check needs more than the first bytes. A file
-    // that is no regular file, or that does not open, is told by its open.
+    // The import's size limit keeps this read small; it is whole, as a byte a code page does not have may lie
+    // anywhere. A file that is no regular file, or that does not open, is told by its open.
     if (unreadEncoding != nullptr)
         *unreadEncoding = false;
     const FileResult<int> opened = RegularFile::open(QFile::encodeName(path).constData());
     if (!opened)
-        return forRead(opened.error().error);
+        return forReadAt(path, opened.error().error);
     const int fd = opened.value();
     std::string bytes;
     char buffer[65536];
     ssize_t n = 0;
-    while ((askedUTF8 || bytes.size() < 4096) && (n = ::read(fd, buffer, sizeof buffer)) > 0)
+    while ((n = ::read(fd, buffer, sizeof buffer)) > 0)
         bytes.append(buffer, static_cast<std::size_t>(n));
     ::close(fd);
     if (bytes.empty() && n == 0)
@@ -157,11 +224,47 @@ QString FileFailureText::forTextFile(const QString& path, bool askedUTF8, const 
             why = TUK_KEY("MESS_WHY_NOTTEXT");
         else if (askedUTF8 && !dbtext::isValidUTF8(bytes.data(), bytes.size()))
             return TukLocalizedString(TUK_KEY("MESS_WHY_NOTUTF8"));
+        else if (!askedUTF8)
+            return forCodePage(bytes, doKey);
         break;
     }
     if (why == nullptr)
         return QString();
     return TukLocalizedString(why) + QLatin1Char('\n') + TukLocalizedString(doKey);
+}
+
+// The interface language's code page reads only some byte sequences (a multi-byte one such as Shift-JIS least):
+// a file of another language's code page is refused by its bytes, which the user is told.
+QString FileFailureText::forCodePage(const std::string& bytes, const char* doKey)
+{
+    const HUXLANGUAGEID language = dbencoding::defaultLanguage();
+    const CHARCODE page = StringEncode::getANSICode(language);
+    CHARCODE code = page;
+    dbencoding::Decoded decoded;
+    if (dbencoding::decode(bytes.data(), bytes.size(), &code, language, decoded) == TUK_OK)
+        return QString();
+    QString name;
+    switch (page) {
+    case CHARCODE_CP932:
+        name = QStringLiteral("932, Shift-JIS");
+        break;
+    case CHARCODE_CP936:
+        name = QStringLiteral("936, GBK");
+        break;
+    case CHARCODE_CP1250:
+        name = QStringLiteral("1250");
+        break;
+    case CHARCODE_CP1251:
+        name = QStringLiteral("1251");
+        break;
+    default:
+        name = QStringLiteral("1252");
+        break;
+    }
+    if (dbtext::isValidUTF8(bytes.data(), bytes.size()))
+        return TukLocalizedString(TUK_KEY("MESS_WHY_UTF8NOTANSI")).arg(name);
+    return TukLocalizedString(TUK_KEY("MESS_WHY_NOTCODEPAGE")).arg(name) + QLatin1Char('\n')
+        + TukLocalizedString(doKey);
 }
 
 QString FileFailureText::forLabel(LabelOpenFailure failure, int error)

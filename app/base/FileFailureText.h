@@ -10,6 +10,8 @@
 #include <QSize>
 #include <QString>
 
+#include <string>
+
 class FileFailureText {
 public:
     // A file that could not be written (saved, exported, backed up); error is an errno value, 0 for none known.
@@ -19,6 +21,17 @@ public:
     static QString forWrite(const FileReason& why);
     // A file that could not be read; error is an errno value, 0 for none known.
     static QString forRead(int error);
+    // The same for the file at path: one that is no regular file is called what it is (a device, a named pipe, a
+    // socket, a folder), as its status says without opening it.
+    static QString forReadAt(const QString& path, int error);
+    // A file of the program's own folders that gave nothing (a pipe in a picture's place, a picture it cannot
+    // read): its path and, indented below it, the first line of why.
+    static QStringList forUnreadFileAt(const QString& path, const QString& why);
+    // What stands at path when it is no regular file; empty when it is one, or when nothing can be told.
+    static QString notRegularAt(const QString& path);
+    // A file that could not be removed: why, from the failing call, and the folder it stopped at when that is not
+    // the file itself (a folder where another disk is mounted is left, and named).
+    static QString forRemove(const FileError& error, const QString& path);
     // A text file that the import or the record reader refused: why, from its first bytes (an encoding they do
     // not read, bytes that are no text, or none at all) or from the system, then what to do (the text of doKey).
     // askedUTF8: the user chose UTF-8, so a file in a code page is refused too. Empty when neither tells.
@@ -54,4 +67,7 @@ public:
 
 private:
     static QString damagedWords();
+    // Why bytes that are neither UTF-16 nor UTF-32 did not read in the interface language's code page; empty when
+    // they do.
+    static QString forCodePage(const std::string& bytes, const char* doKey);
 };

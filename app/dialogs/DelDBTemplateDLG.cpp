@@ -2,6 +2,7 @@
 #include "app/dialogs/DelDBTemplateDLG.h"
 
 #include "app/base/DialogButtons.h"
+#include "app/base/FileFailureText.h"
 #include "app/base/TukBundle.h"
 #include "app/base/TukUIAlert.h"
 #include "core/files/FileManager.h"
@@ -87,8 +88,9 @@ void DelDBTemplateDLG::ok()
     if (TukUIAlert::showInfoAlertFromKey2(mNSBundle, "MESS_CHECK", "MESS_DBTEMPLATE_DELETE", 1) != 1)
         return;
     const QByteArray path = mPathArray.at(row).toUtf8();
-    if (!FileManager::deleteFile(path.constData()))
-        TukUIAlert::showCriticalAlertFromKey(mNSBundle, "MESS_CHECK", "MESS_ERR_FILEDELETE", 0);
+    if (const FileStatus removed = FileManager::remove(path.constData()); !removed)
+        TukUIAlert::showCriticalAlertFromKeyForPath(mNSBundle, "MESS_CHECK", "MESS_ERR_FILEDELETE", mPathArray.at(row),
+            FileFailureText::forRemove(removed.error(), mPathArray.at(row)));
     if (mSettingManage != nullptr)
         mSettingManage->updateDBTemplateList();
     SubDialogBase::ok();

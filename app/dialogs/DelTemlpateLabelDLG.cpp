@@ -1,6 +1,7 @@
 // Only a path the template list found in the template folder is deleted; its recent-format entry stays.
 #include "app/dialogs/DelTemlpateLabelDLG.h"
 
+#include "app/base/FileFailureText.h"
 #include "app/base/TukBundle.h"
 #include "app/base/TukUIAlert.h"
 #include "app/dialogs/TemplateLabelIcons.h"
@@ -24,7 +25,8 @@ void DelTemlpateLabelDLG::ok()
     if (TukUIAlert::showInfoAlertFromKey2(mNSBundle, "MESS_CHECK", "MESS_TEMPLATELABEL_DELETE", 1) != 1)
         return;
     const QByteArray path = mPathArray.at(row).toUtf8();
-    if (!FileManager::deleteFile(path.constData()))
-        TukUIAlert::showCriticalAlertFromKey(mNSBundle, "MESS_CHECK", "MESS_ERR_FILEDELETE", 0);
+    if (const FileStatus removed = FileManager::remove(path.constData()); !removed)
+        TukUIAlert::showCriticalAlertFromKeyForPath(mNSBundle, "MESS_CHECK", "MESS_ERR_FILEDELETE", mPathArray.at(row),
+            FileFailureText::forRemove(removed.error(), mPathArray.at(row)));
     SubDialogBase::ok();
 }

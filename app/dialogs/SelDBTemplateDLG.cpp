@@ -12,6 +12,7 @@
 
 #include <QComboBox>
 #include <QDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -56,12 +57,26 @@ void SelDBTemplateDLG::setControlValues()
     std::vector<TUKTemplateList>* list = mSettingManage != nullptr ? mSettingManage->getDBTemplateListRef() : nullptr;
     if (list == nullptr || mDBManage == nullptr)
         return;
+    QStringList unread;
+    QString folder;
     for (TUKTemplateList& entry : *list) {
         Database* scratch = nullptr;
         mDBManage->create(nullptr, &scratch);
         const std::unique_ptr<Database> loaded(scratch);
-        if (loaded == nullptr || mDBManage->load(entry.getFilePath(), loaded.get()) != TUK_OK)
+        if (loaded == nullptr)
             continue;
+        if (entry.getFilePath() == nullptr || *entry.getFilePath() == '\0')
+            continue; // no file behind it to name
+        DatabaseReadNote note;
+        if (mDBManage->load(entry.getFilePath(), loaded.get(), &note) != TUK_OK) {
+            // Left out of the list, but named: a pipe or a damaged file in a template's place is not passed over.
+            const QString path = QString::fromUtf8(entry.getFilePath());
+            folder = QFileInfo(path).path();
+            unread << FileFailureText::forUnreadFileAt(path, note.openError != 0
+                    ? FileFailureText::forReadAt(path, note.openError)
+                    : TukLocalizedString(TUK_KEY("MESS_WHY_UNREADDAMAGED")));
+            continue;
+        }
         const QString name = TukComFunc::getNSStringFromLPTSTR(loaded->getDbName());
         const QString path = QString::fromUtf8(entry.getFilePath());
         const QString templateName = QString::fromUtf8(entry.getTemplateName());
@@ -75,6 +90,11 @@ void SelDBTemplateDLG::setControlValues()
         }
     }
     okButton->setEnabled(mTemplateDBPopup->count() > 0);
+    if (!unread.isEmpty()) {
+        unread << TukLocalizedString(TUK_KEY("MESS_WHY_DBTEMPLATESUNREAD"));
+        TukUIAlert::showCriticalAlertFromKeyForFolder(mNSBundle, "MESS_CHECK", "MESS_ERR_DBTEMPLATESUNREAD", folder,
+            unread);
+    }
 }
 
 void SelDBTemplateDLG::ok()
@@ -83,7 +103,8 @@ void SelDBTemplateDLG::ok()
     DatabaseReadNote note;
     if (mDBManage == nullptr || path.isEmpty() || mDBManage->load(path.constData(), &note) != TUK_OK) {
         TukUIAlert::showCriticalAlertFromKeyForPath(mNSBundle, "MESS_CHECK", "MESS_ERR_FILEOPEN",
-            mTemplateDBPopup->currentData().toString(), FileFailureText::forRead(note.openError));
+            mTemplateDBPopup->currentData().toString(),
+            FileFailureText::forReadAt(mTemplateDBPopup->currentData().toString(), note.openError));
         cancel();
         return;
     }

@@ -3,10 +3,12 @@
 #include "app/editors/ClipArtDLG.h"
 
 #include "app/base/DialogButtons.h"
+#include "app/base/FileFailureText.h"
 #include "app/base/TukAppServices.h"
 #include "app/base/TukBundle.h"
 #include "app/base/TukComFunc.h"
 #include "app/base/TukFileRead.h"
+#include "app/base/TukUIAlert.h"
 #include "core/files/FileManager.h"
 #include "core/settings/AppSettingManager.h"
 
@@ -20,6 +22,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <cerrno>
 #include <string>
 
 // ---- the grid ----
@@ -214,6 +217,7 @@ void ClipArtDLG::makeImages()
 void ClipArtDLG::makeClipartMatrix()
 {
     TukClipArtMatrix* m = mClipartMatrix;
+    QStringList unread;
     m->renewRows(0, 0);
     m->setCellSize(QSize(kCellSize, kCellSize));
     for (int k = 0; k < mImageArray.size(); ++k) {
@@ -227,10 +231,17 @@ void ClipArtDLG::makeClipartMatrix()
         const QString path = mClipartDirPath + QLatin1Char('/') + mImageArray.at(k);
         if (QFileInfo::exists(path)) {
             cell->mFilePath = path;
-            const QImage image = TukFileRead::readPicture(path);
+            TukFileRead::PictureRefusal refusal = TukFileRead::PictureRefusal::None;
+            QSize size;
+            int error = 0;
+            const QImage image = TukFileRead::readPicture(path, &refusal, &size, &error);
             if (!image.isNull())
                 cell->mImage = TukComFunc::resizeImage(image, kCellSize, kCellSize, true, false,
                     Qt::FastTransformation, true);
+            else if (!(refusal == TukFileRead::PictureRefusal::Missing && error == ENOENT))
+                unread << FileFailureText::forUnreadFileAt(path,
+                    refusal == TukFileRead::PictureRefusal::Missing ? FileFailureText::forReadAt(path, error)
+                                                                    : FileFailureText::forPicture(refusal, size, error));
         }
         cell->mValue = 0;
     }
@@ -242,6 +253,13 @@ void ClipArtDLG::makeClipartMatrix()
         m->selectCellAtRow(0, 0);
     }
     m->sizeToCells();
+    // A picture that gives nothing (a pipe or a folder in its place, a damaged file) is an empty cell: named, so
+    // that it does not go unseen.
+    if (!unread.isEmpty()) {
+        unread << TukLocalizedString(TUK_KEY("MESS_WHY_PICTURESUNREAD"));
+        TukUIAlert::showCriticalAlertFromKeyForFolder(mNSBundle, "MESS_CHECK", "MESS_ERR_CLIPARTUNREAD",
+            mClipartDirPath, unread);
+    }
 }
 
 void ClipArtDLG::selectedCell()

@@ -2,7 +2,11 @@
 // will on the label.
 #include "app/editors/TukFrameMatrix.h"
 
+#include "app/base/FileFailureText.h"
 #include "app/base/TukAppServices.h"
+#include "app/base/TukBundle.h"
+#include "app/base/TukUIAlert.h"
+#include "core/files/FileReason.h"
 #include "core/files/FileManager.h"
 #include "core/image/TukDecoImage.h"
 #include "core/settings/AppSettingManager.h"
@@ -45,6 +49,7 @@ void TukFrameMatrix::setFrames(const QString& folder, const QStringList& names)
     mNames = names;
     const int count = static_cast<int>(names.size());
     const int total = std::max(1, (count + kColumns - 1) / kColumns) * kColumns;
+    QStringList unread;
     for (int k = 0; k < total; ++k) {
         auto* cell = new QToolButton(this);
         const int row = k / kColumns;
@@ -63,6 +68,9 @@ void TukFrameMatrix::setFrames(const QString& folder, const QStringList& names)
                 QPainter p(&pixmap);
                 p.setRenderHint(QPainter::SmoothPixmapTransform);
                 p.drawImage(QRect(0, 0, kImageWidth, kImageHeight), renderThumbnail(path));
+            } else if (QFileInfo::exists(path)) {
+                unread << FileFailureText::forUnreadFileAt(path,
+                    FileFailureText::forReadAt(path, FileReason::kNotRegularFile));
             }
             cell->setIcon(QIcon(pixmap));
             cell->setToolTip(QFileInfo(names.at(k)).completeBaseName());
@@ -75,6 +83,12 @@ void TukFrameMatrix::setFrames(const QString& folder, const QStringList& names)
     }
     clearSelection();
     adjustSize();
+    // A pipe or a folder in a frame's place is an empty cell: named, so that it does not go unseen.
+    if (!unread.isEmpty()) {
+        unread << TukLocalizedString(TUK_KEY("MESS_WHY_PICTURESUNREAD"));
+        TukUIAlert::showCriticalAlertFromKeyForFolder(&TukBundle::mainBundle(), "MESS_CHECK", "MESS_ERR_FRAMESUNREAD",
+            folder, unread);
+    }
 }
 
 int TukFrameMatrix::selectedIndex() const

@@ -410,10 +410,17 @@ void SidePane::makeSideViewTable()
 {
     const bool user = mUserSelection;
     mUserSelection = false;
-    // A rebuild changes rows, not the canvas's selection: the selected objects stay highlighted.
+    // A rebuild changes rows, not the canvas's selection: the objects selected there stay highlighted. The canvas
+    // says which: a label opened in place of the one shown has the same objects again, none of them selected.
     QVariantList kept;
-    for (const QListWidgetItem* item : mSideView->selectedItems())
-        kept.append(item->data(kIdRole));
+    const TukAppServices* app = TukAppServices::instance();
+    if (const TUKLabelViewController* canvas = app != nullptr ? app->mLabelViewController() : nullptr) {
+        for (const QByteArray& id : canvas->selectedObjectUUID())
+            kept.append(id);
+    } else {
+        for (const QListWidgetItem* item : mSideView->selectedItems())
+            kept.append(item->data(kIdRole));
+    }
     mSideView->clear();
     const std::vector<LabelObject*>* objects = topLevelObjects();
     const QByteArray defaultID = defaultTextID();

@@ -544,6 +544,10 @@ void SubToolbar::allDisabled()
     }
     mFontComboBox->setEnabled(false);
     mFontSizeComboBox->setEnabled(false);
+    // Emptied once disabled, when the box has given up the focus: a size left there would read as the size of
+    // nothing, and the end of its editing would put the last size back.
+    mFontSizeComboBox->setCurrentIndex(-1);
+    mFontSizeComboBox->setEditText(QString());
 }
 
 bool SubToolbar::selectFontOfFamily(const QString& postScriptName, const QString& family)
@@ -816,7 +820,7 @@ void SubToolbar::requestFont()
 
 void SubToolbar::requestFontSize()
 {
-    if (!firstActionInEvent(1))
+    if (!mFontSizeComboBox->isEnabled() || !firstActionInEvent(1))
         return;
     const QString text = mFontSizeComboBox->currentText();
     if (text.isEmpty()) {
@@ -846,6 +850,8 @@ void SubToolbar::fontSizeDidChange()
 
 void SubToolbar::fontSizeDidEndEditing()
 {
+    if (!mFontSizeComboBox->isEnabled())
+        return;
     const QString text = mFontSizeComboBox->currentText();
     const int value = mFontSizeComboBox->intValue();
     if (text.isEmpty()) {

@@ -20,7 +20,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
-#include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -155,12 +154,6 @@ void RecordSelectDLG::buildUi()
     splitNote->setObjectName(QStringLiteral("splitNote"));
     splitNote->setWordWrap(true);
     column->addWidget(splitNote);
-    noRecordText = new QLabel(sWindow);
-    noRecordText->setObjectName(QStringLiteral("noRecordText"));
-    noRecordText->setWordWrap(true);
-    noRecordText->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    noRecordText->hide();
-    column->addWidget(noRecordText);
     recordListTitle = new QLabel(sWindow);
     column->addWidget(recordListTitle);
     recordList = new QListWidget(sWindow);
@@ -257,7 +250,6 @@ void RecordSelectDLG::makeRecordList(unsigned int* code)
     recordList->clear();
     mRecordArray.clear();
     mRecordText.reset();
-    noRecordText->hide();
     mReadCancelled = false;
     mRefused = Refusal::None;
     mRefusal.clear();
@@ -313,11 +305,21 @@ void RecordSelectDLG::makeRecordList(unsigned int* code)
     if (code != nullptr)
         *code = charCode;
     if (noRecord) {
+        // Nothing to choose from is a file that could not be opened for printing, and why.
         mRecordArray.clear();
-        noRecordText->setText(TukLocalizedString("MESS_ERR_NORECORD_TEXT") + QLatin1Char('\n')
-            + QDir::toNativeSeparators(mImportDBPath_) + QLatin1Char('\n')
-            + TukLocalizedString("MESS_WHY_NORECORD_TEXT"));
-        noRecordText->show();
+        updateOkButton();
+        const QString why = TukLocalizedString("MESS_ERR_NORECORD_TEXT") + QLatin1Char('\n')
+            + TukLocalizedString("MESS_WHY_NORECORD_TEXT");
+        if (!running) {
+            mRefused = Refusal::Unread;
+            mRefusal = why;
+            return;
+        }
+        QTimer::singleShot(300, this, [this, why] {
+            TukUIAlert::showCriticalAlertFromKeyForPath(mNSBundle, "MESS_CHECK", "MESS_ERR_FILEOPEN", mImportDBPath_,
+                why);
+        });
+        return;
     }
     for (const QByteArray& record : std::as_const(mRecordArray)) {
         recordList->addItem(new RecordItem(record));

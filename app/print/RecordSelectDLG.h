@@ -23,8 +23,8 @@ public:
     RecordSelectDLG();
     ~RecordSelectDLG() override;
 
-    // True when a print was started. Not run when the file gives nothing to choose from (it does not read, or it
-    // is larger than a text file may be): the message is shown and it answers false at once.
+    // True when a print was started. Not run when the file gives nothing to choose from (it does not read, holds no
+    // record, or is larger than a text file may be): the message is shown and it answers false at once.
     bool show(const QString& path);
     bool show() override { return show(mImportDBPath_); }
     void setControlString() override;
@@ -53,7 +53,6 @@ private:
 
     QLabel* messageText = nullptr;
     QLabel* splitNote = nullptr;    // how a text file is split into records
-    QLabel* noRecordText = nullptr; // shown instead of an empty list
     QLabel* recordListTitle = nullptr;
     QListWidget* recordList = nullptr;
     QPushButton* allSelectButton = nullptr;

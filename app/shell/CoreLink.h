@@ -20,8 +20,15 @@ class CoreLink {
 public:
     virtual ~CoreLink() = default;
 
-    // A per-user folder the program must write but cannot (created or written); empty when all can be used.
-    virtual QString unusableUserFolder() const { return QString(); }
+    // A per-user folder the program must write but cannot (created or written), the existing folder that refused it
+    // (itself, or the one it would be made in; empty when it would be made outside the user's folders) and the
+    // system's reason; an empty folder when all can be used.
+    struct UnusableFolder {
+        QString folder;
+        QString refusing;
+        int error = 0;
+    };
+    virtual UnusableFolder unusableUserFolder() const { return {}; }
 
     // The singletons in creation order; each answers false when it cannot be created.
     virtual bool createDatabaseManager() = 0;

@@ -61,9 +61,10 @@ DefaultCoreLink::~DefaultCoreLink()
         setLabelResolutionSource(nullptr);
 }
 
-QString DefaultCoreLink::unusableUserFolder() const
+CoreLink::UnusableFolder DefaultCoreLink::unusableUserFolder() const
 {
-    return UserFolders::firstUnusable(UserFolders::written());
+    const UserFolders::Unusable found = UserFolders::firstUnusableWhy(UserFolders::written());
+    return {found.folder, found.refusing, found.error};
 }
 
 bool DefaultCoreLink::createDatabaseManager()

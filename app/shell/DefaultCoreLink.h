@@ -10,7 +10,7 @@ public:
     DefaultCoreLink& operator=(const DefaultCoreLink&) = delete;
     ~DefaultCoreLink() override;
 
-    QString unusableUserFolder() const override;
+    UnusableFolder unusableUserFolder() const override;
     bool createDatabaseManager() override;
     bool createLabelManager() override;
     bool createSettingManager() override;

@@ -111,8 +111,11 @@ bool DocumentCommands::isLabelFilePath(const QString& path)
 
 void DocumentCommands::refuseDocument(const QString& path)
 {
-    TukUIAlert::showCriticalAlertFromKeyForPath(&TukBundle::mainBundle(), "MESS_CHECK", "MESS_ERR_FILEOPEN", path,
-        FileFailureText::forLabel(LabelOpenFailure::NotALabel, 0));
+    // A device or a pipe is no label whatever its name: it is called what it is.
+    QString why = FileFailureText::notRegularAt(path);
+    if (why.isEmpty())
+        why = FileFailureText::forLabel(LabelOpenFailure::NotALabel, 0);
+    TukUIAlert::showCriticalAlertFromKeyForPath(&TukBundle::mainBundle(), "MESS_CHECK", "MESS_ERR_FILEOPEN", path, why);
 }
 
 bool DocumentCommands::openLabelFromPath(const QString& path)

@@ -145,7 +145,7 @@ void MainUIController::optionRestor()
     if (BackupRestore::getBackupFlags(file, &unread) == 0) {
         // A file that reads as a package, but not as a backup, is some other kind of file.
         TukUIAlert::showCriticalAlertFromKeyForPath(&TukBundle::mainBundle(), "MESS_CHECK", "MESS_ERR_FILEOPEN", path,
-            FileFailureText::forRead(unread.known() ? unread.error() : FileReason::kBadPackage));
+            FileFailureText::forReadAt(path, unread.known() ? unread.error() : FileReason::kBadPackage));
         return;
     }
     RestoreBackupDLG dialog;

@@ -88,7 +88,7 @@ bool MainUIController::openDatabaseFromPath(const QString& path)
             break;
         case DatabaseReadNote::Refusal::None:
             TukUIAlert::showCriticalAlertFromKeyForPath(&TukBundle::mainBundle(), "MESS_CHECK", "MESS_ERR_FILEOPEN", path,
-                FileFailureText::forRead(note.openError));
+                FileFailureText::forReadAt(path, note.openError));
             break;
         }
         return false;
@@ -133,7 +133,7 @@ void MainUIController::optionAddLabelType()
         // Read but refused (its paper or margins leave no label, a table cut short): damaged, not unreadable.
         QString why;
         if (failed.known())
-            why = FileFailureText::forRead(failed.error());
+            why = FileFailureText::forReadAt(answer.paths.first(), failed.error());
         else if (!TUKLabelType::hasVQDName(path))
             why = TukLocalizedString(TUK_KEY("MESS_WHY_TYPENAME"));
         else if (!TUKLabelType::isVQDFile(path))

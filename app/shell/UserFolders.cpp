@@ -12,6 +12,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cerrno>
 #include <vector>
 
 #include <pwd.h>
@@ -19,10 +20,13 @@
 
 namespace {
 
-bool usableFolder(const QString& path)
+// 0 when path is a folder that can be written, else why not: ENOTDIR for a file, the system's reason otherwise.
+int folderRefusal(const QString& path)
 {
     const QFileInfo info(path);
-    return info.isDir() && ::access(QFile::encodeName(path).constData(), W_OK | X_OK) == 0;
+    if (!info.isDir())
+        return ENOTDIR;
+    return ::access(QFile::encodeName(path).constData(), W_OK | X_OK) == 0 ? 0 : errno;
 }
 
 QString fromCore(const std::string& path)
@@ -37,19 +41,24 @@ bool isWithin(const QString& path, const QString& folder)
 }
 
 // The folder itself when it exists, otherwise the first missing folder on its way, unless the nearest
-// existing one can take new folders and lies in one of the roots; empty when the folder can be used.
-QString blockingFolder(const QString& folder, const QStringList& roots)
+// existing one can take new folders and lies in one of the roots; an empty folder when it can be used.
+UserFolders::Unusable blockingFolder(const QString& folder, const QStringList& roots)
 {
     QString child = QDir::cleanPath(folder);
-    if (QFileInfo::exists(child))
-        return usableFolder(child) ? QString() : child;
+    if (QFileInfo::exists(child)) {
+        const int refusal = folderRefusal(child);
+        return refusal == 0 ? UserFolders::Unusable{} : UserFolders::Unusable{child, child, refusal};
+    }
     QString parent = QFileInfo(child).path();
     while (!QFileInfo::exists(parent) && parent != child) {
         child = parent;
         parent = QFileInfo(child).path();
     }
     const bool mayMake = std::any_of(roots.cbegin(), roots.cend(), [&](const QString& r) { return isWithin(parent, r); });
-    return mayMake && usableFolder(parent) ? QString() : child;
+    if (!mayMake)
+        return {child, QString(), 0};
+    const int refusal = folderRefusal(parent);
+    return refusal == 0 ? UserFolders::Unusable{} : UserFolders::Unusable{child, parent, refusal};
 }
 
 // "name (user ID n)", or "user ID n" for a user the password database does not name.
@@ -139,7 +148,7 @@ QString UserFolders::firstForeignLink()
     return QString();
 }
 
-QString UserFolders::firstUnusable(const QStringList& folders)
+UserFolders::Unusable UserFolders::firstUnusableWhy(const QStringList& folders)
 {
     // Folders are made in the home, and in an XDG base folder the user named elsewhere once it exists; never on
     // the way to either.
@@ -151,9 +160,13 @@ QString UserFolders::firstUnusable(const QStringList& folders)
         if (!base.empty() && QFileInfo(fromCore(base)).isDir())
             roots << fromCore(base);
     for (const QString& folder : folders) {
-        const QString blocking = blockingFolder(folder, roots);
-        if (!blocking.isEmpty())
+        if (Unusable blocking = blockingFolder(folder, roots); !blocking.folder.isEmpty())
             return blocking;
     }
-    return QString();
+    return {};
+}
+
+QString UserFolders::firstUnusable(const QStringList& folders)
+{
+    return firstUnusableWhy(folders).folder;
 }

@@ -36,5 +36,13 @@ QString firstForeignLink();
 // or, for one still missing, the first folder on its way that cannot be created or would be made outside the
 // home and outside the existing XDG base and documents folders. Empty when all can be used.
 QString firstUnusable(const QStringList& folders);
+// The same with why: the folder that refused (the folder itself, or the existing one it would be made in; empty
+// when it would be made outside the home and the XDG folders) and the system's reason (ENOTDIR for a file).
+struct Unusable {
+    QString folder;
+    QString refusing;
+    int error = 0;
+};
+Unusable firstUnusableWhy(const QStringList& folders);
 
 } // namespace UserFolders

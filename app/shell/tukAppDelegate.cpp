@@ -15,6 +15,7 @@
 #include "app/shell/MainUIController.h"
 #include "app/shell/SplashWindow.h"
 #include "app/shell/UserFolders.h"
+#include "core/base/TukUtilities.h"
 #include "core/settings/BuildFolders.h"
 #include "core/files/FileReason.h"
 #include "core/settings/InstalledFolders.h"
@@ -238,9 +239,22 @@ void tukAppDelegate::damagedSettingsAlert(const CoreLink::DamagedFile& file)
         file.path, why);
 }
 
-void tukAppDelegate::failStartUpAtFolder(const QString& folder)
+// Why the folder cannot be used is the system's word on the folder that refused: the folder itself, or the one it
+// would be made in.
+void tukAppDelegate::failStartUpAtFolder(const CoreLink::UnusableFolder& folder)
 {
-    failStartUp(TUK_KEY("MESS_ERR_USERFOLDER"), folder);
+    QStringList detail;
+    if (folder.refusing.isEmpty()) {
+        detail << TukLocalizedString(TUK_KEY("MESS_WHY_MADEOUTSIDE"));
+    } else {
+        if (folder.refusing != folder.folder)
+            detail << TukLocalizedString(TUK_KEY("MESS_WHY_CANNOTMAKEIN"))
+                          .arg(QDir::toNativeSeparators(folder.refusing));
+        detail << (folder.error == ENOTDIR ? TukLocalizedString(TUK_KEY("MESS_WHY_NOTAFOLDER"))
+                                           : FileFailureText::forWrite(folder.error).section(QLatin1Char('\n'), 0, 0));
+    }
+    detail.removeAll(QString());
+    failStartUp(TUK_KEY("MESS_ERR_USERFOLDER"), folder.folder, detail);
 }
 
 void tukAppDelegate::startUp()
@@ -254,7 +268,7 @@ void tukAppDelegate::startUp()
         return;
     }
     // Without its folders every later step would fail with a message about damaged files: name the folder.
-    if (const QString folder = mCore.unusableUserFolder(); !folder.isEmpty()) {
+    if (const CoreLink::UnusableFolder folder = mCore.unusableUserFolder(); !folder.folder.isEmpty()) {
         failStartUpAtFolder(folder);
         return;
     }
@@ -304,10 +318,16 @@ void tukAppDelegate::startUp()
     // After the label-type check, so a start that cannot go on shows only why.
     if (!generalDBRead)
         TukUIAlert::showCriticalAlertFromKeyForPath(&TukBundle::mainBundle(), "MESS_CHECK", "MESS_ERR_FILEOPEN",
-            generalDBPath, FileFailureText::forRead(generalDBError));
+            generalDBPath, FileFailureText::forReadAt(generalDBPath, generalDBError));
     for (const std::string& file : SettingsFile::takeNotRegularFiles())
         TukUIAlert::showCriticalAlertFromKeyForPath(&TukBundle::mainBundle(), "MESS_CHECK", "MESS_ERR_FILEOPEN",
             QFile::decodeName(QByteArray::fromStdString(file)), FileFailureText::forRead(FileReason::kNotRegularFile));
+    if (const RegistryUnread store = takeRegistryReadFailure(); !store.path.empty()) {
+        const QString path = QFile::decodeName(QByteArray::fromStdString(store.path));
+        TukUIAlert::showCriticalAlertFromKeyForPath(&TukBundle::mainBundle(), "MESS_CHECK", "MESS_ERR_FILEOPEN", path,
+            FileFailureText::forReadAt(path, store.error).section(QLatin1Char('\n'), 0, 0) + QLatin1Char('\n')
+                + TukLocalizedString(TUK_KEY("MESS_WHY_STOREUNREAD")));
+    }
     if (const QString defaults = TukComFunc::userDefaultsNotRegularFile(); !defaults.isEmpty())
         TukUIAlert::showCriticalAlertFromKeyForPath(&TukBundle::mainBundle(), "MESS_CHECK", "MESS_ERR_FILEOPEN", defaults,
             FileFailureText::forRead(FileReason::kNotRegularFile));

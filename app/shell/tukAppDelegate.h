@@ -111,7 +111,7 @@ private:
     void startUp();
     // detail: lines added after the message, each on a line of its own.
     void failStartUp(const char* messageKey, const QString& path, const QStringList& detail = {});
-    void failStartUpAtFolder(const QString& folder);
+    void failStartUpAtFolder(const CoreLink::UnusableFolder& folder);
     void failStartUpWithUnreadLabelTypes(const QString& folder, const QList<CoreLink::UnreadFile>& files);
     void failStartUpWithoutCopy(const QString& folder, int error);
     void unreadLabelTypesAlert(const QString& folder, const QList<CoreLink::UnreadFile>& files);

@@ -4,6 +4,7 @@
 #include "core/files/AtomicFile.h"
 #include "core/files/HomeFolders.h"
 #include "core/files/FileSystem.h"
+#include "core/files/FileReason.h"
 #include "core/files/LinkRule.h"
 #include "core/files/RegularFile.h"
 
@@ -12,7 +13,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <mutex>
 #include <sstream>
+#include <utility>
 
 #ifndef VARNETTA_VERSION
 #error "VARNETTA_VERSION must be defined by the build"
@@ -93,13 +96,39 @@ bool parseLine(std::string const& line, std::string& key, std::string& value)
     return target == &value;
 }
 
-std::map<std::string, std::string> loadStore(std::filesystem::path const& file)
+std::mutex& registryUnreadLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+RegistryUnread& registryUnread()
+{
+    static RegistryUnread unread;
+    return unread;
+}
+
+// read is false when the store is there but did not read; its first such failure is kept to be told.
+std::map<std::string, std::string> loadStore(std::filesystem::path const& file, bool* read = nullptr)
 {
     std::map<std::string, std::string> entries;
     std::string text;
+    FileReason why;
+    if (read != nullptr)
+        *read = true;
     // A link of another user is replaced at the next save: what it names must not pass into the store.
-    if (LinkRule::replacesLink(file.string()) || !RegularFile::readWhole(file.c_str(), 1 << 20, text))
+    if (LinkRule::replacesLink(file.string())) {
         text.clear();
+    } else if (!RegularFile::readWhole(file.c_str(), 1 << 20, text, &why)) {
+        text.clear();
+        if (why.known() && why.error() != ENOENT) {
+            if (read != nullptr)
+                *read = false;
+            const std::lock_guard<std::mutex> hold(registryUnreadLock());
+            if (registryUnread().path.empty())
+                registryUnread() = RegistryUnread{file.string(), why.error()};
+        }
+    }
     std::istringstream in(text);
     std::string line, key, value;
     while (std::getline(in, line)) {
@@ -168,9 +197,18 @@ void setRegistoryValue(std::string key, std::string value)
     if (!FileSystem::openFolder(folder.string(), true))
         return;
     std::filesystem::path file = folder / "core.conf";
-    auto entries = loadStore(file);
+    bool read = true;
+    auto entries = loadStore(file, &read);
+    if (!read)
+        return; // what the store holds was not read: it stays as it is
     entries[key] = value;
     if (!saveStore(file, entries))
         return; // the store keeps its old value: the next start sees the version it saw before
 
+}
+
+RegistryUnread takeRegistryReadFailure()
+{
+    const std::lock_guard<std::mutex> hold(registryUnreadLock());
+    return std::exchange(registryUnread(), RegistryUnread{});
 }

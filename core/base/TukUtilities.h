@@ -19,3 +19,12 @@ std::string getRegistoryValue(std::string key, unsigned long* length = nullptr);
 
 // Stores value under key and writes the store out at once; nothing happens when either is empty.
 void setRegistoryValue(std::string key, std::string value);
+
+// The store when it is there but could not be read (a pipe or a folder in its place, no permission): its path and
+// why (an errno value or one of FileReason's reasons): the first such read since the last take, which forgets it;
+// an empty path when every read found the store or nothing. Such a store is not written over.
+struct RegistryUnread {
+    std::string path;
+    int error = 0;
+};
+RegistryUnread takeRegistryReadFailure();

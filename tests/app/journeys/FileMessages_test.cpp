@@ -14,9 +14,13 @@
 #include "core/database/TableRecord.h"
 #include "core/files/FaultInjection.h"
 #include "core/files/WorkFolder.h"
+#include "core/settings/AppSettingManager.h"
 
 #include <QDir>
 #include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTableWidget>
 #include <QFile>
 #include <QMap>
 #include <QTimer>
@@ -363,6 +367,129 @@ TEST_F(FileMessagesTest, ATemplateThatCannotBeSavedSaysWhy)
         GTEST_SKIP() << "not made here: " << notMade;
 }
 
+// Label > Delete Template and Database > Delete Database Template, of a template in a folder that the user may not
+// write in, that is on a read-only disk, and of one that has become a folder where another disk is mounted: the
+// message names the file and says why (the folder left at the mount named), and the template stays. The message
+// said "The file could not be deleted." alone.
+TEST_F(FileMessagesTest, ATemplateThatCannotBeDeletedSaysWhy)
+{
+    const QString labelFolder = settingFolder + QStringLiteral("/Template");
+    const QStringList shipped = QDir(labelFolder).entryList({QStringLiteral("*.vq")}, QDir::Files);
+    answers.on(QStringLiteral("SaveTemplateLabelDLG"), [](QWidget* w) {
+        w->findChild<QComboBox*>(QStringLiteral("templateComboBox"))->setEditText(QStringLiteral("Kept"));
+        okOf(w)->click();
+    });
+    menu(302)->trigger();
+    QApplication::processEvents();
+    ASSERT_TRUE(alerts.isEmpty()) << alerts.join(", ").toStdString();
+    QStringList saved = QDir(labelFolder).entryList({QStringLiteral("*.vq")}, QDir::Files);
+    for (const QString& name : shipped)
+        saved.removeAll(name);
+    ASSERT_EQ(saved.size(), 1);
+    const QString labelTemplate = labelFolder + QLatin1Char('/') + saved.first();
+    const QString databaseFolder = settingFolder + QStringLiteral("/Database");
+    const QStringList builtIn = QDir(databaseFolder).entryList({QStringLiteral("*.vqdb")}, QDir::Files);
+    databaseWithARecord();
+    ASSERT_FALSE(HasFatalFailure());
+    answers.on(QStringLiteral("AddDBTemplateDLG"), [](QWidget* w) {
+        QTest::keyClicks(w->findChild<QLineEdit*>(QStringLiteral("templateDBName")), QStringLiteral("Kept"));
+        okOf(w)->click();
+    });
+    menu(451)->trigger();
+    QApplication::processEvents();
+    ASSERT_TRUE(alerts.isEmpty()) << alerts.join(", ").toStdString();
+    QStringList registered = QDir(databaseFolder).entryList({QStringLiteral("*.vqdb")}, QDir::Files);
+    for (const QString& name : builtIn)
+        registered.removeAll(name);
+    ASSERT_EQ(registered.size(), 1);
+    const QString databaseTemplate = databaseFolder + QLatin1Char('/') + registered.first();
+
+    const struct {
+        int menuTag;
+        const char* dialog;
+        QString file;
+        QString folder;
+        const char* why;
+    } commands[] = {
+        {303, "DelTemlpateLabelDLG", labelTemplate, labelFolder, "Delete Template"},
+        {452, "DelDBTemplateDLG", databaseTemplate, databaseFolder, "Delete Database Template"},
+    };
+    const struct {
+        Obstacle::Kind kind;
+        const char* reason;
+        const char* why;
+    } obstacles[] = {
+        {Obstacle::NoWritePermission, "MESS_WHY_NOREMOVE", "a folder without write permission"},
+        {Obstacle::ReadOnlyDisk, "MESS_WHY_READONLYREMOVE", "a read-only disk"},
+        {Obstacle::FilledDisk, "MESS_WHY_MOUNTLEFT", "a disk mounted in the folder in the template's place"},
+    };
+    std::string notMade;
+    for (const auto& o : obstacles) {
+        for (const auto& c : commands) {
+            SCOPED_TRACE(std::string(c.why) + " against " + o.why);
+            const QByteArray before = bytesOf(c.file);
+            ASSERT_FALSE(before.isEmpty());
+            // The folder in the template's place, and the folder in it where the disk is mounted.
+            const bool mount = o.kind == Obstacle::FilledDisk;
+            const QString mounted = c.file + QStringLiteral("/disk");
+            Obstacle obstacle(o.kind, mount ? mounted : c.folder);
+            std::string why;
+            bool raised = false;
+            // Raised with the dialog open, its template listed and chosen, so that only the delete meets it.
+            answers.on(QString::fromLatin1(c.dialog), [&](QWidget* w) {
+                if (auto* table = w->findChild<QTableWidget*>(QStringLiteral("tableList"))) {
+                    const QList<QTableWidgetItem*> named = table->findItems(QStringLiteral("Kept"), Qt::MatchExactly);
+                    if (!named.isEmpty())
+                        table->selectRow(named.first()->row());
+                }
+                if (auto* list = w->findChild<QListWidget*>(QStringLiteral("tableList"))) {
+                    const QList<QListWidgetItem*> named = list->findItems(QStringLiteral("Kept"), Qt::MatchExactly);
+                    if (!named.isEmpty())
+                        list->setCurrentItem(named.first());
+                }
+                if (mount) {
+                    QFile::remove(c.file);
+                    QDir().mkpath(mounted);
+                }
+                raised = obstacle.raise(&why);
+                if (raised)
+                    okOf(w)->click();
+                if (w->isVisible())
+                    cancelOf(w)->click();
+            });
+            alerts.clear();
+            alertRequests.clear();
+            menu(c.menuTag)->trigger();
+            QApplication::processEvents();
+            obstacle.lift();
+            if (mount) {
+                QDir(c.file).removeRecursively();
+                QFile file(c.file);
+                ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(before) == before.size());
+            }
+            if (!raised) {
+                notMade += std::string(o.why) + " (" + why + ") ";
+                break;
+            }
+            const QString reason = mount
+                ? TukLocalizedString(o.reason).arg(QDir::toNativeSeparators(mounted))
+                : TukLocalizedString(o.reason);
+            // After the question whether to delete it, answered Yes.
+            ASSERT_EQ(alerts.size(), 2) << alerts.join(", ").toStdString();
+            EXPECT_EQ(alertRequests.last().textKey.toStdString(), "MESS_ERR_FILEDELETE");
+            EXPECT_EQ(alertRequests.last().text.toStdString(),
+                (TukLocalizedString("MESS_ERR_FILEDELETE") + QLatin1Char('\n') + QDir::toNativeSeparators(c.file)
+                    + QLatin1Char('\n') + reason)
+                    .toStdString());
+            if (!mount) {
+                EXPECT_EQ(bytesOf(c.file), before) << "the template stays";
+            }
+        }
+    }
+    if (!notMade.empty())
+        GTEST_SKIP() << "not made here: " << notMade;
+}
+
 // Label > Save of a label opened as a private file, a file shared with a group, another user's file, or through a
 // symlink (relative, absolute, a link to a link): the file keeps its mode, group and owner, every link stays a link
 // and the file it names gets the new contents. A link whose file is in a folder that takes no file: the save says
@@ -610,14 +737,14 @@ TEST_F(FileMessagesTest, AFileThatDoesNotOpenSaysWhy)
         {shortRecord, "MESS_WHY_DAMAGED", "a label whose record is cut short"},
         {newer, "MESS_WHY_NEWER", "a label of a label type not installed"},
         {folder + "/Gone.vq", "MESS_WHY_NOTTHERE", "a label that is gone"},
-        {pipe, "MESS_WHY_NOTREGULAR", "a named pipe named like a label"},
-        {socket, "MESS_WHY_NOTREGULAR", "a socket: its open says no device, which is not why"},
+        {pipe, "MESS_WHY_PIPE", "a named pipe named like a label"},
+        {socket, "MESS_WHY_SOCKET", "a socket: its open says no device, which is not why"},
         {loop, "MESS_WHY_LINKLOOP", "a loop of symbolic links is not a file that was moved"},
         {noPaper, "MESS_WHY_DAMAGED", "a paper width below zero: no paper would show"},
         {farMargin, "MESS_WHY_DAMAGED", "a left margin far below zero: every object off the paper"},
         {hugePaper, "MESS_WHY_DAMAGED", "a paper wider than any label"},
         {tallPaper, "MESS_WHY_DAMAGED", "a paper taller than any label"},
-        {labelFolder, "MESS_WHY_NOTREGULAR", "a folder named like a label"},
+        {labelFolder, "MESS_WHY_FOLDERNOTFILE", "a folder named like a label"},
         {latin1Shown, "MESS_WHY_BADNAME", "a label whose name is not UTF-8"},
     };
     QStringList pictured;
@@ -868,6 +995,33 @@ TEST_F(FileMessagesTest, ASettingsFileThatIsAPipeIsNamedAtStart)
     EXPECT_TRUE(QFileInfo(recent).isFile()) << "the quit wrote the list in the pipe's place";
 }
 
+// Database > New with a named pipe in a database template's place: the templates that read are listed, and the pipe
+// is named with why; nothing waits on it. It was left out without a word.
+TEST_F(FileMessagesTest, ADatabaseTemplateThatDoesNotReadIsNamedWhenTheListIsShown)
+{
+    const QString folder = settingFolder + "/Database";
+    const QString pipe = folder + "/Piped.vqdb";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    AppSettingManager::GetInstance()->updateDBTemplateList();
+    int listed = -1;
+    answers.on(QStringLiteral("SelDBTemplateDLG"), [&listed](QWidget* w) {
+        listed = w->findChild<QComboBox*>()->count();
+        okOf(w)->click();
+    });
+    alerts.clear();
+    alertRequests.clear();
+    menu(251)->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(listed, 2) << "the built-in templates are listed";
+    ASSERT_FALSE(alertRequests.isEmpty()) << "nothing was said";
+    EXPECT_EQ(alertRequests.first().textKey, QStringLiteral("MESS_ERR_DBTEMPLATESUNREAD"));
+    const QString text = alertRequests.first().text;
+    EXPECT_TRUE(text.contains(QLatin1Char('\n') + pipe + QStringLiteral("\n  ")
+        + TukLocalizedString("MESS_WHY_PIPE").section(QLatin1Char('\n'), 0, 0)))
+        << text.toStdString();
+    EXPECT_FALSE(text.contains("HUXDefaultGeneral")) << "a template that reads is not named";
+}
+
 // The built-in general database replaced by a named pipe: the start does not wait on it, and its message names the
 // file and says it is not a regular file.
 TEST_F(FileMessagesTest, AGeneralDatabaseThatIsAPipeSaysWhy)
@@ -886,7 +1040,7 @@ TEST_F(FileMessagesTest, AGeneralDatabaseThatIsAPipeSaysWhy)
         app = std::make_unique<tukAppDelegate>(core);
         ASSERT_TRUE(app->mLoadSuccess()) << alerts.join(", ").toStdString();
     }
-    EXPECT_EQ(onlyAlert("MESS_ERR_FILEOPEN"), message("MESS_ERR_FILEOPEN", general, "MESS_WHY_NOTREGULAR"));
+    EXPECT_EQ(onlyAlert("MESS_ERR_FILEOPEN"), message("MESS_ERR_FILEOPEN", general, "MESS_WHY_PIPE"));
     ui = std::make_unique<MainUIController>();
     app->setMainUI(ui.get());
     ui->showMainUI();

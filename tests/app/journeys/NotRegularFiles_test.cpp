@@ -100,11 +100,11 @@ protected:
         ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
     }
 
-    // The message of MESS_ERR_FILEOPEN for path, then its path and "not a regular file", each on a line.
-    static QString notRegular(const QString& path)
+    // The message of MESS_ERR_FILEOPEN for path, then its path and what it is (a pipe unless said), each on a line.
+    static QString notRegular(const QString& path, const char* what = "MESS_WHY_PIPE")
     {
         return TukLocalizedString("MESS_ERR_FILEOPEN") + QLatin1Char('\n') + QDir::toNativeSeparators(path)
-            + QLatin1Char('\n') + TukLocalizedString("MESS_WHY_NOTREGULAR");
+            + QLatin1Char('\n') + TukLocalizedString(what);
     }
 
     // The one alert shown, as its text; every alert's key when there was none or several.
@@ -151,7 +151,7 @@ protected:
 };
 
 // Label > Print from Text File of a pipe nobody writes, a folder and two devices: the message names the file and
-// says it is not a regular file, and the window never stops answering. The record dialog used to open the pipe a
+// says what it is instead of a regular file, and the window never stops answering. The record dialog used to open the pipe a
 // second time to look at its encoding, and waited there for good. With nothing read there is nothing to choose
 // from: no record dialog opens behind the message (an empty one used to, its Print off).
 TEST_F(NotRegularFilesTest, PrintFromTextFileSaysNotARegularFileAndTheWindowKeepsAnswering)
@@ -159,12 +159,13 @@ TEST_F(NotRegularFilesTest, PrintFromTextFileSaysNotARegularFileAndTheWindowKeep
     const struct {
         QString path;
         bool typed; // in the real panel; a folder typed there is entered, not chosen
+        const char* what;
         const char* why;
     } cases[] = {
-        {pipe, true, "a named pipe nobody writes"},
-        {folder, false, "a folder"},
-        {QStringLiteral("/dev/null"), true, "a device that reads as empty"},
-        {QStringLiteral("/dev/zero"), true, "a device whose reading never ends"},
+        {pipe, true, "MESS_WHY_PIPE", "a named pipe nobody writes"},
+        {folder, false, "MESS_WHY_FOLDERNOTFILE", "a folder"},
+        {QStringLiteral("/dev/null"), true, "MESS_WHY_DEVICE", "a device that reads as empty"},
+        {QStringLiteral("/dev/zero"), true, "MESS_WHY_DEVICE", "a device whose reading never ends"},
     };
     bool pictured = false;
     for (const auto& c : cases) {
@@ -184,7 +185,7 @@ TEST_F(NotRegularFilesTest, PrintFromTextFileSaysNotARegularFileAndTheWindowKeep
         ASSERT_TRUE(QTest::qWaitFor([this] { return !alertRequests.isEmpty(); }, 60000)) << "no message came";
         EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 60000));
         EXPECT_EQ(watch.waits(), 0) << "the window stopped answering: a reader waited on the pipe for a writer";
-        EXPECT_EQ(onlyAlert(), notRegular(c.path));
+        EXPECT_EQ(onlyAlert(), notRegular(c.path, c.what));
         EXPECT_EQ(answers.shown(QStringLiteral("RecordSelectDLG")), dialogs)
             << "an empty record dialog stood behind the message";
         EXPECT_EQ(answers.shown(QStringLiteral("PrintDLG")), printDialogs) << "nothing printed";

@@ -116,9 +116,9 @@ TEST_F(UnreadFilesTest, EachRefusedFileIsNamedWithItsReason)
         QString reason;
         const char* why;
     } cases[] = {
-        {kAddLabelType, pipe, "MESS_ERR_FILEOPEN", TukLocalizedString("MESS_WHY_NOTREGULAR"),
+        {kAddLabelType, pipe, "MESS_ERR_FILEOPEN", TukLocalizedString("MESS_WHY_PIPE"),
             "a label type that is a named pipe"},
-        {kAddLabelType, namedPipe, "MESS_ERR_FILEOPEN", TukLocalizedString("MESS_WHY_NOTREGULAR"),
+        {kAddLabelType, namedPipe, "MESS_ERR_FILEOPEN", TukLocalizedString("MESS_WHY_PIPE"),
             "a named pipe not named like a label type"},
         {kAddLabelType, made("Mine.vqd", package), "MESS_ERR_FILEOPEN", TukLocalizedString("MESS_WHY_TYPENAME"),
             "a label type renamed"},
@@ -139,7 +139,7 @@ TEST_F(UnreadFilesTest, EachRefusedFileIsNamedWithItsReason)
         {kOpenDatabase, made("Cut.vqdb", database.left(database.size() - 4)), "MESS_ERR_DBDAMAGED",
             TukLocalizedString("MESS_DO_DBDAMAGED"), "a database cut short"},
         {kImport, made("Empty.csv", {}), "MESS_ERR_FILEOPEN", empty, "an empty list to import"},
-        {kImport, pipeList, "MESS_ERR_FILEOPEN", TukLocalizedString("MESS_WHY_NOTREGULAR"),
+        {kImport, pipeList, "MESS_ERR_FILEOPEN", TukLocalizedString("MESS_WHY_PIPE"),
             "a list to import that is a named pipe"},
         {kImport, loopList, "MESS_ERR_FILEOPEN", TukLocalizedString("MESS_WHY_LINKLOOP"),
             "a list to import that is a link to itself"},

@@ -3,6 +3,7 @@
 // save was killed, or over a lock file no running copy holds; a start whose texts are missing; a start without
 // a display; a start with another user's folders in its environment, and one with the user's own anywhere.
 #include "app/base/AppTestSupport.h"
+#include "app/base/TukBundle.h"
 #include "app/print/PrivateCupsServer.h"
 #include "TestPaths.h"
 #include "support/Sanitizers.h"
@@ -27,10 +28,12 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <sched.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -1566,6 +1569,108 @@ TEST(ProgramStarts, AHomeWhoseNameIsNotUTF8IsSaidSo)
     ASSERT_FALSE(text.isEmpty()) << run.err.toStdString();
     EXPECT_TRUE(text.contains("not UTF-8")) << text.toStdString();
     EXPECT_FALSE(run.out.contains("title:"));
+}
+
+QString words(const char* key)
+{
+    return TukBundle::mainBundle().localizedString(QString::fromLatin1(key));
+}
+
+// A data folder the user may not write in, and one on a disk mounted read-only: the start names the folder it
+// could not make and says why, from the folder that refused it. It said "could not be created or written to" alone.
+TEST(ProgramStarts, AUserFolderThatCannotBeMadeSaysWhy)
+{
+    VARNETTA_SKIP_QPROCESS_UNDER_TSAN();
+    const bool asNobody = ::geteuid() == 0; // the superuser writes in a read-only folder anyway
+    const QString home = asNobody ? nobodysHome() : apptest::freshFolder("readonlydata");
+    ASSERT_FALSE(home.isEmpty());
+    const RemovedAtEnd removed{asNobody ? home : QString()};
+    const QProcessEnvironment env = homeEnvironment(home, "1");
+    const QString data = home + "/data";
+    if (asNobody)
+        giveTo(home, kNobody, kNobody);
+    const QByteArray dataPath = QFile::encodeName(data);
+    const struct {
+        bool readOnlyDisk;
+        const char* reason;
+        const char* why;
+    } cases[] = {
+        {false, "MESS_WHY_NOWRITE", "a data folder without write permission"},
+        {true, "MESS_WHY_READONLY", "a data folder on a read-only disk"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        if (c.readOnlyDisk && !asNobody)
+            continue; // only the superuser mounts
+        ASSERT_EQ(::chmod(dataPath.constData(), c.readOnlyDisk ? 0755 : 0555), 0);
+        // The disk is mounted read-only for the started program alone, in a mount namespace of its own.
+        const std::function<void()> inChild = [&dataPath, c] {
+            if (c.readOnlyDisk
+                && (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_SLAVE, nullptr) != 0
+                    || ::mount(dataPath.constData(), dataPath.constData(), nullptr, MS_BIND, nullptr) != 0
+                    || ::mount(nullptr, dataPath.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0))
+                ::_exit(126);
+            if (::geteuid() == 0)
+                becomeNobody();
+        };
+        const Finished run = runToEnd(env, {}, inChild);
+        ASSERT_TRUE(run.finished);
+        ASSERT_NE(run.status, 126) << "the read-only mount could not be made";
+        EXPECT_EQ(run.status, 1) << run.err.toStdString();
+        const QString text = alertText(run.err, "MESS_ERR_USERFOLDER");
+        ASSERT_FALSE(text.isEmpty()) << run.err.toStdString();
+        EXPECT_TRUE(text.contains(" " + data + "/Varnetta ")) << text.toStdString();
+        EXPECT_TRUE(text.endsWith(QLatin1Char('\n') + words("MESS_WHY_CANNOTMAKEIN").arg(data) + QLatin1Char('\n')
+            + words(c.reason).section(QLatin1Char('\n'), 0, 0) + QLatin1Char('\n')))
+            << text.toStdString();
+        EXPECT_FALSE(run.out.contains("title:"));
+    }
+    ::chmod(dataPath.constData(), 0755);
+}
+
+// A core store (core.conf) that is a named pipe is named at the start with why, the start does not wait on it, and
+// it is left as it is; a device or a pipe given to open is called that, not a file that is no label.
+TEST(ProgramStarts, APipeOrDeviceIsCalledWhatItIs)
+{
+    VARNETTA_SKIP_QPROCESS_UNDER_TSAN();
+    const QString home = apptest::freshFolder("pipesanddevices");
+    const QProcessEnvironment env = homeEnvironment(home, "1");
+    const Finished first = runToEnd(env);
+    ASSERT_TRUE(first.finished && first.status == 0) << first.err.toStdString();
+    const QString store = home + "/config/Varnetta/core.conf";
+    ASSERT_TRUE(QFile::remove(store) && ::mkfifo(QFile::encodeName(store).constData(), 0600) == 0);
+    const QString pipe = home + "/Pipe.vq";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString samples = home + "/Names.txt";
+    ASSERT_TRUE(putBytes(samples, "Ann\n"));
+    const struct {
+        QStringList arguments;
+        QString named;
+        const char* reason;
+        const char* why;
+    } cases[] = {
+        {{}, store, "MESS_WHY_PIPE", "the core store"},
+        {{"--", "/dev/zero"}, QStringLiteral("/dev/zero"), "MESS_WHY_DEVICE", "a device to open"},
+        {{pipe}, pipe, "MESS_WHY_PIPE", "a pipe to open whose name ends in .vq"},
+        {{samples}, samples, "MESS_WHY_NOTLABEL", "a text file to open"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        const Finished run = runToEnd(env, c.arguments);
+        ASSERT_TRUE(run.finished) << "the start waited on a pipe";
+        EXPECT_EQ(run.status, 0) << run.err.toStdString();
+        EXPECT_TRUE(run.out.contains("title:"));
+        QString text = alertText(run.err, "MESS_ERR_FILEOPEN");
+        // The store is named at every start: a file given to open has the last message.
+        if (!c.arguments.isEmpty())
+            text = run.err.mid(run.err.lastIndexOf("alert: MESS_CHECK/MESS_ERR_FILEOPEN: "));
+        EXPECT_TRUE(text.contains(words("MESS_ERR_FILEOPEN") + QLatin1Char('\n') + c.named + QLatin1Char('\n')
+            + words(c.reason).section(QLatin1Char('\n'), 0, 0)))
+            << text.toStdString();
+    }
+    struct stat status {};
+    ASSERT_EQ(::lstat(QFile::encodeName(store).constData(), &status), 0);
+    EXPECT_TRUE(S_ISFIFO(status.st_mode)) << "the store is left as it is";
 }
 
 } // namespace

@@ -1,9 +1,11 @@
 // The format toolbar of the real window once a label is opened: nothing is selected on the opened label, so every
 // control but the zoom box is off and disabled, whichever way the label was opened and whatever the toolbar
 // showed before. It stayed as the text being edited had left it, and Italic turned on with nothing to act on.
+// The size box is left empty, not with a size typed before, and the object list highlights no row.
 #include "app/journeys/JourneyFixture.h"
 
 #include "app/panes/NavigationPane.h"
+#include "app/panes/SidePane.h"
 #include "app/panes/SubToolbar.h"
 #include "app/panes/ViewButtonPallete.h"
 #include "app/shell/MainUIController.h"
@@ -11,6 +13,7 @@
 #include "core/settings/TukNavigationToolbar.h"
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <QToolButton>
 
 namespace {
@@ -34,18 +37,40 @@ protected:
         return used.join(QStringLiteral(", "));
     }
 
-    // A new label with its text's editor open and "Words" typed, saved as path: the toolbar is in use.
-    void savedLabelBeingEdited(const QString& path)
+    // A size typed past the largest into the size box: it shows 144, its text selected.
+    void typeTooLargeSize()
+    {
+        auto* size = ui->subToolbar()->findChild<QComboBox*>(QStringLiteral("fontSizeComboBox"));
+        size->lineEdit()->setFocus();
+        size->lineEdit()->selectAll();
+        QTest::keyClicks(size->lineEdit(), QStringLiteral("200"));
+        QTest::keyClick(size->lineEdit(), Qt::Key_Return);
+        QApplication::processEvents();
+        ASSERT_EQ(size->currentText().toStdString(), "144");
+    }
+
+    // A new label with its text's editor open, "Words" typed and its size set, saved as path: the toolbar is in
+    // use. With thenAnother, another new label is being edited the same way; else the saved one stays.
+    void savedLabelBeingEdited(const QString& path, bool thenAnother)
     {
         newLabelTyping(QStringLiteral("Words"));
+        typeTooLargeSize();
         answerSave(path);
         menu(kSaveLabelAs)->trigger();
         QApplication::processEvents();
         ASSERT_TRUE(alerts.isEmpty()) << alerts.join(u',').toStdString();
         ASSERT_TRUE(QFile::exists(path));
-        newLabelTyping(QStringLiteral("Other"));
-        ASSERT_TRUE(controller->isEditTextActived());
+        if (thenAnother) {
+            newLabelTyping(QStringLiteral("Other"));
+            typeTooLargeSize();
+        }
         ASSERT_NE(controlsInUse(), QString()) << "the toolbar serves the text being edited";
+        // The text chosen in the object list as well.
+        SidePaneView* list = ui->sidePane()->sideView();
+        ASSERT_GT(list->count(), 0);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+        QApplication::processEvents();
+        ASSERT_EQ(list->selectedItems().size(), 1) << "the list shows the text selected";
     }
 };
 
@@ -60,14 +85,20 @@ TEST_F(ToolbarAfterOpenTest, NothingIsInUseOnALabelJustOpened)
 
     const struct {
         const char* why;
+        bool fromAnother;
         std::function<void()> open;
     } ways[] = {
-        {"Label > Open",
+        {"Label > Open", true,
             [&] {
                 answerSave(path);
                 menu(kOpenLabel)->trigger();
             }},
-        {"a click on the label in the navigation pane's recent labels",
+        {"Label > Open of the label whose text is selected", false,
+            [&] {
+                answerSave(path);
+                menu(kOpenLabel)->trigger();
+            }},
+        {"a click on the label in the navigation pane's recent labels", true,
             [&] {
                 pane->updateNavigationView();
                 QApplication::processEvents();
@@ -79,7 +110,7 @@ TEST_F(ToolbarAfterOpenTest, NothingIsInUseOnALabelJustOpened)
     };
     for (const auto& w : ways) {
         SCOPED_TRACE(w.why);
-        savedLabelBeingEdited(path);
+        savedLabelBeingEdited(path, w.fromAnother);
         ASSERT_FALSE(HasFatalFailure());
         TukDocumentState::clearUndo();
         w.open();
@@ -88,6 +119,14 @@ TEST_F(ToolbarAfterOpenTest, NothingIsInUseOnALabelJustOpened)
         ASSERT_TRUE(controller->selectedObjectUUID().isEmpty()) << "nothing selected";
         EXPECT_EQ(controlsInUse().toStdString(), "");
         EXPECT_TRUE(ui->subToolbar()->findChild<QComboBox*>(QStringLiteral("zoomComboBox"))->isEnabled());
+        const auto* size = ui->subToolbar()->findChild<QComboBox*>(QStringLiteral("fontSizeComboBox"));
+        EXPECT_EQ(size->currentText().toStdString(), "") << "the size box shows no size";
+        EXPECT_EQ(size->currentIndex(), -1);
+        EXPECT_FALSE(size->lineEdit()->hasSelectedText());
+        QStringList highlighted;
+        for (const QListWidgetItem* row : ui->sidePane()->sideView()->selectedItems())
+            highlighted << row->text();
+        EXPECT_EQ(highlighted.join(u',').toStdString(), "") << "no object is selected on the canvas";
 
         // Italic pressed with nothing to act on.
         int commands = 0;

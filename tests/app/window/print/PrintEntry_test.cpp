@@ -714,10 +714,10 @@ TEST_F(PrintEntryTest, ManyShortRecordsAreListedWithoutACopyOfTheirText)
     EXPECT_LT(perRecord, 300u) << "bytes the window holds for each record";
 }
 
-// Print from Text File of a file that holds no record says so in the window, with the file's path, instead of
-// listing empty records; the window also says how a file is split into records, so a list of names without
-// blank lines is one record.
-TEST_F(PrintEntryTest, AFileWithNoRecordSaysSoInTheWindow)
+// Print from Text File of a file that holds no record says so in the file-open message, with the file's path and
+// why, and shows no record dialog; a file with records lists them in a window that also says how a file is split
+// into records, so a list of names without blank lines is one record.
+TEST_F(PrintEntryTest, AFileWithNoRecordSaysSoInTheMessage)
 {
     const struct {
         QByteArray bytes;
@@ -734,39 +734,36 @@ TEST_F(PrintEntryTest, AFileWithNoRecordSaysSoInTheWindow)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
         alerts.clear();
+        alertRequests.clear();
         const QString path = writeRecords(folder, c.bytes);
         answerPanel(path);
         QEventLoop loop;
         int rows = -1;
-        bool okEnabled = true;
-        QString note;
         QString split;
+        const int dialogs = answers.shown(QStringLiteral("RecordSelectDLG"));
         answers.on(QStringLiteral("RecordSelectDLG"), [&](QWidget* window) {
             // Past the time a file-open message would take to show over the window.
             QTest::qWait(400);
             rows = child<QListWidget>(window, "recordList")->count();
-            okEnabled = child<QPushButton>(window, "okButton")->isEnabled();
-            auto* message = child<QLabel>(window, "noRecordText");
-            note = message->isVisible() ? message->text() : QString();
             split = child<QLabel>(window, "splitNote")->text();
-            if (c.rows == 0 && c.bytes.size() == 20000)
-                keepPicture(window, "record-select-no-record");
             click(window, "cancelButton");
             loop.quit();
         });
         QTimer::singleShot(60000, &loop, &QEventLoop::quit);
         ui->LabelPrintFiles();
+        if (c.rows == 0) {
+            ASSERT_TRUE(QTest::qWaitFor([this] { return !alertRequests.isEmpty(); }, 60000)) << "no message came";
+            EXPECT_EQ(answers.shown(QStringLiteral("RecordSelectDLG")), dialogs) << "no record dialog";
+            ASSERT_EQ(alertRequests.size(), 1) << alerts.join(", ").toStdString();
+            EXPECT_EQ(alertRequests.first().textKey.toStdString(), "MESS_ERR_FILEOPEN");
+            EXPECT_EQ(alertRequests.first().text, TukLocalizedString("MESS_ERR_FILEOPEN") + QLatin1Char('\n')
+                    + QDir::toNativeSeparators(path) + QLatin1Char('\n') + TukLocalizedString("MESS_ERR_NORECORD_TEXT")
+                    + QLatin1Char('\n') + TukLocalizedString("MESS_WHY_NORECORD_TEXT"));
+            continue;
+        }
         loop.exec();
         EXPECT_EQ(rows, c.rows);
         EXPECT_EQ(split, TukLocalizedString("STR_RECORDSELECT_SPLIT"));
-        if (c.rows == 0) {
-            EXPECT_EQ(note, TukLocalizedString("MESS_ERR_NORECORD_TEXT") + QLatin1Char('\n')
-                    + QDir::toNativeSeparators(path) + QLatin1Char('\n')
-                    + TukLocalizedString("MESS_WHY_NORECORD_TEXT"));
-            EXPECT_FALSE(okEnabled);
-        } else {
-            EXPECT_TRUE(note.isEmpty()) << note.toStdString();
-        }
         EXPECT_TRUE(alerts.isEmpty()) << alerts.join(", ").toStdString();
     }
 }
