@@ -29,7 +29,7 @@ for row in "${cases[@]}"; do
   IFS='|' read -r arguments environment status holds says <<<"$row"
   read -ra words <<<"$arguments"
   rm -f "$work/calls.log"
-  out=$(cd "$work/here" && env $environment VARNETTA_BUILD_DIR="$work/build" PATH="$work/stubs:$PATH" \
+  out=$(cd "$work/here" && env -u CMAKE_BUILD_PARALLEL_LEVEL $environment VARNETTA_BUILD_DIR="$work/build" PATH="$work/stubs:$PATH" \
     "$work/tree/scripts/run-app.sh" "${words[@]}" 2>&1)
   got=$?
   [ "$got" -eq "$status" ] || fail "run-app.sh $arguments ($environment): status $got, not $status: $out"
