@@ -71,6 +71,13 @@ bool FileFailureText::isDiskFull(int error)
     return error == ENOSPC || error == EDQUOT || error == EFBIG;
 }
 
+QString FileFailureText::forStartWrite(int error)
+{
+    if (isDiskFull(error))
+        return TukLocalizedString(TUK_KEY("MESS_WHY_STARTDISKFULL"));
+    return forWrite(error).section(QLatin1Char('\n'), 0, 0);
+}
+
 bool FileFailureText::isDamage(int error)
 {
     return error == FileReason::kEmptyFile || error == FileReason::kBadPackage || error == FileReason::kNameOutside;

@@ -43,6 +43,9 @@ public:
     // No room for the bytes: a full disk, the user's quota, or the file-size limit (ulimit -f), which the user mends
     // alike, by room or by a larger limit.
     static bool isDiskFull(int error);
+    // Why a file the start makes or copies was not written, in one line; a full disk says what to free. The start's
+    // files are the program's to place, so the advice for files the user places is left out.
+    static QString forStartWrite(int error);
     // A file of the program's own that was not read: its path and, indented below it, one line of why: damaged
     // where the bytes were found wrong, else the first line of reasonOf(error).
     template <typename ReasonOf>

@@ -61,10 +61,7 @@ QString startWriteReason(int error)
 {
     if (error == ENOLCK)
         return TukLocalizedString(TUK_KEY("MESS_WHY_NOLOCKS"));
-    if (FileFailureText::isDiskFull(error))
-        return TukLocalizedString(TUK_KEY("MESS_WHY_STARTDISKFULL"));
-    // The reason only: its advice is for files the user places, this one the program places itself.
-    return FileFailureText::forWrite(error).section(QLatin1Char('\n'), 0, 0);
+    return FileFailureText::forStartWrite(error);
 }
 
 // "name (user ID n)", or "user ID n" for a user the password database does not name.

@@ -159,7 +159,7 @@ QString unreadReason(int error)
     if (error == ENAMETOOLONG)
         return TukLocalizedString(TUK_KEY("MESS_WHY_PATHTOOLONG"));
     if (FileFailureText::isDiskFull(error))
-        return TukLocalizedString(TUK_KEY("MESS_WHY_STARTDISKFULL"));
+        return FileFailureText::forStartWrite(error);
     return FileFailureText::forRead(error).section(QLatin1Char('\n'), 0, 0);
 }
 
@@ -194,12 +194,9 @@ void tukAppDelegate::failStartUpWithUnreadLabelTypes(const QString& folder, cons
 // A first start on a full disk has no label type to start with: that is what the user can mend.
 void tukAppDelegate::failStartUpWithoutCopy(const QString& folder, int error)
 {
-    QStringList detail;
-    if (FileFailureText::isDiskFull(error))
-        detail << TukLocalizedString(TUK_KEY("MESS_WHY_STARTDISKFULL")).split(QLatin1Char('\n'));
-    else
-        detail << FileFailureText::forWrite(error).section(QLatin1Char('\n'), 0, 0)
-               << TukLocalizedString(TUK_KEY("MESS_WHY_COPYAGAIN"));
+    QStringList detail = FileFailureText::forStartWrite(error).split(QLatin1Char('\n'));
+    if (!FileFailureText::isDiskFull(error))
+        detail << TukLocalizedString(TUK_KEY("MESS_WHY_COPYAGAIN"));
     detail.removeAll(QString());
     failStartUp(TUK_KEY("MESS_ERR_STARTNOTYPES"), folder, detail);
 }
@@ -537,14 +534,9 @@ void tukAppDelegate::settingsNotSavedAlert(const CoreLink::SettingsSaveResult& r
 // The window comes up without what could not be copied; the next start copies it once there is room.
 void tukAppDelegate::startupCopyAlert(const QString& missing, int error)
 {
-    QString why;
-    if (FileFailureText::isDiskFull(error))
-        why = TukLocalizedString(TUK_KEY("MESS_WHY_STARTDISKFULL"));
-    else
-        why = QStringList{FileFailureText::forWrite(error).section(QLatin1Char('\n'), 0, 0),
-            TukLocalizedString(TUK_KEY("MESS_WHY_COPYAGAIN"))}
-                  .join(QLatin1Char('\n'))
-                  .trimmed();
+    QString why = FileFailureText::forStartWrite(error);
+    if (!FileFailureText::isDiskFull(error))
+        why = (why + QLatin1Char('\n') + TukLocalizedString(TUK_KEY("MESS_WHY_COPYAGAIN"))).trimmed();
     TukUIAlert::showCriticalAlertFromKeyForPath(&TukBundle::mainBundle(), "MESS_CHECK", "MESS_ERR_STARTCOPY",
         QFileInfo(missing).path(), why);
 }
