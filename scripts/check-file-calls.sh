@@ -15,7 +15,8 @@ usage: scripts/check-file-calls.sh [--build <folder>] [project folder]
   project, or the folder VARNETTA_BUILD_DIR names) and fails on every call that opens, makes, renames or removes
   a file by its path outside core/files and is not in scripts/file-calls-allowed.txt.
   --build <folder>  the tree for the objects itself (configured there when it is not yet)
-  The project folder defaults to this script's project.
+  The project folder defaults to this script's project. VARNETTA_CHECK_JOBS caps the compiles run at once
+  (default: one per core).
 EOF
 }
 set -euo pipefail
