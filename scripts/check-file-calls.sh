@@ -138,6 +138,8 @@ with open(os.path.join(tree, "compile_commands.json"), encoding="utf-8") as f:
             sources[os.path.normpath(os.path.relpath(os.path.join(entry["directory"], words[words.index("-o") + 1]),
                                                      tree))] = source
 objects = [o for o in objects if not sources.get(os.path.normpath(o), "").startswith(EXEMPT)]
+if not objects:
+    sys.exit(f"check-file-calls: {tree} makes the program of no object, so there is nothing to read")
 
 build = subprocess.run(["ninja", "-C", tree, f"-j{os.environ.get('VARNETTA_CHECK_JOBS', os.cpu_count() or 2)}",
                         *objects], capture_output=True, text=True)
