@@ -1,285 +1,248 @@
 #!/usr/bin/env bash
 # Files are made, written, renamed, removed and read by the file module (core/files) alone: it walks a path's
 # folders without following another user's links, writes atomically and never waits on a FIFO. A call that opens a
-# file by its path anywhere else bypasses all of that. Lists every such call in app/, kit/, resources/ and core/
-# outside core/files, and fails when one is not in the allow-list, scripts/file-calls-allowed.txt, whose lines
-# name the place (file|text of the call) and say why it may stay. An entry that allows nothing fails too, so the
-# list says what the tree holds.
-# The search is by text, not by type: a picture read by path is found by its argument's look (a string, a path
-# variable, a built name), not by its type. The tests are not searched: they make their fixtures by path.
-#   scripts/check-file-calls.sh [project folder]     (the folder defaults to this script's project)
+# file by its path anywhere else bypasses all of that.
+# The calls are read from the compiler, not from the text: every object file the program is linked from, outside
+# core/files, is asked for the functions it calls from elsewhere (nm -C -u), so that no alias, typedef, macro,
+# reference or parameter hides one. The objects come from a tree of their own built a source per object (no unity
+# units, no precompiled headers, no optimisation), so each names its source. A call by path fails the check unless
+# the allow-list, scripts/file-calls-allowed.txt, names its source and symbol and says why it may stay; an entry
+# that allows nothing fails too, so the list says what the program holds.
+usage() {
+  cat <<'EOF'
+usage: scripts/check-file-calls.sh [--build <folder>] [project folder]
+  Builds the program's objects a source each (in <build folder>/file-calls; the build folder is build in the
+  project, or the folder VARNETTA_BUILD_DIR names) and fails on every call that opens, makes, renames or removes
+  a file by its path outside core/files and is not in scripts/file-calls-allowed.txt.
+  --build <folder>  the tree for the objects itself (configured there when it is not yet)
+  The project folder defaults to this script's project. VARNETTA_CHECK_JOBS caps the compiles run at once
+  (default: one per core).
+EOF
+}
 set -euo pipefail
-cd "${1:-$(dirname "$0")/..}"
-exec python3 - "$@" <<'PYTHON'
+tree=""
+project=""
+while [ $# -gt 0 ]; do
+  case $1 in
+    -h|--help) usage; exit 0 ;;
+    --build)
+      [ $# -ge 2 ] && [ -n "$2" ] || { echo "check-file-calls: --build needs a folder" >&2; usage >&2; exit 2; }
+      tree=$2
+      shift 2 ;;
+    -*) echo "check-file-calls: unknown option: $1" >&2; usage >&2; exit 2 ;;
+    *)
+      [ -z "$project" ] || { echo "check-file-calls: one project folder only: $1" >&2; usage >&2; exit 2; }
+      project=$1
+      shift ;;
+  esac
+done
+project=${project:-$(dirname "$0")/..}
+[ -d "$project" ] || { echo "check-file-calls: no such folder: $project" >&2; exit 2; }
+project=$(cd "$project" && pwd)
+cd "$project"
+tree=${tree:-${VARNETTA_BUILD_DIR:-build}/file-calls}
+for tool in cmake ninja nm python3; do
+  command -v "$tool" >/dev/null || { echo "check-file-calls: $tool is missing (scripts/install-deps.sh installs it)"; exit 1; }
+done
+
+# The program's libraries only, without what the check does not read. The autogen steps must not wait for every
+# target the program waits for (the resources, the rooms' links alone): only the objects are wanted.
+settings=(-DCMAKE_BUILD_TYPE= -DVARNETTA_UNITY=OFF -DVARNETTA_PCH=OFF -DVARNETTA_BUILD_TESTS=OFF
+  -DVARNETTA_BUILD_BENCH=OFF -DVARNETTA_WERROR=OFF -DCMAKE_AUTOGEN_ORIGIN_DEPENDS=OFF)
+configured() {
+  local cache=$tree/CMakeCache.txt setting name value
+  [ -f "$cache" ] && [ -f "$tree/build.ninja" ] || return 1
+  grep -Fxq "CMAKE_HOME_DIRECTORY:INTERNAL=$project" "$cache" || return 1
+  for setting in "${settings[@]}"; do
+    name=${setting#-D}
+    value=${name#*=}
+    name=${name%%=*}
+    [ "$(grep -E "^$name:[A-Z]+=" "$cache" | head -1 | cut -d= -f2-)" = "$value" ] || return 1
+  done
+}
+if ! configured; then
+  mkdir -p "$tree"
+  if ! cmake -S . -B "$tree" -G Ninja "${settings[@]}" >"$tree/configure.log" 2>&1; then
+    cat "$tree/configure.log"
+    echo "check-file-calls: the tree $tree could not be configured"
+    exit 1
+  fi
+  rm -f "$tree/configure.log"
+fi
+
+exec python3 - "$project" "$tree" <<'PYTHON'
+import json
 import os
 import re
+import shlex
+import subprocess
 import sys
 
+project, tree = sys.argv[1], os.path.abspath(sys.argv[2])
 ALLOW_FILE = "scripts/file-calls-allowed.txt"
-FOLDERS = ["app", "core", "kit", "resources"]
 EXEMPT = "core/files/"
-SUFFIXES = (".cpp", ".cc", ".c", ".h", ".hpp", ".mm")
 
 
-def strip_comments(text):
-    """The source with comments blanked and string contents kept, line breaks kept so line numbers hold."""
-    out = []
-    i, n = 0, len(text)
-    while i < n:
-        c = text[i]
-        if c == "/" and i + 1 < n and text[i + 1] == "/":
-            while i < n and text[i] != "\n":
-                i += 1
-        elif c == "/" and i + 1 < n and text[i + 1] == "*":
-            end = text.find("*/", i + 2)
-            end = n if end < 0 else end + 2
-            out.append("".join("\n" if ch == "\n" else " " for ch in text[i:end]))
-            i = end
-        elif c == '"' or c == "'":
-            j = i + 1
-            while j < n and text[j] != c and text[j] != "\n":
-                j += 2 if text[j] == "\\" else 1
-            out.append(text[i:j + 1])
-            i = j + 1
-        else:
-            out.append(c)
-            i += 1
-    return "".join(out)
+def run(*args):
+    return subprocess.run(args, cwd=tree, capture_output=True, text=True)
 
 
-def call_arguments(text, open_at):
-    """The top-level arguments of the call whose parenthesis (or brace) is at open_at; None when unbalanced."""
-    close = {"(": ")", "{": "}"}[text[open_at]]
-    depth, args, start = 0, [], open_at + 1
-    i = open_at
-    while i < len(text):
-        c = text[i]
-        if c == '"':
-            j = i + 1
-            while j < len(text) and text[j] != '"':
-                j += 2 if text[j] == "\\" else 1
-            i = j + 1
+def query(target):
+    """The explicit and implicit inputs of a ninja target, order-only ones left out."""
+    out = run("ninja", "-t", "query", target)
+    if out.returncode != 0:
+        sys.exit(f"check-file-calls: ninja cannot query {target}: {out.stderr.strip()}")
+    explicit, implicit, reading = [], [], False
+    for line in out.stdout.splitlines():
+        if line.startswith("  input:"):
+            reading = True
+        elif line.startswith("  outputs:"):
+            reading = False
+        elif reading and line.strip():
+            item = line.strip()
+            if item.startswith("||"):
+                continue
+            if item.startswith("|"):
+                implicit.append(item[1:].strip())
+            else:
+                explicit.append(item)
+    return explicit, implicit
+
+
+# The build file first, so that a source added since the last configure is in it.
+regenerate = run("ninja", "build.ninja")
+if regenerate.returncode != 0:
+    print(regenerate.stdout[-20000:], regenerate.stderr[-5000:])
+    sys.exit(f"check-file-calls: the build file of {tree} could not be made again")
+# The program is the executable CMake links for the target varnetta; its objects are its own and those of the
+# archives of this tree it links.
+targets = run("ninja", "-t", "targets", "all").stdout.splitlines()
+program = next((line.split(":")[0] for line in targets
+                if re.search(r": CXX_EXECUTABLE_LINKER__varnetta_\w*$", line) and
+                os.path.basename(line.split(":")[0]) == "varnetta"), None)
+if program is None:
+    sys.exit(f"check-file-calls: {tree} links no program varnetta")
+explicit, implicit = query(program)
+objects = [item for item in explicit if item.endswith(".o")]
+for item in explicit + implicit:
+    if item.endswith(".a") and not os.path.isabs(item):
+        objects += [o for o in query(item)[0] if o.endswith(".o")]
+
+# Each object's source, from the compile commands.
+sources = {}
+with open(os.path.join(tree, "compile_commands.json"), encoding="utf-8") as f:
+    for entry in json.load(f):
+        words = shlex.split(entry["command"])
+        if "-o" in words:
+            source = os.path.relpath(os.path.join(entry["directory"], entry["file"]), project)
+            sources[os.path.normpath(os.path.relpath(os.path.join(entry["directory"], words[words.index("-o") + 1]),
+                                                     tree))] = source
+objects = [o for o in objects if not sources.get(os.path.normpath(o), "").startswith(EXEMPT)]
+if not objects:
+    sys.exit(f"check-file-calls: {tree} makes the program of no object, so there is nothing to read")
+
+build = subprocess.run(["ninja", "-C", tree, f"-j{os.environ.get('VARNETTA_CHECK_JOBS', os.cpu_count() or 2)}",
+                        *objects], capture_output=True, text=True)
+if build.returncode != 0:
+    print(build.stdout[-20000:], build.stderr[-5000:])
+    sys.exit("check-file-calls: the program's objects did not build")
+
+# What opens, makes, renames or removes a file by its path, as the demangled symbol names it; each with why it is
+# the file module's.
+# The calls relative to a folder (openat, unlinkat, mkdirat, renameat...) are the module's own safe form, which code
+# elsewhere uses with a folder the module held open; a symbol cannot tell that from the current folder
+# (AT_FDCWD), so they are left out. Those that change a file's owner, mode or times are not.
+C_CALLS = ("open open64 __open_2 __open64_2 creat creat64 fopen fopen64 freopen freopen64 opendir mkdir rmdir rename "
+           "unlink remove link symlink mknod __xmknod mkfifo truncate truncate64 chmod fchmodat lchmod chown lchown "
+           "fchownat utime utimes lutimes futimesat utimensat mkstemp mkstemp64 mkostemp mkostemp64 mkstemps "
+           "mkstemps64 mkostemps mkostemps64 mkdtemp tmpnam tempnam").split()
+FS_CALLS = ("absolute canonical copy copy_file copy_symlink create_directories create_directory "
+            "create_directory_symlink create_hard_link create_symlink current_path equivalent file_size "
+            "hard_link_count is_empty last_write_time permissions proximate read_symlink relative remove remove_all "
+            "rename resize_file space status symlink_status temp_directory_path weakly_canonical").split()
+RULES = [
+    (r"(?:" + "|".join(map(re.escape, C_CALLS)) + r")",
+     "a file opened, made, renamed or removed by path: the file module does it"),
+    (r"std::filesystem::(?:__cxx11::)?(?:" + "|".join(FS_CALLS) + r")(?:\[abi:cxx11\])?\(.*",
+     "the disk reached by path through std::filesystem: FileSystem does it"),
+    (r"std::filesystem::(?:__cxx11::)?(?:recursive_)?directory_iterator::(?:recursive_)?directory_iterator\(.*path.*",
+     "a folder read by path: OpenFolder::openForListing does it"),
+    (r"std::basic_(?:i|o)?fstream<.*>::(?:basic_(?:i|o)?fstream\((?!\)|std::basic_(?:i|o)?fstream).*|open\(.*)"
+     r"|std::basic_filebuf<.*>::open\(.*",
+     "a stream on a path: write through AtomicFile, read through RegularFile"),
+    (r"Q(?:Save)?File::Q(?:Save)?File\(QString const&.*|Q(?:Save)?File::open\(QFlags<QIODeviceBase::OpenModeFlag>.*"
+     r"|Q(?:Save)?File::setFileName\(.*|QSaveFile::commit\(.*"
+     r"|Q(?:File|FileDevice)::(?:remove|rename|copy|link|moveToTrash|resize|setPermissions)\(.*",
+     "a Qt file on a path: write through AtomicFile, read through RegularFile, change through FileSystem"),
+    (r"QTemporaryFile::(?:QTemporaryFile|open|setFileTemplate|createNativeFile|rename)\(.*"
+     r"|QTemporaryDir::QTemporaryDir\(.*|QLockFile::QLockFile\(.*",
+     "a temporary file, folder or lock by path (TMPDIR's): WorkFolder makes them"),
+    (r"QDir::(?:mkdir|mkpath|rename|remove|removeRecursively|rmdir|rmpath)\(.*",
+     "a folder made, renamed or removed by path: FileSystem::openFolder and OpenFolder do it"),
+    (r"QSettings::QSettings\(.*", "settings on a file: Qt writes it itself, through every link it meets"),
+    (r"Q(?:Image|Pixmap)::(?:Q(?:Image|Pixmap)|load|save)\(QString const&.*|QBitmap::QBitmap\(QString const&.*"
+     r"|QImage(?:Reader|Writer)::(?:QImage(?:Reader|Writer)\(QString const&.*|setFileName\(.*)"
+     r"|QIcon::(?:QIcon\(QString const&.*|addFile\(.*)|QSvgRenderer::(?:QSvgRenderer|load)\(QString const&.*"
+     r"|QMovie::(?:QMovie\(QString const&.*|setFileName\(.*)|QPicture::(?:load|save)\(QString const&.*"
+     r"|QFontDatabase::addApplicationFont\(.*|QImageCapture::captureToFile\(.*",
+     "a picture read or written by path: read the bytes through RegularFile::openForReading"),
+    (r"QPdfWriter::QPdfWriter\(QString const&.*|QPrinter::setOutputFileName\(.*|QMediaRecorder::setOutputLocation\(.*"
+     r"|QTextDocumentWriter::(?:QTextDocumentWriter\(QString const&.*|setFileName\(.*)",
+     "a document written to a path: write into a file the file module made"),
+]
+RULES = [(re.compile(pattern), why) for pattern, why in RULES]
+
+
+def by_path(symbol):
+    return next((why for pattern, why in RULES if pattern.fullmatch(symbol)), None)
+
+
+# One nm for many objects: each line names its object.
+calls = {}
+for start in range(0, len(objects), 200):
+    out = run("nm", "-C", "-u", "-A", *objects[start:start + 200])
+    if out.returncode != 0:
+        sys.exit(f"check-file-calls: nm failed: {out.stderr.strip()}")
+    for line in out.stdout.splitlines():
+        m = re.match(r"^(.*?):\s+U\s+(.*)$", line)
+        if not m:
             continue
-        if c in "({[":
-            depth += 1
-        elif c in ")}]":
-            depth -= 1
-            if depth == 0:
-                if c != close:
-                    return None
-                last = text[start:i].strip()
-                if last or args:
-                    args.append(last)
-                return args
-        elif c == "," and depth == 1:
-            args.append(text[start:i].strip())
-            start = i + 1
-        i += 1
-    return None
+        symbol = re.sub(r"@.*$", "", m.group(2)).strip()
+        why = by_path(symbol)
+        if why:
+            source = sources.get(os.path.normpath(m.group(1)), os.path.relpath(os.path.join(tree, m.group(1)), project))
+            calls.setdefault((source, symbol), why)
 
-
-PATH_WORD = re.compile(r"(path|file|name|folder|dir|directory)s?$", re.I)
-PATH_CALLS = {"resourcePath", "filePath", "absoluteFilePath", "absolutePath", "canonicalFilePath", "fileName",
-              "path", "decodeName", "fromStdString", "fromUtf8", "fromLocal8Bit", "fromLatin1", "toLocalFile",
-              "arg", "QStringLiteral", "QLatin1String", "QString", "tr", "c_str"}
-
-
-def looks_like_path(arg):
-    """Whether an argument reads as a file's name rather than pixels, a device or a size."""
-    a = arg.strip()
-    if not a:
-        return False
-    if a.startswith("&"):
-        return False  # a device (a buffer) or a pointer to pixels
-    if a.startswith('"') or a.startswith('u"') or a.startswith('L"'):
-        return not a.lstrip('uL').startswith('":')  # ":/..." is a resource compiled into the program
-    depth, parts, start = 0, [], 0
-    for i, c in enumerate(a):
-        if c in "([{":
-            depth += 1
-        elif c in ")]}":
-            depth -= 1
-        elif c == "+" and depth == 0:
-            parts.append(a[start:i])
-            start = i + 1
-    parts.append(a[start:])
-    if len(parts) > 1:
-        return any(looks_like_path(p) for p in parts)
-    # A chain of calls and members is judged by its last link: what it gives is what the object is made from.
-    depth, last = 0, 0
-    for i, c in enumerate(a):
-        if c in "([{":
-            depth += 1
-        elif c in ")]}":
-            depth -= 1
-        elif depth == 0 and (c == "." or a.startswith("->", i) or a.startswith("::", i)):
-            last = i + (1 if c == "." else 2)
-    link = a[last:].strip()
-    m = re.match(r"^(\w+)\s*\((.*)\)$", link, re.S)
-    if m and m.group(1) in ("QStringLiteral", "QLatin1String", "QString") and m.group(2).strip().startswith('"'):
-        return looks_like_path(m.group(2))
-    if m:
-        return m.group(1) in PATH_CALLS
-    if re.match(r"^\w+$", link):
-        return bool(PATH_WORD.search(link))
-    return False
-
-
-def free_call(text, at):
-    """Whether the name at position at is a call of the free (global or std) function, not a member or a
-    declaration."""
-    before = text[:at].rstrip()
-    if before.endswith("::"):
-        scope = re.search(r"(\w*)\s*::$", before)
-        if scope.group(1) not in ("", "std"):
-            return False
-        before = before[: scope.start()].rstrip()
-    if not before:
-        return True
-    if before.endswith(".") or before.endswith("->"):
-        return False
-    if re.search(r"\b(return|else|do|co_return)$", before):
-        return True
-    return before[-1] in "(=;{}!,|&?:)"
-
-
-IMAGE_TYPES = r"QImage|QPixmap|QImageReader|QImageWriter|QIcon|QSvgRenderer|QMovie|QPicture|QBitmap"
-RULES = []
-
-
-def rule(kind, why):
-    def register(fn):
-        RULES.append((kind, why, fn))
-        return fn
-    return register
-
-
-def regex_hits(pattern, flags=0):
-    compiled = re.compile(pattern, flags)
-    return lambda text: (m.start() for m in compiled.finditer(text))
-
-
-RULES.append(("QFile", "a Qt file object on a path: write through AtomicFile, read through RegularFile",
-              regex_hits(r"\b(?:new\s+)?Q(?:Save|Temporary|Lock)?File\b\s*(?:\w+\s*[({;]|[({])"
-                         r"|make_(?:unique|shared)<\s*Q(?:Save|Temporary|Lock)?File\s*>")))
-RULES.append(("QSettings", "settings on a file: Qt writes it itself, through every link it meets",
-              regex_hits(r"\b(?:new\s+)?QSettings\b\s*(?:\w+\s*[({;]|[({])|make_(?:unique|shared)<\s*QSettings\s*>")))
-RULES.append(("QDir", "a folder made, renamed or removed by path: FileSystem::openFolder and OpenFolder do it",
-              regex_hits(r"\.\s*(?:mkpath|mkdir|rmpath|rmdir|removeRecursively)\s*\("
-                         r"|\bQDir\s*\([^;]*?\)\s*\.\s*(?:remove|rename)\s*\(")))
-RULES.append(("QFile::", "a file removed, renamed, copied or linked by path: FileSystem does it",
-              regex_hits(r"\bQ(?:File|FileDevice)\s*::\s*(?:remove|rename|copy|link|moveToTrash|resize|"
-                         r"setPermissions)\s*\(")))
-RULES.append(("fstream", "a stream on a path: write through AtomicFile, read through RegularFile",
-              regex_hits(r"\b(?:std::)?(?:basic_)?[oi]?fstream\b(?!\s*>)")))
-RULES.append(("filesystem", "a file changed by path: FileSystem does it",
-              regex_hits(r"\b(?:std::filesystem|fs)::(?:remove_all|remove|rename|create_directories|"
-                         r"create_directory|copy_file|copy|create_symlink|create_hard_link|resize_file|"
-                         r"permissions)\s*\(")))
-
-
-@rule("open", "a file opened, made, renamed or removed by path: the file module does it")
-def posix_calls(text):
-    names = r"fopen|fopen64|freopen|open|open64|creat|rename|unlink|remove|mkdir|rmdir|symlink|link|mkfifo|" \
-            r"truncate|chmod|chown|lchown"
-    for m in re.finditer(r"\b(" + names + r")\s*\(", text):
-        if not free_call(text, m.start()):
-            continue
-        args = call_arguments(text, m.end() - 1)
-        if not args:
-            continue
-        if m.group(1) == "remove" and len(args) != 1:
-            continue  # std::remove of the algorithms
-        yield m.start()
-    for m in re.finditer(r"\b(openat|openat2|unlinkat|renameat2?|mkdirat|symlinkat|linkat|fchmodat|mkfifoat)\s*\(",
-                         text):
-        args = call_arguments(text, m.end() - 1)
-        if args and free_call(text, m.start()) and any("AT_FDCWD" in a for a in args):
-            yield m.start()
-
-
-@rule("picture", "a picture read or written by path: read the bytes through RegularFile::openForReading")
-def picture_calls(text):
-    # A picture object made, named or not, or made through make_unique/make_shared, from its first argument.
-    made = r"\b(?:new\s+)?(?:" + IMAGE_TYPES + r")\b\s*(?:<[^>]*>)?\s*(\w+\s*)?([({])" \
-           r"|make_(?:unique|shared)<\s*(?:" + IMAGE_TYPES + r")\s*>\s*(\()"
-    for m in re.finditer(made, text):
-        if (m.group(1) or "").strip() == "operator":
-            continue
-        args = call_arguments(text, m.start(2) if m.group(2) else m.start(3))
-        if args and looks_like_path(args[0]):
-            yield m.start()
-    # load and save of a picture object of this file, or of one a call gave (a grab, a scaled copy); a file name
-    # given to a reader or writer of any kind.
-    pictures = set(re.findall(r"\b(?:" + IMAGE_TYPES + r")\s*[&*]?\s+(\w+)\s*[({;=]", text))
-    for m in re.finditer(r"(\)|\b\w+)\s*(?:\.|->)\s*(load|save|setFileName)\s*\(", text):
-        if m.group(2) != "setFileName" and m.group(1) != ")" and m.group(1) not in pictures:
-            continue
-        args = call_arguments(text, m.end() - 1)
-        if args and looks_like_path(args[0]):
-            yield m.start()
-
-
-def load_allowed(errors):
-    allowed = []
-    if not os.path.exists(ALLOW_FILE):
-        return allowed
-    with open(ALLOW_FILE, encoding="utf-8") as f:
+errors = []
+allowed = []
+if os.path.exists(os.path.join(project, ALLOW_FILE)):
+    with open(os.path.join(project, ALLOW_FILE), encoding="utf-8") as f:
         for number, line in enumerate(f, 1):
             line = line.rstrip("\n")
             if not line.strip() or line.lstrip().startswith("#"):
                 continue
-            parts = line.split("|", 2)
-            if len(parts) != 3 or not all(p.strip() for p in parts):
-                errors.append(f"{ALLOW_FILE}:{number}: not 'file|text of the call|why': {line}")
+            parts = [p.strip() for p in line.split("|", 2)]
+            if len(parts) != 3 or not all(parts):
+                errors.append(f"{ALLOW_FILE}:{number}: not 'source file|symbol|why': {line}")
                 continue
-            allowed.append({"file": parts[0].strip(), "text": parts[1].strip(), "why": parts[2].strip(),
-                            "line": number, "used": False})
-    return allowed
+            allowed.append({"file": parts[0], "symbol": " ".join(parts[1].split()), "line": number, "used": False})
 
-
-def sources():
-    for folder in FOLDERS:
-        for root, dirs, files in os.walk(folder):
-            dirs.sort()
-            for name in sorted(files):
-                path = os.path.join(root, name).replace(os.sep, "/")
-                if path.endswith(SUFFIXES) and not path.startswith(EXEMPT):
-                    yield path
-
-
-errors = []
-allowed = load_allowed(errors)
 found = 0
-for path in sources():
-    with open(path, encoding="utf-8", errors="replace") as f:
-        raw = f.read()
-    text = strip_comments(raw)
-    lines = raw.split("\n")
-    seen = set()
-    for kind, why, hits in RULES:
-        for at in hits(text):
-            number = text.count("\n", 0, at) + 1
-            if (number, kind) in seen:
-                continue
-            seen.add((number, kind))
-            # The call's text: from the start of its line to the end of its statement, so an entry may name any part.
-            start = text.rfind("\n", 0, at) + 1
-            end = text.find(";", at)
-            statement = " ".join(text[start: end + 1 if end >= 0 else None].split())
-            entry = next((a for a in allowed if a["file"] == path and a["text"] in statement), None)
-            if entry:
-                entry["used"] = True
-                continue
-            found += 1
-            errors.append(f"{path}:{number}: {lines[number - 1].strip()}\n    {kind}: {why}")
+for (source, symbol), why in sorted(calls.items()):
+    entry = next((a for a in allowed if a["file"] == source and a["symbol"] == symbol), None)
+    if entry:
+        entry["used"] = True
+        continue
+    found += 1
+    errors.append(f"{source}: calls {symbol}\n    {why}")
 for entry in allowed:
     if not entry["used"]:
-        errors.append(f"{ALLOW_FILE}:{entry['line']}: allows nothing ({entry['file']}|{entry['text']}): remove it")
+        errors.append(f"{ALLOW_FILE}:{entry['line']}: allows nothing ({entry['file']}|{entry['symbol']}): remove it")
 for error in errors:
     print(error)
 if errors:
     print(f"check-file-calls: {found} file call(s) by path outside core/files, {len(errors) - found} allow-list "
-          "problem(s)")
+          f"problem(s), in {len(objects)} objects")
     sys.exit(1)
+print(f"check-file-calls: no file call by path outside core/files beyond the allow-list, in {len(objects)} objects")
 PYTHON

@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <sys/stat.h>
+
 namespace {
 
 QString readUtf8(const QString& path, bool* ok)
@@ -113,7 +115,12 @@ QString TukBundle::objectForInfoDictionaryKey(const QString& key) const
 
 QString TukBundle::resourcePath(const QString& relative) const
 {
-    return QDir(mShare.isEmpty() ? shareDirectory() : mShare).filePath(relative);
+    const QString path = QDir(mShare.isEmpty() ? shareDirectory() : mShare).filePath(relative);
+    // stat never waits on what it finds; a missing name stays, for the caller to find missing.
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode))
+        return QString();
+    return path;
 }
 
 QString TukLocalizedString(const char* key)

@@ -26,7 +26,8 @@ public:
     // A value of the program's information table (<share>/Info.txt, same format); empty when missing.
     QString objectForInfoDictionaryKey(const QString& key) const;
 
-    // Path of a resource of the tree, e.g. resourcePath("icons/HUX_Splash.svg").
+    // Path of a resource of the tree, e.g. resourcePath("icons/HUX_Splash.svg"). Qt's readers open it themselves,
+    // so a name where a FIFO, device or socket stands gives an empty path: its open would wait for ever.
     QString resourcePath(const QString& relative) const;
 
 private:

@@ -30,6 +30,7 @@
 #include <QPageSize>
 #include <QPdfWriter>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <array>
@@ -413,10 +414,17 @@ std::int64_t TukPrint::print(const QSizeF& pageSize, std::int64_t made)
         hideProgress();
         return 0;
     }
+    // The PDF is made new in the job's own work folder, relative to the folder held since it was made, and Qt
+    // writes and reads it through that descriptor only.
     WorkFolder folder;
-    const QString path = QString::fromStdString(folder.path()) + QStringLiteral("/label.pdf");
+    QFile pdf;
+    if (folder.ok()) {
+        FileResult<int> created = folder.folder().createFile("label.pdf", O_RDWR | O_CLOEXEC, 0600);
+        if (created.ok() && !pdf.open(*created, QIODevice::ReadWrite, QFileDevice::AutoCloseHandle))
+            ::close(*created);
+    }
     std::int64_t pages = 0;
-    bool done = folder.ok() && writePdf(path, pageSize, slotTotal, pages);
+    bool done = pdf.isOpen() && writePdf(pdf, pageSize, slotTotal, pages);
     hideProgress();
     if (mCancelled) {
         qCDebug(lcPrint).noquote() << "print to" << mPrinter << "cancelled after" << pages << "page(s)";
@@ -429,7 +437,7 @@ std::int64_t TukPrint::print(const QSizeF& pageSize, std::int64_t made)
         return 0;
     }
     if (done)
-        done = submit(path, options);
+        done = submit(pdf, options);
     if (!done) {
         mFailed = true;
         qCDebug(lcPrint).noquote() << "print to" << mPrinter << "failed:" << pages << "page(s) not sent";
@@ -439,12 +447,12 @@ std::int64_t TukPrint::print(const QSizeF& pageSize, std::int64_t made)
     return pages;
 }
 
-bool TukPrint::writePdf(const QString& path, const QSizeF& pageSize, std::int64_t slotTotal, std::int64_t& pages)
+bool TukPrint::writePdf(QFile& pdf, const QSizeF& pageSize, std::int64_t slotTotal, std::int64_t& pages)
 {
     pages = 0;
     if (pageSize.width() < 1 || pageSize.height() < 1)
         return false;
-    QPdfWriter writer(path);
+    QPdfWriter writer(&pdf);
     writer.setCreator(QStringLiteral("Varnetta"));
     writer.setTitle(QStringLiteral("Varnetta label"));
     writer.setResolution(static_cast<int>(mResolution));
@@ -504,26 +512,29 @@ bool TukPrint::writePdf(const QString& path, const QSizeF& pageSize, std::int64_
         return true;
     if (!painter.end())
         return false;
-    QFile file(path);
-    return file.exists() && file.size() > 0;
+    return pdf.flush() && pdf.size() > 0;
 }
 
-bool TukPrint::submit(const QString& path, const QList<QPair<QString, QString>>& options)
+bool TukPrint::submit(QFile& pdf, const QList<QPair<QString, QString>>& options)
 {
+    // The send reads the same descriptor from its start, on a file object of the send's own thread.
+    const int fd = pdf.handle();
+    if (!pdf.flush() || ::lseek(fd, 0, SEEK_SET) != 0)
+        return false;
     const QByteArray queue = mPrinter.toUtf8();
     const CupsConnection::Server where = CupsConnection::currentServer();
     int submitted = 0;
     // On a thread of its own, each request with the connection's time limit: a server that hangs ends the job as
     // failed in seconds while the window stays drawn.
     CupsConnection::runAway([&] {
-        QFile file(path);
+        QFile file;
         CupsConnection server(where);
         http_t* http = server.get();
         if (http == nullptr) {
             mServerAnswer = server.unreachable();
             return;
         }
-        if (!file.open(QIODevice::ReadOnly))
+        if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
             return;
         const int job = createJob(http, queue, options);
         if (job <= 0) {

@@ -17,6 +17,7 @@
 
 struct _LABEL;
 class ProgressDLG;
+class QFile;
 class TUKRootGroupObjectView;
 
 typedef struct _http_s http_t;
@@ -148,8 +149,8 @@ protected:
 private:
     // Walks the slots into the PDF; pages gets the pages drawn. False when it could not be written or the user
     // cancelled.
-    bool writePdf(const QString& path, const QSizeF& pageSize, std::int64_t slotTotal, std::int64_t& pages);
-    bool submit(const QString& path, const QList<QPair<QString, QString>>& options);
+    bool writePdf(QFile& pdf, const QSizeF& pageSize, std::int64_t slotTotal, std::int64_t& pages);
+    bool submit(QFile& pdf, const QList<QPair<QString, QString>>& options);
 
     QString mPrinter;
     std::shared_ptr<TUKRootGroupObjectView> mRootGroup;

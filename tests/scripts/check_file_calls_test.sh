@@ -1,124 +1,182 @@
 #!/usr/bin/env bash
-# The file-call checker on small trees: each way of opening, making, renaming or removing a file by its path
-# outside core/files must fail the check, and the forms that touch no file by path must pass. A form the checker
-# misses lets a write by path back in unseen.
+# The file-call checker on a small program of its own: each way of opening, making, renaming or removing a file by
+# its path outside core/files is planted in a source of its own, the program's objects are built, and the check
+# must fail naming that source and the call; forms that touch no file by path, the file module itself and what
+# the program is not made of must pass. A form the checker misses lets a write by path back in unseen.
 #   tests/scripts/check_file_calls_test.sh <path to check-file-calls.sh>
 set -uo pipefail
 [ $# -eq 1 ] && [ -f "$1" ] || { echo "usage: $0 <path to check-file-calls.sh>" >&2; exit 2; }
 checker=$(realpath "$1")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+tree=$work/tree
 
-plant() {
-  local root=$1 file
-  rm -rf "$root"
-  mkdir -p "$root"/app/{base,shell} "$root"/core/{files,label} "$root"/kit/usb "$root"/resources/generator \
-    "$root"/scripts "$root"/tests/app
-  for file in app/base/Source.cpp app/shell/Source.cpp core/files/Source.cpp core/label/Source.cpp \
-    kit/usb/Source.cpp resources/generator/Source.cpp tests/app/Source_test.cpp; do
-    printf '%s\n' '#include <QString>' 'void source(const QString& path);' >"$root/$file"
-  done
-  printf '%s\n' '# file|text|why' \
-    'app/shell/Source.cpp|QIcon(iconFile)|a picture of the install tree' >"$root/scripts/file-calls-allowed.txt"
-  echo 'QString iconFile; QIcon icon = QIcon(iconFile);' >>"$root/app/shell/Source.cpp"
+# The program varnetta of a room and a core, and a tool beside it that the program is not linked from.
+mkdir -p "$tree"/app/shell "$tree"/core/{files,label} "$tree"/tools "$tree"/scripts
+cat >"$tree/CMakeLists.txt" <<'EOF'
+cmake_minimum_required(VERSION 3.25)
+project(Planted LANGUAGES CXX)
+set(CMAKE_CXX_STANDARD 20)
+set(CMAKE_EXPORT_COMPILE_COMMANDS ON)
+set(CMAKE_AUTOMOC ON)
+find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets Svg PrintSupport)
+file(GLOB shell_sources CONFIGURE_DEPENDS app/shell/*.cpp)
+list(FILTER shell_sources EXCLUDE REGEX ".*/main\\.cpp$")
+add_library(varnetta_core STATIC core/files/Files.cpp core/label/Label.cpp)
+add_library(varnetta_shell STATIC ${shell_sources})
+target_link_libraries(varnetta_shell PUBLIC varnetta_core Qt6::Widgets Qt6::Svg Qt6::PrintSupport)
+add_executable(varnetta app/shell/main.cpp)
+target_link_libraries(varnetta PRIVATE varnetta_shell)
+add_executable(tool tools/Tool.cpp)
+EOF
+echo 'int main() { return 0; }' >"$tree/app/shell/main.cpp"
+printf '%s\n' '#include <fcntl.h>' '#include <unistd.h>' \
+  'int files(const char* path) { int fd = ::open(path, O_RDONLY); ::unlink(path); return fd; }' \
+  >"$tree/core/files/Files.cpp"
+printf '%s\n' '#include <unistd.h>' 'int main(int, char** argv) { return ::unlink(argv[1]); }' >"$tree/tools/Tool.cpp"
+echo 'int label() { return 1; }' >"$tree/core/label/Label.cpp"
+printf '%s\n' '#include <QIcon>' 'QIcon allowed(const QString& installed) { return QIcon(installed); }' \
+  >"$tree/app/shell/Allowed.cpp"
+# What touches no file by path: pixels, bytes, descriptors, members and algorithms of the same names.
+cat >"$tree/app/shell/Clean.cpp" <<'EOF'
+#include <QBuffer>
+#include <QFile>
+#include <QIcon>
+#include <QImage>
+#include <QImageReader>
+#include <QPdfWriter>
+#include <QPixmap>
+#include <algorithm>
+#include <vector>
+#include <fcntl.h>
+int clean(int fd, QBuffer& buffer, const QByteArray& bytes, QString text, std::vector<int> v, int folder)
+{
+    QIcon icon(QPixmap::fromImage(QImage(10, 10, QImage::Format_ARGB32)));
+    QImageReader reader(&buffer);
+    QImage image;
+    image.loadFromData(bytes);
+    image.save(&buffer, "PNG");
+    QFile file;
+    file.open(fd, QIODevice::ReadWrite, QFileDevice::DontCloseHandle);
+    QPdfWriter writer(&file);
+    text.remove(0, 1);
+    v.erase(std::remove(v.begin(), v.end(), 0), v.end());
+    return icon.isNull() + ::openat(folder, "name", O_RDONLY);
 }
+EOF
+printf '%s\n' '# source file|symbol|why' \
+  'app/shell/Allowed.cpp|QIcon::QIcon(QString const&)|a picture of the install tree' \
+  >"$tree/scripts/file-calls-allowed.txt"
 
-# file ~ line added to it ~ expected: pass or fail ~ why
+# name ~ the planted source's text (\n: a new line) ~ the call the check must name (the start of its symbol)
 cases=(
-  'app/base/Source.cpp~QFile file(path); file.open(QIODevice::WriteOnly);~fail~a QFile opened to write'
-  'app/base/Source.cpp~auto* f = new QFile(path);~fail~a QFile made with new'
-  'app/base/Source.cpp~QSaveFile out(path);~fail~a QSaveFile'
-  'app/base/Source.cpp~QSettings settings(path, QSettings::IniFormat);~fail~settings on a file'
-  'app/base/Source.cpp~return new QSettings(path, QSettings::IniFormat);~fail~settings on a file, made with new'
-  'app/base/Source.cpp~QSettings settings;~fail~settings on the default file'
-  'app/base/Source.cpp~QDir().mkpath(folder);~fail~a folder made by path'
-  'app/base/Source.cpp~QDir(folder).mkdir(name);~fail~a folder made by path, mkdir'
-  'app/base/Source.cpp~QDir(folder).remove(name);~fail~a file removed through QDir'
-  'app/base/Source.cpp~QDir(folder).rename(a, b);~fail~a file renamed through QDir'
-  'app/base/Source.cpp~dir.removeRecursively();~fail~a folder removed with all in it'
-  'app/base/Source.cpp~QFile::remove(path);~fail~QFile::remove'
-  'app/base/Source.cpp~QFile::rename(a, b);~fail~QFile::rename'
-  'app/base/Source.cpp~QFile::copy(a, b);~fail~QFile::copy'
-  'app/base/Source.cpp~QFile::link(a, b);~fail~QFile::link'
-  'app/base/Source.cpp~const QImage picture(type.thumbnailPath);~fail~a picture from a path'
-  'app/base/Source.cpp~const QImage p = QImage(path);~fail~a picture from a path, made as a value'
-  'app/base/Source.cpp~QPixmap pixmap(folder + QStringLiteral("/a.png"));~fail~a pixmap from a built name'
-  'app/base/Source.cpp~QImageReader reader(fileName);~fail~a picture reader on a file'
-  'app/base/Source.cpp~QIcon icon(QStringLiteral("/usr/share/a.png"));~fail~an icon from a written path'
-  'app/base/Source.cpp~QImage image; image.load(path);~fail~a picture loaded from a path'
-  'app/base/Source.cpp~QPixmap shot; shot.save(path, "PNG");~fail~a picture saved to a path'
-  'app/base/Source.cpp~std::ofstream out(path);~fail~an output stream'
-  'core/label/Source.cpp~std::FILE* f = std::fopen(path.c_str(), "wb");~fail~fopen in the core'
-  'core/label/Source.cpp~FILE* f = fopen(path.c_str(), "r");~fail~fopen without std'
-  'core/label/Source.cpp~int fd = ::open(path.c_str(), O_WRONLY | O_CREAT, 0600);~fail~::open'
-  'kit/usb/Source.cpp~if (x) ::unlink(path.c_str());~fail~::unlink in the kit'
-  'core/label/Source.cpp~std::rename(a.c_str(), b.c_str());~fail~rename'
-  'core/label/Source.cpp~return unlink(path.c_str()) == 0;~fail~unlink without colons'
-  'core/label/Source.cpp~std::remove(path.c_str());~fail~remove of a file'
-  'core/label/Source.cpp~int fd = openat(AT_FDCWD, path, O_RDONLY);~fail~openat from the current folder is by path'
-  'resources/generator/Source.cpp~std::ofstream out(path);~fail~the generator too, unless allowed'
-  'core/label/Source.cpp~std::filesystem::remove_all(folder);~fail~a folder removed by path'
-  'core/label/Source.cpp~  QDir()\n      .mkpath(folder);~fail~a call over two lines'
-  'core/files/Source.cpp~int fd = ::open(path.c_str(), O_WRONLY | O_CREAT, 0600);~pass~the file module itself'
-  'core/files/Source.cpp~QFile::remove(path);~pass~the file module itself'
-  'tests/app/Source_test.cpp~QFile::remove(path);~pass~the tests make fixtures by path'
-  'app/base/Source.cpp~// QFile::remove(path);~pass~a comment'
-  'app/base/Source.cpp~QIcon icon(pixmap);~pass~an icon from pixels'
-  'app/base/Source.cpp~QIcon icon(QPixmap::fromImage(image));~pass~an icon from an image'
-  'app/base/Source.cpp~QImage image(10, 10, QImage::Format_ARGB32);~pass~a picture of a size'
-  'app/base/Source.cpp~QImageReader reader(&buffer);~pass~a reader on bytes'
-  'app/base/Source.cpp~QImage image; image.loadFromData(bytes);~pass~a picture from bytes'
-  'app/base/Source.cpp~QImage image; image.save(&buffer, "PNG");~pass~a picture into bytes'
-  'app/base/Source.cpp~QIcon icon(QStringLiteral(":/icons/a.svg"));~pass~a resource compiled in'
-  'app/base/Source.cpp~text.remove(0, 1); list.truncate(3);~pass~members of the same names'
-  'app/base/Source.cpp~bool open(QString* error) override;~pass~a method declared open'
-  'app/base/Source.cpp~FileSystem::rename(a, b); manager->save(path); folder->remove(name);~pass~the module and other managers'
-  'core/label/Source.cpp~v.erase(std::remove(v.begin(), v.end(), 0), v.end());~pass~the algorithm remove'
-  'core/label/Source.cpp~int fd = ::openat(folder.fd(), name, O_RDONLY);~pass~relative to an open folder'
-  'core/label/Source.cpp~#include <fstream>~pass~the header alone'
-  'app/base/Source.cpp~class QFile; class QSettings;~pass~declarations'
+  'Alias~#include <filesystem>\nnamespace sf = std::filesystem;\nvoid planted(const sf::path& p) { sf::remove_all(p); }~std::filesystem::remove_all('
+  'ImageParameter~#include <QImage>\nbool planted(const QImage& image, const QString& where) { return image.save(where); }~QImage::save(QString const&'
+  'PixmapParameter~#include <QPixmap>\nbool planted(const QPixmap& shot, const QString& n) { return shot.save(n, "PNG"); }~QPixmap::save(QString const&'
+  'PdfWriter~#include <QPdfWriter>\nvoid planted(const QString& path) { QPdfWriter writer(path); writer.newPage(); }~QPdfWriter::QPdfWriter(QString const&)'
+  'PrinterFile~#include <QPrinter>\nvoid planted(QPrinter& printer, const QString& f) { printer.setOutputFileName(f); }~QPrinter::setOutputFileName('
+  'StreamOnFile~#include <QFile>\n#include <QTextStream>\nstruct Log {\n    explicit Log(const QString& p) : file(p) {}\n    QFile file;\n};\nvoid planted(Log& log) { if (log.file.open(QIODevice::WriteOnly)) QTextStream(&log.file) << "x"; }\nLog* made(const QString& p) { return new Log(p); }~QFile::QFile(QString const&'
+  'FileOpened~#include <QFile>\nbool planted(const QString& n) { QFile file; file.setFileName(n); return file.open(QIODevice::ReadOnly); }~QFile::open(QFlags<QIODeviceBase::OpenModeFlag>'
+  'FileTypedef~#include <QFile>\nusing Out = QFile;\nvoid planted(const QString& n) { Out out(n); }~QFile::QFile(QString const&'
+  'FileReference~#include <QFile>\nbool planted(const QString& n) { QFile file(n); QIODevice& device = file; return device.open(QIODevice::WriteOnly); }~QFile::QFile(QString const&'
+  'FileNamedLater~#include <QFile>\nvoid planted(QFile& file, const QString& n) { file.setFileName(n); }~QFile::setFileName('
+  'DirRemove~#include <QDir>\nbool planted(const QString& f, const QString& n) { QDir dir(f); return dir.remove(n); }~QDir::remove('
+  'DirRename~#include <QDir>\nbool planted(const QString& f, const QString& a, const QString& b) { QDir dir(f); return dir.rename(a, b); }~QDir::rename('
+  'DirMkpathMacro~#include <QDir>\n#define MAKE(p) QDir().mkpath(p)\nbool planted(const QString& f) { return MAKE(f); }~QDir::mkpath('
+  'DirRemoveAll~#include <QDir>\nbool planted(QDir& dir) { return dir.removeRecursively(); }~QDir::removeRecursively('
+  'Mkstemp~#include <cstdlib>\nint planted(char* name) { return mkstemp(name); }~mkstemp'
+  'Mkdtemp~#include <cstdlib>\nchar* planted(char* name) { return mkdtemp(name); }~mkdtemp'
+  'TemporaryDir~#include <QTemporaryDir>\nbool planted(const QString& path) { QTemporaryDir dir(path); return dir.isValid(); }~QTemporaryDir::QTemporaryDir('
+  'TemporaryFile~#include <QTemporaryFile>\nbool planted() { QTemporaryFile file; return file.open(); }~QTemporaryFile::'
+  'LockFile~#include <QLockFile>\nbool planted(const QString& path) { QLockFile lock(path); return lock.tryLock(); }~QLockFile::QLockFile('
+  'Mknod~#include <sys/stat.h>\nint planted(const char* path) { return mknod(path, S_IFIFO | 0600, 0); }~mknod'
+  'Utimensat~#include <fcntl.h>\n#include <sys/stat.h>\nint planted(const char* path) { return utimensat(AT_FDCWD, path, nullptr, 0); }~utimensat'
+  'Fchownat~#include <fcntl.h>\n#include <unistd.h>\nint planted(const char* path) { return fchownat(AT_FDCWD, path, 0, 0, 0); }~fchownat'
+  'DirectorySymlink~#include <filesystem>\nvoid planted(const std::filesystem::path& a, const std::filesystem::path& b) { std::filesystem::create_directory_symlink(a, b); }~std::filesystem::create_directory_symlink('
+  'BareMkdir~#include <sys/stat.h>\nint planted(const char* path) { return mkdir(path, 0700); }~mkdir'
+  'BareRmdir~#include <unistd.h>\nint planted(const char* path) { return rmdir(path); }~rmdir'
+  'BareSymlink~#include <unistd.h>\nint planted(const char* a, const char* b) { return symlink(a, b); }~symlink'
+  'BareChmod~#include <sys/stat.h>\nint planted(const char* path) { return chmod(path, 0600); }~chmod'
+  'Open~#include <fcntl.h>\nint planted(const char* path) { return ::open(path, O_WRONLY | O_CREAT, 0600); }~open'
+  'Fopen~#include <cstdio>\nstd::FILE* planted(const char* path) { return std::fopen(path, "wb"); }~fopen'
+  'Unlink~#include <unistd.h>\nint planted(const char* path) { return unlink(path); }~unlink'
+  'Rename~#include <cstdio>\nint planted(const char* a, const char* b) { return std::rename(a, b); }~rename'
+  'Remove~#include <cstdio>\nint planted(const char* path) { return std::remove(path); }~remove'
+  'OutputStream~#include <fstream>\n#include <string>\nvoid planted(const std::string& path) { std::ofstream out(path); out << 1; }~std::basic_ofstream<'
+  'FilesystemRename~#include <filesystem>\nvoid planted(const std::filesystem::path& a, const std::filesystem::path& b) { std::filesystem::rename(a, b); }~std::filesystem::rename('
+  'Settings~#include <QSettings>\nvoid planted(const QString& path) { QSettings settings(path, QSettings::IniFormat); settings.sync(); }~QSettings::QSettings('
+  'SaveFile~#include <QSaveFile>\nbool planted(const QString& path) { QSaveFile out(path); return out.open(QIODevice::WriteOnly); }~QSaveFile::'
+  'FileRemove~#include <QFile>\nbool planted(const QString& path) { return QFile::remove(path); }~QFile::remove('
+  'ImageFromPath~#include <QImage>\nbool planted(const QString& path) { return QImage(path).isNull(); }~QImage::QImage(QString const&'
+  'ImageLoad~#include <QImage>\nbool planted(QImage& image, const QString& path) { return image.load(path); }~QImage::load(QString const&'
+  'PixmapFromPath~#include <QPixmap>\nbool planted(const QString& path) { return QPixmap(path).isNull(); }~QPixmap::QPixmap(QString const&'
+  'ImageReader~#include <QImageReader>\nQImage planted(const QString& path) { QImageReader reader(path); return reader.read(); }~QImageReader::QImageReader(QString const&'
+  'SvgFromPath~#include <QSvgRenderer>\nbool planted(const QString& path) { QSvgRenderer svg(path); return svg.isValid(); }~QSvgRenderer::QSvgRenderer(QString const&'
+  'IconElsewhere~#include <QIcon>\nQIcon planted(const QString& installed) { return QIcon(installed); }~QIcon::QIcon(QString const&'
 )
 
 failures=0
-plant "$work/tree"
-if ! "$checker" "$work/tree" >"$work/out" 2>&1; then
-  echo "FAIL: the clean tree does not pass"
-  cat "$work/out"
+fail() {
+  echo "FAIL: $*"
   failures=$((failures + 1))
+}
+check() {
+  "$checker" "$tree" >"$work/out" 2>&1
+}
+
+# The clean program passes, its one allowed call included; the file module and the tool are not read.
+if ! check; then
+  fail "the clean program does not pass"
+  cat "$work/out"
+fi
+
+# Every planted form in a source of its own: the check fails and names each source with its call.
+for row in "${cases[@]}"; do
+  IFS='~' read -r name text symbol <<<"$row"
+  printf '%b\n' "$text" >"$tree/app/shell/$name.cpp"
+done
+if check; then
+  fail "the planted program passes"
 fi
 for row in "${cases[@]}"; do
-  IFS='~' read -r file text expected why <<<"$row"
-  plant "$work/tree"
-  printf '%b\n' "$text" >>"$work/tree/$file"
-  if "$checker" "$work/tree" >"$work/out" 2>&1; then got=pass; else got=fail; fi
-  if [ "$got" != "$expected" ]; then
-    echo "FAIL: $file: $text: expected $expected, got $got ($why)"
-    cat "$work/out"
-    failures=$((failures + 1))
+  IFS='~' read -r name text symbol <<<"$row"
+  if ! grep -Fq "app/shell/$name.cpp: calls $symbol" "$work/out"; then
+    fail "app/shell/$name.cpp: the check does not name $symbol"
   fi
 done
+for clean in app/shell/Allowed.cpp app/shell/Clean.cpp core/files/Files.cpp tools/Tool.cpp; do
+  if grep -Fq "$clean:" "$work/out"; then
+    fail "$clean is named, though it calls nothing by path that the check may refuse"
+    grep -F "$clean:" "$work/out"
+  fi
+done
+[ "$failures" -eq 0 ] || cat "$work/out"
+for row in "${cases[@]}"; do
+  IFS='~' read -r name text symbol <<<"$row"
+  rm "$tree/app/shell/$name.cpp"
+done
 
-# The allow-list: an entry lets its call stand only in its own file; one that allows nothing, or gives no
-# reason, fails.
-plant "$work/tree"
-echo 'QIcon other = QIcon(iconFile);' >>"$work/tree/app/base/Source.cpp"
-if "$checker" "$work/tree" >/dev/null 2>&1; then
-  echo "FAIL: an entry allows its call in another file"
-  failures=$((failures + 1))
+# The allow-list: an entry that allows nothing, or gives no reason, or names another symbol of the file, fails.
+cp "$tree/scripts/file-calls-allowed.txt" "$work/allowed"
+echo 'app/shell/Clean.cpp|QFile::remove(QString const&)|nothing calls it' >>"$tree/scripts/file-calls-allowed.txt"
+if check || ! grep -q 'allows nothing' "$work/out"; then
+  fail "an entry that allows nothing passes"
 fi
-plant "$work/tree"
-sed -i '/iconFile/d' "$work/tree/app/shell/Source.cpp"
-if "$checker" "$work/tree" >/dev/null 2>&1; then
-  echo "FAIL: an entry that allows nothing passes"
-  failures=$((failures + 1))
+cp "$work/allowed" "$tree/scripts/file-calls-allowed.txt"
+sed -i 's/|a picture of the install tree$/|/' "$tree/scripts/file-calls-allowed.txt"
+if check; then
+  fail "an entry without a reason passes"
 fi
-plant "$work/tree"
-echo 'app/base/Source.cpp|QFile::remove(path);|' >>"$work/tree/scripts/file-calls-allowed.txt"
-echo 'QFile::remove(path);' >>"$work/tree/app/base/Source.cpp"
-if "$checker" "$work/tree" >/dev/null 2>&1; then
-  echo "FAIL: an entry without a reason passes"
-  failures=$((failures + 1))
+sed -i 's/|QIcon::QIcon(QString const&)|$/|QIcon::addFile(QString const\&, QSize const\&, QIcon::Mode, QIcon::State)|the icon/' \
+  "$tree/scripts/file-calls-allowed.txt"
+if check; then
+  fail "an entry of another symbol lets the file's call pass"
+fi
+cp "$work/allowed" "$tree/scripts/file-calls-allowed.txt"
+if ! check; then
+  fail "the clean program does not pass again"
+  cat "$work/out"
 fi
 
-echo "check-file-calls: $failures failure(s) in $((${#cases[@]} + 4)) cases"
+echo "check-file-calls: $failures failure(s) in ${#cases[@]} planted forms and 6 runs"
 [ "$failures" -eq 0 ]

@@ -97,6 +97,8 @@ cases=(
   'tests/core/label/Source_test.cpp|#include "app/shell/Header.h"|fail|fail|a core test reaching the application'
   'tests/core/label/Source_test.cpp|#include "../../../app/base/Header.h"|fail|fail|a core test reaching the application, relative'
   'core/label/Source.cpp|#include <QtGlobal>|fail|fail|the core reaching Qt'
+  'kit/Source.cpp|#include <QtGlobal>|fail|fail|the kit reaching Qt'
+  'kit/Source.cpp|#include <QtCore/QString>|fail|fail|the kit reaching Qt by its module folder'
   'core/label/Source.cpp|// #include "app/shell/Header.h"|pass|pass|an include in a comment is no include'
 )
 

@@ -32,9 +32,11 @@ chmod +x "$work/build/app/varnetta"
 printf '#!/bin/sh\n[ "$1" = start ] && echo "export VARNETTA_CUPS_DIR=%s/cups"\nexit 0\n' "$work" \
   >"$work/tree/scripts/cups-test-server.sh"
 chmod +x "$work/tree/scripts/cups-test-server.sh"
-# The test command's layer check on the build's lists (no build here).
-printf '#!/bin/sh\nexit 0\n' >"$work/tree/scripts/check-layers.sh"
-chmod +x "$work/tree/scripts/check-layers.sh"
+# The test command's layer and file-call checks on what the build made (no build here).
+for check in check-layers.sh check-file-calls.sh; do
+  printf '#!/bin/sh\nexit 0\n' >"$work/tree/scripts/$check"
+  chmod +x "$work/tree/scripts/$check"
+done
 
 # Each command, and what it notes once it has gone past the check.
 commands=('run-app.sh|program started' 'test.sh|ctest --test-dir')

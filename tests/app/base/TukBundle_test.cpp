@@ -1,6 +1,7 @@
 // Localisation tables: the format, a missing key showing the key, and English texts for every key the code uses.
 #include "TestPaths.h"
 #include "app/base/TukBundle.h"
+#include "app/base/AppTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,10 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QSet>
+
+#include <cstdlib>
+#include <string>
+#include <sys/stat.h>
 
 namespace {
 
@@ -42,6 +47,38 @@ TEST(TukBundle, MainBundleFindsTheInstalledTables)
     EXPECT_EQ(main.objectForInfoDictionaryKey("CountrySelection"), "0");
     EXPECT_TRUE(QFile::exists(main.resourcePath("icons/HUX_Splash.svg")));
     EXPECT_TRUE(QFile::exists(main.resourcePath("icons/Varnetta.svg")));
+}
+
+// Qt's readers open a resource's path themselves: where a FIFO, device or socket stands, the path is empty, so no
+// open waits on a pipe put in a share folder; files, folders and missing names keep their paths.
+TEST(TukBundle, AResourceThatIsNoFileGivesNoPath)
+{
+    const QString share = apptest::freshFolder("share-with-a-pipe");
+    ASSERT_TRUE(QDir(share).mkpath(QStringLiteral("icons/toolbar")));
+    const QString fifo = share + QStringLiteral("/icons/Varnetta.svg");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QFile picture(share + QStringLiteral("/icons/HUX_Splash.svg"));
+    ASSERT_TRUE(picture.open(QIODevice::WriteOnly));
+    picture.close();
+    const char* before = std::getenv("VARNETTA_SHARE_DIR");
+    const std::string kept = before != nullptr ? before : "";
+    setenv("VARNETTA_SHARE_DIR", QFile::encodeName(share).constData(), 1);
+    const TukBundle bundle;
+    const struct {
+        const char* name;
+        bool path;
+    } cases[] = {
+        {"icons/Varnetta.svg", false},
+        {"icons/HUX_Splash.svg", true},
+        {"icons/toolbar", true},
+        {"icons/Missing.svg", true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(bundle.resourcePath(QString::fromLatin1(c.name)).isEmpty(), !c.path) << c.name;
+    if (before != nullptr)
+        setenv("VARNETTA_SHARE_DIR", kept.c_str(), 1);
+    else
+        unsetenv("VARNETTA_SHARE_DIR");
 }
 
 // Keys appear in the code as literal arguments of the localisation calls: TukLocalizedString(...),
