@@ -45,9 +45,10 @@ for tool in cmake ninja nm python3; do
   command -v "$tool" >/dev/null || { echo "check-file-calls: $tool is missing (scripts/install-deps.sh installs it)"; exit 1; }
 done
 
-# The program's libraries only, without what the check does not read. The autogen steps must not wait for every
+# The program's libraries only, without what the check does not read; a source each, with the precompiled
+# headers (which leave each object's calls its own source's). The autogen steps must not wait for every
 # target the program waits for (the resources, the rooms' links alone): only the objects are wanted.
-settings=(-DCMAKE_BUILD_TYPE= -DVARNETTA_UNITY=OFF -DVARNETTA_PCH=OFF -DVARNETTA_BUILD_TESTS=OFF
+settings=(-DCMAKE_BUILD_TYPE= -DVARNETTA_UNITY=OFF -DVARNETTA_PCH=ON -DVARNETTA_BUILD_TESTS=OFF
   -DVARNETTA_BUILD_BENCH=OFF -DVARNETTA_WERROR=OFF -DCMAKE_AUTOGEN_ORIGIN_DEPENDS=OFF)
 configured() {
   local cache=$tree/CMakeCache.txt setting name value
