@@ -517,6 +517,12 @@ void tukAppDelegate::settingsNotSavedAlert(const CoreLink::SettingsSaveResult& r
 void tukAppDelegate::startupCopyAlert(const QString& missing, int error)
 {
     QString why;
+    // Met in the installed files: named itself, never copied.
+    if (error == FileReason::kNotRegularFile) {
+        TukUIAlert::showCriticalAlertFromKeyForPath(&TukBundle::mainBundle(), "MESS_CHECK", "MESS_ERR_STARTCOPY",
+            missing, TukLocalizedString(TUK_KEY("MESS_WHY_INSTALLEDNOTREGULAR")));
+        return;
+    }
     if (error == ENOSPC || error == EDQUOT)
         why = TukLocalizedString(TUK_KEY("MESS_WHY_STARTDISKFULL"));
     else

@@ -11,6 +11,12 @@
 
 class FileManager {
 public:
+    // What a copy does with a link, FIFO, device or socket in its source: the user's own files keep their links as
+    // links; from the installed resources only regular files and folders are copied, never through a link, and
+    // anything else there stops the copy, named (FileReason::kNotRegularFile with its path). A link there would
+    // otherwise become the copier's own, which its writes go through, and a FIFO would hold the copy for ever.
+    enum class OtherFiles { Kept, Refused };
+
     // ---- files ----
     // With noFolder, only something that is not a folder counts; an unreadable status counts as existing.
     static bool fileExists(const char* path, bool noFolder);
@@ -33,11 +39,13 @@ public:
     [[nodiscard]] static bool createDirectory(const char* path, unsigned char withParents);
     // copyFile, moveFile, updateFile, replaceFile, deleteFile and createDirectory with why they failed and where:
     // what the failing call said. remove fails with ENOENT where nothing was there.
-    [[nodiscard]] static FileStatus copy(const char* source, const char* destination);
+    [[nodiscard]] static FileStatus copy(const char* source, const char* destination,
+        OtherFiles others = OtherFiles::Kept);
     [[nodiscard]] static FileStatus move(const char* source, const char* destination);
     [[nodiscard]] static FileStatus replace(const char* source, const char* destination);
     [[nodiscard]] static FileStatus remove(const char* path);
-    [[nodiscard]] static FileStatus update(const char* source, const char* destination);
+    [[nodiscard]] static FileStatus update(const char* source, const char* destination,
+        OtherFiles others = OtherFiles::Kept);
     [[nodiscard]] static FileStatus makeFolder(const char* path, bool withParents);
 
     // ---- stdio handles, passed around as void* ----

@@ -126,7 +126,7 @@ TEST_F(HomeFoldersTest, AFolderOfAnotherUserIsFoundByItsRealOwner)
             ::unsetenv(name);
         for (const auto& [name, value] : c.environment)
             ::setenv(name, value.c_str(), 1);
-        const HomeFolders::ForeignFolder found = HomeFolders::foreignFolder();
+        const HomeFolders::Judged found = HomeFolders::refusedFolder();
         EXPECT_EQ(found.folder, c.found);
         if (!c.found.empty()) {
             ASSERT_NE(found.variable, nullptr);
@@ -167,7 +167,7 @@ TEST_F(HomeFoldersTest, RunAsAUserTheirOwnAndRootsFoldersAreUsedAndAThirdUsersIs
             ::setenv(c.variable, c.value.c_str(), 1);
             if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
                 ::_exit(3);
-            const HomeFolders::ForeignFolder found = HomeFolders::foreignFolder();
+            const HomeFolders::Judged found = HomeFolders::refusedFolder();
             ::_exit(found.folder.empty() ? 0 : found.folder == c.found && found.owner == kThirdUser ? 1 : 2);
         }
         int status = 0;
