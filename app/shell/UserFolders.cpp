@@ -121,7 +121,10 @@ UserFolders::RefusedFolder UserFolders::refusedFolder()
         return {};
     const QString variable = QString::fromLatin1(found.variable);
     const QString self = userCalled(::geteuid());
-    const QString folder = fromCore(found.folder);
+    // A path with "." or ".." is named as it was given: cleaned, it would read as the folder it does not lead to.
+    const QString folder = found.refusal == HomeFolders::Refusal::DotName
+        ? QFile::decodeName(QByteArray::fromStdString(found.folder))
+        : fromCore(found.folder);
     const auto refused = [&](const char* why) {
         return RefusedFolder{folder, TUK_KEY("MESS_ERR_REFUSEDFOLDER"), TukLocalizedString(why).arg(variable)};
     };
@@ -151,6 +154,21 @@ UserFolders::RefusedFolder UserFolders::refusedFolder()
     }
     }
     return {};
+}
+
+QByteArray UserFolders::hideUntrustedTempFolder()
+{
+    const QByteArray temp = qgetenv("TMPDIR");
+    if (temp.isEmpty() || !HomeFolders::privateRuntimeFolder().empty() || !HomeFolders::judgedTempFolder().empty())
+        return QByteArray();
+    qunsetenv("TMPDIR");
+    return temp;
+}
+
+void UserFolders::restoreTempFolder(const QByteArray& value)
+{
+    if (!value.isEmpty())
+        qputenv("TMPDIR", value);
 }
 
 QString UserFolders::firstForeignLink()

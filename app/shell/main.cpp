@@ -8,6 +8,7 @@
 #include "app/shell/ApplicationMain.h"
 #include "app/shell/DefaultCoreLink.h"
 #include "app/shell/MainUIController.h"
+#include "app/shell/UserFolders.h"
 #include "kit/usb/SysfsUsbEnumerator.h"
 
 #include <QApplication>
@@ -268,7 +269,9 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "wayland");
     }
     qtMessageHandler = qInstallMessageHandler(platformFailureHandler);
+    const QByteArray untrustedTemp = UserFolders::hideUntrustedTempFolder();
     QApplication app(qtArgc, argv);
+    UserFolders::restoreTempFolder(untrustedTemp);
     qInstallMessageHandler(qtMessageHandler);
     setUpApplication();
     QObject testHookOwner;

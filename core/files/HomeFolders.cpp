@@ -185,10 +185,12 @@ HomeFolders::Judged HomeFolders::judge(const char* variable, const std::string& 
         if (!next) {
             const FileError& failed = next.error();
             // Only the name itself missing is a folder still to be made; a link of the user's that leads nowhere
-            // stops the way as any other failure does.
+            // stops the way as any other failure does. A file in a folder's place takes no folder: nothing can be
+            // made there, and the check of writing names it as the folder that cannot be made.
             struct stat there {};
-            if (failed.error == ENOENT
-                && ::fstatat(held.fd(), names[reached].c_str(), &there, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT)
+            if ((failed.error == ENOENT
+                    && ::fstatat(held.fd(), names[reached].c_str(), &there, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT)
+                || (failed.error == ENOTDIR && failed.path == held.pathOf(names[reached])))
                 break;
             return refuse(Refusal::Unreachable, failed.path, failed.error);
         }
@@ -248,15 +250,15 @@ std::string HomeFolders::judgedTempFolder()
 std::vector<HomeFolders::Judged> HomeFolders::temporaryBases()
 {
     std::vector<Judged> bases;
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (isAbsolute(runtime))
-        if (Judged judged = judge("XDG_RUNTIME_DIR", runtime); judged.exists() && judged.isPrivate)
-            bases.push_back(std::move(judged));
-    const char* temp = std::getenv("TMPDIR");
-    if (isAbsolute(temp))
-        if (Judged judged = judge("TMPDIR", temp); judged.exists())
-            bases.push_back(std::move(judged));
-    if (Judged judged = judge(nullptr, "/tmp"); judged.exists())
-        bases.push_back(std::move(judged));
+    for (const char* variable : {"XDG_RUNTIME_DIR", "TMPDIR"})
+        if (const char* value = std::getenv(variable); isAbsolute(value))
+            bases.push_back(judge(variable, value));
+    bases.push_back(judge(nullptr, "/tmp"));
     return bases;
+}
+
+bool HomeFolders::takesWorkFolder(const Judged& base)
+{
+    const bool runtime = base.variable != nullptr && std::string(base.variable) == "XDG_RUNTIME_DIR";
+    return base.exists() && (!runtime || base.isPrivate);
 }

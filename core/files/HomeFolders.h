@@ -83,8 +83,11 @@ std::string privateRuntimeFolder();
 // $TMPDIR when it is absolute, passes the judgement and is an existing folder; empty otherwise.
 std::string judgedTempFolder();
 
-// The folders a private work folder may be made in, in order, each existing, judged and held open: the private
-// runtime folder, $TMPDIR when it passes, then /tmp.
+// The folders a private work folder may be made in, in order, each judged and held open when it passes: the
+// runtime folder and $TMPDIR when they are absolute, then /tmp. Refused ones stay in the list, so that when none
+// takes the work folder the first refusal can be told.
 std::vector<Judged> temporaryBases();
+// Whether a folder of temporaryBases() takes a work folder: it exists and passes, and a runtime folder is private.
+bool takesWorkFolder(const Judged& base);
 
 } // namespace HomeFolders

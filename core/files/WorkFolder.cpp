@@ -276,6 +276,12 @@ FileStatus Root::make()
     };
     for (const HomeFolders::Judged& judged : baseFolders()) {
         const char* candidate = judged.path.c_str();
+        if (judged.refused()) {
+            keep(FileError{judged.refusal == HomeFolders::Refusal::Unreachable ? judged.error : EPERM, judged.folder});
+            continue;
+        }
+        if (!HomeFolders::takesWorkFolder(judged) && judged.exists())
+            continue; // a runtime folder open to others: not used, as the XDG rules say
         if (!isUsableBase(candidate)) {
             keep(FileError{baseRefusal(candidate), candidate});
             continue;
@@ -351,7 +357,7 @@ int WorkFolder::removeLeftovers()
 {
     int removed = 0;
     for (const HomeFolders::Judged& base : baseFolders())
-        if (isUsableBase(base.path.c_str()))
+        if (HomeFolders::takesWorkFolder(base) && isUsableBase(base.path.c_str()))
             removed += removeLeftoversIn(base.path);
     return removed;
 }

@@ -315,12 +315,21 @@ int AppSettingManager::copySettingFilesRecursive(char const* source, char const*
     if (source == nullptr || source == target || target == nullptr)
         return 0;
     // What the installation holds is judged as it stands: a link is neither followed nor copied.
+    // One that cannot be told (no descriptor left, say) is not copied: taken for a file, an update would remove
+    // the user's folder in its place first.
     const FileResult<Found> found = FileSystem::find(source);
-    if (found && found.value() != Found::Folder && found.value() != Found::RegularFile) {
+    if (!found) {
+        if (!FileManager::fileExists(target, false))
+            noteMissing(target, found.error().error);
+        return 0;
+    }
+    if (found.value() == Found::Missing)
+        return 0;
+    if (found.value() != Found::Folder && found.value() != Found::RegularFile) {
         noteMissing(source, FileReason::kNotRegularFile);
         return 0;
     }
-    if (!found || found.value() != Found::Folder) {
+    if (found.value() == Found::RegularFile) {
         // The user's own lists stay whatever the installation holds.
         const bool addOnly = mode == COPYMODE_ADD || isUserDataFile(FileManager::getFileName(source));
         const FileManager::OtherFiles others = FileManager::OtherFiles::Refused;

@@ -180,8 +180,8 @@ TEST_F(HomeFoldersTest, AFolderTheEnvironmentNamesIsRefusedWithItsVariableAndWhy
     const std::string sticky = folder("sticky");
     ASSERT_EQ(::chmod(open.c_str(), 0777), 0);
     ASSERT_EQ(::chmod(sticky.c_str(), 01777), 0);
-    const std::string file = mDir + "/file";
-    filestest::writeText(file, "no folder");
+    filestest::writeText(theirs + "/file", "no folder");
+    filestest::writeText(home + "/file", "no folder");
     const std::string loop = mDir + "/loop";
     ASSERT_EQ(::symlink(loop.c_str(), loop.c_str()), 0);
     std::string longDots = theirs;
@@ -215,11 +215,14 @@ TEST_F(HomeFoldersTest, AFolderTheEnvironmentNamesIsRefusedWithItsVariableAndWhy
         {"another user's temporary folder", "TMPDIR", theirs, Refusal::Foreign, theirs},
         {"root's folder everyone may write in, not sticky", "XDG_CACHE_HOME", open, Refusal::OpenToOthers, open},
         {"a folder of root's below one everyone may write in", "XDG_CACHE_HOME", below, Refusal::OpenToOthers, open},
-        {"a file on the way", "XDG_CONFIG_HOME", file + "/config", Refusal::Unreachable, file, ENOTDIR},
+        {"a file on the way, in another user's folder", "XDG_CONFIG_HOME", theirs + "/file/config", Refusal::Foreign,
+            theirs},
         {"links that loop on the way", "XDG_CONFIG_HOME", loop + "/config", Refusal::Unreachable, "", ELOOP},
         {"root's folder everyone may write in, sticky as /tmp", "XDG_CACHE_HOME", sticky, Refusal::None},
         {"a folder still missing in root's sticky one", "TMPDIR", sticky + "/a", Refusal::None},
         {"the user's own folders", "XDG_DATA_HOME", home + "/data/", Refusal::None},
+        // Nothing can be made there: the check of writing names it as the folder that cannot be made.
+        {"a file of the user's on the way", "XDG_CONFIG_HOME", home + "/file/config", Refusal::None},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
@@ -284,9 +287,11 @@ TEST_F(HomeFoldersTest, TheRuntimeFolderIsUsedOnlyWhenItIsTheUsersOwnAndPrivate)
         ::setenv("XDG_RUNTIME_DIR", run.c_str(), 1);
         EXPECT_EQ(HomeFolders::privateRuntimeFolder(), c.used ? run : "");
         const std::vector<HomeFolders::Judged> bases = HomeFolders::temporaryBases();
-        ASSERT_FALSE(bases.empty());
-        EXPECT_EQ(bases.front().path == run, c.used);
+        ASSERT_EQ(bases.size(), 2u);
+        EXPECT_EQ(bases.front().path, run);
+        EXPECT_EQ(HomeFolders::takesWorkFolder(bases.front()), c.used);
         EXPECT_EQ(bases.back().path, "/tmp");
+        EXPECT_TRUE(HomeFolders::takesWorkFolder(bases.back()));
         EXPECT_FALSE(HomeFolders::refusedFolder().refused());
     }
     ::setenv("XDG_RUNTIME_DIR", (run + "/missing").c_str(), 1);
