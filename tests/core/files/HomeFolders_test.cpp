@@ -174,6 +174,7 @@ TEST_F(HomeFoldersTest, AFolderTheEnvironmentNamesIsRefusedWithItsVariableAndWhy
         GTEST_SKIP() << "only the superuser can give a folder to another user";
     using HomeFolders::Refusal;
     const std::string home = folder("home");
+    folder("home/.config");
     const std::string theirs = folder("theirs", kNobody);
     const std::string open = folder("open");
     const std::string below = folder("open/below");
@@ -218,6 +219,10 @@ TEST_F(HomeFoldersTest, AFolderTheEnvironmentNamesIsRefusedWithItsVariableAndWhy
         {"a file on the way, in another user's folder", "XDG_CONFIG_HOME", theirs + "/file/config", Refusal::Foreign,
             theirs},
         {"links that loop on the way", "XDG_CONFIG_HOME", loop + "/config", Refusal::Unreachable, "", ELOOP},
+        {"Documents of the user-dirs file behind a \"..\"", "XDG_DOCUMENTS_DIR", "$HOME/../theirs", Refusal::DotName,
+            home + "/../theirs"},
+        {"Documents of the user-dirs file in another user's folder", "XDG_DOCUMENTS_DIR", theirs + "/Documents",
+            Refusal::Foreign, theirs},
         {"root's folder everyone may write in, sticky as /tmp", "XDG_CACHE_HOME", sticky, Refusal::None},
         {"a folder still missing in root's sticky one", "TMPDIR", sticky + "/a", Refusal::None},
         {"the user's own folders", "XDG_DATA_HOME", home + "/data/", Refusal::None},
@@ -232,8 +237,14 @@ TEST_F(HomeFoldersTest, AFolderTheEnvironmentNamesIsRefusedWithItsVariableAndWhy
         ::unsetenv("XDG_CACHE_HOME");
         ::unsetenv("TMPDIR");
         ::setenv("HOME", home.c_str(), 1);
-        ::setenv(c.variable, c.value.c_str(), 1);
+        const bool documents = std::string(c.variable) == "XDG_DOCUMENTS_DIR";
+        if (documents)
+            filestest::writeText(home + "/.config/user-dirs.dirs", "XDG_DOCUMENTS_DIR=\"" + c.value + "\"\n");
+        else
+            ::setenv(c.variable, c.value.c_str(), 1);
         const HomeFolders::Judged found = HomeFolders::refusedFolder();
+        if (documents)
+            std::filesystem::remove(home + "/.config/user-dirs.dirs");
         EXPECT_EQ(found.refusal, c.refusal);
         if (c.refusal == Refusal::None) {
             EXPECT_EQ(found.folder, "");
