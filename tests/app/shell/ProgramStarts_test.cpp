@@ -1031,6 +1031,41 @@ TEST(ProgramStarts, AFolderWhosePathOrWayCannotBeTrustedIsRefusedAndNothingIsMad
     }
 }
 
+// The work folder goes to the runtime folder only when the XDG rules take it, the user's own with mode 0700; one that
+// others may read or enter is passed over for the temporary folder, and is no reason to refuse the start.
+TEST(ProgramStarts, TheWorkFolderGoesToTheRuntimeFolderOnlyWhenItIsPrivate)
+{
+    VARNETTA_SKIP_QPROCESS_UNDER_TSAN();
+    const struct {
+        QFileDevice::Permissions mode;
+        bool inRuntime;
+        const char* why;
+    } cases[] = {
+        {QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner, true, "mode 0700"},
+        {QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup
+                | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther,
+            false, "mode 0755"},
+        {QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ExeOther, false,
+            "mode 0701"},
+    };
+    const auto roots = [](const QString& folder) {
+        return QDir(folder).entryList({QStringLiteral("com.orvane.Varnetta-*")}, QDir::Dirs | QDir::Hidden);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        const QString home = apptest::freshFolder("runtimemode");
+        QProcessEnvironment env = homeEnvironment(home, "hold");
+        ASSERT_TRUE(QFile::setPermissions(home + "/run", c.mode));
+        ASSERT_TRUE(QDir().mkpath(home + "/temp"));
+        env.insert("TMPDIR", home + "/temp");
+        RunningCopy copy;
+        ASSERT_TRUE(copy.start(env)) << copy.out.toStdString();
+        EXPECT_FALSE(copy.out.contains("alert:")) << copy.out.toStdString();
+        EXPECT_EQ(roots(home + "/run").size(), c.inRuntime ? 1 : 0) << roots(home + "/run").join(' ').toStdString();
+        EXPECT_EQ(roots(home + "/temp").size(), c.inRuntime ? 0 : 1) << roots(home + "/temp").join(' ').toStdString();
+    }
+}
+
 // The user's own folders serve wherever they are: a home reached through root's link (as /home -> /var/home), with
 // spaces and a long name; a cache folder of root's that everyone may write, as a shared temporary folder; a
 // Documents folder that the user's user-dirs file places outside the home. Run by nobody.
