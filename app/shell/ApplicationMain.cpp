@@ -287,9 +287,9 @@ int runApplication(QApplication& app, const QStringList& arguments, CoreLink& co
 
     // Before anything is read, made or removed in the user's folders, the work folder in the runtime folder
     // included: run as root with a user's environment, the program would leave files that user cannot replace.
-    if (const UserFolders::ForeignFolder foreign = UserFolders::foreignFolder(); !foreign.folder.isEmpty()) {
-        TukUIAlert::showCriticalAlertFromKeyForPath(&TukBundle::mainBundle(), "MESS_CHECK", "MESS_ERR_FOREIGNFOLDER",
-            foreign.folder, foreign.reason);
+    if (const UserFolders::RefusedFolder refused = UserFolders::refusedFolder(); !refused.folder.isEmpty()) {
+        TukUIAlert::showCriticalAlertFromKeyForPath(&TukBundle::mainBundle(), "MESS_CHECK", refused.messageKey,
+            refused.folder, refused.reason);
         return 1;
     }
 

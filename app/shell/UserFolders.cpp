@@ -5,14 +5,18 @@
 
 #include "core/files/FileManager.h"
 #include "core/files/FileSystem.h"
+#include "core/files/FileReason.h"
 #include "core/files/HomeFolders.h"
 #include "core/settings/AppSettingManager.h"
+#include "core/settings/InstalledFolders.h"
 
 #include <QDir>
 #include <QFileInfo>
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cstring>
 #include <vector>
 
 #include <pwd.h>
@@ -116,18 +120,63 @@ UserFolders::HomeProblem UserFolders::homeProblem()
     return {info.exists() && !info.isDir() ? TUK_KEY("MESS_ERR_HOMENOTFOLDER") : TUK_KEY("MESS_ERR_NOHOME"), home};
 }
 
-UserFolders::ForeignFolder UserFolders::foreignFolder()
+UserFolders::RefusedFolder UserFolders::refusedFolder()
 {
-    const HomeFolders::ForeignFolder found = HomeFolders::foreignFolder();
-    if (found.folder.empty())
+    HomeFolders::Judged found = HomeFolders::refusedFolder();
+    if (!found.refused())
+        found = installedfolders::shareRefusal();
+    if (!found.refused())
         return {};
-    const QString owner = userCalled(found.owner);
     const QString variable = QString::fromLatin1(found.variable);
-    const QString why = TukLocalizedString(TUK_KEY("MESS_WHY_FOREIGNOWNER")).arg(variable, owner, userCalled(::geteuid()));
-    const QString todo = ::geteuid() == 0
-        ? TukLocalizedString(TUK_KEY("MESS_DO_FOREIGNFOLDERSUPERUSER")).arg(owner)
-        : TukLocalizedString(TUK_KEY("MESS_DO_FOREIGNFOLDER")).arg(owner, variable);
-    return {fromCore(found.folder), why + QLatin1Char('\n') + todo};
+    const QString self = userCalled(::geteuid());
+    // A path with "." or ".." is named as it was given: cleaned, it would read as the folder it does not lead to.
+    const QString folder = found.refusal == HomeFolders::Refusal::DotName
+        ? QFile::decodeName(QByteArray::fromStdString(found.folder))
+        : fromCore(found.folder);
+    const auto refused = [&](const char* why) {
+        return RefusedFolder{folder, TUK_KEY("MESS_ERR_REFUSEDFOLDER"), TukLocalizedString(why).arg(variable)};
+    };
+    switch (found.refusal) {
+    case HomeFolders::Refusal::None:
+        break;
+    case HomeFolders::Refusal::DotName:
+        return refused(TUK_KEY("MESS_WHY_FOLDERDOTNAME"));
+    case HomeFolders::Refusal::TooLong:
+        return {folder, TUK_KEY("MESS_ERR_REFUSEDFOLDER"),
+            TukLocalizedString(TUK_KEY("MESS_WHY_FOLDERTOOLONG")).arg(variable).arg(PATH_MAX - 1).arg(NAME_MAX)};
+    case HomeFolders::Refusal::Unreachable:
+        if (found.error == FileReason::kForeignLink)
+            return refused(TUK_KEY("MESS_WHY_FOLDERFOREIGNLINK"));
+        return {folder, TUK_KEY("MESS_ERR_REFUSEDFOLDER"), TukLocalizedString(TUK_KEY("MESS_WHY_FOLDERUNREACHABLE"))
+                .arg(variable, QString::fromLocal8Bit(std::strerror(found.error > 0 ? found.error : EIO)))};
+    case HomeFolders::Refusal::OpenToOthers:
+        return {folder, TUK_KEY("MESS_ERR_REFUSEDFOLDER"),
+            TukLocalizedString(TUK_KEY("MESS_WHY_FOLDEROPENTOOTHERS")).arg(variable, self)};
+    case HomeFolders::Refusal::Foreign: {
+        const QString owner = userCalled(found.owner);
+        const QString why = TukLocalizedString(TUK_KEY("MESS_WHY_FOREIGNOWNER")).arg(variable, owner, self);
+        const QString todo = ::geteuid() == 0
+            ? TukLocalizedString(TUK_KEY("MESS_DO_FOREIGNFOLDERSUPERUSER")).arg(owner)
+            : TukLocalizedString(TUK_KEY("MESS_DO_FOREIGNFOLDER")).arg(owner, variable);
+        return {folder, TUK_KEY("MESS_ERR_FOREIGNFOLDER"), why + QLatin1Char('\n') + todo};
+    }
+    }
+    return {};
+}
+
+QByteArray UserFolders::hideUntrustedTempFolder()
+{
+    const QByteArray temp = qgetenv("TMPDIR");
+    if (temp.isEmpty() || !HomeFolders::privateRuntimeFolder().empty() || !HomeFolders::judgedTempFolder().empty())
+        return QByteArray();
+    qunsetenv("TMPDIR");
+    return temp;
+}
+
+void UserFolders::restoreTempFolder(const QByteArray& value)
+{
+    if (!value.isEmpty())
+        qputenv("TMPDIR", value);
 }
 
 QString UserFolders::firstForeignLink()

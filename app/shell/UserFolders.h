@@ -2,6 +2,7 @@
 // before anything is written, that each of them exists and can be written or can still be created.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -18,14 +19,23 @@ struct HomeProblem {
 };
 HomeProblem homeProblem();
 
-// A folder the environment names for the user's files (home, runtime, config, data, cache) that belongs to another
-// user than the one the program runs as and root: the folder, and the reason and what to do, on lines of their
-// own. An empty folder when there is none.
-struct ForeignFolder {
+// The first folder the environment names for the program's files (home, runtime, config, data, cache, temporary,
+// Documents, installed resources) that is refused: another user's, open to others, a path with "." or "..", too
+// long, or one whose way stops. The folder, the message key, and the reason and what to do on lines of their own.
+// An empty folder when there is none.
+struct RefusedFolder {
     QString folder;
+    const char* messageKey = nullptr;
     QString reason;
 };
-ForeignFolder foreignFolder();
+RefusedFolder refusedFolder();
+
+// Qt makes its own runtime folder in $TMPDIR while the application is made when no runtime folder is set, before the
+// start can refuse anything: a $TMPDIR that does not pass the judgement, with no private runtime folder, is taken
+// out of the environment for that time. Returns the value taken out, empty when none was; restoreTempFolder puts
+// it back, so that the start then refuses it by name.
+QByteArray hideUntrustedTempFolder();
+void restoreTempFolder(const QByteArray& value);
 
 // The first link of another user on the way to, or in the place of, a folder the program writes (those of
 // written(), the settings folder's and the label folder's own); empty when there is none. Nothing may be made

@@ -4,6 +4,7 @@
 #include "app/shell/ApplicationMain.h"
 #include "app/shell/DefaultCoreLink.h"
 #include "app/shell/TestChannel.h"
+#include "app/shell/UserFolders.h"
 
 #include <QApplication>
 #include <QByteArray>
@@ -188,7 +189,9 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "wayland");
     }
     qtMessageHandler = qInstallMessageHandler(platformFailureHandler);
+    const QByteArray untrustedTemp = UserFolders::hideUntrustedTempFolder();
     QApplication app(qtArgc, argv);
+    UserFolders::restoreTempFolder(untrustedTemp);
     qInstallMessageHandler(qtMessageHandler);
     setUpApplication();
     QObject channelOwner;

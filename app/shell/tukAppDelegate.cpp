@@ -534,6 +534,12 @@ void tukAppDelegate::settingsNotSavedAlert(const CoreLink::SettingsSaveResult& r
 // The window comes up without what could not be copied; the next start copies it once there is room.
 void tukAppDelegate::startupCopyAlert(const QString& missing, int error)
 {
+    // Met in the installed files: named itself, never copied.
+    if (error == FileReason::kNotRegularFile) {
+        TukUIAlert::showCriticalAlertFromKeyForPath(&TukBundle::mainBundle(), "MESS_CHECK", "MESS_ERR_STARTCOPY",
+            missing, TukLocalizedString(TUK_KEY("MESS_WHY_INSTALLEDNOTREGULAR")));
+        return;
+    }
     QString why = FileFailureText::forStartWrite(error);
     if (!FileFailureText::isDiskFull(error))
         why = (why + QLatin1Char('\n') + TukLocalizedString(TUK_KEY("MESS_WHY_COPYAGAIN"))).trimmed();

@@ -18,7 +18,6 @@
 #include <filesystem>
 #include <iconv.h>
 #include <optional>
-#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -97,30 +96,6 @@ std::string probeName(const std::string& utf8)
     return convert(utf8, "UTF-8", chosen, out) ? out : utf8;
 }
 
-// ---- folders of the user ----
-
-// A folder of the XDG user-dirs file (e.g. "XDG_DOCUMENTS_DIR"), else home + fallback.
-std::string userDir(const std::string& home, const char* key, const char* fallback)
-{
-    const std::string config = HomeFolders::configHome();
-    std::string text;
-    if (!RegularFile::readWhole((config + "/user-dirs.dirs").c_str(), 1 << 20, text))
-        text.clear();
-    std::istringstream in(text);
-    std::string line;
-    const std::string prefix = std::string(key) + "=\"";
-    while (std::getline(in, line)) {
-        if (line.compare(0, prefix.size(), prefix) != 0 || line.size() < prefix.size() + 1 || line.back() != '"')
-            continue;
-        std::string value = line.substr(prefix.size(), line.size() - prefix.size() - 1);
-        if (value.compare(0, 6, "$HOME/") == 0 && value.size() > 6)
-            return home + value.substr(5);
-        if (!value.empty() && value[0] == '/')
-            return value;
-    }
-    return home + "/" + fallback;
-}
-
 // ---- copying ----
 
 template <typename T>
@@ -137,21 +112,9 @@ FileError writerFailure(const AtomicFile& out, int error)
     return out.failure() ? *out.failure() : FileError{error, out.targetPath()};
 }
 
-// Copies the regular file source over what the written place holds, through AtomicFile.
-FileStatus copyOpened(int in, const struct stat& st, const char* source, const char* destination);
-
-FileStatus copyRegular(const char* source, const char* destination)
-{
-    struct stat st {};
-    const FileResult<int> opened = RegularFile::open(source, &st);
-    if (!opened)
-        return copyStatusOf(opened);
-    return copyOpened(opened.value(), st, source, destination);
-}
-
-// Copies the regular file open as in (closed here), named source in a failure, over what destination's written
-// place holds.
-FileStatus copyOpened(int in, const struct stat& st, const char* source, const char* destination)
+// Copies the regular file open as in (its status st, the caller's descriptor, closed here) over what the written
+// place holds, through AtomicFile.
+FileStatus copyRegularFrom(int in, const struct stat& st, const char* source, const char* destination)
 {
     auto place = FileSystem::writePlace(destination);
     auto found = place ? place->folder.find(place->name) : FileResult<Found>(Found::Missing);
@@ -188,6 +151,72 @@ FileStatus copyOpened(int in, const struct stat& st, const char* source, const c
     return {};
 }
 
+// Copies the regular file source over what the written place holds; a link at source is followed unless links
+// says so.
+FileStatus copyRegular(const char* source, const char* destination,
+    RegularFile::Links links = RegularFile::Links::Follow)
+{
+    struct stat st {};
+    const FileResult<int> opened = RegularFile::open(source, &st, links);
+    if (!opened)
+        return copyStatusOf(opened);
+    return copyRegularFrom(opened.value(), st, source, destination);
+}
+
+// Copies name of the folder fromFolder (its path source) into the folder to as toName: regular files and folders
+// only, each opened without following a link and without waiting on a FIFO, and judged from its descriptor.
+// Anything else is named and stops the copy.
+FileStatus copyRegularTree(int fromFolder, const char* name, const std::string& source, const OpenFolder& to,
+    const std::string& toName, int depth)
+{
+    if (depth > 256)
+        return FileError{ELOOP, source};
+    const int fd = ::openat(fromFolder, name, O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        // A link refuses with ELOOP, a socket with ENXIO: what it is tells the user more.
+        const int error = errno;
+        struct stat st {};
+        const bool other = error != ENOENT && ::fstatat(fromFolder, name, &st, AT_SYMLINK_NOFOLLOW) == 0
+            && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
+        return FileError{other ? FileReason::kNotRegularFile : error, source};
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        const int error = errno;
+        ::close(fd);
+        return FileError{error, source};
+    }
+    if (S_ISREG(st.st_mode)) {
+        const int flags = ::fcntl(fd, F_GETFL);
+        if (flags >= 0)
+            (void)::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+        return copyRegularFrom(fd, st, source.c_str(), to.pathOf(toName).c_str());
+    }
+    if (!S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        return FileError{FileReason::kNotRegularFile, source};
+    }
+    DIR* dir = ::fdopendir(fd);
+    if (dir == nullptr) {
+        const int error = errno;
+        ::close(fd);
+        return FileError{error, source};
+    }
+    std::vector<std::string> names;
+    while (dirent* e = ::readdir(dir))
+        if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
+            names.emplace_back(e->d_name);
+    FileStatus status = copyStatusOf(to.makeFolder(toName, (st.st_mode & 0777) | 0700));
+    auto made = status ? to.folder(toName) : FileResult<OpenFolder>(status.error());
+    if (status && !made)
+        status = made.error();
+    for (std::size_t i = 0; status && i < names.size(); ++i)
+        status = copyRegularTree(::dirfd(dir), names[i].c_str(), source + "/" + names[i], made.value(), names[i],
+            depth + 1);
+    ::closedir(dir);
+    return status;
+}
+
 // Copies source into the folder to as name; links are copied as links, never followed.
 FileStatus copyTree(const std::string& source, const OpenFolder& to, const std::string& name)
 {
@@ -205,7 +234,7 @@ FileStatus copyTree(const std::string& source, const OpenFolder& to, const std::
         return copyStatusOf(to.makeLink(name, target.data()));
     }
     if (S_ISREG(st.st_mode))
-        return copyRegular(source.c_str(), to.pathOf(name).c_str());
+        return copyRegular(source.c_str(), to.pathOf(name).c_str(), RegularFile::Links::Refuse);
     if (!S_ISDIR(st.st_mode))
         return FileError{FileReason::kNotRegularFile, source};
     if (FileStatus folderMade = copyStatusOf(to.makeFolder(name, (st.st_mode & 0777) | 0700)); !folderMade)
@@ -288,7 +317,7 @@ bool FileManager::copyFile(const char* source, const char* destination)
     return copy(source, destination).ok();
 }
 
-FileStatus FileManager::copy(const char* source, const char* destination)
+FileStatus FileManager::copy(const char* source, const char* destination, OtherFiles others)
 {
     if (!source || !destination || source == destination)
         return FileError{EINVAL, destination ? destination : ""};
@@ -305,7 +334,9 @@ FileStatus FileManager::copy(const char* source, const char* destination)
     auto place = FileSystem::placeOf(dst);
     if (!place)
         return copyStatusOf(place);
-    FileStatus copied = copyTree(src, place->folder, place->name);
+    FileStatus copied = others == OtherFiles::Refused
+        ? copyRegularTree(AT_FDCWD, src.c_str(), src, place->folder, place->name, 0)
+        : copyTree(src, place->folder, place->name);
     if (!copied)
         // nothing was at the destination before: remove the partial copy
         (void)place->folder.remove(place->name); // what cannot be removed of it is no file of the user's
@@ -345,10 +376,12 @@ bool FileManager::updateFile(const char* source, const char* destination)
     return update(source, destination).ok();
 }
 
-FileStatus FileManager::update(const char* source, const char* destination)
+FileStatus FileManager::update(const char* source, const char* destination, OtherFiles others)
 {
     if (!source || !destination || source == destination)
         return FileError{EINVAL, destination ? destination : ""};
+    const RegularFile::Links sourceLinks =
+        others == OtherFiles::Refused ? RegularFile::Links::Refuse : RegularFile::Links::Follow;
     long sourceTime = fileMTime(source);
     // What the destination's own links lead to; a link of another user is no file of ours, whatever its time.
     auto place = FileSystem::writePlace(destination);
@@ -363,14 +396,16 @@ FileStatus FileManager::update(const char* source, const char* destination)
     if (present && !foreignLink && d.st_mtime != 0 && d.st_mtime >= sourceTime)
         return {};
     struct stat s {};
+    const int stated = others == OtherFiles::Refused ? ::lstat(source, &s) : ::stat(source, &s);
+    if (stated == 0 && !S_ISREG(s.st_mode) && !S_ISDIR(s.st_mode) && others == OtherFiles::Refused)
+        return FileError{FileReason::kNotRegularFile, source};
     // Replaced in one step, so that the old file survives a failed copy.
-    if (::stat(source, &s) == 0 && S_ISREG(s.st_mode)
-        && (!present || foreignLink || found.value() == Found::RegularFile))
-        return copyRegular(source, destination);
+    if (stated == 0 && S_ISREG(s.st_mode) && (!present || foreignLink || found.value() == Found::RegularFile))
+        return copyRegular(source, destination, sourceLinks);
     if (present)
         if (FileStatus removed = copyStatusOf(place->folder.remove(place->name)); !removed)
             return removed;
-    return copy(source, place->path().c_str());
+    return copy(source, place->path().c_str(), others);
 }
 
 bool FileManager::replaceFile(const char* source, const char* destination)
@@ -456,7 +491,7 @@ FileStatus FileManager::replace(const OpenFolder& folder, const std::string& nam
         ::close(opened.value());
         return found.error();
     }
-    return copyOpened(opened.value(), st, folder.pathOf(name).c_str(), destination);
+    return copyRegularFrom(opened.value(), st, folder.pathOf(name).c_str(), destination);
 }
 
 bool FileManager::deleteFile(const char* path)
@@ -563,7 +598,7 @@ bool FileManager::getDesktopDirectory(std::string& path)
     std::string home = HomeFolders::home();
     if (home.empty())
         return false;
-    path = userDir(home, "XDG_DESKTOP_DIR", "Desktop");
+    path = HomeFolders::userDir("XDG_DESKTOP_DIR", "Desktop");
     return true;
 }
 
@@ -572,7 +607,7 @@ bool FileManager::getLabelDirectory(std::string& path)
     std::string home = HomeFolders::home();
     if (home.empty())
         return false;
-    path = userDir(home, "XDG_DOCUMENTS_DIR", "Documents");
+    path = HomeFolders::userDir("XDG_DOCUMENTS_DIR", "Documents");
     stringByAppendingPathComponent(path, "Varnetta", true);
     return true;
 }

@@ -13,6 +13,12 @@ class OpenFolder;
 
 class FileManager {
 public:
+    // What a copy does with a link, FIFO, device or socket in its source: the user's own files keep their links as
+    // links; from the installed resources only regular files and folders are copied, never through a link, and
+    // anything else there stops the copy, named (FileReason::kNotRegularFile with its path). A link there would
+    // otherwise become the copier's own, which its writes go through, and a FIFO would hold the copy for ever.
+    enum class OtherFiles { Kept, Refused };
+
     // ---- files ----
     // With noFolder, only something that is not a folder counts; an unreadable status counts as existing.
     static bool fileExists(const char* path, bool noFolder);
@@ -35,7 +41,8 @@ public:
     [[nodiscard]] static bool createDirectory(const char* path, unsigned char withParents);
     // copyFile, moveFile, updateFile, replaceFile, deleteFile and createDirectory with why they failed and where:
     // what the failing call said. remove fails with ENOENT where nothing was there.
-    [[nodiscard]] static FileStatus copy(const char* source, const char* destination);
+    [[nodiscard]] static FileStatus copy(const char* source, const char* destination,
+        OtherFiles others = OtherFiles::Kept);
     [[nodiscard]] static FileStatus move(const char* source, const char* destination);
     [[nodiscard]] static FileStatus replace(const char* source, const char* destination);
     // A copy of the regular file source made new as name in a folder held open (a work folder's), wherever its path
@@ -44,7 +51,8 @@ public:
     // The same as replace from the file name in a folder held open (a work folder's), wherever its path leads now.
     [[nodiscard]] static FileStatus replace(const OpenFolder& folder, const std::string& name, const char* destination);
     [[nodiscard]] static FileStatus remove(const char* path);
-    [[nodiscard]] static FileStatus update(const char* source, const char* destination);
+    [[nodiscard]] static FileStatus update(const char* source, const char* destination,
+        OtherFiles others = OtherFiles::Kept);
     [[nodiscard]] static FileStatus makeFolder(const char* path, bool withParents);
 
     // ---- stdio handles, passed around as void* ----

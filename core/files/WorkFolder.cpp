@@ -2,6 +2,7 @@
 #include "core/files/WorkFolder.h"
 
 #include "core/files/FileSystem.h"
+#include "core/files/HomeFolders.h"
 #include "core/files/RegularFile.h"
 
 #include <cerrno>
@@ -235,9 +236,11 @@ Root& root()
     return r;
 }
 
-std::vector<const char*> baseFolders()
+// The runtime folder only when the XDG rules take it, $TMPDIR only when it passes the judgement, then /tmp: another
+// user's folder, or one open to others, never holds the root.
+std::vector<HomeFolders::Judged> baseFolders()
 {
-    return {std::getenv("XDG_RUNTIME_DIR"), std::getenv("TMPDIR"), "/tmp"};
+    return HomeFolders::temporaryBases();
 }
 
 // True when folder is a root of ours whose process has ended: named as ours, a real folder owned by us, and
@@ -259,8 +262,8 @@ bool isDeadRoot(const std::string& folder)
 
 std::string WorkFolder::systemTempFolder()
 {
-    const char* tmp = std::getenv("TMPDIR");
-    return isUsableBase(tmp) ? std::string(tmp) : std::string("/tmp");
+    const std::string tmp = HomeFolders::judgedTempFolder();
+    return isUsableBase(tmp.c_str()) ? tmp : std::string("/tmp");
 }
 
 FileStatus Root::make()
@@ -278,13 +281,20 @@ FileStatus Root::make()
         if (!refused)
             refused = std::move(error);
     };
-    for (const char* candidate : baseFolders()) {
-        if (!isUsableBase(candidate)) {
-            if (candidate != nullptr && candidate[0] == '/')
-                keep(FileError{baseRefusal(candidate), candidate});
+    for (const HomeFolders::Judged& judged : baseFolders()) {
+        const char* candidate = judged.path.c_str();
+        if (judged.refused()) {
+            keep(FileError{judged.refusal == HomeFolders::Refusal::Unreachable ? judged.error : EPERM, judged.folder});
             continue;
         }
-        auto opened = FileSystem::openFolder(candidate);
+        if (!HomeFolders::takesWorkFolder(judged) && judged.exists())
+            continue; // a runtime folder open to others: not used, as the XDG rules say
+        if (!isUsableBase(candidate)) {
+            keep(FileError{baseRefusal(candidate), candidate});
+            continue;
+        }
+        // The folder judged, not its path walked again.
+        auto opened = judged.held.folder(".");
         if (!opened) {
             keep(opened.error());
             continue;
@@ -353,9 +363,9 @@ FileStatus WorkFolder::rootFolder(OpenFolder& folder)
 int WorkFolder::removeLeftovers()
 {
     int removed = 0;
-    for (const char* base : baseFolders())
-        if (isUsableBase(base))
-            removed += removeLeftoversIn(base);
+    for (const HomeFolders::Judged& base : baseFolders())
+        if (HomeFolders::takesWorkFolder(base) && isUsableBase(base.path.c_str()))
+            removed += removeLeftoversIn(base.path);
     return removed;
 }
 

@@ -1,5 +1,6 @@
 // The private temporary work folder of this process and the fresh subfolders made in it.
-// The root is made once as mkdtemp makes it (mode 0700) under $XDG_RUNTIME_DIR, $TMPDIR or /tmp and
+// The root is made once as mkdtemp makes it (mode 0700) in the runtime folder the XDG rules take, a $TMPDIR that
+// passes the judgement of HomeFolders, or /tmp, and
 // checked to be a real folder owned by us; its process holds a lock on a file in it while it runs, and a
 // base folder that takes no file (read-only, full) is passed over. Each WorkFolder is a new unique subfolder that is
 // removed with everything in it when the object goes away.

@@ -8,6 +8,7 @@
 #include "core/database/DatabaseManager.h"
 #include "core/files/FileManager.h"
 #include "core/files/FileReason.h"
+#include "core/files/FileSystem.h"
 #include "core/files/RegularFile.h"
 #include "core/files/WorkFolder.h"
 #include "core/label/LabelManager.h"
@@ -74,6 +75,13 @@ void noteMissing(const std::string& path, int error)
         failure = AppSettingManager::CopyFailure{path, error};
 }
 
+// A failed copy of the installed resources: what it met there that is no regular file or folder is named itself,
+// else what the copy left missing.
+void noteCopyFailure(const std::string& target, const FileError& error)
+{
+    noteMissing(error.error == FileReason::kNotRegularFile ? error.path : target, error.error);
+}
+
 // A folder of the user's made when missing; a failure is noted.
 void makeFolder(const std::string& path)
 {
@@ -115,8 +123,10 @@ void fillInMissing(const std::string& installed, const std::string& user, const 
             continue;
         // Whole or not at all: a folder left half filled would pass at the next start for one the user emptied.
         makeFolder(target.substr(0, target.rfind('/')));
-        if (const FileStatus copied = FileManager::copy(source.c_str(), target.c_str()); !copied)
-            noteMissing(target, copied.error().error);
+        if (const FileStatus copied =
+                FileManager::copy(source.c_str(), target.c_str(), FileManager::OtherFiles::Refused);
+            !copied)
+            noteCopyFailure(target, copied.error());
     }
 }
 
@@ -304,14 +314,30 @@ int AppSettingManager::copySettingFilesRecursive(char const* source, char const*
 {
     if (source == nullptr || source == target || target == nullptr)
         return 0;
-    if (!FileManager::isDirectory(source)) {
+    // What the installation holds is judged as it stands: a link is neither followed nor copied.
+    // One that cannot be told (no descriptor left, say) is not copied: taken for a file, an update would remove
+    // the user's folder in its place first.
+    const FileResult<Found> found = FileSystem::find(source);
+    if (!found) {
+        if (!FileManager::fileExists(target, false))
+            noteMissing(target, found.error().error);
+        return 0;
+    }
+    if (found.value() == Found::Missing)
+        return 0;
+    if (found.value() != Found::Folder && found.value() != Found::RegularFile) {
+        noteMissing(source, FileReason::kNotRegularFile);
+        return 0;
+    }
+    if (found.value() == Found::RegularFile) {
         // The user's own lists stay whatever the installation holds.
         const bool addOnly = mode == COPYMODE_ADD || isUserDataFile(FileManager::getFileName(source));
-        const FileStatus copied = addOnly ? FileManager::copy(source, target) // fails when anything is at the target
-                                          : FileManager::update(source, target);
-        // What a failed copy left missing; a file already there stays the user's.
-        if (!copied && !FileManager::fileExists(target, false))
-            noteMissing(target, copied.error().error);
+        const FileManager::OtherFiles others = FileManager::OtherFiles::Refused;
+        const FileStatus copied = addOnly ? FileManager::copy(source, target, others) // fails when anything is there
+                                          : FileManager::update(source, target, others);
+        // What a failed copy met or left missing; a file already there stays the user's.
+        if (!copied && (copied.error().error == FileReason::kNotRegularFile || !FileManager::fileExists(target, false)))
+            noteCopyFailure(target, copied.error());
         return copied ? 1 : 0;
     }
     makeFolder(target);

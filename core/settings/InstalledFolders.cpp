@@ -22,19 +22,38 @@ std::string programShareDirectory()
     return (program.parent_path().parent_path() / "share" / "varnetta").lexically_normal().string();
 }
 
+namespace {
+
+HomeFolders::Judged judgedShare(const char* variable, const std::string& folder)
+{
+    return HomeFolders::judge(variable, folder, HomeFolders::OthersWrite::Refused);
+}
+
+} // namespace
+
 std::string shareDirectory()
 {
     // An override is taken even when it names nothing: a test can run without installed resources.
     const char* override = std::getenv("VARNETTA_SHARE_DIR");
-    if (override != nullptr && override[0] == '/')
+    if (override != nullptr && override[0] == '/' && !judgedShare("VARNETTA_SHARE_DIR", override).refused())
         return override;
     const std::string beside = programShareDirectory();
-    if (!beside.empty() && FileManager::isDirectory((beside + "/.Varnetta").c_str()))
+    if (!beside.empty() && FileManager::isDirectory((beside + "/.Varnetta").c_str())
+        && !judgedShare(nullptr, beside).refused())
         return beside;
     const std::string installed = buildfolders::installShareDirectory();
-    if (FileManager::isDirectory((installed + "/.Varnetta").c_str()))
+    if (FileManager::isDirectory((installed + "/.Varnetta").c_str()) && !judgedShare(nullptr, installed).refused())
         return installed;
     return buildfolders::buildShareDirectory();
+}
+
+HomeFolders::Judged shareRefusal()
+{
+    const char* override = std::getenv("VARNETTA_SHARE_DIR");
+    if (override == nullptr || override[0] != '/')
+        return {};
+    HomeFolders::Judged judged = judgedShare("VARNETTA_SHARE_DIR", override);
+    return judged.refused() ? std::move(judged) : HomeFolders::Judged();
 }
 
 std::string settingsDirectory()

@@ -4,12 +4,19 @@
 // or the build tree), then the configured install prefix's share folder, else the build tree's mirror.
 #pragma once
 
+#include "core/files/HomeFolders.h"
+
 #include <string>
 
 namespace installedfolders {
 
-// ".../share/varnetta".
+// ".../share/varnetta": the first of them that passes the judgement of installed resources (root's or the
+// effective user's, no one else may write in it or on its way), else the build tree's mirror. An override that
+// does not pass is not used (see shareRefusal()).
 std::string shareDirectory();
+// $VARNETTA_SHARE_DIR as judged when it is refused: a copy made from it as root would take another user's files,
+// and links, for root's own. The refusal None otherwise.
+HomeFolders::Judged shareRefusal();
 // <folder of the running program>/../share/varnetta, whether or not it exists; empty when unknown.
 std::string programShareDirectory();
 // The installed settings: share + "/.Varnetta".

@@ -29,7 +29,9 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <filesystem>
 #include <iterator>
+#include <system_error>
 
 #include <fcntl.h>
 #include <pwd.h>
@@ -583,6 +585,74 @@ TEST(ProgramRun, AUserFolderThatIsTheInstalledTreeIsNamedAndNothingIsWritten)
         EXPECT_TRUE(alert.contains(home + c.user)) << "the user's folder: " << alert.toStdString();
         EXPECT_TRUE(alert.contains("installed files are in " + share)) << alert.toStdString();
         EXPECT_EQ(treeOf(share), before) << "nothing written in the installed tree";
+    }
+}
+
+// The start-up copy takes regular files and folders of the installed files only: a link there, to a file of root's
+// alone, is neither copied as a link (which the quit would then write through) nor followed, and a named pipe does
+// not hold the start. Each is named by its place in the installed files, and the rest is copied.
+TEST(ProgramRun, TheStartUpCopyTakesRegularFilesOnlyAndNamesAnythingElse)
+{
+    VARNETTA_SKIP_QPROCESS_UNDER_TSAN();
+    const QString root = apptest::freshFolder("installedlinks");
+    const QString share = root + "/share/varnetta";
+    ASSERT_TRUE(QDir().mkpath(root + "/share"));
+    std::error_code ec;
+    std::filesystem::copy(testpaths::buildShareDir(), QFile::encodeName(share).toStdString(),
+        std::filesystem::copy_options::recursive, ec);
+    ASSERT_FALSE(ec) << ec.message();
+    const QString secret = root + "/rootonly/secret.vqdf";
+    ASSERT_TRUE(QDir().mkpath(root + "/rootonly"));
+    {
+        QFile file(secret);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write("root's own") > 0);
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(root + "/rootonly").constData(), 0700), 0);
+    const struct {
+        const char* entry;
+        bool pipe; // else a link to the secret file
+        const char* why;
+    } cases[] = {
+        {".Varnetta/Default/HUXApplPref.vqdf", false, "a link to a file of root's alone"},
+        {".Varnetta/Default/HUXObjectPref.vqdf", true, "a named pipe"},
+        {".Documents/Varnetta/Labels", false, "a link in a folder's place"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        const QString home = apptest::freshFolder("installedlinks-home");
+        const QString installed = share + "/" + c.entry;
+        const std::string place = QFile::encodeName(installed).toStdString();
+        const std::string kept = place + ".kept";
+        ASSERT_EQ(::rename(place.c_str(), kept.c_str()), 0);
+        if (c.pipe)
+            ASSERT_EQ(::mkfifo(place.c_str(), 0644), 0);
+        else
+            ASSERT_EQ(::symlink(QFile::encodeName(secret).constData(), place.c_str()), 0);
+
+        const QString copy = QString(c.entry).startsWith(".Varnetta")
+            ? home + "/data/Varnetta/" + c.entry
+            : home + "/Documents/Varnetta/Labels";
+        // The first start copies in full; a later one adds what the user's folders lack.
+        for (int start = 1; start <= 2; ++start) {
+            SCOPED_TRACE(start == 1 ? "first start" : "a later start, the user's copy gone");
+            if (start == 2) {
+                ASSERT_TRUE(QFile::remove(copy) || QDir(copy).removeRecursively());
+            }
+            const ProcessRun run = runProgram(QString::fromUtf8(testpaths::appBinary()), home, share);
+            ASSERT_TRUE(run.finished) << "the pipe held the start";
+            EXPECT_TRUE(run.out.contains("title: Untitled - Varnetta")) << run.err.toStdString();
+            EXPECT_TRUE(run.err.contains("alert: MESS_CHECK/MESS_ERR_STARTCOPY")) << run.err.toStdString();
+            EXPECT_TRUE(run.err.contains("\n" + installed + "\n")) << "named in the installed files "
+                                                                   << run.err.toStdString();
+            EXPECT_FALSE(QFileInfo(copy).isSymLink()) << "no link made in the user's folders";
+            QFile file(secret);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_EQ(file.readAll(), "root's own") << "nothing written through the link";
+            EXPECT_TRUE(QFileInfo(home + "/data/Varnetta/.Varnetta/Database/HUXDefaultGeneral.vqdb").isFile())
+                << "the rest is copied";
+        }
+        ASSERT_EQ(::unlink(place.c_str()), 0);
+        ASSERT_EQ(::rename(kept.c_str(), place.c_str()), 0);
     }
 }
 

@@ -1191,6 +1191,112 @@ TEST(ProgramStarts, AFolderOfAnotherUserInTheEnvironmentIsNamedAndNothingIsMadeT
     }
 }
 
+// A folder the environment names whose text leads elsewhere than it reads, or whose way cannot be trusted, keeps
+// the start out before anything is read, made or removed: the superuser with a user's environment names a folder of
+// the user's home behind a ".." after a folder still missing, or behind "./" past the system's limit, or that
+// user's temporary folder with no runtime folder, or a copy of the installed files of the user's with a link into
+// a folder of root's alone. The start names the folder, the variable and why, ends with 1, and makes nothing: not
+// the missing folder, not anything in the user's home.
+TEST(ProgramStarts, AFolderWhosePathOrWayCannotBeTrustedIsRefusedAndNothingIsMade)
+{
+    VARNETTA_SKIP_QPROCESS_UNDER_TSAN();
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only the superuser can give a folder to another user";
+    const QString missing = QStringLiteral("/varnetta-missing-%1").arg(::getpid());
+    ASSERT_FALSE(QFileInfo::exists(missing));
+    const QString rootOnly = apptest::freshFolder("rootonly");
+    {
+        QFile secret(rootOnly + "/HUXApplPref.vqdf");
+        ASSERT_TRUE(secret.open(QIODevice::WriteOnly));
+        secret.write("root's own");
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(rootOnly).constData(), 0700), 0);
+    const struct {
+        const char* variable;
+        QString below; // the value: the user's home and this, or this alone when it starts with the missing folder
+        const char* message;
+        const char* why;
+        const char* said;
+    } cases[] = {
+        {"XDG_DATA_HOME", missing + "/..%1/.local/share", "MESS_ERR_REFUSEDFOLDER", "a \"..\" after a folder still missing",
+            "holds \".\" or \"..\""},
+        {"XDG_DATA_HOME", "%1" + QString("/.").repeated(2100) + "/.local/share", "MESS_ERR_REFUSEDFOLDER",
+            "\"./\" past the system's limit", "holds \".\" or \"..\""},
+        {"TMPDIR", "%1", "MESS_ERR_FOREIGNFOLDER", "the user's temporary folder, no runtime folder", "user ID 65534"},
+        {"VARNETTA_SHARE_DIR", "%1/share", "MESS_ERR_FOREIGNFOLDER", "the user's copy of the installed files",
+            "user ID 65534"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        const QString home = apptest::freshFolder("untrusted");
+        const QString theirs = nobodysHome();
+        ASSERT_FALSE(home.isEmpty() || theirs.isEmpty());
+        const RemovedAtEnd removed{theirs}, removedMissing{missing};
+        ASSERT_TRUE(QDir().mkpath(theirs + "/.local/share"));
+        ASSERT_TRUE(QDir().mkpath(theirs + "/share/.Varnetta/Default"));
+        ASSERT_TRUE(QFile::link(rootOnly + "/HUXApplPref.vqdf", theirs + "/share/.Varnetta/Default/HUXApplPref.vqdf"));
+        giveTo(theirs, kNobody, kNobody);
+        const QStringList before = entriesWithOwners(theirs);
+        QProcessEnvironment env = homeEnvironment(home, "1");
+        const QString variable = QString::fromLatin1(c.variable);
+        env.insert(variable, QString(c.below).arg(theirs));
+        if (variable == "TMPDIR")
+            env.remove("XDG_RUNTIME_DIR");
+
+        const Finished run = runToEnd(env);
+        ASSERT_TRUE(run.finished);
+        EXPECT_EQ(run.status, 1) << run.err.toStdString();
+        EXPECT_FALSE(run.out.contains("title:"));
+        EXPECT_TRUE(run.err.contains(QStringLiteral("alert: MESS_CHECK/%1").arg(QLatin1String(c.message))))
+            << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains("The folder comes from " + variable)) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(QLatin1String(c.said))) << run.err.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(missing)) << "the missing folder is not made";
+        EXPECT_EQ(entriesWithOwners(theirs), before) << "nothing made, changed or removed there";
+        QFile secret(rootOnly + "/HUXApplPref.vqdf");
+        ASSERT_TRUE(secret.open(QIODevice::ReadOnly));
+        EXPECT_EQ(secret.readAll(), "root's own");
+        for (const char* sub : {"/config", "/data", "/cache", "/run"})
+            EXPECT_TRUE(QDir(home + sub).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+                << sub << ": nothing made in the run's own folders before it";
+    }
+}
+
+// The work folder goes to the runtime folder only when the XDG rules take it, the user's own with mode 0700; one that
+// others may read or enter is passed over for the temporary folder, and is no reason to refuse the start.
+TEST(ProgramStarts, TheWorkFolderGoesToTheRuntimeFolderOnlyWhenItIsPrivate)
+{
+    VARNETTA_SKIP_QPROCESS_UNDER_TSAN();
+    const struct {
+        QFileDevice::Permissions mode;
+        bool inRuntime;
+        const char* why;
+    } cases[] = {
+        {QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner, true, "mode 0700"},
+        {QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup
+                | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther,
+            false, "mode 0755"},
+        {QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ExeOther, false,
+            "mode 0701"},
+    };
+    const auto roots = [](const QString& folder) {
+        return QDir(folder).entryList({QStringLiteral("com.orvane.Varnetta-*")}, QDir::Dirs | QDir::Hidden);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        const QString home = apptest::freshFolder("runtimemode");
+        QProcessEnvironment env = homeEnvironment(home, "hold");
+        ASSERT_TRUE(QFile::setPermissions(home + "/run", c.mode));
+        ASSERT_TRUE(QDir().mkpath(home + "/temp"));
+        env.insert("TMPDIR", home + "/temp");
+        RunningCopy copy;
+        ASSERT_TRUE(copy.start(env)) << copy.out.toStdString();
+        EXPECT_FALSE(copy.out.contains("alert:")) << copy.out.toStdString();
+        EXPECT_EQ(roots(home + "/run").size(), c.inRuntime ? 1 : 0) << roots(home + "/run").join(' ').toStdString();
+        EXPECT_EQ(roots(home + "/temp").size(), c.inRuntime ? 0 : 1) << roots(home + "/temp").join(' ').toStdString();
+    }
+}
+
 // The user's own folders serve wherever they are: a home reached through root's link (as /home -> /var/home), with
 // spaces and a long name; a cache folder of root's that everyone may write, as a shared temporary folder; a
 // Documents folder that the user's user-dirs file places outside the home. Run by nobody.
@@ -1214,7 +1320,8 @@ TEST(ProgramStarts, TheUsersOwnAndRootsFoldersServeWhereverTheEnvironmentPlacesT
     {
         QFile dirs(realHome + "/.config/user-dirs.dirs");
         ASSERT_TRUE(dirs.open(QIODevice::WriteOnly));
-        dirs.write("XDG_DOCUMENTS_DIR=\"$HOME/../../elsewhere\"\n");
+        // Its full path: a ".." would be refused, as the system may take it elsewhere than its text reads.
+        dirs.write("XDG_DOCUMENTS_DIR=\"" + QFile::encodeName(root) + "/elsewhere\"\n");
     }
     QProcessEnvironment env = homeEnvironment(realHome, "1", root + "/run");
     env.insert("HOME", home);
