@@ -25,7 +25,7 @@ std::string const& paperTypeFolder()
             __builtin_trap();
         ::setenv("XDG_DATA_HOME", home.path().c_str(), 1);
         std::string path = home.path() + "/Varnetta/.Varnetta/PaperType";
-        if (!FileManager::createDirectory(path.c_str(), 1))
+        if (!FileManager::makeFolder(path.c_str(), true))
             __builtin_trap();
         return path;
     }();
@@ -82,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
         // Build the package by hand so the fuzzed file goes in as it is.
         WorkFolder work;
         std::string const contents = work.path() + "/VQD_Contents";
-        if (!work.ok() || !FileManager::createDirectory(contents.c_str(), 0))
+        if (!work.ok() || !FileManager::makeFolder(contents.c_str(), false))
             __builtin_trap();
         std::string const names = "T;M;1 in;25 mm\n";
         bool const dataFuzzed = data[0] % 3 == 1;

@@ -190,7 +190,7 @@ bool SaveTemplateLabelDLG::saveTemplate(const QString& name, const QString& icon
     // Made under the link rule; a folder that cannot be made fails the save below, which names it.
     const QString folder = settingFolder();
     if (!folder.isEmpty())
-        (void)FileManager::createDirectory(QFile::encodeName(QDir(folder).filePath(QStringLiteral("Template"))).constData(), 1);
+        (void)FileManager::makeFolder(QFile::encodeName(QDir(folder).filePath(QStringLiteral("Template"))).constData(), true);
 
     const LABELTYPE kind = label->getLabelType();
     const bool nameNull = label->getLabelName() == nullptr;

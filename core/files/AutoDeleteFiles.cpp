@@ -34,7 +34,7 @@ bool AutoDeleteFiles::deleteFiles()
     for (auto it = files_.begin(); it != files_.end();) {
         struct stat st {};
         // lstat: a dangling symlink is still something to remove
-        bool gone = ::lstat(it->c_str(), &st) != 0 || FileManager::deleteFile(it->c_str());
+        bool gone = ::lstat(it->c_str(), &st) != 0 || FileManager::remove(it->c_str()).ok();
         it = gone ? files_.erase(it) : std::next(it);
     }
     return files_.empty();

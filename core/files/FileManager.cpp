@@ -312,11 +312,6 @@ long FileManager::fileMTime(const char* path)
     return static_cast<long>(st.st_mtime);
 }
 
-bool FileManager::copyFile(const char* source, const char* destination)
-{
-    return copy(source, destination).ok();
-}
-
 FileStatus FileManager::copy(const char* source, const char* destination, OtherFiles others)
 {
     if (!source || !destination || source == destination)
@@ -343,16 +338,6 @@ FileStatus FileManager::copy(const char* source, const char* destination, OtherF
     return copied;
 }
 
-bool FileManager::CopyDirectory(const char* source, const char* destination)
-{
-    return copyFile(source, destination);
-}
-
-bool FileManager::moveFile(const char* source, const char* destination)
-{
-    return move(source, destination).ok();
-}
-
 FileStatus FileManager::move(const char* source, const char* destination)
 {
     if (!source || !destination)
@@ -369,11 +354,6 @@ FileStatus FileManager::move(const char* source, const char* destination)
     if (!removed)
         (void)remove(destination); // the copy goes again; the source stands, and the failure is the move's
     return removed;
-}
-
-bool FileManager::updateFile(const char* source, const char* destination)
-{
-    return update(source, destination).ok();
 }
 
 FileStatus FileManager::update(const char* source, const char* destination, OtherFiles others)
@@ -406,11 +386,6 @@ FileStatus FileManager::update(const char* source, const char* destination, Othe
         if (FileStatus removed = copyStatusOf(place->folder.remove(place->name)); !removed)
             return removed;
     return copy(source, place->path().c_str(), others);
-}
-
-bool FileManager::replaceFile(const char* source, const char* destination)
-{
-    return replace(source, destination).ok();
 }
 
 FileStatus FileManager::replace(const char* source, const char* destination)
@@ -494,11 +469,6 @@ FileStatus FileManager::replace(const OpenFolder& folder, const std::string& nam
     return copyRegularFrom(opened.value(), st, folder.pathOf(name).c_str(), destination);
 }
 
-bool FileManager::deleteFile(const char* path)
-{
-    return remove(path).ok();
-}
-
 FileStatus FileManager::remove(const char* path)
 {
     if (!path || !*path)
@@ -508,11 +478,6 @@ FileStatus FileManager::remove(const char* path)
         return place.error();
     // A folder of another disk is left as it is and named by its path (EXDEV).
     return place->folder.remove(place->name);
-}
-
-bool FileManager::createDirectory(const char* path, unsigned char withParents)
-{
-    return makeFolder(path, withParents != 0).ok();
 }
 
 FileStatus FileManager::makeFolder(const char* path, bool withParents)

@@ -26,31 +26,23 @@ public:
     static bool writable(const char* path);
     static long getFileSize(const char* path);
     static long fileMTime(const char* path);
+    // Each says why it failed and where: what the failing call said.
     // Copies a file or a folder with its content; an existing destination makes it fail.
-    [[nodiscard]] static bool copyFile(const char* source, const char* destination);
-    [[nodiscard]] static bool CopyDirectory(const char* source, const char* destination);
-    [[nodiscard]] static bool moveFile(const char* source, const char* destination);
-    // Copies source over destination unless the destination is at least as new. Here and in replaceFile a link at
-    // the destination is written through when it is the user's own, and replaced when another user's (LinkRule).
-    [[nodiscard]] static bool updateFile(const char* source, const char* destination);
-    // Copies the regular file source over destination (missing, a file or a link) in one step: a failure leaves
-    // the old destination as it was.
-    [[nodiscard]] static bool replaceFile(const char* source, const char* destination);
-    // Removes a file, or a folder with its whole content.
-    [[nodiscard]] static bool deleteFile(const char* path);
-    [[nodiscard]] static bool createDirectory(const char* path, unsigned char withParents);
-    // copyFile, moveFile, updateFile, replaceFile, deleteFile and createDirectory with why they failed and where:
-    // what the failing call said. remove fails with ENOENT where nothing was there.
     [[nodiscard]] static FileStatus copy(const char* source, const char* destination,
         OtherFiles others = OtherFiles::Kept);
     [[nodiscard]] static FileStatus move(const char* source, const char* destination);
+    // Copies the regular file source over destination (missing, a file or a link) in one step: a failure leaves
+    // the old destination as it was. Here and in update a link at the destination is written through when it is
+    // the user's own, and replaced when another user's (LinkRule).
     [[nodiscard]] static FileStatus replace(const char* source, const char* destination);
     // A copy of the regular file source made new as name in a folder held open (a work folder's), wherever its path
     // leads now; a copy left part-made is removed.
     [[nodiscard]] static FileStatus copyInto(const char* source, const OpenFolder& folder, const std::string& name);
     // The same as replace from the file name in a folder held open (a work folder's), wherever its path leads now.
     [[nodiscard]] static FileStatus replace(const OpenFolder& folder, const std::string& name, const char* destination);
+    // Removes a file, or a folder with its whole content; fails with ENOENT where nothing was there.
     [[nodiscard]] static FileStatus remove(const char* path);
+    // Copies source over destination unless the destination is at least as new.
     [[nodiscard]] static FileStatus update(const char* source, const char* destination,
         OtherFiles others = OtherFiles::Kept);
     [[nodiscard]] static FileStatus makeFolder(const char* path, bool withParents);

@@ -453,7 +453,7 @@ TUKSTATUS LabelManager::deleteLabel(char const*& path)
 {
     if (!path || !FileManager::fileExists(path, true))
         return TUK_ERR_NOTFOUND;
-    return FileManager::deleteFile(path) ? TUK_OK : TUK_ERR_DELETE;
+    return FileManager::remove(path) ? TUK_OK : TUK_ERR_DELETE;
 }
 
 bool LabelManager::isLabelExists(char const*& path)

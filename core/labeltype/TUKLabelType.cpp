@@ -27,7 +27,7 @@ struct LabelTypeUnpackFolder {
     ~LabelTypeUnpackFolder()
     {
         if (!path.empty())
-            (void)FileManager::deleteFile(path.c_str()); // in the private work folder, which goes at exit
+            (void)FileManager::remove(path.c_str()); // in the private work folder, which goes at exit
     }
     LabelTypeUnpackFolder(LabelTypeUnpackFolder const&) = delete;
     LabelTypeUnpackFolder& operator=(LabelTypeUnpackFolder const&) = delete;
@@ -274,7 +274,7 @@ TUKSTATUS TUKLabelType::closeVQDFile()
             mUnpackFolder.reset();
             released = true;
         } else if (FileManager::fileExists(mUnpackFolder->path.c_str(), false)
-                   && FileManager::deleteFile(mUnpackFolder->path.c_str())) {
+                   && FileManager::remove(mUnpackFolder->path.c_str())) {
             mUnpackFolder->path.clear();
             mUnpackFolder.reset();
             released = true;

@@ -590,15 +590,15 @@ TUKSTATUS AppSettingManager::addLabelTypeFile(char* const& path, unsigned char c
     if (replacing) {
         if (overwrite != 1)
             return TUK_ERR_EXISTS;
-        (void)FileManager::deleteFile(previous.c_str()); // an earlier add's leftover, if any: the move replaces it
+        (void)FileManager::remove(previous.c_str()); // an earlier add's leftover, if any: the move replaces it
         if (!noteUnlessDone(FileManager::move(target.c_str(), previous.c_str()), why))
             return TUK_ERR_GENERAL;
     }
     // Best effort: the add has failed and says so; a type that cannot be put back stays set aside beside it.
     const auto putBack = [&] {
-        (void)FileManager::deleteFile(target.c_str());
+        (void)FileManager::remove(target.c_str());
         if (replacing)
-            (void)FileManager::moveFile(previous.c_str(), target.c_str());
+            (void)FileManager::move(previous.c_str(), target.c_str());
     };
     if (const FileStatus copied = FileManager::copy(path, target.c_str()); !copied) {
         noteReason(why, copied.error());
@@ -620,7 +620,7 @@ TUKSTATUS AppSettingManager::addLabelTypeFile(char* const& path, unsigned char c
         return status;
     }
     if (replacing)
-        (void)FileManager::deleteFile(previous.c_str()); // set aside only; the next add replaces a leftover
+        (void)FileManager::remove(previous.c_str()); // set aside only; the next add replaces a leftover
     TUKLabelType::addLabelTypeArray(mLabelTypes, type); // replaces the type of the same ID
     return status;
 }

@@ -494,8 +494,8 @@ bool writeFieldFont(std::string const& sourceDir, std::string const& fontsDir, s
     FieldFontSource font;
     if (!parseFieldFontSource(text, font, error))
         return false;
-    if (!FileManager::createDirectory(fontsDir.c_str(), 1)) {
-        error = fontsDir + ": cannot be made";
+    if (const FileStatus made = FileManager::makeFolder(fontsDir.c_str(), true); !made) {
+        error = fontsDir + ": cannot be made: " + failureOf(made);
         return false;
     }
     return writeIfChanged(fontsDir + "/" + font.name + ".ttf", encodeFieldFont(font), error);

@@ -158,7 +158,7 @@ TUKSTATUS writeFramePackage(FrameSource const& frame, char const* vqdcPath)
     if (!work.ok())
         return work.status();
     std::string const folder = work.path() + "/" + frame.folder;
-    if (!FileManager::createDirectory(folder.c_str(), 0))
+    if (!FileManager::makeFolder(folder.c_str(), false))
         return TUK_ERR_WRITE;
     for (int i = 0; i < 8; ++i)
         if (!writeWhole(folder + "/" + std::to_string(i + 1) + ".bmp", encodeGrayBmp(frame.parts[i])))

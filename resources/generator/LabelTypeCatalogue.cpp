@@ -187,12 +187,15 @@ bool writeLabelTypes(std::string const& sourceDir, std::string const& paperTypeD
         if (!writeIfChanged(paperTypeDir + "/" + name, readWhole(built), error))
             return false;
     }
-    for (std::string const& name : FileManager::contentsOfDirectoryAtPath(paperTypeDir.c_str()))
-        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".vqd") == 0 && files.count(name) == 0
-            && !FileManager::deleteFile((paperTypeDir + "/" + name).c_str())) {
-            error = paperTypeDir + "/" + name + ": a label type no longer listed could not be removed";
+    for (std::string const& name : FileManager::contentsOfDirectoryAtPath(paperTypeDir.c_str())) {
+        if (name.size() <= 4 || name.compare(name.size() - 4, 4, ".vqd") != 0 || files.count(name) != 0)
+            continue;
+        if (const FileStatus removed = FileManager::remove((paperTypeDir + "/" + name).c_str()); !removed) {
+            error = paperTypeDir + "/" + name + ": a label type no longer listed could not be removed: "
+                + failureOf(removed);
             return false;
         }
+    }
     return true;
 }
 

@@ -3,10 +3,21 @@
 
 #include "core/files/AtomicFile.h"
 
+#include <cstring>
 #include <fstream>
 #include <iterator>
 
 namespace resgen {
+
+std::string failureOf(FileStatus const& status)
+{
+    if (status.ok())
+        return {};
+    const int error = status.error().error;
+    // The core's own reasons are negative: no system words for them.
+    const std::string words = error > 0 ? std::strerror(error) : "reason " + std::to_string(error);
+    return words + " (at " + status.error().path + ")";
+}
 
 std::string readWhole(std::string const& path)
 {

@@ -231,9 +231,10 @@ bool writeSampleLabels(std::string const& sourceDir, std::string const& shareDir
         }
         // A folder of its own for each label, so two rows may ship files of the same name.
         std::string const folder = built.path() + "/" + std::to_string(index++);
-        ok = FileManager::createDirectory(folder.c_str(), 0);
+        const FileStatus made = FileManager::makeFolder(folder.c_str(), false);
+        ok = made.ok();
         if (!ok)
-            error = "cannot make " + folder;
+            error = "cannot make " + folder + ": " + failureOf(made);
         RepeatableIDs::start(row.fields[1]);
         setObjectIDSource(&RepeatableIDs::next);
         ok = ok && makeLabel(row, where, folder, error);
@@ -242,9 +243,11 @@ bool writeSampleLabels(std::string const& sourceDir, std::string const& shareDir
         std::string const target =
             (row.fields[0] == "template" ? shareDir + "/.Varnetta/" : shareDir + "/.Documents/Varnetta/") + row.fields[1];
         std::string const targetFolder = target.substr(0, target.rfind('/'));
-        if (ok && !FileManager::createDirectory(targetFolder.c_str(), 1)) {
-            error = "cannot make " + targetFolder;
-            ok = false;
+        if (ok) {
+            if (const FileStatus madeTarget = FileManager::makeFolder(targetFolder.c_str(), true); !madeTarget) {
+                error = "cannot make " + targetFolder + ": " + failureOf(madeTarget);
+                ok = false;
+            }
         }
         ok = ok && writeIfChanged(target, readWhole(file), error);
     }

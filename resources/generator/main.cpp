@@ -6,6 +6,7 @@
 #include "FieldFont.h"
 #include "Frames.h"
 #include "LabelTypeCatalogue.h"
+#include "Output.h"
 #include "SampleLabels.h"
 #include "TemplateIcons.h"
 
@@ -27,16 +28,19 @@ int main(int argc, char** argv)
     // The tree the first launch copies from; later resources only add files to it.
     for (char const* folder : {"Clipart", "Database", "Decoration", "Default", "PaperType", "Recent", "Template"}) {
         std::string const path = settings + "/" + folder;
-        if (!FileManager::createDirectory(path.c_str(), 1)) {
-            std::fprintf(stderr, "varnetta_resgen: cannot make %s\n", path.c_str());
+        if (const FileStatus made = FileManager::makeFolder(path.c_str(), true); !made) {
+            std::fprintf(stderr, "varnetta_resgen: cannot make %s: %s\n", path.c_str(),
+                resgen::failureOf(made).c_str());
             return 1;
         }
     }
     std::string const icons = std::string(argv[2]) + "/icons/templates";
-    if (!FileManager::createDirectory(documents.c_str(), 1) || !FileManager::createDirectory(icons.c_str(), 1)) {
-        std::fprintf(stderr, "varnetta_resgen: cannot make %s\n", documents.c_str());
-        return 1;
-    }
+    for (std::string const& path : {documents, icons})
+        if (const FileStatus made = FileManager::makeFolder(path.c_str(), true); !made) {
+            std::fprintf(stderr, "varnetta_resgen: cannot make %s: %s\n", path.c_str(),
+                resgen::failureOf(made).c_str());
+            return 1;
+        }
 
     // "Recent" stays empty and "Database" holds no return addresses: the user's own lists are never shipped.
     std::string error;

@@ -4,6 +4,8 @@
 #include "core/files/AutoDeleteFiles.h"
 #include "core/files/FileManager.h"
 
+#include <cerrno>
+
 #include <sys/stat.h>
 #include <utime.h>
 
@@ -63,21 +65,22 @@ TEST_F(FileManagerTest, CopyFilesAndFolders)
     std::filesystem::create_symlink("a", path("src/link"));
     setTime(path("src/a"), 2000000);
 
-    ASSERT_TRUE(FileManager::copyFile(path("src").c_str(), path("dst").c_str()));
+    ASSERT_TRUE(FileManager::copy(path("src").c_str(), path("dst").c_str()).ok());
     EXPECT_EQ(filestest::treeFiles(path("dst")), filestest::treeFiles(path("src")));
     EXPECT_TRUE(std::filesystem::is_symlink(path("dst/link")));
     EXPECT_EQ(FileManager::fileMTime(path("dst/a").c_str()), 2000000); // the copy keeps the time
 
     writeText(path("other"), "keep");
     std::string a = path("src/a");
-    EXPECT_FALSE(FileManager::copyFile(a.c_str(), a.c_str())) << "same pointer";
-    EXPECT_FALSE(FileManager::copyFile(a.c_str(), path("other").c_str())) << "existing destination";
+    EXPECT_EQ(FileManager::copy(a.c_str(), a.c_str()).errorNumber(), EINVAL) << "same pointer";
+    EXPECT_EQ(FileManager::copy(a.c_str(), path("other").c_str()).errorNumber(), EEXIST) << "existing destination";
     EXPECT_EQ(readText(path("other")), "keep");
-    EXPECT_FALSE(FileManager::copyFile(path("none").c_str(), path("x").c_str()));
-    EXPECT_FALSE(FileManager::copyFile(nullptr, path("x").c_str()));
-    EXPECT_FALSE(FileManager::CopyDirectory(path("src").c_str(), path("src/inside").c_str())) << "into itself";
+    EXPECT_EQ(FileManager::copy(path("none").c_str(), path("x").c_str()).errorNumber(), ENOENT);
+    EXPECT_EQ(FileManager::copy(nullptr, path("x").c_str()).errorNumber(), EINVAL);
+    EXPECT_EQ(FileManager::copy(path("src").c_str(), path("src/inside").c_str()).errorNumber(), EINVAL)
+        << "into itself";
     EXPECT_FALSE(std::filesystem::exists(path("src/inside")));
-    EXPECT_TRUE(FileManager::CopyDirectory(path("src/sub").c_str(), path("sub2").c_str()));
+    EXPECT_TRUE(FileManager::copy(path("src/sub").c_str(), path("sub2").c_str()).ok());
     EXPECT_EQ(readText(path("sub2/.b")), "B");
 }
 
@@ -85,21 +88,21 @@ TEST_F(FileManagerTest, MoveAndDelete)
 {
     std::filesystem::create_directories(path("d/e"));
     writeText(path("d/e/f"), "F");
-    ASSERT_TRUE(FileManager::moveFile(path("d").c_str(), path("m").c_str()));
+    ASSERT_TRUE(FileManager::move(path("d").c_str(), path("m").c_str()).ok());
     EXPECT_EQ(readText(path("m/e/f")), "F");
     EXPECT_FALSE(std::filesystem::exists(path("d")));
-    EXPECT_FALSE(FileManager::moveFile(path("d").c_str(), path("n").c_str()));
+    EXPECT_EQ(FileManager::move(path("d").c_str(), path("n").c_str()).errorNumber(), ENOENT);
 
-    EXPECT_TRUE(FileManager::deleteFile(path("m").c_str()));
+    EXPECT_TRUE(FileManager::remove(path("m").c_str()).ok());
     EXPECT_FALSE(std::filesystem::exists(path("m")));
-    EXPECT_FALSE(FileManager::deleteFile(path("m").c_str())) << "nothing left to delete";
-    EXPECT_FALSE(FileManager::deleteFile(nullptr));
+    EXPECT_EQ(FileManager::remove(path("m").c_str()).errorNumber(), ENOENT) << "nothing left to delete";
+    EXPECT_EQ(FileManager::remove(nullptr).errorNumber(), EINVAL);
 
-    EXPECT_FALSE(FileManager::createDirectory(path("p/q/r").c_str(), 0)) << "missing parents";
-    EXPECT_TRUE(FileManager::createDirectory(path("p/q/r").c_str(), 1));
-    EXPECT_TRUE(FileManager::createDirectory(path("p/q/r").c_str(), 1)) << "already there";
-    EXPECT_FALSE(FileManager::createDirectory(path("p/q/r").c_str(), 0));
-    EXPECT_TRUE(FileManager::createDirectory(path("p/s").c_str(), 0));
+    EXPECT_EQ(FileManager::makeFolder(path("p/q/r").c_str(), false).errorNumber(), ENOENT) << "missing parents";
+    EXPECT_TRUE(FileManager::makeFolder(path("p/q/r").c_str(), true).ok());
+    EXPECT_TRUE(FileManager::makeFolder(path("p/q/r").c_str(), true).ok()) << "already there";
+    EXPECT_EQ(FileManager::makeFolder(path("p/q/r").c_str(), false).errorNumber(), EEXIST);
+    EXPECT_TRUE(FileManager::makeFolder(path("p/s").c_str(), false).ok());
 }
 
 TEST_F(FileManagerTest, UpdateFile)
@@ -125,26 +128,27 @@ TEST_F(FileManagerTest, UpdateFile)
             writeText(path("dst"), "old");
             setTime(path("dst"), c.destinationTime);
         }
-        EXPECT_TRUE(FileManager::updateFile(path("src").c_str(), path("dst").c_str()));
+        EXPECT_TRUE(FileManager::update(path("src").c_str(), path("dst").c_str()).ok());
         EXPECT_EQ(readText(path("dst")), c.expected);
     }
     // A replaced file keeps the mode the user gave it, a new copy takes the source's.
     for (const bool replace : {true, false}) {
-        SCOPED_TRACE(replace ? "replaceFile" : "updateFile");
+        SCOPED_TRACE(replace ? "replace" : "update");
         writeText(path("src"), "new");
         ::chmod(path("src").c_str(), 0644);
         writeText(path("dst"), "old");
         setTime(path("dst"), 1000);
         ::chmod(path("dst").c_str(), 0600);
-        EXPECT_TRUE(replace ? FileManager::replaceFile(path("src").c_str(), path("dst").c_str())
-                            : FileManager::updateFile(path("src").c_str(), path("dst").c_str()));
+        EXPECT_TRUE((replace ? FileManager::replace(path("src").c_str(), path("dst").c_str())
+                             : FileManager::update(path("src").c_str(), path("dst").c_str()))
+                .ok());
         EXPECT_EQ(readText(path("dst")), "new");
         EXPECT_EQ(std::filesystem::status(path("dst")).permissions(),
             std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     }
     std::string s = path("src");
-    EXPECT_FALSE(FileManager::updateFile(s.c_str(), s.c_str()));
-    EXPECT_FALSE(FileManager::updateFile(nullptr, s.c_str()));
+    EXPECT_EQ(FileManager::update(s.c_str(), s.c_str()).errorNumber(), EINVAL);
+    EXPECT_EQ(FileManager::update(nullptr, s.c_str()).errorNumber(), EINVAL);
 }
 
 TEST_F(FileManagerTest, StdioHandles)

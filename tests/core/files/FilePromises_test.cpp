@@ -146,7 +146,7 @@ TEST_F(FilePromisesTest, ALinkOfRootOnTheWayIsFollowed)
     EXPECT_TRUE(written.ok()) << written.errorNumber();
     EXPECT_EQ(readText(path("var/home/user/label.vq")), "label") << "written where root's link leads";
     EXPECT_TRUE(fs::is_symlink(path("home"))) << "and the link stays";
-    EXPECT_TRUE(FileManager::createDirectory(path("home/user/Labels").c_str(), 1));
+    EXPECT_TRUE(FileManager::makeFolder(path("home/user/Labels").c_str(), true).ok());
     EXPECT_TRUE(fs::is_directory(path("var/home/user/Labels")));
 }
 
@@ -159,7 +159,7 @@ TEST_F(FilePromisesTest, RemovingTheUsersOwnLinkRemovesTheLinkOnly)
         std::function<bool(const std::string&)> remove;
     } removers[] = {
         {"the file system's removal", [](const std::string& p) { return FileSystem::remove(p).ok(); }},
-        {"the file manager's delete", [](const std::string& p) { return FileManager::deleteFile(p.c_str()); }},
+        {"the file manager's delete", [](const std::string& p) { return FileManager::remove(p.c_str()).ok(); }},
     };
     const struct {
         const char* why;

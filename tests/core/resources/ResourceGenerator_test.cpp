@@ -5,12 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <string>
 
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,12 +20,18 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Runs the generator into share with its private work folders below work; its exit status, or -1.
-int runGenerator(const std::string& share, const std::string& work)
+// Runs the generator into share with its private work folders below work; its exit status, or -1. Its errors go
+// to errors when named.
+int runGenerator(const std::string& share, const std::string& work, const std::string& errors = std::string())
 {
     fs::create_directories(work);
     const pid_t pid = ::fork();
     if (pid == 0) {
+        if (!errors.empty()) {
+            const int out = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+            if (out < 0 || ::dup2(out, STDERR_FILENO) < 0)
+                ::_exit(126);
+        }
         ::setenv("XDG_RUNTIME_DIR", work.c_str(), 1);
         ::setenv("TMPDIR", work.c_str(), 1);
         ::execl(testpaths::resgenBinary(), testpaths::resgenBinary(), testpaths::resourcesSourceDir(), share.c_str(),
@@ -86,6 +94,22 @@ TEST(ResourceGenerator, TwoRunsGiveTheSameBytesAndRecordNoBuildFolder)
         for (const std::string& place : {root, std::string(testpaths::resourcesSourceDir())})
             EXPECT_FALSE(holds(bytes, place)) << name << " records " << place;
     }
+    fs::remove_all(root);
+}
+
+// A folder it cannot make is named with the system's reason, so a broken build says what to fix.
+TEST(ResourceGenerator, AFolderItCannotMakeIsNamedWithItsReason)
+{
+    const std::string root = testenv::makeTempFolder("resgen");
+    ASSERT_FALSE(root.empty());
+    const std::string share = root + "/share";
+    std::ofstream(share) << "a file where the share folder goes";
+    const std::string errors = root + "/errors.txt";
+    EXPECT_EQ(runGenerator(share, root + "/work", errors), 1);
+    std::ifstream in(errors);
+    const std::string said((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(said.find("cannot make " + share + "/.Varnetta/"), std::string::npos) << said;
+    EXPECT_NE(said.find(std::strerror(ENOTDIR)), std::string::npos) << said;
     fs::remove_all(root);
 }
 
