@@ -9,6 +9,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
 #include <QStringList>
 
 #include <cerrno>
@@ -119,6 +122,14 @@ QString iniValueText(const QVariant& value)
         return QStringLiteral("@Invalid()");
     case QMetaType::QByteArray:
         return QStringLiteral("@ByteArray(") + QString::fromLatin1(value.toByteArray()) + QLatin1Char(')');
+    case QMetaType::QRect: {
+        const QRect r = value.toRect();
+        return QStringLiteral("@Rect(%1 %2 %3 %4)").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+    }
+    case QMetaType::QSize:
+        return QStringLiteral("@Size(%1 %2)").arg(value.toSize().width()).arg(value.toSize().height());
+    case QMetaType::QPoint:
+        return QStringLiteral("@Point(%1 %2)").arg(value.toPoint().x()).arg(value.toPoint().y());
     case QMetaType::QString:
     case QMetaType::Bool:
     case QMetaType::Int:
@@ -165,6 +176,22 @@ QVariant iniValueOf(const QString& text)
     }
     if (text == QLatin1String("@Invalid()"))
         return QVariant();
+    // The geometry QSettings writes as numbers in words.
+    for (const auto& [prefix, count] : {std::pair{QLatin1String("@Rect("), 4}, std::pair{QLatin1String("@Size("), 2},
+             std::pair{QLatin1String("@Point("), 2}}) {
+        if (!text.startsWith(prefix))
+            continue;
+        const QStringList words =
+            text.mid(prefix.size(), text.size() - prefix.size() - 1).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (words.size() != count)
+            return text;
+        int n[4] = {};
+        for (int i = 0; i < count; ++i)
+            n[i] = words.at(i).toInt();
+        if (count == 4)
+            return QRect(n[0], n[1], n[2], n[3]);
+        return prefix == QLatin1String("@Size(") ? QVariant(QSize(n[0], n[1])) : QVariant(QPoint(n[0], n[1]));
+    }
     return text;
 }
 

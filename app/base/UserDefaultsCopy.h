@@ -51,7 +51,8 @@ public:
     static std::optional<Failure> lastFailure();
 
     // The INI text of values as QSettings writes it: keys without a slash under [General], a key's first part
-    // before a slash its section; strings, byte arrays and other values in QSettings' own forms.
+    // before a slash its section; strings, byte arrays, sizes, points, rectangles and other values in QSettings'
+    // own forms (@Size(640 480) ...), which read back as the same types.
     static QByteArray iniText(const QMap<QString, QVariant>& values);
     // The values of INI text as QSettings reads it.
     static QMap<QString, QVariant> iniValues(const QByteArray& text);

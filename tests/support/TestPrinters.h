@@ -15,9 +15,11 @@ inline void PrintTo(const TUKString& text, std::ostream* out)
 
 #ifdef QT_CORE_LIB
 #include <QByteArray>
+#include <QDebug>
 #include <QLatin1String>
 #include <QString>
 #include <QStringView>
+#include <QVariant>
 
 inline void PrintTo(QStringView text, std::ostream* out)
 {
@@ -52,5 +54,13 @@ inline void PrintTo(const QByteArray& bytes, std::ostream* out)
             *out << "\\x" << digits[byte >> 4] << digits[byte & 0xf];
     }
     *out << '"';
+}
+
+// A value of any type as Qt's debug stream shows it: its type and its value.
+inline void PrintTo(const QVariant& value, std::ostream* out)
+{
+    QString text;
+    QDebug(&text).nospace() << value;
+    *out << text.toUtf8().constData();
 }
 #endif

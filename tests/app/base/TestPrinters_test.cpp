@@ -3,7 +3,9 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QSize>
 #include <QStringList>
+#include <QVariant>
 
 #include <string>
 
@@ -21,6 +23,7 @@ TEST(TestPrinters, QtStringsPrintAsText)
         {testing::PrintToString(QString(QLatin1String(""))), "\"\""},
         {testing::PrintToString(QStringList{QStringLiteral("a"), QStringLiteral("b")}), "{ \"a\", \"b\" }"},
         {testing::PrintToString(QByteArray("ok\n\x01\"", 5)), "b\"ok\\x0a\\x01\\\"\""},
+        {testing::PrintToString(QVariant(QSize(640, 480))), "QVariant(QSize, QSize(640, 480))"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.printed, c.expected);

@@ -10,7 +10,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPoint>
+#include <QRect>
 #include <QSettings>
+#include <QSize>
 #include <QStringList>
 
 #include <memory>
@@ -54,6 +57,9 @@ QList<DefaultsValueCase> defaultsValueCases()
         {"general", QStringLiteral("y"), "a key named as the general section"},
         {"Number", 42, "a number"},
         {"List", QStringList{QStringLiteral("a"), QStringLiteral("b c")}, "a list of strings"},
+        {"Size", QSize(640, 480), "a size, which QSettings writes in words"},
+        {"Point", QPoint(-3, 7), "a point"},
+        {"Rect", QRect(1, 2, 30, 40), "a rectangle"},
     };
 }
 
@@ -63,6 +69,8 @@ void expectSameDefaultsValue(const QVariant& got, const DefaultsValueCase& c)
         EXPECT_EQ(got.toByteArray(), c.value.toByteArray()) << c.why;
     else if (c.value.typeId() == QMetaType::QStringList)
         EXPECT_EQ(got.toStringList(), c.value.toStringList()) << c.why;
+    else if (c.value.typeId() != QMetaType::QString && c.value.typeId() != QMetaType::Int)
+        EXPECT_EQ(got, c.value) << c.why << ": " << got.toString().toStdString();
     else
         EXPECT_EQ(got.toString(), c.value.toString()) << c.why;
 }
