@@ -125,7 +125,7 @@ TEST(ProgramRun, AWindowSettingsFileThatIsAPipeIsNamedAndHoldsNothingUp)
     ASSERT_TRUE(run.finished) << run.err.toStdString();
     EXPECT_EQ(run.status, 0) << run.err.toStdString();
     EXPECT_TRUE(run.out.contains("title: Untitled - Varnetta")) << run.out.toStdString();
-    const QString marker = QStringLiteral("alert: MESS_CHECK/MESS_ERR_FILEOPEN: ");
+    const QString marker = QStringLiteral("alert: MESS_CHECK/MESS_ERR_SETTINGSUNREAD: ");
     ASSERT_EQ(run.err.count(marker), 1) << run.err.toStdString();
     const QString alert = run.err.mid(run.err.indexOf(marker));
     EXPECT_TRUE(alert.contains(ini)) << alert.toStdString();

@@ -201,8 +201,9 @@ TEST_F(AppSettingManagerTest, CutAfterTheFactorySection)
     Bytes bytes = applPref(kFact, 1, 1, 2, kUser);
     const std::size_t factEnd = 16 + 4 + (4 + 22) + 2 + 4 + 2 + 4 + 4 + (9 + 4 + 2) + 5 + 1 + 1 + 4;
     bytes.resize(factEnd);
-    writeBytes(pathOf(SettingsFile::kApplPref), bytes);
+    // After the start, which sets a file cut short aside: loadApplPref itself reads what is there.
     AppSettingManager* m = AppSettingManager::GetInstance();
+    writeBytes(pathOf(SettingsFile::kApplPref), bytes);
     ASSERT_EQ(m->loadApplPref(), TUK_OK) << "a short file still reads";
     EXPECT_STREQ(m->getPrinterInfoFactory(), "FactPrinter");
     EXPECT_EQ(m->getZoomFactory(), 150);
@@ -242,8 +243,9 @@ TEST_F(AppSettingManagerTest, HugeButtonCountEndsWithTheFile)
     bytes[16 + 4 + 4 + 22 + 2 + 4 + 2 + 4 + 2] = 0xFF;
     bytes[16 + 4 + 4 + 22 + 2 + 4 + 2 + 4 + 3] = 0xFF;
     bytes.resize(bytes.size() - 5); // no flags after the records
-    writeBytes(pathOf(SettingsFile::kApplPref), bytes);
     AppSettingManager* m = AppSettingManager::GetInstance();
+    writeBytes(pathOf(SettingsFile::kApplPref), bytes);
+    ASSERT_EQ(m->loadApplPref(), TUK_OK);
     ASSERT_EQ(m->getNavigationToolbarFactory().size(), 2u);
     EXPECT_STREQ(m->getNavigationToolbarFactory()[1].getCaption(), "B");
 }
@@ -485,9 +487,13 @@ TEST_F(AppSettingManagerTest, InjectedWriteFaultsKeepEveryOldFile)
     for (const auto& save : saves) {
         ASSERT_EQ((m->*save.save)(), TUK_OK) << save.file;
         const Bytes before = readBytes(pathOf(save.file));
-        m->setZoom(static_cast<short>(m->getZoom() + 1)); // something new to write
+        // Something new to write in every file: one whose bytes are those on the disk is not written at all.
+        m->setZoom(static_cast<short>(m->getZoom() + 1));
+        m->getTextPropertyUserSetting()->setPositionX(m->getTextPropertyUserSetting()->getPositionX(1) + 1, 1);
         m->getReturnAddressRef()->push_back(address);
         m->getRecentLabelRef()->push_back(label);
+        m->getRecentFormatRef()->push_back(RecentFormat());
+        m->getRecentTypeRef()->push_back(RecentType());
         for (auto point : {FaultInjection::Write, FaultInjection::Close, FaultInjection::Fsync,
                            FaultInjection::Rename}) {
             FaultInjection::failAt(point, 1);
