@@ -110,6 +110,55 @@ TEST(ProgramRun, FirstRunShowsTheUntitledWindowAndWritesTheSettingsAtQuit)
     }
 }
 
+// A quit writes only the settings files whose bytes changed: a file that would get the bytes it holds is neither
+// replaced nor synced, so it keeps its inode and its time.
+TEST(ProgramRun, AQuitWritesNoSettingsFileWhoseBytesAreUnchanged)
+{
+    VARNETTA_SKIP_QPROCESS_UNDER_TSAN();
+    const QString home = apptest::freshFolder("unchangedsettings");
+    const QString settings = home + "/data/Varnetta/.Varnetta/";
+    const QStringList files = {home + "/config/Varnetta/Varnetta.ini", settings + "Default/HUXApplPref.vqdf",
+        settings + "Default/HUXObjectPref.vqdf", settings + "Database/HUXReturnAddress.vqra",
+        settings + "Recent/HUXRecentLabel.vqps", settings + "Recent/HUXRecentFormat.vqps",
+        settings + "Recent/HUXRecentType.vqps"};
+    // The first run writes them all; the second, with the first's window, brings them to the bytes a run without
+    // changes gives.
+    for (int run = 1; run <= 2; ++run) {
+        const ProcessRun result = runProgram(QString::fromUtf8(testpaths::appBinary()), home);
+        ASSERT_TRUE(result.finished && result.status == 0) << result.err.toStdString();
+    }
+    struct Seen {
+        QByteArray bytes;
+        struct stat st {};
+    };
+    const auto seen = [](const QString& path) {
+        Seen s;
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly))
+            s.bytes = file.readAll();
+        ::stat(QFile::encodeName(path).constData(), &s.st);
+        return s;
+    };
+    QList<Seen> before;
+    for (const QString& path : files)
+        before << seen(path);
+    const ProcessRun result = runProgram(QString::fromUtf8(testpaths::appBinary()), home);
+    ASSERT_TRUE(result.finished && result.status == 0) << result.err.toStdString();
+    int unchanged = 0;
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        SCOPED_TRACE(files[i].toStdString());
+        const Seen now = seen(files[i]);
+        ASSERT_FALSE(now.bytes.isEmpty());
+        if (now.bytes != before[i].bytes)
+            continue; // a list that took this run's use
+        ++unchanged;
+        EXPECT_EQ(now.st.st_ino, before[i].st.st_ino) << "replaced with the same bytes";
+        EXPECT_EQ(now.st.st_mtim.tv_sec, before[i].st.st_mtim.tv_sec);
+        EXPECT_EQ(now.st.st_mtim.tv_nsec, before[i].st.st_mtim.tv_nsec);
+    }
+    EXPECT_GE(unchanged, 6) << "the window settings, the preferences, return addresses and two recent lists";
+}
+
 // Qt reads the window settings file itself: a named pipe in its place must not hold the start up. The start names
 // the file and says why, the window comes up, and the run keeps its settings elsewhere, leaving the pipe alone.
 TEST(ProgramRun, AWindowSettingsFileThatIsAPipeIsNamedAndHoldsNothingUp)
