@@ -1207,21 +1207,26 @@ TEST(ProgramStarts, ADamagedSettingsFileIsKeptBesideAndNamed)
 TEST(ProgramStarts, ASettingsFileThatDoesNotReadIsNamedAndLeftAsItIs)
 {
     VARNETTA_SKIP_QPROCESS_UNDER_TSAN();
+    const char* const settingsUnread = "MESS_ERR_SETTINGSUNREAD";
     const struct {
         const char* file; // relative to the home
         bool folder;      // a folder in its place, else the file this user may not read
+        const char* alert;
         const char* reason;
         const char* why;
     } cases[] = {
-        {"/config/Varnetta/Varnetta.ini", false, "You do not have permission to read this file.",
+        {"/config/Varnetta/Varnetta.ini", false, settingsUnread, "You do not have permission to read this file.",
             "the window settings, with a line of the user's own"},
-        {"/data/Varnetta/.Varnetta/Default/HUXApplPref.vqdf", false, "You do not have permission to read this file.",
-            "the preferences"},
-        {"/data/Varnetta/.Varnetta/Default/HUXObjectPref.vqdf", false, "You do not have permission to read this file.",
-            "the object preferences"},
-        {"/data/Varnetta/.Varnetta/Recent/HUXRecentLabel.vqps", false, "You do not have permission to read this file.",
-            "a recent list"},
-        {"/data/Varnetta/.Varnetta/Database/HUXReturnAddress.vqra", true, "not a regular file", "a folder in its place"},
+        {"/data/Varnetta/.Varnetta/Default/HUXApplPref.vqdf", false, settingsUnread,
+            "You do not have permission to read this file.", "the preferences"},
+        {"/data/Varnetta/.Varnetta/Default/HUXObjectPref.vqdf", false, settingsUnread,
+            "You do not have permission to read this file.", "the object preferences"},
+        {"/data/Varnetta/.Varnetta/Recent/HUXRecentLabel.vqps", false, settingsUnread,
+            "You do not have permission to read this file.", "a recent list"},
+        {"/data/Varnetta/.Varnetta/Database/HUXReturnAddress.vqra", true, settingsUnread, "not a regular file",
+            "a folder in its place"},
+        {"/data/Varnetta/Varnetta.instance", false, "MESS_ERR_INSTANCENORECORD", "You may not read it",
+            "the running copy's record, left by an earlier copy"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
@@ -1236,6 +1241,9 @@ TEST(ProgramStarts, ASettingsFileThatDoesNotReadIsNamedAndLeftAsItIs)
         const Finished first = runToEnd(env, {}, user);
         ASSERT_TRUE(first.finished && first.status == 0) << first.err.toStdString();
         const QString path = home + c.file;
+        if (QByteArray(c.file).endsWith(".instance")) { // removed at quit, there when a copy was killed
+            ASSERT_TRUE(putBytes(path, "/run/of/an/earlier/copy/Varnetta.socket"));
+        }
         ASSERT_TRUE(QFileInfo(path).isFile()) << "written at the first quit";
         QByteArray before = fileBytes(path);
         if (c.folder) {
@@ -1258,7 +1266,7 @@ TEST(ProgramStarts, ASettingsFileThatDoesNotReadIsNamedAndLeftAsItIs)
         ASSERT_TRUE(run.finished);
         EXPECT_EQ(run.status, 0) << run.err.toStdString();
         EXPECT_TRUE(run.out.contains("title: Untitled - Varnetta")) << "the window comes up with the defaults";
-        const QString text = alertText(run.err, "MESS_ERR_SETTINGSUNREAD");
+        const QString text = alertText(run.err, c.alert);
         ASSERT_FALSE(text.isEmpty()) << run.err.toStdString();
         EXPECT_TRUE(text.contains(QLatin1Char('\n') + path + QLatin1Char('\n'))) << text.toStdString();
         EXPECT_TRUE(text.contains(QLatin1String(c.reason))) << text.toStdString();
