@@ -146,7 +146,7 @@ std::vector<AppSettingManager::SaveFailure> AppSettingManager::saveSettingFiles(
             continue;
         SettingsFile::Written done = (this->*file.save)();
         if (done.status == TUK_OK) {
-            ++written;
+            written += done.unchanged ? 0 : 1;
             continue;
         }
         SaveFailure failure;

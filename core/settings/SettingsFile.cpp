@@ -212,7 +212,7 @@ Written write(const std::string& path, HUXFILETYPE type, const std::function<TUK
         return Written{status, 0, {}};
     // Written and synced for nothing otherwise, at every quit.
     if (holdsAlready(path, bytes))
-        return Written{};
+        return Written{TUK_OK, 0, {}, true};
     AtomicFile file(path);
     auto written = [&file](TUKSTATUS status) {
         Written result{status, 0, file.refusingFolder()};

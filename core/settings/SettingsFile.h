@@ -32,6 +32,7 @@ struct [[nodiscard]] Written {
     TUKSTATUS status = TUK_OK;
     int error = 0;
     std::string refusingFolder;
+    bool unchanged = false; // the file held these bytes already, so nothing was written
 };
 
 // Writes header and body to a temporary file beside path and renames it over path only when every

@@ -850,12 +850,11 @@ TEST_F(FileMessagesTest, ASettingsFileThatIsAPipeIsNamedAtStart)
     ASSERT_TRUE(!QFileInfo::exists(recent) || QFile::remove(recent));
     alerts.clear();
     alertRequests.clear();
-    {
-        const filestest::FifoFeeder pipe(QFile::encodeName(recent).toStdString(), "HUX0");
-        ASSERT_TRUE(pipe.made());
-        app = std::make_unique<tukAppDelegate>(core);
-        ASSERT_TRUE(app->mLoadSuccess()) << alerts.join(", ").toStdString();
-    }
+    // Held to the end: the quit must find it still there.
+    const filestest::FifoFeeder pipe(QFile::encodeName(recent).toStdString(), "HUX0");
+    ASSERT_TRUE(pipe.made());
+    app = std::make_unique<tukAppDelegate>(core);
+    ASSERT_TRUE(app->mLoadSuccess()) << alerts.join(", ").toStdString();
     EXPECT_EQ(onlyAlert("MESS_ERR_SETTINGSUNREAD"),
         TukLocalizedString("MESS_ERR_SETTINGSUNREAD") + QLatin1Char('\n') + QDir::toNativeSeparators(recent)
             + QStringLiteral("\n  ") + TukLocalizedString("MESS_WHY_NOTREGULAR").section(QLatin1Char('\n'), 0, 0)

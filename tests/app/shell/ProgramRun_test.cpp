@@ -263,11 +263,21 @@ TEST(ProgramRun, OtherUsersLinksAreReplacedAndTheUsersOwnAreWrittenThrough)
     QFile rootsPref(rootsHome + "/data/Varnetta/.Varnetta/Default/HUXApplPref.vqdf");
     ASSERT_TRUE(rootsPref.open(QIODevice::ReadOnly));
     const QByteArray rootsPrefBytes = rootsPref.readAll();
-    const auto planted = [&rootsRecentBytes, &rootsPrefBytes](const char* file) {
+    // The preferences name the marker as their first printer; both files set the header's unused word, which the
+    // program reads past and writes as 0, so that a run that goes through a link has new bytes to write there.
+    ASSERT_EQ(rootsPrefBytes.mid(20, 4), QByteArray(4, '\0')) << "no printer chosen";
+    QByteArray markedPref = rootsPrefBytes;
+    const quint32 markerBytes = static_cast<quint32>(markerUtf16.size());
+    markedPref.replace(20, 4, QByteArray(reinterpret_cast<const char*>(&markerBytes), 4) + markerUtf16);
+    markedPref[12] = 1;
+    QByteArray markedRecent = rootsRecentBytes;
+    markedRecent[12] = 1;
+    const auto planted = [&markedRecent, &markedPref](const char* file) {
         if (QByteArray(file).endsWith("HUXRecentLabel.vqps"))
-            return rootsRecentBytes;
-        const QByteArray text = QByteArray("[General]\nonlyTheSuperusers=") + file + "\n";
-        return QByteArray(file).endsWith("HUXApplPref.vqdf") ? rootsPrefBytes + text : text;
+            return markedRecent;
+        if (QByteArray(file).endsWith("HUXApplPref.vqdf"))
+            return markedPref;
+        return QByteArray("[General]\nonlyTheSuperusers=") + file + "\n"; // read as window settings too
     };
     for (const bool theirs : {true, false}) {
         SCOPED_TRACE(theirs ? "another user's links" : "the user's own links");
@@ -281,7 +291,7 @@ TEST(ProgramRun, OtherUsersLinksAreReplacedAndTheUsersOwnAreWrittenThrough)
             {
                 QFile made(target);
                 ASSERT_TRUE(made.open(QIODevice::WriteOnly));
-                made.write(planted(file)); // read as window settings too
+                made.write(planted(file));
             }
             ASSERT_TRUE(QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
             before << QFile::encodeName(target);

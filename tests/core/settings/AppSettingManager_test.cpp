@@ -566,9 +566,7 @@ TEST_F(AppSettingManagerTest, TheStartSetsAsideAFileOfAnyOtherLengthThanItsLayou
     ASSERT_EQ(unread.size(), 1u);
     EXPECT_EQ(unread[0].path, recent);
     EXPECT_EQ(unread[0].error, FileReason::kNotRegularFile);
-    int saved = 0;
-    EXPECT_TRUE(m->saveSettingFiles(&saved).empty()) << "not tried, so not failed";
-    EXPECT_EQ(saved, 5);
+    EXPECT_TRUE(m->saveSettingFiles().empty()) << "not tried, so not failed";
     AppSettingManager::DeleteInstance();
     EXPECT_TRUE(std::filesystem::is_directory(recent + "/inside"));
 }
