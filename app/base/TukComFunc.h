@@ -71,9 +71,10 @@ public:
     // Any other value of the user defaults; invalid when missing.
     static QVariant getUserDefaultValue(const QString& key);
     static void setUserDefaultValue(const QVariant& value, const QString& key);
-    // The user defaults' file when it is there but not a regular file (a FIFO would hold Qt's read of it for
-    // ever): this run keeps its defaults in the private work folder instead. Empty when the file is usable.
-    static QString userDefaultsNotRegularFile();
+    // The user defaults' file when it is there but did not read (not a regular file, a file this user may not read,
+    // a read the system refused), with why in error (an errno value or FileReason::kNotRegularFile): this run keeps
+    // its defaults in memory and leaves the file as it is. Empty when the file read or is not there.
+    static QString userDefaultsUnreadFile(int& error);
     // The user defaults' file, named by the home and XDG folders of the core; empty without a home.
     static QString userDefaultsFile();
     // The user defaults' file when it was far larger than any the program writes, so it was not read; empty when

@@ -4,8 +4,10 @@
 
 #include "app/base/UserDefaultsCopy.h"
 #include "core/files/FileManager.h"
+#include "core/files/FileReason.h"
 #include "core/files/HomeFolders.h"
 #include "core/files/FileSystem.h"
+#include "core/files/SetAside.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,10 +24,15 @@
 
 namespace {
 
-QString& notRegularDefaultsFile()
+struct UnreadDefaults {
+    QString path;
+    int error = 0;
+};
+
+UnreadDefaults& unreadDefaultsFile()
 {
-    static QString path;
-    return path;
+    static UnreadDefaults file;
+    return file;
 }
 
 // A window-settings file far larger than any the program writes (a few kilobytes) is not read: it is read whole at
@@ -47,21 +54,13 @@ QString& tooLargeDefaultsMovedTo()
 // Moves the file aside under a name that says why, never over another file; the new name, or empty.
 QString setAside(const QString& path)
 {
-    for (int n = 1; n <= 100; ++n) {
-        const QString aside = path + QStringLiteral(".too-large") + (n == 1 ? QString() : QStringLiteral("-%1").arg(n));
-        const FileStatus moved = FileSystem::rename(QFile::encodeName(path).toStdString(),
-            QFile::encodeName(aside).toStdString(), true);
-        if (moved)
-            return aside;
-        if (moved.error().error != EEXIST)
-            break;
-    }
-    return QString();
+    const FileResult<std::string> kept = SetAside::file(QFile::encodeName(path).toStdString(), ".too-large");
+    return kept ? QFile::decodeName(QByteArray::fromStdString(kept.value())) : QString();
 }
 
 // The file is named here, by the core's rule for the home and its folders: Qt's own location falls back to
-// "/.config" without a HOME. A file that is no regular file, or too large and cannot be moved aside, is neither
-// read nor written: the values of this run stay in memory.
+// "/.config" without a HOME. A file that does not read (no regular file, a file this user may not read), or is too
+// large and cannot be moved aside, is neither read nor written: the values of this run stay in memory.
 UserDefaultsCopy* openUserDefaults()
 {
     const QString path = TukComFunc::userDefaultsFile();
@@ -72,10 +71,16 @@ UserDefaultsCopy* openUserDefaults()
     struct stat status {};
     auto found = place ? place->folder.find(place->name, &status) : FileResult<Found>(place.error());
     const std::string at = place ? place->path() : std::string();
+    // A folder on the way that may not be searched hides whether the file is there: it may be, so it is not written.
+    if (!found && found.error().error != ENOENT && found.error().error != ENOTDIR
+        && found.error().error != FileReason::kForeignLink) {
+        unreadDefaultsFile() = UnreadDefaults{path, found.error().error};
+        return UserDefaultsCopy::open(QString(), std::string(), kLargestUserDefaults);
+    }
     const bool present = found && found.value() != Found::Missing;
     const bool ours = present && found.value() != Found::ForeignLink && found.value() != Found::OwnLink;
     if (ours && found.value() != Found::RegularFile) {
-        notRegularDefaultsFile() = path;
+        unreadDefaultsFile() = UnreadDefaults{path, FileReason::kNotRegularFile};
         return UserDefaultsCopy::open(QString(), std::string(), kLargestUserDefaults);
     }
     if (ours && status.st_size > kLargestUserDefaults) {
@@ -85,7 +90,11 @@ UserDefaultsCopy* openUserDefaults()
         return UserDefaultsCopy::open(tooLargeDefaultsMovedTo().isEmpty() ? QString() : path, std::string(),
             kLargestUserDefaults);
     }
-    return UserDefaultsCopy::open(path, ours ? at : std::string(), kLargestUserDefaults);
+    int unread = 0;
+    UserDefaultsCopy* defaults = UserDefaultsCopy::open(path, ours ? at : std::string(), kLargestUserDefaults, &unread);
+    if (unread != 0)
+        unreadDefaultsFile() = UnreadDefaults{path, unread};
+    return defaults;
 }
 
 UserDefaultsCopy& userDefaults()
@@ -133,10 +142,11 @@ QString TukComFunc::userDefaultsMovedTo()
     return tooLargeDefaultsMovedTo();
 }
 
-QString TukComFunc::userDefaultsNotRegularFile()
+QString TukComFunc::userDefaultsUnreadFile(int& error)
 {
     userDefaults();
-    return notRegularDefaultsFile();
+    error = unreadDefaultsFile().error;
+    return unreadDefaultsFile().path;
 }
 
 bool TukComFunc::getUserDefaultBOOL(const QString& key, bool defaultValue)

@@ -2,6 +2,7 @@
 #include "app/base/UserDefaultsCopy.h"
 
 #include "core/files/AtomicFile.h"
+#include "core/files/FileReason.h"
 #include "core/files/FileSystem.h"
 #include "core/files/RegularFile.h"
 
@@ -449,13 +450,21 @@ QMap<QString, QVariant> UserDefaultsCopy::iniValues(const QByteArray& text)
     return values;
 }
 
-UserDefaultsCopy* UserDefaultsCopy::open(const QString& target, const std::string& source, qint64 largest)
+UserDefaultsCopy* UserDefaultsCopy::open(const QString& target, const std::string& source, qint64 largest, int* unread)
 {
     auto* defaults = new UserDefaultsCopy(target);
     std::string bytes;
-    if (!source.empty() && RegularFile::readWhole(source.c_str(), static_cast<std::size_t>(largest), bytes))
+    FileReason why;
+    if (!source.empty() && RegularFile::readWhole(source.c_str(), static_cast<std::size_t>(largest), bytes, &why)) {
         defaults->mValues = iniValues(QByteArray::fromStdString(bytes));
-    if (!target.isEmpty())
+        defaults->mOnDisk = QByteArray::fromStdString(bytes);
+    } else if (!source.empty() && why.known() && why.error() != ENOENT) {
+        // Its bytes are unknown, so what it holds may be the user's own: it stays as it is.
+        defaults->mTarget.clear();
+        if (unread != nullptr)
+            *unread = why.error();
+    }
+    if (!defaults->mTarget.isEmpty())
         openedTarget() = target;
     return defaults;
 }
@@ -487,6 +496,10 @@ void UserDefaultsCopy::write()
     if (mTarget.isEmpty())
         return;
     const QByteArray bytes = iniText(mValues);
+    if (mOnDisk && *mOnDisk == bytes && QFileInfo(mTarget).size() == bytes.size()) {
+        defaultsFailure().reset();
+        return;
+    }
     const QString folder = QFileInfo(mTarget).absolutePath();
     // The file's folder, made where it is missing: only names of its own path, never where another user's link
     // leads.
@@ -500,8 +513,10 @@ void UserDefaultsCopy::write()
     if (file.open() == TUK_OK && file.write(bytes.constData(), static_cast<std::size_t>(bytes.size())) == TUK_OK
         && file.commit() == TUK_OK) {
         defaultsFailure().reset();
+        mOnDisk = bytes;
         return;
     }
+    mOnDisk.reset();
     // Each write replaces the whole file, so only the last one's outcome is what the user's file holds.
     const std::string& refusing = file.refusingFolder();
     defaultsFailure() = Failure{mTarget,

@@ -16,8 +16,11 @@
 class UserDefaultsCopy {
 public:
     // The values of the file at source (empty: start with none, as with a file that is not there or larger than
-    // largest), whose syncs write to target; an empty target keeps them for this run only.
-    static UserDefaultsCopy* open(const QString& target, const std::string& source, qint64 largest);
+    // largest), whose syncs write to target; an empty target keeps them for this run only. A source that is there
+    // but does not read is never written over: the values are then kept for this run only, and unread, when given,
+    // gets why (an errno value or one of FileReason's).
+    static UserDefaultsCopy* open(const QString& target, const std::string& source, qint64 largest,
+        int* unread = nullptr);
 
     // The value of key; invalid when it has none.
     QVariant value(const QString& key) const;
@@ -63,4 +66,6 @@ private:
 
     QString mTarget;
     QMap<QString, QVariant> mValues;
+    // The target's bytes as last read or written: a sync that would write them again writes nothing.
+    std::optional<QByteArray> mOnDisk;
 };

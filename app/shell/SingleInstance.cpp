@@ -6,6 +6,8 @@
 #include "core/files/AtomicFile.h"
 #include "core/files/FileSystem.h"
 #include "core/files/HomeFolders.h"
+#include "core/files/LinkRule.h"
+#include "core/files/RegularFile.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -241,9 +243,24 @@ SingleInstance::Role SingleInstance::start(const QString& document)
         // By the program's one writer: a link that another user put in the record's place is replaced, never
         // written through.
         const QString record = recordPath(mSettingsFolder);
+        const std::string name = QFile::encodeName(record).toStdString();
         const QByteArray server = mServer->fullServerName().toUtf8();
-        const FileStatus written = AtomicFile::replaceWhole(QFile::encodeName(record).toStdString(),
-            server.constData(), static_cast<std::size_t>(server.size()));
+        // A record that is there but does not read may be what is not ours to replace: it stays as it is, and later
+        // starts are told that it cannot be read. One that holds these bytes already is not written again.
+        std::string held;
+        FileReason why;
+        const bool read = !LinkRule::replacesLink(name)
+            && RegularFile::readWhole(name.c_str(), static_cast<std::size_t>(kMaxRecordBytes), held, &why);
+        const int unread = LinkRule::replacesLink(name) || read ? 0 : why.error();
+        if (unread != 0 && unread != ENOENT && unread != ENOTDIR && unread != EFBIG) {
+            mUnwrittenRecord = record;
+            mRecordError = unread;
+            mRecordReason = recordObstacle(record);
+            return Role::First;
+        }
+        const FileStatus written = read && held == server.toStdString()
+            ? FileStatus()
+            : AtomicFile::replaceWhole(name, server.constData(), static_cast<std::size_t>(server.size()));
         if (written) {
             mRecordWritten = true;
         } else {

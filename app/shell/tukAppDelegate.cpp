@@ -219,6 +219,24 @@ void tukAppDelegate::unreadLabelTypesAlert(const QString& folder, const QList<Co
         folder, lines);
 }
 
+// Settings files that are there but did not read: their bytes are unknown and may be the user's own, so the defaults
+// stand in for them in this run and each stays as it is. Each is named with the failing call's reason.
+void tukAppDelegate::unreadSettingsAlert()
+{
+    QStringList lines;
+    for (const SettingsFile::Unread& file : SettingsFile::takeUnreadFiles())
+        lines << FileFailureText::forUnreadFile(QFile::decodeName(QByteArray::fromStdString(file.path)), file.error,
+            &unreadReason);
+    int error = 0;
+    if (const QString defaults = TukComFunc::userDefaultsUnreadFile(error); !defaults.isEmpty())
+        lines << FileFailureText::forUnreadFile(defaults, error, &unreadReason);
+    if (lines.isEmpty())
+        return;
+    lines << TukLocalizedString(TUK_KEY("MESS_WHY_SETTINGSUNREADMEND"));
+    TukUIAlert::showCriticalAlertFromKeyForPath(&TukBundle::mainBundle(), "MESS_CHECK", "MESS_ERR_SETTINGSUNREAD",
+        QString(), lines.join(QLatin1Char('\n')));
+}
+
 // The defaults stand in for a damaged settings file; the user's file is kept, and where it is is said.
 void tukAppDelegate::damagedSettingsAlert(const CoreLink::DamagedFile& file)
 {
@@ -316,18 +334,13 @@ void tukAppDelegate::startUp()
     if (!generalDBRead)
         TukUIAlert::showCriticalAlertFromKeyForPath(&TukBundle::mainBundle(), "MESS_CHECK", "MESS_ERR_FILEOPEN",
             generalDBPath, FileFailureText::forReadAt(generalDBPath, generalDBError));
-    for (const std::string& file : SettingsFile::takeNotRegularFiles())
-        TukUIAlert::showCriticalAlertFromKeyForPath(&TukBundle::mainBundle(), "MESS_CHECK", "MESS_ERR_FILEOPEN",
-            QFile::decodeName(QByteArray::fromStdString(file)), FileFailureText::forRead(FileReason::kNotRegularFile));
+    unreadSettingsAlert();
     if (const RegistryUnread store = takeRegistryReadFailure(); !store.path.empty()) {
         const QString path = QFile::decodeName(QByteArray::fromStdString(store.path));
         TukUIAlert::showCriticalAlertFromKeyForPath(&TukBundle::mainBundle(), "MESS_CHECK", "MESS_ERR_FILEOPEN", path,
             FileFailureText::forReadAt(path, store.error).section(QLatin1Char('\n'), 0, 0) + QLatin1Char('\n')
                 + TukLocalizedString(TUK_KEY("MESS_WHY_STOREUNREAD")));
     }
-    if (const QString defaults = TukComFunc::userDefaultsNotRegularFile(); !defaults.isEmpty())
-        TukUIAlert::showCriticalAlertFromKeyForPath(&TukBundle::mainBundle(), "MESS_CHECK", "MESS_ERR_FILEOPEN", defaults,
-            FileFailureText::forRead(FileReason::kNotRegularFile));
     if (const CoreLink::CopyFailure copy = mCore.startupCopyFailure(); !copy.path.isEmpty())
         startupCopyAlert(copy.path, copy.error);
     for (const CoreLink::DamagedFile& file : mCore.damagedSettingFiles())

@@ -116,6 +116,7 @@ private:
     void failStartUpWithoutCopy(const QString& folder, int error);
     void unreadLabelTypesAlert(const QString& folder, const QList<CoreLink::UnreadFile>& files);
     void damagedSettingsAlert(const CoreLink::DamagedFile& file);
+    void unreadSettingsAlert();
     void settingsNotSavedAlert(const CoreLink::SettingsSaveResult& result);
     void startupCopyAlert(const QString& missing, int error);
     void endTextEditing();

@@ -54,7 +54,9 @@ void AppSettingManager::DeleteInstance()
 
 AppSettingManager::AppSettingManager() : mStarted(true)
 {
-    // Every step runs whatever the earlier ones gave: a missing file leaves its defaults.
+    // Every step runs whatever the earlier ones gave: a missing file leaves its defaults, the sixteen default
+    // property records among them.
+    resetObjectPref();
     mLabelTypeView.attach();
     mDocumentView.attach();
     initCheckLaunchVersionState();
@@ -67,12 +69,12 @@ AppSettingManager::AppSettingManager() : mStarted(true)
     loadClipartFileList();
     loadDefaultAddress();
     loadDefaultGeneral();
-    loadKeepingDamaged(SettingsFile::kReturnAddress, HUXFILETYPE_RETURN_ADDRESS, &AppSettingManager::loadReturnAddress);
-    loadKeepingDamaged(SettingsFile::kRecentLabel, HUXFILETYPE_RECENT_LABELS, &AppSettingManager::loadRecentLabel);
-    loadKeepingDamaged(SettingsFile::kRecentFormat, HUXFILETYPE_RECENT_FORMATS, &AppSettingManager::loadRecentFormat);
-    loadKeepingDamaged(SettingsFile::kRecentType, HUXFILETYPE_RECENT_LABELTYPES, &AppSettingManager::loadRecentType);
-    loadKeepingDamaged(SettingsFile::kApplPref, HUXFILETYPE_APPL_PREF, &AppSettingManager::loadApplPref);
-    loadKeepingDamaged(SettingsFile::kObjectPref, HUXFILETYPE_OBJECT_PREF, &AppSettingManager::loadObjectPref);
+    loadKeepingDamaged(SettingsFile::kReturnAddress, HUXFILETYPE_RETURN_ADDRESS, &AppSettingManager::readReturnAddress);
+    loadKeepingDamaged(SettingsFile::kRecentLabel, HUXFILETYPE_RECENT_LABELS, &AppSettingManager::readRecentLabel);
+    loadKeepingDamaged(SettingsFile::kRecentFormat, HUXFILETYPE_RECENT_FORMATS, &AppSettingManager::readRecentFormat);
+    loadKeepingDamaged(SettingsFile::kRecentType, HUXFILETYPE_RECENT_LABELTYPES, &AppSettingManager::readRecentType);
+    loadKeepingDamaged(SettingsFile::kApplPref, HUXFILETYPE_APPL_PREF, &AppSettingManager::readApplPref);
+    loadKeepingDamaged(SettingsFile::kObjectPref, HUXFILETYPE_OBJECT_PREF, &AppSettingManager::readObjectPref);
     mTemplateLabels.clear(); // built on first use
     mTemplateDatabases.clear();
     mLanguage = getLanguageID();
@@ -80,17 +82,27 @@ AppSettingManager::AppSettingManager() : mStarted(true)
     initRecordLaunchVersion();
 }
 
-void AppSettingManager::loadKeepingDamaged(const char* relative, HUXFILETYPE type, TUKSTATUS (AppSettingManager::*load)())
+void AppSettingManager::loadKeepingDamaged(const char* relative, HUXFILETYPE type,
+    TUKSTATUS (AppSettingManager::*load)(SettingsFile::Reader&, bool))
 {
     std::string path;
-    if (!SettingsFile::path(relative, path)) {
-        (this->*load)();
+    if (!SettingsFile::path(relative, path))
+        return;
+    SettingsFile::Contents contents = SettingsFile::read(path);
+    if (contents.state == SettingsFile::Contents::State::Missing)
+        return;
+    // A file that did not read may be whole: its bytes are unknown, so the quit must not write over them.
+    if (contents.state == SettingsFile::Contents::State::Unread) {
+        mUnwritten.emplace_back(relative);
         return;
     }
-    // Only bytes read and found wrong count: a file that did not open may be whole, and is left as it is.
-    const SettingsFile::Header header = SettingsFile::readHeader(path, type);
-    if (header != SettingsFile::Header::Damaged && ((this->*load)() == TUK_OK || header == SettingsFile::Header::Unread))
-        return;
+    // Only bytes read and found wrong count: cut short or longer than the layout says, or a record that does not
+    // read. The defaults stand then, untouched by what the file held.
+    if (SettingsFile::wholeHeader(contents, type)) {
+        SettingsFile::Reader file(std::move(contents));
+        if ((this->*load)(file, true) == TUK_OK)
+            return;
+    }
     // The quit would write the defaults over it: the user's file is kept beside, under a name that says why.
     DamagedFile damaged;
     damaged.path = path;
@@ -109,6 +121,11 @@ AppSettingManager::AppSettingManager(DefaultsOnly)
     resetObjectPref();
 }
 
+bool AppSettingManager::keptAsItIs(const char* relative) const
+{
+    return std::find(mUnwritten.begin(), mUnwritten.end(), relative) != mUnwritten.end();
+}
+
 std::vector<AppSettingManager::SaveFailure> AppSettingManager::saveSettingFiles(int* saved)
 {
     const struct {
@@ -125,11 +142,11 @@ std::vector<AppSettingManager::SaveFailure> AppSettingManager::saveSettingFiles(
     std::vector<SaveFailure> failures;
     int written = 0;
     for (const auto& file : files) {
-        if (std::find(mUnwritten.begin(), mUnwritten.end(), file.relative) != mUnwritten.end())
+        if (keptAsItIs(file.relative))
             continue;
         SettingsFile::Written done = (this->*file.save)();
         if (done.status == TUK_OK) {
-            ++written;
+            written += done.unchanged ? 0 : 1;
             continue;
         }
         SaveFailure failure;
@@ -230,57 +247,68 @@ TUKSTATUS writeMark(Serializer& serializer, const char (&mark)[4])
     return serializer.write(static_cast<void*>(const_cast<char*>(mark)), 4, 0);
 }
 
-void skipMark(Serializer& serializer)
+// Each reader below clears whole when a field's bytes are missing or a record does not read.
+void skipMark(Serializer& serializer, bool& whole)
 {
     char mark[4];
-    serializer.read(static_cast<void*>(mark), 4);
+    if (serializer.read(static_cast<void*>(mark), 4) != TUK_OK)
+        whole = false;
 }
 
 // A short file leaves 8- and 16-bit fields as they were ...
 template <typename T>
-void readKeep(Serializer& serializer, T& field)
+void readKeep(Serializer& serializer, T& field, bool& whole)
 {
     T value{};
     if (serializer.read(value) == TUK_OK)
         field = value;
+    else
+        whole = false;
 }
 
 // ... and turns a missing 32-bit field into 0.
-int readOrZero(Serializer& serializer)
+int readOrZero(Serializer& serializer, bool& whole)
 {
     int value = 0;
-    if (serializer.read(value) != TUK_OK)
+    if (serializer.read(value) != TUK_OK) {
         value = 0;
+        whole = false;
+    }
     return value;
 }
 
 // A record that does not read is left out and the next one is read from where it stopped; once a
 // failure has used up the file, the remaining records cannot read either and the loop ends.
-void readButtons(Serializer& serializer, const SettingsFile::Reader& file, std::vector<TUKNavigationToolbar>& buttons)
+void readButtons(Serializer& serializer, const SettingsFile::Reader& file, std::vector<TUKNavigationToolbar>& buttons,
+    bool& whole)
 {
     buttons.clear();
     unsigned int count = 0;
-    if (serializer.read(count) != TUK_OK)
+    if (serializer.read(count) != TUK_OK) {
+        whole = false;
         return;
+    }
     for (unsigned int i = 0; i < count; ++i) {
         const long before = file.position();
         TUKNavigationToolbar* record = TUKNavigationToolbar::deserialize(serializer);
         if (record != nullptr) {
             buttons.push_back(*record);
             delete record;
-        } else if (file.exhausted(before)) {
-            break;
+            continue;
         }
+        whole = false;
+        if (file.exhausted(before))
+            break;
     }
 }
 
-void readFlags(Serializer& serializer, tagTUKSettingDialogInfo& flags)
+void readFlags(Serializer& serializer, tagTUKSettingDialogInfo& flags, bool& whole)
 {
-    readKeep(serializer, flags.isEnableFitAlertMsg);
-    readKeep(serializer, flags.isEnableFitAlertSound);
-    readKeep(serializer, flags.isEnableDBConnectDlg);
-    readKeep(serializer, flags.isEnable5POSTNETAlert);
-    readKeep(serializer, flags.isEnableAllow5POSTNET);
+    readKeep(serializer, flags.isEnableFitAlertMsg, whole);
+    readKeep(serializer, flags.isEnableFitAlertSound, whole);
+    readKeep(serializer, flags.isEnableDBConnectDlg, whole);
+    readKeep(serializer, flags.isEnable5POSTNETAlert, whole);
+    readKeep(serializer, flags.isEnableAllow5POSTNET, whole);
 }
 
 TUKSTATUS writeFlags(Serializer& serializer, const tagTUKSettingDialogInfo& flags)
@@ -299,33 +327,36 @@ TUKSTATUS writeFlags(Serializer& serializer, const tagTUKSettingDialogInfo& flag
 
 } // namespace
 
-TUKSTATUS AppSettingManager::readApplPref(const std::string& path, ApplPrefSection& factory, ApplPrefSection& user)
+TUKSTATUS AppSettingManager::readApplPrefSections(SettingsFile::Reader& file, ApplPrefSection& factory, ApplPrefSection& user,
+    bool& whole)
 {
-    SettingsFile::Reader file(path);
-    if (file.handle() == nullptr)
+    whole = false;
+    if (!file.opened())
         return TUK_ERR_FILEOPEN;
-    Serializer serializer(file.handle(), 0);
-    readHuxFileHeader(serializer);
+    Serializer& serializer = file.serializer();
+    whole = readHuxFileHeader(serializer) == TUK_OK;
 
     bool first = true;
     for (ApplPrefSection* section : {&factory, &user}) {
-        skipMark(serializer);
+        skipMark(serializer, whole);
         char* printer = nullptr;
-        serializer.read(printer); // null when its bytes are missing
+        if (serializer.read(printer) != TUK_OK) // null when its bytes are missing
+            whole = false;
         copyLPTSTR(section->printer, printer);
-        readKeep(serializer, section->printMargin);
-        section->labelMade = readOrZero(serializer);
-        readKeep(serializer, section->zoom);
-        section->recentButton = readOrZero(serializer);
-        readButtons(serializer, file, section->buttons);
-        readFlags(serializer, section->flags);
+        readKeep(serializer, section->printMargin, whole);
+        section->labelMade = readOrZero(serializer, whole);
+        readKeep(serializer, section->zoom, whole);
+        section->recentButton = readOrZero(serializer, whole);
+        readButtons(serializer, file, section->buttons, whole);
+        readFlags(serializer, section->flags, whole);
         if (first) {
-            readKeep(serializer, section->dontShowMsg);
-            readKeep(serializer, section->dontShowBarcodeMsg);
-            section->unit = readOrZero(serializer);
+            readKeep(serializer, section->dontShowMsg, whole);
+            readKeep(serializer, section->dontShowBarcodeMsg, whole);
+            section->unit = readOrZero(serializer, whole);
             first = false;
         }
     }
+    whole = whole && file.atEnd();
     return TUK_OK;
 }
 
@@ -334,6 +365,12 @@ TUKSTATUS AppSettingManager::loadApplPref()
     std::string path;
     if (!SettingsFile::path(SettingsFile::kApplPref, path))
         return TUK_ERR_FILEOPEN;
+    SettingsFile::Reader file(path);
+    return readApplPref(file, false);
+}
+
+TUKSTATUS AppSettingManager::readApplPref(SettingsFile::Reader& file, bool whole)
+{
     ApplPrefSection factory;
     factory.printMargin = mPrintMarginFactory;
     factory.zoom = mZoomFactory;
@@ -344,9 +381,12 @@ TUKSTATUS AppSettingManager::loadApplPref()
     user.printMargin = mPrintMargin;
     user.zoom = mZoom;
     user.flags = mSettingDialogInfo;
-    const TUKSTATUS status = readApplPref(path, factory, user);
+    bool read = false;
+    const TUKSTATUS status = readApplPrefSections(file, factory, user, read);
     if (status != TUK_OK)
         return status;
+    if (whole && !read)
+        return TUK_ERR_FILEOPEN;
 
     copyLPTSTR(mPrinterFactory, factory.printer);
     mPrintMarginFactory = factory.printMargin;
@@ -378,7 +418,9 @@ TUKSTATUS AppSettingManager::restoreApplPref(char* const& path)
     ApplPrefSection user;
     user.printMargin = mPrintMargin;
     user.flags = mSettingDialogInfo;
-    const TUKSTATUS status = readApplPref(path, factory, user);
+    SettingsFile::Reader file(path);
+    bool whole = false;
+    const TUKSTATUS status = readApplPrefSections(file, factory, user, whole);
     if (status != TUK_OK)
         return status;
     // Only the option flags and the user print margin come from a backup.
@@ -395,6 +437,8 @@ TUKSTATUS AppSettingManager::saveApplPref()
 
 SettingsFile::Written AppSettingManager::storeApplPref()
 {
+    if (keptAsItIs(SettingsFile::kApplPref))
+        return {};
     std::string path;
     if (!SettingsFile::path(SettingsFile::kApplPref, path))
         return {TUK_ERR_FILEOPEN, 0, {}};
@@ -493,22 +537,29 @@ void AppSettingManager::resetObjectPref()
 TUKSTATUS AppSettingManager::loadObjectPref()
 {
     std::string path;
-    bool ok = SettingsFile::path(SettingsFile::kObjectPref, path);
-    SettingsFile::Reader file(ok ? path : std::string());
-    ok = ok && file.handle() != nullptr;
+    const bool named = SettingsFile::path(SettingsFile::kObjectPref, path);
+    SettingsFile::Reader file(named ? path : std::string());
+    return readObjectPref(file, false);
+}
+
+TUKSTATUS AppSettingManager::readObjectPref(SettingsFile::Reader& file, bool whole)
+{
+    bool ok = file.opened();
     if (ok) {
-        Serializer s(file.handle(), 0);
+        Serializer& s = file.serializer();
         readHuxFileHeader(s);
-        skipMark(s);
+        bool marks = true;
+        skipMark(s, marks);
         ok = readRecord(s, mLabelFactory) && readRecord(s, mTextFactory) && readRecord(s, mPictureFactory)
              && readRecord(s, mBarcodeFactory) && readRecord(s, mIllustFactory) && readRecord(s, mDecoFactory)
              && readRecord(s, mDateTimeFactory) && readRecord(s, mAddressFactory);
         if (ok) {
-            skipMark(s);
+            skipMark(s, marks);
             ok = readRecord(s, mLabelUser) && readRecord(s, mTextUser) && readRecord(s, mPictureUser)
                  && readRecord(s, mBarcodeUser) && readRecord(s, mIllustUser) && readRecord(s, mDecoUser)
                  && readRecord(s, mDateTimeUser) && readRecord(s, mAddressUser);
         }
+        ok = ok && (!whole || (marks && file.atEnd()));
     }
     if (!ok) {
         // Taken whole or not at all: the records read before the failure go too.
@@ -525,6 +576,8 @@ TUKSTATUS AppSettingManager::saveObjectPref()
 
 SettingsFile::Written AppSettingManager::storeObjectPref()
 {
+    if (keptAsItIs(SettingsFile::kObjectPref))
+        return {};
     std::string path;
     if (!SettingsFile::path(SettingsFile::kObjectPref, path))
         return {TUK_ERR_FILEOPEN, 0, {}};
@@ -577,17 +630,14 @@ SettingsFile::Written AppSettingManager::writeObjectPref(const std::string& path
 
 namespace {
 
-// Reads a count and that many records; the held list is replaced only when every record read.
+// Reads a count and that many records; the held list is replaced only when every record read, and, when whole is
+// set, no byte is left after them.
 template <typename Entry>
-TUKSTATUS loadList(const char* relative, std::vector<Entry>& held)
+TUKSTATUS loadList(SettingsFile::Reader& file, std::vector<Entry>& held, bool whole)
 {
-    std::string path;
-    if (!SettingsFile::path(relative, path))
+    if (!file.opened())
         return TUK_ERR_FILEOPEN;
-    SettingsFile::Reader file(path);
-    if (file.handle() == nullptr)
-        return TUK_ERR_FILEOPEN;
-    Serializer serializer(file.handle(), 0);
+    Serializer& serializer = file.serializer();
     readHuxFileHeader(serializer);
     unsigned int count = 0;
     TUKSTATUS status = serializer.read(count);
@@ -601,8 +651,20 @@ TUKSTATUS loadList(const char* relative, std::vector<Entry>& held)
             return status;
         list.push_back(entry);
     }
+    if (whole && !file.atEnd())
+        return TUK_ERR_FILEOPEN;
     held.swap(list);
     return TUK_OK;
+}
+
+template <typename Entry>
+TUKSTATUS loadList(const char* relative, std::vector<Entry>& held)
+{
+    std::string path;
+    if (!SettingsFile::path(relative, path))
+        return TUK_ERR_FILEOPEN;
+    SettingsFile::Reader file(path);
+    return loadList(file, held, false);
 }
 
 template <typename Entry>
@@ -628,6 +690,11 @@ TUKSTATUS AppSettingManager::loadReturnAddress()
     return loadList(SettingsFile::kReturnAddress, mReturnAddress);
 }
 
+TUKSTATUS AppSettingManager::readReturnAddress(SettingsFile::Reader& file, bool whole)
+{
+    return loadList(file, mReturnAddress, whole);
+}
+
 TUKSTATUS AppSettingManager::saveReturnAddress()
 {
     return storeReturnAddress().status;
@@ -635,12 +702,19 @@ TUKSTATUS AppSettingManager::saveReturnAddress()
 
 SettingsFile::Written AppSettingManager::storeReturnAddress()
 {
+    if (keptAsItIs(SettingsFile::kReturnAddress))
+        return {};
     return saveList(SettingsFile::kReturnAddress, HUXFILETYPE_RETURN_ADDRESS, mReturnAddress);
 }
 
 TUKSTATUS AppSettingManager::loadRecentLabel()
 {
     return loadList(SettingsFile::kRecentLabel, mRecentLabel);
+}
+
+TUKSTATUS AppSettingManager::readRecentLabel(SettingsFile::Reader& file, bool whole)
+{
+    return loadList(file, mRecentLabel, whole);
 }
 
 TUKSTATUS AppSettingManager::saveRecentLabel()
@@ -650,12 +724,19 @@ TUKSTATUS AppSettingManager::saveRecentLabel()
 
 SettingsFile::Written AppSettingManager::storeRecentLabel()
 {
+    if (keptAsItIs(SettingsFile::kRecentLabel))
+        return {};
     return saveList(SettingsFile::kRecentLabel, HUXFILETYPE_RECENT_LABELS, mRecentLabel);
 }
 
 TUKSTATUS AppSettingManager::loadRecentFormat()
 {
     return loadList(SettingsFile::kRecentFormat, mRecentFormat);
+}
+
+TUKSTATUS AppSettingManager::readRecentFormat(SettingsFile::Reader& file, bool whole)
+{
+    return loadList(file, mRecentFormat, whole);
 }
 
 TUKSTATUS AppSettingManager::saveRecentFormat()
@@ -665,12 +746,19 @@ TUKSTATUS AppSettingManager::saveRecentFormat()
 
 SettingsFile::Written AppSettingManager::storeRecentFormat()
 {
+    if (keptAsItIs(SettingsFile::kRecentFormat))
+        return {};
     return saveList(SettingsFile::kRecentFormat, HUXFILETYPE_RECENT_FORMATS, mRecentFormat);
 }
 
 TUKSTATUS AppSettingManager::loadRecentType()
 {
     return loadList(SettingsFile::kRecentType, mRecentType);
+}
+
+TUKSTATUS AppSettingManager::readRecentType(SettingsFile::Reader& file, bool whole)
+{
+    return loadList(file, mRecentType, whole);
 }
 
 TUKSTATUS AppSettingManager::saveRecentType()
@@ -680,5 +768,7 @@ TUKSTATUS AppSettingManager::saveRecentType()
 
 SettingsFile::Written AppSettingManager::storeRecentType()
 {
+    if (keptAsItIs(SettingsFile::kRecentType))
+        return {};
     return saveList(SettingsFile::kRecentType, HUXFILETYPE_RECENT_LABELTYPES, mRecentType);
 }

@@ -213,7 +213,8 @@ public:
         std::string refusingFolder;
     };
     // Writes every settings file of this run, each whatever became of the others, and returns those that failed;
-    // saved, when given, is how many were written. The files are not written again when this manager is deleted.
+    // saved, when given, is how many were written (a file that holds its bytes already is not written again). The
+    // files are not written again when this manager is deleted.
     std::vector<SaveFailure> saveSettingFiles(int* saved = nullptr);
 
     // A settings file the start found damaged (bytes read and found wrong): its defaults stand in this run. The
@@ -250,8 +251,17 @@ private:
     AppSettingManager();
     explicit AppSettingManager(DefaultsOnly);
     ~AppSettingManager();
-    // Loads the settings file relative with load, after setting it aside when its bytes show it damaged.
-    void loadKeepingDamaged(const char* relative, HUXFILETYPE type, TUKSTATUS (AppSettingManager::*load)());
+    // Loads the settings file relative with load, after setting it aside when its bytes show it damaged; one that is
+    // there but does not read is left as it is and not written.
+    void loadKeepingDamaged(const char* relative, HUXFILETYPE type,
+        TUKSTATUS (AppSettingManager::*load)(SettingsFile::Reader&, bool));
+    // The loaders over a file already read; whole: the file must be exactly its layout, or nothing is taken from it.
+    TUKSTATUS readApplPref(SettingsFile::Reader& file, bool whole);
+    TUKSTATUS readObjectPref(SettingsFile::Reader& file, bool whole);
+    TUKSTATUS readReturnAddress(SettingsFile::Reader& file, bool whole);
+    TUKSTATUS readRecentLabel(SettingsFile::Reader& file, bool whole);
+    TUKSTATUS readRecentFormat(SettingsFile::Reader& file, bool whole);
+    TUKSTATUS readRecentType(SettingsFile::Reader& file, bool whole);
 
     // What the label-type lookups and the label documents read, while this manager exists. Each view
     // registers itself unless a stand-in is registered already, and lets go of its registration when it
@@ -303,7 +313,9 @@ private:
     };
 
     struct ApplPrefSection; // one section of the application preferences as read from a file
-    static TUKSTATUS readApplPref(const std::string& path, ApplPrefSection& factory, ApplPrefSection& user);
+    // whole: every field and record read, and no byte is left after them.
+    static TUKSTATUS readApplPrefSections(SettingsFile::Reader& file, ApplPrefSection& factory, ApplPrefSection& user,
+        bool& whole);
     // The saves above, with why a file did not take its settings.
     SettingsFile::Written storeApplPref();
     static TUKSTATUS savedWithReason(SettingsFile::Written done, FileReason* why)
@@ -322,6 +334,7 @@ private:
     void resetObjectPref();
     TUKSTATUS loadDefaultDatabase(const char* fileName, Database*& field);
     void makeSettingFolders();
+    bool keptAsItIs(const char* relative) const;
 
     static AppSettingManager* sInstance;
 
@@ -383,7 +396,8 @@ private:
     int mLaunchState = LAUNCHSTATE_SAME;
     CopyFailure mCopyFailure;
     std::vector<DamagedFile> mDamagedFiles;
-    std::vector<std::string> mUnwritten; // relative paths of damaged files that stayed in place
+    // Relative paths of files that did not read, or were damaged and stayed in place: never written in this run.
+    std::vector<std::string> mUnwritten;
     bool mStarted = false; // made by GetInstance: writes its files when deleted
     // Registered from the constructor's start to the destructor's end.
     LabelTypeView mLabelTypeView{*this};

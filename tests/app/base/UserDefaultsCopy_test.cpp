@@ -121,6 +121,50 @@ TEST(UserDefaultsCopy, TheIniTextReadsInQSettingsAndQSettingsFilesReadInIt)
     EXPECT_EQ(hand.value("Other/key").toString(), "value");
 }
 
+// Each INI separator alone in a value: the text is the one QSettings writes, quoted, and the value comes back as
+// the one string it was in both readers, never as a list or cut at the separator.
+TEST(UserDefaultsCopy, AValueWithOneSeparatorIsWrittenAsQSettingsWritesIt)
+{
+    const struct {
+        QString value;
+        const char* why;
+    } cases[] = {
+        {QStringLiteral("Office,Left"), "a queue name with a comma: read unquoted, a list of two"},
+        {QStringLiteral(","), "a comma alone"},
+        {QStringLiteral("a=b"), "an equals sign"},
+        {QStringLiteral("="), "an equals sign alone"},
+        {QStringLiteral("a;b"), "a semicolon: read unquoted, the start of a comment"},
+    };
+    const QString folder = apptest::freshFolder("defaultsseparators");
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        const QString key = QStringLiteral("Printer Queue");
+        const QByteArray ours = UserDefaultsCopy::iniText({{key, c.value}});
+        const QString theirsPath = folder + QStringLiteral("/theirs-%1.ini").arg(++n);
+        {
+            QSettings written(theirsPath, QSettings::IniFormat);
+            written.setValue(key, c.value);
+        }
+        QFile theirs(theirsPath);
+        ASSERT_TRUE(theirs.open(QIODevice::ReadOnly));
+        EXPECT_EQ(ours, theirs.readAll());
+
+        const QVariant back = UserDefaultsCopy::iniValues(ours).value(key);
+        EXPECT_EQ(back.typeId(), QMetaType::QString);
+        EXPECT_EQ(back.toString(), c.value);
+        const QString oursPath = folder + QStringLiteral("/ours-%1.ini").arg(n);
+        {
+            QFile file(oursPath);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(ours);
+        }
+        const QSettings read(oursPath, QSettings::IniFormat);
+        EXPECT_EQ(read.value(key).typeId(), QMetaType::QString);
+        EXPECT_EQ(read.value(key).toString(), c.value);
+    }
+}
+
 // The settings' folder is made along its own path: a link of another user on the way (a config folder that leads
 // elsewhere) is neither followed nor made into, and the write is told as failed there. Missing folders of the
 // path itself are made, and the user's own link is gone through.

@@ -966,7 +966,7 @@ TEST_F(FileMessagesTest, ASettingsFileLinkedIntoAFolderThatRefusesItNamesThatFol
 namespace {
 
 // A settings file that is a named pipe does not hold up the next start: the start names the file and says it is
-// not a regular file, the window comes up with the defaults, and the quit writes a regular file in its place.
+// not a regular file, the window comes up with the defaults, and the quit leaves the pipe as it is.
 TEST_F(FileMessagesTest, ASettingsFileThatIsAPipeIsNamedAtStart)
 {
     app->terminate();
@@ -977,13 +977,15 @@ TEST_F(FileMessagesTest, ASettingsFileThatIsAPipeIsNamedAtStart)
     ASSERT_TRUE(!QFileInfo::exists(recent) || QFile::remove(recent));
     alerts.clear();
     alertRequests.clear();
-    {
-        const filestest::FifoFeeder pipe(QFile::encodeName(recent).toStdString(), "HUX0");
-        ASSERT_TRUE(pipe.made());
-        app = std::make_unique<tukAppDelegate>(core);
-        ASSERT_TRUE(app->mLoadSuccess()) << alerts.join(", ").toStdString();
-    }
-    EXPECT_EQ(onlyAlert("MESS_ERR_FILEOPEN"), message("MESS_ERR_FILEOPEN", recent, "MESS_WHY_NOTREGULAR"));
+    // Held to the end: the quit must find it still there.
+    const filestest::FifoFeeder pipe(QFile::encodeName(recent).toStdString(), "HUX0");
+    ASSERT_TRUE(pipe.made());
+    app = std::make_unique<tukAppDelegate>(core);
+    ASSERT_TRUE(app->mLoadSuccess()) << alerts.join(", ").toStdString();
+    EXPECT_EQ(onlyAlert("MESS_ERR_SETTINGSUNREAD"),
+        TukLocalizedString("MESS_ERR_SETTINGSUNREAD") + QLatin1Char('\n') + QDir::toNativeSeparators(recent)
+            + QStringLiteral("\n  ") + TukLocalizedString("MESS_WHY_NOTREGULAR").section(QLatin1Char('\n'), 0, 0)
+            + QLatin1Char('\n') + TukLocalizedString("MESS_WHY_SETTINGSUNREADMEND"));
     if (alertRequests.size() == 1)
         keepAlertPicture(alertRequests.first(), QStringLiteral("alert-start-settings-pipe"), responder());
     ui = std::make_unique<MainUIController>();
@@ -992,7 +994,9 @@ TEST_F(FileMessagesTest, ASettingsFileThatIsAPipeIsNamedAtStart)
     QApplication::processEvents();
     EXPECT_TRUE(ui->window()->isVisible());
     app->terminate();
-    EXPECT_TRUE(QFileInfo(recent).isFile()) << "the quit wrote the list in the pipe's place";
+    struct stat after {};
+    ASSERT_EQ(::lstat(QFile::encodeName(recent).constData(), &after), 0);
+    EXPECT_TRUE(S_ISFIFO(after.st_mode)) << "the quit leaves what it could not read as it is";
 }
 
 // Database > New with a named pipe in a database template's place: the templates that read are listed, and the pipe

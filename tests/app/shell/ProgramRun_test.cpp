@@ -115,6 +115,55 @@ TEST(ProgramRun, FirstRunShowsTheUntitledWindowAndWritesTheSettingsAtQuit)
     }
 }
 
+// A quit writes only the settings files whose bytes changed: a file that would get the bytes it holds is neither
+// replaced nor synced, so it keeps its inode and its time.
+TEST(ProgramRun, AQuitWritesNoSettingsFileWhoseBytesAreUnchanged)
+{
+    VARNETTA_SKIP_QPROCESS_UNDER_TSAN();
+    const QString home = apptest::freshFolder("unchangedsettings");
+    const QString settings = home + "/data/Varnetta/.Varnetta/";
+    const QStringList files = {home + "/config/Varnetta/Varnetta.ini", settings + "Default/HUXApplPref.vqdf",
+        settings + "Default/HUXObjectPref.vqdf", settings + "Database/HUXReturnAddress.vqra",
+        settings + "Recent/HUXRecentLabel.vqps", settings + "Recent/HUXRecentFormat.vqps",
+        settings + "Recent/HUXRecentType.vqps"};
+    // The first run writes them all; the second, with the first's window, brings them to the bytes a run without
+    // changes gives.
+    for (int run = 1; run <= 2; ++run) {
+        const ProcessRun result = runProgram(QString::fromUtf8(testpaths::appBinary()), home);
+        ASSERT_TRUE(result.finished && result.status == 0) << result.err.toStdString();
+    }
+    struct Seen {
+        QByteArray bytes;
+        struct stat st {};
+    };
+    const auto seen = [](const QString& path) {
+        Seen s;
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly))
+            s.bytes = file.readAll();
+        ::stat(QFile::encodeName(path).constData(), &s.st);
+        return s;
+    };
+    QList<Seen> before;
+    for (const QString& path : files)
+        before << seen(path);
+    const ProcessRun result = runProgram(QString::fromUtf8(testpaths::appBinary()), home);
+    ASSERT_TRUE(result.finished && result.status == 0) << result.err.toStdString();
+    int unchanged = 0;
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        SCOPED_TRACE(files[i].toStdString());
+        const Seen now = seen(files[i]);
+        ASSERT_FALSE(now.bytes.isEmpty());
+        if (now.bytes != before[i].bytes)
+            continue; // a list that took this run's use
+        ++unchanged;
+        EXPECT_EQ(now.st.st_ino, before[i].st.st_ino) << "replaced with the same bytes";
+        EXPECT_EQ(now.st.st_mtim.tv_sec, before[i].st.st_mtim.tv_sec);
+        EXPECT_EQ(now.st.st_mtim.tv_nsec, before[i].st.st_mtim.tv_nsec);
+    }
+    EXPECT_GE(unchanged, 6) << "the window settings, the preferences, return addresses and two recent lists";
+}
+
 // Qt reads the window settings file itself: a named pipe in its place must not hold the start up. The start names
 // the file and says why, the window comes up, and the run keeps its settings elsewhere, leaving the pipe alone.
 TEST(ProgramRun, AWindowSettingsFileThatIsAPipeIsNamedAndHoldsNothingUp)
@@ -130,7 +179,7 @@ TEST(ProgramRun, AWindowSettingsFileThatIsAPipeIsNamedAndHoldsNothingUp)
     ASSERT_TRUE(run.finished) << run.err.toStdString();
     EXPECT_EQ(run.status, 0) << run.err.toStdString();
     EXPECT_TRUE(run.out.contains("title: Untitled - Varnetta")) << run.out.toStdString();
-    const QString marker = QStringLiteral("alert: MESS_CHECK/MESS_ERR_FILEOPEN: ");
+    const QString marker = QStringLiteral("alert: MESS_CHECK/MESS_ERR_SETTINGSUNREAD: ");
     ASSERT_EQ(run.err.count(marker), 1) << run.err.toStdString();
     const QString alert = run.err.mid(run.err.indexOf(marker));
     EXPECT_TRUE(alert.contains(ini)) << alert.toStdString();
@@ -219,11 +268,21 @@ TEST(ProgramRun, OtherUsersLinksAreReplacedAndTheUsersOwnAreWrittenThrough)
     QFile rootsPref(rootsHome + "/data/Varnetta/.Varnetta/Default/HUXApplPref.vqdf");
     ASSERT_TRUE(rootsPref.open(QIODevice::ReadOnly));
     const QByteArray rootsPrefBytes = rootsPref.readAll();
-    const auto planted = [&rootsRecentBytes, &rootsPrefBytes](const char* file) {
+    // The preferences name the marker as their first printer; both files set the header's unused word, which the
+    // program reads past and writes as 0, so that a run that goes through a link has new bytes to write there.
+    ASSERT_EQ(rootsPrefBytes.mid(20, 4), QByteArray(4, '\0')) << "no printer chosen";
+    QByteArray markedPref = rootsPrefBytes;
+    const quint32 markerBytes = static_cast<quint32>(markerUtf16.size());
+    markedPref.replace(20, 4, QByteArray(reinterpret_cast<const char*>(&markerBytes), 4) + markerUtf16);
+    markedPref[12] = 1;
+    QByteArray markedRecent = rootsRecentBytes;
+    markedRecent[12] = 1;
+    const auto planted = [&markedRecent, &markedPref](const char* file) {
         if (QByteArray(file).endsWith("HUXRecentLabel.vqps"))
-            return rootsRecentBytes;
-        const QByteArray text = QByteArray("[General]\nonlyTheSuperusers=") + file + "\n";
-        return QByteArray(file).endsWith("HUXApplPref.vqdf") ? rootsPrefBytes + text : text;
+            return markedRecent;
+        if (QByteArray(file).endsWith("HUXApplPref.vqdf"))
+            return markedPref;
+        return QByteArray("[General]\nonlyTheSuperusers=") + file + "\n"; // read as window settings too
     };
     for (const bool theirs : {true, false}) {
         SCOPED_TRACE(theirs ? "another user's links" : "the user's own links");
@@ -237,7 +296,7 @@ TEST(ProgramRun, OtherUsersLinksAreReplacedAndTheUsersOwnAreWrittenThrough)
             {
                 QFile made(target);
                 ASSERT_TRUE(made.open(QIODevice::WriteOnly));
-                made.write(planted(file)); // read as window settings too
+                made.write(planted(file));
             }
             ASSERT_TRUE(QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
             before << QFile::encodeName(target);

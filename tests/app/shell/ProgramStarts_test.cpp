@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDate>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -1475,12 +1476,22 @@ TEST(ProgramStarts, ADamagedSettingsFileIsKeptBesideAndNamed)
         noise[i] = static_cast<char>((i * 7919 + (i >> 9) * 131) & 0xFF);
     const struct {
         const char* file;
-        QByteArray bytes;
+        std::function<QByteArray(const QByteArray&)> damage; // the damaged bytes from those the quit wrote
         const char* why;
     } cases[] = {
-        {"Default/HUXApplPref.vqdf", QByteArray(), "preferences cut to 10 bytes"},
-        {"Default/HUXApplPref.vqdf", noise, "preferences of noise"},
-        {"Database/HUXReturnAddress.vqra", noise.left(4096), "return addresses of noise"},
+        {"Default/HUXApplPref.vqdf", [](const QByteArray& b) { return b.left(10); }, "preferences cut to 10 bytes"},
+        {"Default/HUXApplPref.vqdf", [](const QByteArray& b) { return b.left(16); }, "preferences cut to their header"},
+        {"Default/HUXApplPref.vqdf", [](const QByteArray& b) { return b.left(b.size() / 2); }, "preferences cut to half"},
+        {"Default/HUXApplPref.vqdf", [](const QByteArray& b) { return b + "x"; }, "preferences one byte too long"},
+        {"Default/HUXApplPref.vqdf", [&noise](const QByteArray&) { return noise; }, "preferences of noise"},
+        {"Default/HUXObjectPref.vqdf", [](const QByteArray& b) { return "XXXX" + b.mid(4); },
+            "object preferences whose header is not theirs: the quit writes the defaults"},
+        {"Default/HUXObjectPref.vqdf", [](const QByteArray& b) { return b + b.right(8); },
+            "object preferences longer than their records"},
+        {"Recent/HUXRecentLabel.vqps", [](const QByteArray& b) { return b + QByteArray(4, '\0'); },
+            "a recent list longer than its entries"},
+        {"Database/HUXReturnAddress.vqra", [&noise](const QByteArray&) { return noise.left(4096); },
+            "return addresses of noise"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
@@ -1491,16 +1502,19 @@ TEST(ProgramStarts, ADamagedSettingsFileIsKeptBesideAndNamed)
         const Finished first = runToEnd(env);
         ASSERT_TRUE(first.finished && first.status == 0) << first.err.toStdString();
         ASSERT_TRUE(QFileInfo::exists(path)) << "written at the first quit";
-        const QByteArray damaged = c.bytes.isEmpty() ? fileBytes(path).left(10) : c.bytes;
-        ASSERT_EQ(damaged.size(), c.bytes.isEmpty() ? 10 : c.bytes.size());
+        const QByteArray damaged = c.damage(fileBytes(path));
+        ASSERT_NE(damaged, fileBytes(path));
         QStringList keptNames;
         for (int round = 1; round <= 2; ++round) {
             SCOPED_TRACE(round == 1 ? "first damage" : "damaged again: the first kept copy stays");
             ASSERT_TRUE(putBytes(path, damaged));
+            const QString dayBefore = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
             const Finished run = runToEnd(env);
+            const QString dayAfter = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
             ASSERT_TRUE(run.finished);
             EXPECT_EQ(run.status, 0) << run.err.toStdString();
             EXPECT_TRUE(run.out.contains("title:")) << "the window comes up with the defaults";
+            EXPECT_FALSE(run.err.contains("MESS_ERR_SETTINGSSAVE")) << "the new file is written at quit " << run.err.toStdString();
             const QString text = alertText(run.err, "MESS_ERR_SETTINGSDAMAGED");
             ASSERT_FALSE(text.isEmpty()) << run.err.toStdString();
             EXPECT_TRUE(text.contains(QLatin1Char('\n') + path + QLatin1Char('\n'))) << text.toStdString();
@@ -1514,10 +1528,97 @@ TEST(ProgramStarts, ADamagedSettingsFileIsKeptBesideAndNamed)
                 if (!keptNames.contains(name))
                     fresh = name;
             keptNames << fresh;
+            // The name says why and since when, and a second one of the day is numbered.
+            const QString number = round == 1 ? QString() : QStringLiteral("-2");
+            EXPECT_TRUE(fresh == info.fileName() + ".damaged-" + dayBefore + number
+                || fresh == info.fileName() + ".damaged-" + dayAfter + number) << fresh.toStdString();
             EXPECT_EQ(fileBytes(info.path() + "/" + fresh), damaged) << "the user's file is kept whole";
             EXPECT_TRUE(text.contains(info.path() + "/" + fresh)) << "where it is kept: " << text.toStdString();
             EXPECT_TRUE(fileBytes(path).startsWith("HUX0")) << "a new file written at quit";
         }
+    }
+}
+
+// A settings file that is there but does not read (this user may not read it, a folder in its place) is named at the
+// start with the system's reason, the run takes the defaults for it, and the quit leaves it as it is: never written
+// over with those defaults. Run by nobody where the superuser would read any file.
+TEST(ProgramStarts, ASettingsFileThatDoesNotReadIsNamedAndLeftAsItIs)
+{
+    VARNETTA_SKIP_QPROCESS_UNDER_TSAN();
+    const char* const settingsUnread = "MESS_ERR_SETTINGSUNREAD";
+    const struct {
+        const char* file; // relative to the home
+        bool folder;      // a folder in its place, else the file this user may not read
+        const char* alert;
+        const char* reason;
+        const char* why;
+    } cases[] = {
+        {"/config/Varnetta/Varnetta.ini", false, settingsUnread, "You do not have permission to read this file.",
+            "the window settings, with a line of the user's own"},
+        {"/data/Varnetta/.Varnetta/Default/HUXApplPref.vqdf", false, settingsUnread,
+            "You do not have permission to read this file.", "the preferences"},
+        {"/data/Varnetta/.Varnetta/Default/HUXObjectPref.vqdf", false, settingsUnread,
+            "You do not have permission to read this file.", "the object preferences"},
+        {"/data/Varnetta/.Varnetta/Recent/HUXRecentLabel.vqps", false, settingsUnread,
+            "You do not have permission to read this file.", "a recent list"},
+        {"/data/Varnetta/.Varnetta/Database/HUXReturnAddress.vqra", true, settingsUnread, "not a regular file",
+            "a folder in its place"},
+        {"/data/Varnetta/Varnetta.instance", false, "MESS_ERR_INSTANCENORECORD", "You may not read it",
+            "the running copy's record, left by an earlier copy"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        const bool asNobody = !c.folder && ::geteuid() == 0;
+        const QString home = asNobody ? nobodysHome() : apptest::freshFolder("unreadsettings");
+        ASSERT_FALSE(home.isEmpty());
+        const RemovedAtEnd removed{asNobody ? home : QString()};
+        const QProcessEnvironment env = homeEnvironment(home, "1");
+        const std::function<void()> user = asNobody ? std::function<void()>(becomeNobody) : std::function<void()>();
+        if (asNobody)
+            giveTo(home, kNobody, kNobody);
+        const Finished first = runToEnd(env, {}, user);
+        ASSERT_TRUE(first.finished && first.status == 0) << first.err.toStdString();
+        const QString path = home + c.file;
+        if (QByteArray(c.file).endsWith(".instance")) { // removed at quit, there when a copy was killed
+            ASSERT_TRUE(putBytes(path, "/run/of/an/earlier/copy/Varnetta.socket"));
+        }
+        ASSERT_TRUE(QFileInfo(path).isFile()) << "written at the first quit";
+        QByteArray before = fileBytes(path);
+        if (c.folder) {
+            ASSERT_TRUE(QFile::remove(path) && QDir().mkdir(path));
+            ASSERT_TRUE(putBytes(path + "/inside", "the user's"));
+        } else {
+            if (QByteArray(c.file).endsWith(".ini"))
+                before += "UsersOwn=kept\n";
+            ASSERT_TRUE(putBytes(path, before));
+            ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::Permissions()));
+        }
+        struct stat was {};
+        ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &was), 0);
+
+        const Finished run = runToEnd(env, {}, user);
+        struct stat now {};
+        const bool there = ::stat(QFile::encodeName(path).constData(), &now) == 0;
+        if (!c.folder)
+            QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        ASSERT_TRUE(run.finished);
+        EXPECT_EQ(run.status, 0) << run.err.toStdString();
+        EXPECT_TRUE(run.out.contains("title: Untitled - Varnetta")) << "the window comes up with the defaults";
+        const QString text = alertText(run.err, c.alert);
+        ASSERT_FALSE(text.isEmpty()) << run.err.toStdString();
+        EXPECT_TRUE(text.contains(QLatin1Char('\n') + path + QLatin1Char('\n'))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QLatin1String(c.reason))) << text.toStdString();
+        EXPECT_FALSE(run.err.contains("MESS_ERR_SETTINGSSAVE")) << run.err.toStdString();
+        EXPECT_FALSE(run.err.contains("MESS_ERR_SETTINGSDAMAGED")) << "its bytes were never read";
+        ASSERT_TRUE(there) << "the file stays where it was";
+        EXPECT_EQ(now.st_ino, was.st_ino) << "not replaced";
+        EXPECT_EQ(now.st_mode, was.st_mode);
+        EXPECT_EQ(now.st_mtim.tv_sec, was.st_mtim.tv_sec);
+        EXPECT_EQ(now.st_mtim.tv_nsec, was.st_mtim.tv_nsec);
+        if (c.folder)
+            EXPECT_EQ(fileBytes(path + "/inside"), "the user's");
+        else
+            EXPECT_EQ(fileBytes(path), before) << "the user's bytes stay";
     }
 }
 

@@ -49,6 +49,11 @@ TEST(Serializer, StringLayoutAndRoundTrip)
         {"", {0, 0, 0, 0}, "empty text is a zero count alone"},
         {"\xE3\x81\x82", {2, 0, 0, 0, 0x42, 0x30}, "a kana takes one UTF-16 unit"},
         {"\xF0\x9F\x98\x80", {4, 0, 0, 0, 0x3D, 0xD8, 0x00, 0xDE}, "non-BMP character takes a surrogate pair"},
+        // Each width's last and first character, each between two letters.
+        {"a\xDF\xBF" "z", {6, 0, 0, 0, 'a', 0, 0xFF, 0x07, 'z', 0}, "U+07FF, the last of two UTF-8 bytes"},
+        {"a\xE0\xA0\x80" "z", {6, 0, 0, 0, 'a', 0, 0x00, 0x08, 'z', 0}, "U+0800, the first of three"},
+        {"a\xEF\xBF\xBF" "z", {6, 0, 0, 0, 'a', 0, 0xFF, 0xFF, 'z', 0}, "U+FFFF, the last of three"},
+        {"a\xF0\x90\x80\x80" "z", {8, 0, 0, 0, 'a', 0, 0x00, 0xD8, 0x00, 0xDC, 'z', 0}, "U+10000, the first of four"},
         {"\xC3\x28", {0, 0, 0, 0}, "invalid UTF-8 is written as an empty string"},
         {"\xED\xA0\x80", {0, 0, 0, 0}, "an encoded surrogate is not valid UTF-8"},
         {"a\xC3\xA9\xE3\x81\x82\xF0\x9F\x98\x80z", {12, 0, 0, 0, 'a', 0, 0xE9, 0, 0x42, 0x30, 0x3D, 0xD8, 0x00, 0xDE, 'z', 0},

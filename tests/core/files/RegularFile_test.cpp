@@ -39,9 +39,9 @@ TEST_F(RegularFileTest, ReadersRefuseAFifoWithoutWaitingOrReadingIt)
         {pathOf(SettingsFile::kReturnAddress), "HUX0",
             [&] {
                 const SettingsFile::Reader reader(pathOf(SettingsFile::kReturnAddress));
-                const std::vector<std::string> named = SettingsFile::takeNotRegularFiles();
-                return reader.handle() == nullptr
-                    && named == std::vector<std::string>{pathOf(SettingsFile::kReturnAddress)};
+                const std::vector<SettingsFile::Unread> named = SettingsFile::takeUnreadFiles();
+                return !reader.opened() && named.size() == 1 && named[0].path == pathOf(SettingsFile::kReturnAddress)
+                    && named[0].error == FileReason::kNotRegularFile;
             },
             "a settings file, named for the message"},
         {config + "/Varnetta/core.conf", "PrevLaunchVersion=9.9\n",
@@ -90,9 +90,12 @@ TEST_F(RegularFileTest, AFolderIsNoFileToRead)
     EXPECT_FALSE(RegularFile::readWhole(folder.c_str(), 1024, text, &why));
     EXPECT_EQ(why.error(), FileReason::kNotRegularFile);
     const SettingsFile::Reader reader(folder);
-    EXPECT_EQ(reader.handle(), nullptr);
-    EXPECT_EQ(SettingsFile::takeNotRegularFiles(), std::vector<std::string>{folder});
-    EXPECT_TRUE(SettingsFile::takeNotRegularFiles().empty()) << "each is told once";
+    EXPECT_FALSE(reader.opened());
+    const std::vector<SettingsFile::Unread> named = SettingsFile::takeUnreadFiles();
+    ASSERT_EQ(named.size(), 1u);
+    EXPECT_EQ(named[0].path, folder);
+    EXPECT_EQ(named[0].error, FileReason::kNotRegularFile);
+    EXPECT_TRUE(SettingsFile::takeUnreadFiles().empty()) << "each is told once";
 }
 
 } // namespace

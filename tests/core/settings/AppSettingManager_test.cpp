@@ -3,6 +3,7 @@
 
 #include "SettingsTestHome.h"
 #include "core/files/FaultInjection.h"
+#include "core/files/FileReason.h"
 #include "core/label/AddressProperty.h"
 #include "core/label/IllustProperty.h"
 #include "core/label/LabelProperty.h"
@@ -201,8 +202,9 @@ TEST_F(AppSettingManagerTest, CutAfterTheFactorySection)
     Bytes bytes = applPref(kFact, 1, 1, 2, kUser);
     const std::size_t factEnd = 16 + 4 + (4 + 22) + 2 + 4 + 2 + 4 + 4 + (9 + 4 + 2) + 5 + 1 + 1 + 4;
     bytes.resize(factEnd);
-    writeBytes(pathOf(SettingsFile::kApplPref), bytes);
+    // After the start, which sets a file cut short aside: loadApplPref itself reads what is there.
     AppSettingManager* m = AppSettingManager::GetInstance();
+    writeBytes(pathOf(SettingsFile::kApplPref), bytes);
     ASSERT_EQ(m->loadApplPref(), TUK_OK) << "a short file still reads";
     EXPECT_STREQ(m->getPrinterInfoFactory(), "FactPrinter");
     EXPECT_EQ(m->getZoomFactory(), 150);
@@ -242,8 +244,9 @@ TEST_F(AppSettingManagerTest, HugeButtonCountEndsWithTheFile)
     bytes[16 + 4 + 4 + 22 + 2 + 4 + 2 + 4 + 2] = 0xFF;
     bytes[16 + 4 + 4 + 22 + 2 + 4 + 2 + 4 + 3] = 0xFF;
     bytes.resize(bytes.size() - 5); // no flags after the records
-    writeBytes(pathOf(SettingsFile::kApplPref), bytes);
     AppSettingManager* m = AppSettingManager::GetInstance();
+    writeBytes(pathOf(SettingsFile::kApplPref), bytes);
+    ASSERT_EQ(m->loadApplPref(), TUK_OK);
     ASSERT_EQ(m->getNavigationToolbarFactory().size(), 2u);
     EXPECT_STREQ(m->getNavigationToolbarFactory()[1].getCaption(), "B");
 }
@@ -485,9 +488,13 @@ TEST_F(AppSettingManagerTest, InjectedWriteFaultsKeepEveryOldFile)
     for (const auto& save : saves) {
         ASSERT_EQ((m->*save.save)(), TUK_OK) << save.file;
         const Bytes before = readBytes(pathOf(save.file));
-        m->setZoom(static_cast<short>(m->getZoom() + 1)); // something new to write
+        // Something new to write in every file: one whose bytes are those on the disk is not written at all.
+        m->setZoom(static_cast<short>(m->getZoom() + 1));
+        m->getTextPropertyUserSetting()->setPositionX(m->getTextPropertyUserSetting()->getPositionX(1) + 1, 1);
         m->getReturnAddressRef()->push_back(address);
         m->getRecentLabelRef()->push_back(label);
+        m->getRecentFormatRef()->push_back(RecentFormat());
+        m->getRecentTypeRef()->push_back(RecentType());
         for (auto point : {FaultInjection::Write, FaultInjection::Close, FaultInjection::Fsync,
                            FaultInjection::Rename}) {
             FaultInjection::failAt(point, 1);
@@ -499,6 +506,69 @@ TEST_F(AppSettingManagerTest, InjectedWriteFaultsKeepEveryOldFile)
     for (const char* sub : {"Default", "Database", "Recent"})
         for (const std::string& name : folderEntries(sub))
             EXPECT_EQ(name.find("HUX"), 0u) << "temporary file left: " << name;
+}
+
+// The start reads each settings file against its layout: one cut to its header, cut to half or one byte longer is
+// damaged, set aside beside itself, and its defaults stand; the quit then writes a whole new one. A folder in a
+// file's place did not read: it is named, and the quit leaves it alone.
+TEST_F(AppSettingManagerTest, TheStartSetsAsideAFileOfAnyOtherLengthThanItsLayout)
+{
+    const char* const files[] = {SettingsFile::kApplPref, SettingsFile::kObjectPref, SettingsFile::kReturnAddress,
+        SettingsFile::kRecentLabel, SettingsFile::kRecentFormat, SettingsFile::kRecentType};
+    const struct {
+        Bytes (*damage)(const Bytes&);
+        const char* why;
+    } damages[] = {
+        {[](const Bytes& b) { return Bytes(b.begin(), b.begin() + 16); }, "cut to its header"},
+        {[](const Bytes& b) { return Bytes(b.begin(), b.begin() + static_cast<long>(b.size() / 2)); }, "cut to half"},
+        {[](const Bytes& b) {
+             Bytes longer = b;
+             longer.push_back(0);
+             return longer;
+         },
+            "one byte longer"},
+    };
+    AppSettingManager* m = AppSettingManager::GetInstance();
+    ReturnAddress address;
+    address.setReturnAddress(text("Home"));
+    m->addReturnAddress(address);
+    AppSettingManager::DeleteInstance();
+    for (const char* file : files)
+        for (const auto& d : damages) {
+            SCOPED_TRACE(std::string(file) + ", " + d.why);
+            const std::string path = pathOf(file);
+            const Bytes whole = readBytes(path);
+            ASSERT_GT(whole.size(), 16u);
+            writeBytes(path, d.damage(whole));
+            m = AppSettingManager::GetInstance();
+            const std::vector<AppSettingManager::DamagedFile>& damaged = m->getDamagedSettingFiles();
+            ASSERT_EQ(damaged.size(), 1u);
+            EXPECT_EQ(damaged[0].path, path);
+            EXPECT_EQ(damaged[0].keptAt.rfind(path + ".damaged-", 0), 0u) << damaged[0].keptAt;
+            EXPECT_EQ(readBytes(damaged[0].keptAt), d.damage(whole)) << "kept whole";
+            EXPECT_EQ(m->getReturnAddressRef()->size(), std::string(file) == SettingsFile::kReturnAddress ? 0u : 1u);
+            EXPECT_TRUE(m->saveSettingFiles().empty()) << "the new file is written";
+            AppSettingManager::DeleteInstance();
+            EXPECT_EQ(readBytes(path).size(), std::string(file) == SettingsFile::kReturnAddress ? 20u : whole.size());
+            if (std::string(file) == SettingsFile::kReturnAddress) { // the address again, for the next rounds
+                AppSettingManager::GetInstance()->addReturnAddress(address);
+                AppSettingManager::DeleteInstance();
+            }
+        }
+
+    (void)SettingsFile::takeUnreadFiles();
+    const std::string recent = pathOf(SettingsFile::kRecentLabel);
+    std::filesystem::remove(recent);
+    std::filesystem::create_directories(recent + "/inside");
+    m = AppSettingManager::GetInstance();
+    EXPECT_TRUE(m->getDamagedSettingFiles().empty());
+    const std::vector<SettingsFile::Unread> unread = SettingsFile::takeUnreadFiles();
+    ASSERT_EQ(unread.size(), 1u);
+    EXPECT_EQ(unread[0].path, recent);
+    EXPECT_EQ(unread[0].error, FileReason::kNotRegularFile);
+    EXPECT_TRUE(m->saveSettingFiles().empty()) << "not tried, so not failed";
+    AppSettingManager::DeleteInstance();
+    EXPECT_TRUE(std::filesystem::is_directory(recent + "/inside"));
 }
 
 TEST_F(AppSettingManagerTest, LanguageIsTakenAtConstruction)

@@ -104,8 +104,9 @@ TEST_F(AppSettingStartupTest, LaunchStateFollowsTheStoredVersion)
     EXPECT_EQ(AppSettingManager::GetInstance()->getLaunchState(), LAUNCHSTATE_FIRST) << "a deleted folder starts over";
 }
 
-// The text as the settings file of that relative path holds it: after the header of its type, and for a list an
-// empty one, so that the start reads it whole and does not set it aside as damaged. Other files: the text alone.
+// A whole settings file of that relative path that tells text apart, so that the start reads it whole and does not
+// set it aside as damaged: the preferences with text as both sections' printer, a list with no entries whose
+// header's unused word holds a sum of text. Other files: the text alone.
 std::string asSettingsFile(const std::string& relative, const std::string& text)
 {
     const struct {
@@ -114,13 +115,29 @@ std::string asSettingsFile(const std::string& relative, const std::string& text)
         bool list;
     } kinds[] = {{"Default/HUXApplPref.vqdf", 48, false}, {"Database/HUXReturnAddress.vqra", 20, true},
         {"Recent/HUXRecentLabel.vqps", 32, true}};
+    const auto u32 = [](std::uint32_t v) {
+        return std::string{static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16),
+            static_cast<char>(v >> 24)};
+    };
     for (const auto& k : kinds)
         if (relative == k.file) {
             std::string bytes("HUX0\x01\0\0\0", 8);
-            bytes += std::string(1, static_cast<char>(k.type)) + std::string(7, '\0');
+            std::uint32_t sum = 0;
+            for (const char c : text)
+                sum = sum * 31 + static_cast<unsigned char>(c);
+            bytes += u32(k.type) + u32(k.list ? sum : 0);
             if (k.list)
-                bytes += std::string(4, '\0');
-            return bytes + text;
+                return bytes + u32(0);
+            std::string printer;
+            for (const char c : text)
+                printer += std::string{c, '\0'};
+            for (const char* mark : {"fact", "user"}) {
+                bytes += std::string(mark) + u32(static_cast<std::uint32_t>(printer.size())) + printer;
+                bytes += std::string(2, '\0') + u32(0) + std::string("\x64\0", 2) + u32(1) + u32(0) + std::string(5, '\0');
+                if (mark[0] == 'f')
+                    bytes += std::string(2, '\0') + u32(1);
+            }
+            return bytes;
         }
     return text;
 }

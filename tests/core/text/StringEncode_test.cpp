@@ -43,6 +43,12 @@ TEST(StringEncode, ConvertsFromUTF8)
         {"a", CHARCODE_UTF32BE, 1, {0, 0, 0xFE, 0xFF, 0, 0, 0, 'a'}, "UTF-32BE mark"},
         {"\xF0\x9F\x98\x80", CHARCODE_UTF16LE, 0, {0x3D, 0xD8, 0x00, 0xDE}, "non-BMP as a surrogate pair"},
         {"\xF0\x9F\x98\x80", CHARCODE_UTF32BE, 0, {0, 0x01, 0xF6, 0x00}, "non-BMP as one UTF-32 unit"},
+        // Each UTF-8 width's last and first character, between two letters.
+        {"a\xDF\xBF" "z", CHARCODE_UTF16LE, 0, {'a', 0, 0xFF, 0x07, 'z', 0}, "U+07FF, the last of two UTF-8 bytes"},
+        {"a\xE0\xA0\x80" "z", CHARCODE_UTF16LE, 0, {'a', 0, 0x00, 0x08, 'z', 0}, "U+0800, the first of three"},
+        {"a\xEF\xBF\xBF" "z", CHARCODE_UTF16LE, 0, {'a', 0, 0xFF, 0xFF, 'z', 0}, "U+FFFF, the last of three"},
+        {"a\xF0\x90\x80\x80" "z", CHARCODE_UTF16LE, 0, {'a', 0, 0x00, 0xD8, 0x00, 0xDC, 'z', 0},
+            "U+10000, the first of four"},
         {"\xE3\x81\x82", CHARCODE_CP932, 0, {0x82, 0xA0}, "hiragana a in Shift JIS"},
         {"\xE4\xB8\xAD", CHARCODE_CP936, 0, {0xD6, 0xD0}, "zhong in GBK"},
         {"\xED\x95\x9C", CHARCODE_CP949, 0, {0xC7, 0xD1}, "han in UHC"},
@@ -86,6 +92,12 @@ TEST(StringEncode, DecodesEachCodeBackToUTF8)
         {{0x3D, 0xD8, 0x00, 0xDE}, CHARCODE_UTF16LE, "\xF0\x9F\x98\x80", "surrogate pair"},
         {{0xD8, 0x3D, 0xDE, 0x00}, CHARCODE_UTF16BE, "\xF0\x9F\x98\x80", "surrogate pair, big-endian"},
         {{0, 0x01, 0xF6, 0x00}, CHARCODE_UTF32BE, "\xF0\x9F\x98\x80", "UTF-32BE"},
+        // Each UTF-8 width's last and first character, between two letters.
+        {{'a', 0, 0xFF, 0x07, 'z', 0}, CHARCODE_UTF16LE, "a\xDF\xBF" "z", "U+07FF, the last of two UTF-8 bytes"},
+        {{'a', 0, 0x00, 0x08, 'z', 0}, CHARCODE_UTF16LE, "a\xE0\xA0\x80" "z", "U+0800, the first of three"},
+        {{'a', 0, 0xFF, 0xFF, 'z', 0}, CHARCODE_UTF16LE, "a\xEF\xBF\xBF" "z", "U+FFFF, the last of three"},
+        {{'a', 0, 0x00, 0xD8, 0x00, 0xDC, 'z', 0}, CHARCODE_UTF16LE, "a\xF0\x90\x80\x80" "z",
+            "U+10000, the first of four"},
     };
     for (auto const& c : cases) {
         Bytes input = c.input;
