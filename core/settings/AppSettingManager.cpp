@@ -299,9 +299,8 @@ TUKSTATUS writeFlags(Serializer& serializer, const tagTUKSettingDialogInfo& flag
 
 } // namespace
 
-TUKSTATUS AppSettingManager::readApplPref(const std::string& path, ApplPrefSection& factory, ApplPrefSection& user)
+TUKSTATUS AppSettingManager::readApplPref(SettingsFile::Reader& file, ApplPrefSection& factory, ApplPrefSection& user)
 {
-    SettingsFile::Reader file(path);
     if (file.handle() == nullptr)
         return TUK_ERR_FILEOPEN;
     Serializer serializer(file.handle(), 0);
@@ -344,7 +343,8 @@ TUKSTATUS AppSettingManager::loadApplPref()
     user.printMargin = mPrintMargin;
     user.zoom = mZoom;
     user.flags = mSettingDialogInfo;
-    const TUKSTATUS status = readApplPref(path, factory, user);
+    SettingsFile::Reader file(path);
+    const TUKSTATUS status = readApplPref(file, factory, user);
     if (status != TUK_OK)
         return status;
 
@@ -373,12 +373,24 @@ TUKSTATUS AppSettingManager::restoreApplPref(char* const& path)
 {
     if (path == nullptr)
         return TUK_ERR_FILEOPEN;
+    SettingsFile::Reader file(path);
+    return restoreApplPref(file);
+}
+
+TUKSTATUS AppSettingManager::restoreApplPref(const OpenFolder& folder, const std::string& name)
+{
+    SettingsFile::Reader file(folder, name);
+    return restoreApplPref(file);
+}
+
+TUKSTATUS AppSettingManager::restoreApplPref(SettingsFile::Reader& file)
+{
     ApplPrefSection factory;
     factory.flags = mSettingDialogInfoFactory;
     ApplPrefSection user;
     user.printMargin = mPrintMargin;
     user.flags = mSettingDialogInfo;
-    const TUKSTATUS status = readApplPref(path, factory, user);
+    const TUKSTATUS status = readApplPref(file, factory, user);
     if (status != TUK_OK)
         return status;
     // Only the option flags and the user print margin come from a backup.

@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+class OpenFolder;
 class Serializer;
 class TextProperty;
 class PictureProperty;
@@ -230,6 +231,9 @@ public:
     TUKSTATUS loadApplPref();
     TUKSTATUS saveApplPref();
     TUKSTATUS restoreApplPref(char* const& path);
+    // The same from the file name in a folder held open (a backup unpacked in a work folder), wherever its path
+    // leads now.
+    TUKSTATUS restoreApplPref(const OpenFolder& folder, const std::string& name);
     TUKSTATUS loadObjectPref();
     TUKSTATUS saveObjectPref();
     TUKSTATUS loadReturnAddress();
@@ -303,7 +307,8 @@ private:
     };
 
     struct ApplPrefSection; // one section of the application preferences as read from a file
-    static TUKSTATUS readApplPref(const std::string& path, ApplPrefSection& factory, ApplPrefSection& user);
+    static TUKSTATUS readApplPref(SettingsFile::Reader& file, ApplPrefSection& factory, ApplPrefSection& user);
+    TUKSTATUS restoreApplPref(SettingsFile::Reader& file);
     // The saves above, with why a file did not take its settings.
     SettingsFile::Written storeApplPref();
     static TUKSTATUS savedWithReason(SettingsFile::Written done, FileReason* why)

@@ -15,6 +15,7 @@
 #include <ctime>
 #include <mutex>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace SettingsFile {
 
@@ -135,6 +136,21 @@ Reader::Reader(const std::string& path)
         mSize = FileManager::getFileSize(path.c_str());
     else
         noteIfNotRegular(path);
+}
+
+Reader::Reader(const OpenFolder& folder, const std::string& name)
+{
+    struct stat st {};
+    const FileResult<int> opened = folder.openFile(name, &st);
+    if (!opened)
+        return;
+    FILE* file = ::fdopen(opened.value(), "re");
+    if (!file) {
+        ::close(opened.value());
+        return;
+    }
+    mFile = file;
+    mSize = static_cast<long>(st.st_size);
 }
 
 Reader::~Reader()

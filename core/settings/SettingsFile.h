@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+class OpenFolder;
 class Serializer;
 
 namespace SettingsFile {
@@ -57,6 +58,8 @@ FileResult<std::string> setAside(const std::string& path);
 class Reader {
 public:
     explicit Reader(const std::string& path);
+    // The regular file name in a folder held open (a backup unpacked in a work folder), wherever its path leads now.
+    Reader(const OpenFolder& folder, const std::string& name);
     ~Reader();
     Reader(const Reader&) = delete;
     Reader& operator=(const Reader&) = delete;
