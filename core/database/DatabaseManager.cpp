@@ -198,12 +198,12 @@ TUKSTATUS readHeader(dbfile::FileReader& file, tagTUKFileHeader& header)
 
 // Reads a database file into a fresh database; the caller decides what to keep. The file is read
 // and decoded piece by piece.
-TUKSTATUS readDatabase(const std::function<TUKSTATUS(dbfile::FileReader&)>& open, std::unique_ptr<Database>& out,
+TUKSTATUS readDatabase(const std::function<TUKSTATUS(dbfile::FileReader&)>& opener, std::unique_ptr<Database>& out,
                        std::uint32_t& fileType, DatabaseReadNote& note)
 {
     note = DatabaseReadNote();
     dbfile::FileReader file;
-    TUKSTATUS st = open(file);
+    TUKSTATUS st = opener(file);
     if (st != TUK_OK) {
         note.openError = file.openError();
         return st;
@@ -351,7 +351,7 @@ void writeRecordRow(CsvBodyWriter& body, const TableRecord& record)
 }
 
 // Writes table 0 of the database. first/last select the records written ([first, last)).
-TUKSTATUS writeDatabase(const std::function<TUKSTATUS(DbFileWriter&)>& open, const char* version,
+TUKSTATUS writeDatabase(const std::function<TUKSTATUS(DbFileWriter&)>& opener, const char* version,
                         DATABASEEXTTYPE dialect, std::uint32_t fileType, const Database* database, long first,
                         long last, FileReason* why)
 {
@@ -370,7 +370,7 @@ TUKSTATUS writeDatabase(const std::function<TUKSTATUS(DbFileWriter&)>& open, con
     header.bytes[11] = v.fourth;
 
     DbFileWriter file(why);
-    TUKSTATUS st = open(file);
+    TUKSTATUS st = opener(file);
     if (st != TUK_OK)
         return st;
     file.write(header.bytes, sizeof header.bytes);
@@ -551,7 +551,7 @@ TUKSTATUS DatabaseManager::save(const char* path, const char* version, int const
     return saveRecordAt(writerAt(path), version, position, dialect);
 }
 
-TUKSTATUS DatabaseManager::saveRecordAt(const std::function<TUKSTATUS(DbFileWriter&)>& open, const char* version,
+TUKSTATUS DatabaseManager::saveRecordAt(const std::function<TUKSTATUS(DbFileWriter&)>& opener, const char* version,
                                         int const& position, DATABASEEXTTYPE const& dialect)
 {
     const DatabaseTable* table = getTableAtIndex(0);
@@ -561,7 +561,7 @@ TUKSTATUS DatabaseManager::saveRecordAt(const std::function<TUKSTATUS(DbFileWrit
         last = position + 1L;
     }
     mWriteFailure = FileReason();
-    return writeDatabase(open, version, dialect, HUXFILETYPE_DATABASE, mDatabase, first, last, &mWriteFailure);
+    return writeDatabase(opener, version, dialect, HUXFILETYPE_DATABASE, mDatabase, first, last, &mWriteFailure);
 }
 
 TUKSTATUS DatabaseManager::save(const char* path, const char* version, DATABASEEXTTYPE const& dialect,

@@ -97,7 +97,7 @@ private:
     ~DatabaseManager();
     DatabaseManager(const DatabaseManager&) = delete;
     DatabaseManager& operator=(const DatabaseManager&) = delete;
-    TUKSTATUS saveRecordAt(const std::function<TUKSTATUS(DbFileWriter&)>& open, const char* version,
+    TUKSTATUS saveRecordAt(const std::function<TUKSTATUS(DbFileWriter&)>& opener, const char* version,
                            int const& position, DATABASEEXTTYPE const& dialect);
 
     static DatabaseManager* sInstance;
