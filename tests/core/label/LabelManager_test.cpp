@@ -601,9 +601,12 @@ TEST_F(LinkedOpenTest, AWorkFolderSwappedAwayHoldsTheEmbeddedDatabase)
     for (const auto& swap : swaps) {
         SCOPED_TRACE(swap.why);
         const std::string other = path("other" + std::to_string(++n));
+        // Where the save writes its contents, and where the open unpacks the file's entries.
+        const std::vector<std::string> decoys = {
+            "Contents/Database.vqdb", "Contents/Label.bin", "Database.vqdb", "Label.bin"};
         fs::create_directories(other + "/Contents");
-        writeText(other + "/Contents/Label.bin", "a label that is not the one saved");
-        writeText(other + "/Contents/Database.vqdb", decoy);
+        for (const std::string& name : decoys)
+            writeText(other + "/" + name, name.ends_with(".vqdb") ? decoy : "a label that is not the one saved");
         std::vector<std::string> taken;
         std::vector<std::string> aside;
         {
@@ -647,9 +650,12 @@ TEST_F(LinkedOpenTest, AWorkFolderSwappedAwayHoldsTheEmbeddedDatabase)
             for (const auto& entry : fs::recursive_directory_iterator(contents))
                 names.push_back(fs::relative(entry.path(), contents).string());
             std::sort(names.begin(), names.end());
-            EXPECT_EQ(names, (std::vector<std::string>{"Contents", "Contents/Database.vqdb", "Contents/Label.bin"}))
-                << "nothing landed in " << at;
+            std::vector<std::string> expected = decoys;
+            expected.push_back("Contents");
+            std::sort(expected.begin(), expected.end());
+            EXPECT_EQ(names, expected) << "nothing landed in " << at;
             EXPECT_TRUE(readText(contents + "/Contents/Database.vqdb") == decoy) << "its database left alone";
+            EXPECT_TRUE(readText(contents + "/Database.vqdb") == decoy) << "its database left alone";
             std::error_code ec;
             fs::remove_all(at, ec);
         }
