@@ -264,7 +264,8 @@ TUKSTATUS TUKLabelType::loadVQDFile(char* const& fileName, FileReason* why)
         return TUK_ERR_MEMORY;
     mLabelTypeID = id;
     // The pictures are shown by their paths; only what the package unpacked into the folder held is named.
-    if (isRegularEntry(work, "LabelImage.png") && !ownedtext::replace(mImagePath, contentsPath("LabelImage.png").c_str()))
+    if (isRegularEntry(work, "LabelImage.png")
+        && !ownedtext::replace(mImagePath, contentsPath("LabelImage.png").c_str()))
         return TUK_ERR_MEMORY;
     if (isRegularEntry(work, "LabelThumbnail.png")
         && !ownedtext::replace(mThumbnailPath, contentsPath("LabelThumbnail.png").c_str()))
