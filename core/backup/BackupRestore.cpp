@@ -229,7 +229,7 @@ struct Copy {
 
 struct Plan {
     std::vector<Copy> copies;
-    std::string applPref; // the package's application preferences, empty when not restored
+    const OpenFolder* applPref = nullptr; // the package's folder of its application preferences, when restored
 };
 
 bool isRegularIn(const OpenFolder* folder, const std::string& name)
@@ -314,7 +314,7 @@ TUKSTATUS planRestore(const Unpacked& unpacked, BACKUPRESTOREFLAGS flags, unsign
         if (!isRegularIn(packageDefault, kObjectPref) || !targetFree(to, 1, existed))
             return TUK_ERR_RESTORE;
         if (isRegularIn(packageDefault, kApplPref))
-            plan.applPref = packageDefault->pathOf(kApplPref);
+            plan.applPref = packageDefault;
         plan.copies.push_back({packageDefault, kObjectPref, to, BACKUPRESTOREFLAGS_PREFERENCES});
     }
 
@@ -453,11 +453,11 @@ TUKSTATUS BackupRestore::restoreSettingsData(char* const& path, BACKUPRESTOREFLA
     // The settings in memory are reloaded for every part that changed, even when a later copy fails,
     // so that quitting never writes the old settings over restored files.
     std::uint32_t changed = 0;
-    if (has(flags, BACKUPRESTOREFLAGS_PREFERENCES) && !plan.applPref.empty()) {
+    if (has(flags, BACKUPRESTOREFLAGS_PREFERENCES) && plan.applPref != nullptr) {
         if (AppSettingManager* settings = AppSettingManager::PeekInstance()) {
-            char* applPref = plan.applPref.data();
-            // Restored in memory but not on disk is a failure to report, not a success.
-            if (settings->restoreApplPref(applPref) == TUK_OK && settings->saveApplPref(why) != TUK_OK)
+            // Read in the work folder held, wherever its path leads now. Restored in memory but not on disk is a
+            // failure to report, not a success.
+            if (settings->restoreApplPref(*plan.applPref, kApplPref) == TUK_OK && settings->saveApplPref(why) != TUK_OK)
                 status = TUK_ERR_RESTORE;
         }
     }

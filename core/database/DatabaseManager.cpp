@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <new>
 
@@ -197,12 +198,12 @@ TUKSTATUS readHeader(dbfile::FileReader& file, tagTUKFileHeader& header)
 
 // Reads a database file into a fresh database; the caller decides what to keep. The file is read
 // and decoded piece by piece.
-TUKSTATUS readDatabase(const char* path, std::unique_ptr<Database>& out, std::uint32_t& fileType,
-                       DatabaseReadNote& note)
+TUKSTATUS readDatabase(const std::function<TUKSTATUS(dbfile::FileReader&)>& opener, std::unique_ptr<Database>& out,
+                       std::uint32_t& fileType, DatabaseReadNote& note)
 {
     note = DatabaseReadNote();
     dbfile::FileReader file;
-    TUKSTATUS st = file.open(path);
+    TUKSTATUS st = opener(file);
     if (st != TUK_OK) {
         note.openError = file.openError();
         return st;
@@ -350,8 +351,9 @@ void writeRecordRow(CsvBodyWriter& body, const TableRecord& record)
 }
 
 // Writes table 0 of the database. first/last select the records written ([first, last)).
-TUKSTATUS writeDatabase(const char* path, const char* version, DATABASEEXTTYPE dialect, std::uint32_t fileType,
-                        const Database* database, long first, long last, FileReason* why)
+TUKSTATUS writeDatabase(const std::function<TUKSTATUS(DbFileWriter&)>& opener, const char* version,
+                        DATABASEEXTTYPE dialect, std::uint32_t fileType, const Database* database, long first,
+                        long last, FileReason* why)
 {
     const DatabaseTable* table = database != nullptr ? database->getDatabaseTableAtIndex(0) : nullptr;
     if (table == nullptr)
@@ -368,7 +370,7 @@ TUKSTATUS writeDatabase(const char* path, const char* version, DATABASEEXTTYPE d
     header.bytes[11] = v.fourth;
 
     DbFileWriter file(why);
-    TUKSTATUS st = file.open(path);
+    TUKSTATUS st = opener(file);
     if (st != TUK_OK)
         return st;
     file.write(header.bytes, sizeof header.bytes);
@@ -379,6 +381,16 @@ TUKSTATUS writeDatabase(const char* path, const char* version, DATABASEEXTTYPE d
     for (long r = first; r < last; ++r)
         writeRecordRow(body, *table->getRecord(static_cast<int>(r)));
     return file.commit();
+}
+
+std::function<TUKSTATUS(dbfile::FileReader&)> byPath(const char* path)
+{
+    return [path](dbfile::FileReader& file) { return file.open(path); };
+}
+
+std::function<TUKSTATUS(DbFileWriter&)> writerAt(const char* path)
+{
+    return [path](DbFileWriter& file) { return file.open(path); };
 }
 
 }  // namespace
@@ -457,7 +469,7 @@ TUKSTATUS DatabaseManager::load(const char* path, DatabaseReadNote* note)
     std::unique_ptr<Database> db;
     std::uint32_t fileType = 0;
     DatabaseReadNote found;
-    TUKSTATUS st = readDatabase(path, db, fileType, found);
+    TUKSTATUS st = readDatabase(byPath(path), db, fileType, found);
     if (note != nullptr)
         *note = found;
     if (st != TUK_OK)
@@ -478,7 +490,7 @@ TUKSTATUS DatabaseManager::load(const char* path, Database* target, DatabaseRead
     std::unique_ptr<Database> db;
     std::uint32_t fileType = 0;
     DatabaseReadNote found;
-    TUKSTATUS st = readDatabase(path, db, fileType, found);
+    TUKSTATUS st = readDatabase(byPath(path), db, fileType, found);
     if (note != nullptr)
         *note = found;
     if (st != TUK_OK)
@@ -497,11 +509,50 @@ TUKSTATUS DatabaseManager::save(const char* path, const char* version, DATABASEE
     const DatabaseTable* table = getTableAtIndex(0);
     long count = fileType == HUXFILETYPE_DATABASE && table != nullptr ? static_cast<long>(table->recordCount()) : 0;
     mWriteFailure = FileReason();
-    return writeDatabase(path, version, dialect, fileType, mDatabase, 0, count, &mWriteFailure);
+    return writeDatabase(writerAt(path), version, dialect, fileType, mDatabase, 0, count, &mWriteFailure);
+}
+
+TUKSTATUS DatabaseManager::load(const OpenFolder& folder, const std::string& name, Database* target,
+                                DatabaseReadNote* note)
+{
+    std::unique_ptr<Database> db;
+    std::uint32_t fileType = 0;
+    DatabaseReadNote found;
+    const TUKSTATUS st = readDatabase(
+        [&](dbfile::FileReader& file) { return file.open(folder, name); }, db, fileType, found);
+    if (note != nullptr)
+        *note = found;
+    if (st != TUK_OK)
+        return st;
+    if (target != nullptr) {
+        target->setDbName(db->getDbName());
+        target->setDatabasePath(nullptr);
+        target->setVersion(db->getVersion());
+        target->setType(db->getType());
+        target->insertTableAtIndex(std::move(db->getTables()[0]), 0);
+        return TUK_OK;
+    }
+    db->setDatabasePath(nullptr);
+    delete mDatabase;
+    mDatabase = db.release();
+    mUnsaved = 0;
+    return TUK_OK;
+}
+
+TUKSTATUS DatabaseManager::save(const OpenFolder& folder, const std::string& name, const char* version,
+                                int const& position, DATABASEEXTTYPE const& dialect)
+{
+    return saveRecordAt([&](DbFileWriter& file) { return file.open(folder, name); }, version, position, dialect);
 }
 
 TUKSTATUS DatabaseManager::save(const char* path, const char* version, int const& position,
                                 DATABASEEXTTYPE const& dialect)
+{
+    return saveRecordAt(writerAt(path), version, position, dialect);
+}
+
+TUKSTATUS DatabaseManager::saveRecordAt(const std::function<TUKSTATUS(DbFileWriter&)>& opener, const char* version,
+                                        int const& position, DATABASEEXTTYPE const& dialect)
 {
     const DatabaseTable* table = getTableAtIndex(0);
     long first = 0, last = 0;
@@ -510,7 +561,7 @@ TUKSTATUS DatabaseManager::save(const char* path, const char* version, int const
         last = position + 1L;
     }
     mWriteFailure = FileReason();
-    return writeDatabase(path, version, dialect, HUXFILETYPE_DATABASE, mDatabase, first, last, &mWriteFailure);
+    return writeDatabase(opener, version, dialect, HUXFILETYPE_DATABASE, mDatabase, first, last, &mWriteFailure);
 }
 
 TUKSTATUS DatabaseManager::save(const char* path, const char* version, DATABASEEXTTYPE const& dialect,
@@ -519,7 +570,7 @@ TUKSTATUS DatabaseManager::save(const char* path, const char* version, DATABASEE
     const DatabaseTable* table = database.getDatabaseTableAtIndex(0);
     long count = table != nullptr ? static_cast<long>(table->recordCount()) : 0;
     mWriteFailure = FileReason();
-    return writeDatabase(path, version, dialect, HUXFILETYPE_DATABASE, &database, 0, count, &mWriteFailure);
+    return writeDatabase(writerAt(path), version, dialect, HUXFILETYPE_DATABASE, &database, 0, count, &mWriteFailure);
 }
 
 TUKSTATUS DatabaseManager::saveTemplateAt(const char* templateName, const char* templatePath)

@@ -18,7 +18,11 @@
 #include "core/database/DbEncoding.h"
 #include "core/files/FileReason.h"
 
+#include <functional>
 #include <string>
+
+class DbFileWriter;
+class OpenFolder;
 
 class DatabaseManager {
 public:
@@ -46,10 +50,18 @@ public:
     // Reads a database file into the caller's database; the manager's state is untouched.
     TUKSTATUS load(const char* path, Database* target, DatabaseReadNote* note = nullptr);
 
+    // The file name in a folder held open (a work folder's), wherever its path leads now: into target when given,
+    // else as the current database; either way without a path of its own.
+    TUKSTATUS load(const OpenFolder& folder, const std::string& name, Database* target = nullptr,
+                   DatabaseReadNote* note = nullptr);
+
     // The current database; type 16 writes every record, type 17 none.
     TUKSTATUS save(const char* path, const char* version, DATABASEEXTTYPE const& dialect, HUXFILETYPE const& fileType);
     // The current database as type 16 with only the record at the position (none when out of range).
     TUKSTATUS save(const char* path, const char* version, int const& position, DATABASEEXTTYPE const& dialect);
+    // The same as a new file name in a folder held open (a work folder's), wherever its path leads now.
+    TUKSTATUS save(const OpenFolder& folder, const std::string& name, const char* version, int const& position,
+                   DATABASEEXTTYPE const& dialect);
     // The given database as type 16 with every record.
     TUKSTATUS save(const char* path, const char* version, DATABASEEXTTYPE const& dialect, Database const& database);
     // Stores the current database's layout as a database template: over the file of the listed template of
@@ -85,6 +97,8 @@ private:
     ~DatabaseManager();
     DatabaseManager(const DatabaseManager&) = delete;
     DatabaseManager& operator=(const DatabaseManager&) = delete;
+    TUKSTATUS saveRecordAt(const std::function<TUKSTATUS(DbFileWriter&)>& opener, const char* version,
+                           int const& position, DATABASEEXTTYPE const& dialect);
 
     static DatabaseManager* sInstance;
     Database* mDatabase = nullptr;

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <new>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -136,6 +137,19 @@ TUKSTATUS FileReader::open(const char* path)
     struct stat st {};
     mOpenError = 0;
     const FileResult<int> opened = RegularFile::open(path, &st);
+    return take(opened, st);
+}
+
+TUKSTATUS FileReader::open(const OpenFolder& folder, const std::string& name)
+{
+    struct stat st {};
+    mOpenError = 0;
+    const FileResult<int> opened = folder.openFile(name, &st);
+    return take(opened, st);
+}
+
+TUKSTATUS FileReader::take(const FileResult<int>& opened, const struct stat& st)
+{
     if (!opened) {
         const int why = opened.error().error;
         mOpenError = why;
@@ -232,11 +246,44 @@ void Scratch::grow(std::size_t capacity, std::size_t keep)
 
 }  // namespace dbfile
 
-DbFileWriter::~DbFileWriter() = default;
+DbFileWriter::~DbFileWriter()
+{
+    if (mFd >= 0) {
+        ::close(mFd);
+        (void)mFolder->remove(mName);
+    }
+}
+
+TUKSTATUS DbFileWriter::open(const OpenFolder& folder, const std::string& name)
+{
+    mFile.reset();
+    if (mFd >= 0) {
+        ::close(mFd);
+        (void)mFolder->remove(mName);
+        mFd = -1;
+    }
+    mFailed = false;
+    mBuffer.clear();
+    const FileResult<int> made = folder.createFile(name, O_WRONLY, 0666);
+    if (!made) {
+        noteReason(mWhy, made.error());
+        return TUK_ERR_FILEOPEN;
+    }
+    mFd = made.value();
+    mFolder = &folder;
+    mName = name;
+    mBuffer.reserve(kChunk + 4096);
+    return TUK_OK;
+}
 
 TUKSTATUS DbFileWriter::open(const char* path)
 {
     mFile.reset();
+    if (mFd >= 0) {
+        ::close(mFd);
+        (void)mFolder->remove(mName);
+        mFd = -1;
+    }
     mFailed = false;
     mBuffer.clear();
     if (path == nullptr || *path == '\0')
@@ -272,7 +319,21 @@ void DbFileWriter::write(const void* data, std::size_t length)
 
 void DbFileWriter::flush()
 {
-    if (!mFailed && !mBuffer.empty() && (mFile == nullptr || mFile->write(mBuffer.data(), mBuffer.size()) != TUK_OK)) {
+    if (!mFailed && !mBuffer.empty() && mFd >= 0) {
+        std::size_t done = 0;
+        while (done < mBuffer.size()) {
+            const ssize_t n = ::write(mFd, mBuffer.data() + done, mBuffer.size() - done);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                mFailed = true;
+                noteReason(mWhy, n < 0 ? errno : ENOSPC);
+                break;
+            }
+            done += static_cast<std::size_t>(n);
+        }
+    } else if (!mFailed && !mBuffer.empty()
+               && (mFile == nullptr || mFile->write(mBuffer.data(), mBuffer.size()) != TUK_OK)) {
         mFailed = true;
         noteFailure();
     }
@@ -287,6 +348,20 @@ void DbFileWriter::noteFailure()
 
 TUKSTATUS DbFileWriter::commit()
 {
+    if (mFd >= 0) {
+        flush();
+        const int fd = mFd;
+        mFd = -1;
+        if (::close(fd) != 0 && !mFailed) {
+            mFailed = true;
+            noteReason(mWhy, errno);
+        }
+        if (mFailed) {
+            (void)mFolder->remove(mName);
+            return TUK_ERR_WRITE;
+        }
+        return TUK_OK;
+    }
     if (mFile == nullptr)
         return TUK_ERR_WRITE;
     flush();

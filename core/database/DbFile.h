@@ -12,6 +12,8 @@
 #include <memory>
 #include <string>
 
+class OpenFolder;
+
 namespace dbfile {
 
 // Told how far a long read has come (done of total bytes); answering false stops the read.
@@ -43,6 +45,8 @@ public:
 
     // 0x1006 when missing or empty, 0x1002 when it cannot be opened or is not a regular file.
     TUKSTATUS open(const char* path);
+    // The same for the file name in a folder held open (a work folder's), wherever its path leads now.
+    TUKSTATUS open(const OpenFolder& folder, const std::string& name);
     // Fills dst with room bytes, fewer only at the end of the file; the count read, -1 on a read error.
     long read(char* dst, std::size_t room);
     // Size when opened (the file may change while it is read).
@@ -51,6 +55,8 @@ public:
     int openError() const { return mOpenError; }
 
 private:
+    TUKSTATUS take(const FileResult<int>& opened, const struct stat& st);
+
     int mFd = -1;
     int mOpenError = 0;
     std::uint64_t mSize = 0;
@@ -90,6 +96,9 @@ public:
 
     // 0x1002 when the temporary file cannot be created.
     [[nodiscard]] TUKSTATUS open(const char* path);
+    // A new file name in a folder held open (a work folder's), written relative to it wherever its path leads now;
+    // EEXIST when anything is there. A failed write or close removes it.
+    [[nodiscard]] TUKSTATUS open(const OpenFolder& folder, const std::string& name);
     // Buffered; a failure is remembered and reported by commit().
     void write(const void* data, std::size_t length);
     std::string& buffer() { return mBuffer; }
@@ -109,6 +118,10 @@ private:
 
     std::string mBuffer;
     std::unique_ptr<AtomicFile> mFile;
+    // A new file in a folder held instead of mFile.
+    int mFd = -1;
+    const OpenFolder* mFolder = nullptr;
+    std::string mName;
     bool mFailed = false;
     FileReason* mWhy = nullptr;
 };

@@ -131,8 +131,9 @@ TUKSTATUS LabelManager::writeContents(OpenFolder const& contents, LABELTYPE kind
             Database* database = databases->getDatabase();
             if (!database || !database->getDatabaseTableAtIndex(0))
                 return TUK_ERR_NODATABASE;
-            std::string file = contents.pathOf(LabelFile::kDatabaseEntry);
-            status = databases->save(file.c_str(), "1.0.0", mLabel->getSelectedRecordIndex(), DATABASEEXTTYPE_COMMA);
+            // Into the work folder held, wherever its path leads now.
+            status = databases->save(contents, LabelFile::kDatabaseEntry, "1.0.0", mLabel->getSelectedRecordIndex(),
+                DATABASEEXTTYPE_COMMA);
             if (status != TUK_OK) {
                 const FileReason& why = databases->writeFailure();
                 mSaveReason.note(why.error(), why.refusingFolder());
@@ -224,8 +225,8 @@ TUKSTATUS LabelManager::saveLabel(char* const& path, unsigned char const& overwr
     return status;
 }
 
-TUKSTATUS LabelManager::loadLinkedDatabase(Label* label, std::string const& embedded, DBOPENSTATE* state,
-    Database** database)
+TUKSTATUS LabelManager::loadLinkedDatabase(Label* label, OpenFolder const& work, std::string const& embedded,
+    DBOPENSTATE* state, Database** database)
 {
     DatabaseManager* databases = DatabaseManager::GetInstance();
     if (!databases)
@@ -266,19 +267,11 @@ TUKSTATUS LabelManager::loadLinkedDatabase(Label* label, std::string const& embe
 
     // The copy inside the file.
     TUKSTATUS status = TUK_ERR_NOTFOUND;
+    // From the work folder held, wherever its path leads now; the copy has no path of its own.
     if (!embedded.empty()) {
-        if (target) {
-            status = databases->load(embedded.c_str(), target);
-            if (status == TUK_OK)
-                target->setDatabasePath(nullptr);
-        } else {
-            status = databases->load(embedded.c_str());
-            if (status == TUK_OK) {
-                if (Database* current = databases->getDatabase())
-                    current->setDatabasePath(nullptr);
-                databases->setSaved(1);
-            }
-        }
+        status = databases->load(work, LabelFile::kDatabaseEntry, target);
+        if (status == TUK_OK && !target)
+            databases->setSaved(1);
     }
     if (state)
         *state = storesPath ? DBOPENSTATE_EMBEDDED : DBOPENSTATE_EMBEDDED_ONLY;
@@ -409,7 +402,7 @@ Label* LabelManager::openLabel(char* const& path, unsigned char const& underMana
         }
         if (status == TUK_OK && label->isDBConnected()) {
             if (label->getLabelType() == LABELTYPE_LABEL)
-                status = loadLinkedDatabase(label, embedded, state, database);
+                status = loadLinkedDatabase(label, work.folder(), embedded, state, database);
             else if (underManager == 1)
                 giveTemplateGeneralLayout(state, database);
             if (status != TUK_OK)

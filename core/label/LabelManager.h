@@ -75,7 +75,9 @@ private:
     static void giveTemplateGeneralLayout(DBOPENSTATE* state, Database** database);
     static TUKSTATUS readLabelRecord(OpenFolder const& folder, Label*& label);
     static LabelOpenFailure containerFailure(const char* path, FileReason& why);
-    TUKSTATUS loadLinkedDatabase(Label* label, std::string const& embedded, DBOPENSTATE* state, Database** database);
+    // embedded: the path of the copy inside the file, unpacked into work (empty when it has none).
+    TUKSTATUS loadLinkedDatabase(Label* label, OpenFolder const& work, std::string const& embedded, DBOPENSTATE* state,
+        Database** database);
 
     Label* mLabel = nullptr;
     LabelOpenFailure mOpenFailure = LabelOpenFailure::None;

@@ -1,9 +1,8 @@
-// TUKLabelType: loading a ".vqd" package into a private temporary folder, reading its names and label data
+// TUKLabelType: loading a ".vqd" package into a work folder held, reading its names and label data
 // (layout in the header) with bounds-checked reads, and the lookups over the installed list.
 #include "core/labeltype/TUKLabelType.h"
 
 #include "core/base/FiniteGeometry.h"
-#include "core/base/ObjectID.h"
 #include "core/files/FileManager.h"
 #include "core/files/RegularFile.h"
 #include "core/files/WorkFolder.h"
@@ -14,6 +13,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <new>
 #include <string_view>
@@ -21,18 +21,9 @@
 
 #include <unistd.h>
 
-// Deletes the unpacked folder when the last label type holding it lets go.
+// The unpacked folder, a work folder held open: deleted when the last label type holding it lets go.
 struct LabelTypeUnpackFolder {
-    explicit LabelTypeUnpackFolder(std::string p) : path(std::move(p)) {}
-    ~LabelTypeUnpackFolder()
-    {
-        if (!path.empty())
-            (void)FileManager::remove(path.c_str()); // in the private work folder, which goes at exit
-    }
-    LabelTypeUnpackFolder(LabelTypeUnpackFolder const&) = delete;
-    LabelTypeUnpackFolder& operator=(LabelTypeUnpackFolder const&) = delete;
-
-    std::string path;
+    WorkFolder work;
 };
 
 namespace {
@@ -41,6 +32,8 @@ constexpr char const* kContents = "VQD_Contents";
 constexpr char const* kLabelTypeMagic = "DQV.";
 constexpr unsigned kRecordNameBytes = 64;
 constexpr unsigned kEntryNameBytes = 8;
+// The names of a label type in every language: a few lines; a larger file is no package of ours.
+constexpr std::size_t kMaxNameFileBytes = 1u << 20;
 
 // The unsigned decimal number at the start of text (0 when there is none), saturated at 32 bits.
 unsigned int leadingTypeId(char const* text)
@@ -54,28 +47,13 @@ unsigned int leadingTypeId(char const* text)
     return static_cast<unsigned int>(value);
 }
 
-// A new folder in the private temporary folder, named by a new object identifier.
-TUKSTATUS makeUnpackFolder(std::string& out, FileReason* why)
+// A package is unpacked into a new work folder: what is unpacked into and read from it goes relative to the folder
+// held, wherever its path leads by then. TUK_ERR_FILEOPEN, with why noted, when it was not made.
+TUKSTATUS checkMade(WorkFolder const& work, FileReason* why)
 {
-    FileResult<std::string> found = WorkFolder::rootPath();
-    if (!found) {
-        noteReason(why, found.error().error);
-        return TUK_ERR_FILEOPEN;
-    }
-    std::string root = std::move(found.value());
-    // A clash of fresh identifiers is next to impossible; the bound only stops a folder that refuses all.
-    for (int attempt = 0; attempt < 16; ++attempt) {
-        std::string candidate = root;
-        FileManager::stringByAppendingPathComponent(candidate, objectIDToString(generateObjectID()), true);
-        if (FileManager::fileExists(candidate.c_str(), false))
-            continue;
-        const FileStatus made = FileManager::makeFolder(candidate.c_str(), false);
-        if (made) {
-            out = candidate;
-            return TUK_OK;
-        }
-        noteReason(why, made.error());
-    }
+    if (work.ok())
+        return TUK_OK;
+    noteReason(why, work.failure() ? work.failure()->error : EIO);
     return TUK_ERR_FILEOPEN;
 }
 
@@ -85,6 +63,42 @@ std::string contentsFile(std::string const& folder, char const* entry)
     FileManager::stringByAppendingPathComponent(path, kContents, true);
     FileManager::stringByAppendingPathComponent(path, entry, true);
     return path;
+}
+
+// The package's contents folder in the folder held.
+FileResult<OpenFolder> contentsOf(WorkFolder const& work)
+{
+    return work.folder().folder(kContents);
+}
+
+// The regular file entry of the contents folder held, opened to read as a stdio stream; null with why noted.
+FILE* openContentsEntry(WorkFolder const& work, char const* entry, FileReason* why)
+{
+    FileResult<OpenFolder> contents = contentsOf(work);
+    if (!contents) {
+        noteReason(why, contents.error());
+        return nullptr;
+    }
+    FileResult<int> const opened = contents.value().openFile(entry);
+    if (!opened) {
+        noteReason(why, opened.error());
+        return nullptr;
+    }
+    FILE* file = ::fdopen(opened.value(), "re");
+    if (file == nullptr) {
+        noteReason(why, errno);
+        ::close(opened.value());
+    }
+    return file;
+}
+
+bool isRegularEntry(WorkFolder const& work, char const* entry)
+{
+    FileResult<OpenFolder> contents = contentsOf(work);
+    if (!contents)
+        return false;
+    FileResult<Found> const found = contents.value().find(entry);
+    return found && found.value() == Found::RegularFile;
 }
 
 // A raw run; the const operands pick the raw-run read, not the length-prefixed blob read.
@@ -224,17 +238,18 @@ void TUKLabelType::releaseStrings()
 
 std::string TUKLabelType::contentsPath(char const* entry) const
 {
-    return contentsFile(mUnpackFolder->path, entry);
+    return contentsFile(mUnpackFolder->work.path(), entry);
 }
 
 TUKSTATUS TUKLabelType::loadVQDFile(char* const& fileName, FileReason* why)
 {
     if (mUnpackFolder)
         return TUK_ERR_FILEOPEN;
-    std::string folder;
-    if (makeUnpackFolder(folder, why) != TUK_OK)
+    auto made = std::make_shared<LabelTypeUnpackFolder>();
+    if (checkMade(made->work, why) != TUK_OK)
         return TUK_ERR_FILEOPEN;
-    mUnpackFolder = std::make_shared<LabelTypeUnpackFolder>(folder);
+    mUnpackFolder = std::move(made);
+    WorkFolder const& work = mUnpackFolder->work;
 
     unsigned int const id = leadingTypeId(fileName);
     std::string package;
@@ -242,17 +257,18 @@ TUKSTATUS TUKLabelType::loadVQDFile(char* const& fileName, FileReason* why)
         return TUK_ERR_GENERAL;
     FileManager::stringByAppendingPathComponent(package, "PaperType", true);
     FileManager::stringByAppendingPathComponent(package, fileName, true);
-    if (ZipPackage::unpack(package.c_str(), folder.c_str(), ZipLimits(), nullptr, why) != TUK_OK)
+    if (ZipPackage::unpack(package.c_str(), work.folder(), ZipLimits(), nullptr, why) != TUK_OK)
         return TUK_ERR_GENERAL;
 
     if (!ownedtext::replace(mFileName, fileName))
         return TUK_ERR_MEMORY;
     mLabelTypeID = id;
-    std::string const image = contentsPath("LabelImage.png");
-    if (FileManager::fileExists(image.c_str(), true) && !ownedtext::replace(mImagePath, image.c_str()))
+    // The pictures are shown by their paths; only what the package unpacked into the folder held is named.
+    if (isRegularEntry(work, "LabelImage.png")
+        && !ownedtext::replace(mImagePath, contentsPath("LabelImage.png").c_str()))
         return TUK_ERR_MEMORY;
-    std::string const thumbnail = contentsPath("LabelThumbnail.png");
-    if (FileManager::fileExists(thumbnail.c_str(), true) && !ownedtext::replace(mThumbnailPath, thumbnail.c_str()))
+    if (isRegularEntry(work, "LabelThumbnail.png")
+        && !ownedtext::replace(mThumbnailPath, contentsPath("LabelThumbnail.png").c_str()))
         return TUK_ERR_MEMORY;
 
     LabelTypeSource* source = LabelTypeSource::GetInstance();
@@ -273,9 +289,8 @@ TUKSTATUS TUKLabelType::closeVQDFile()
             // A copy still shows pictures from the folder; it deletes it when it closes.
             mUnpackFolder.reset();
             released = true;
-        } else if (FileManager::fileExists(mUnpackFolder->path.c_str(), false)
-                   && FileManager::remove(mUnpackFolder->path.c_str())) {
-            mUnpackFolder->path.clear();
+        } else {
+            // The work folder held goes with it, wherever its path leads now.
             mUnpackFolder.reset();
             released = true;
         }
@@ -290,10 +305,13 @@ TUKSTATUS TUKLabelType::loadLabelName(HUXLANGUAGEID const& language)
 {
     if (!mUnpackFolder)
         return TUK_ERR_GENERAL;
-    std::string const path = contentsPath("LabelName.txt");
-    if (!FileManager::fileExists(path.c_str(), true))
+    // Read in the folder held, wherever its path leads now.
+    FileResult<OpenFolder> contents = contentsOf(mUnpackFolder->work);
+    std::string bytes;
+    if (!contents || !contents.value().readWhole("LabelName.txt", kMaxNameFileBytes, bytes))
         return TUK_ERR_FILEOPEN;
-    auto const lines = StringEncode::getlines(path.c_str(), CHARCODE_UTF8, CHARCODE_UTF8);
+    auto const lines = StringEncode::getlines(bytes.data(), static_cast<unsigned int>(bytes.size()), CHARCODE_UTF8,
+        CHARCODE_UTF8);
     std::size_t const index = language == HUXLANGUAGEID_NONE ? 0 : static_cast<std::size_t>(language) - 1;
     if (index >= lines.size() || lines[index] == nullptr)
         return TUK_ERR_FILEOPEN;
@@ -338,8 +356,7 @@ TUKSTATUS TUKLabelType::loadLabelData(FileReason* why)
 {
     if (!mUnpackFolder)
         return TUK_ERR_GENERAL;
-    std::string const path = contentsPath("LabelData.bin");
-    void* file = RegularFile::fopenForReading(path.c_str(), why);
+    void* file = openContentsEntry(mUnpackFolder->work, "LabelData.bin", why);
     if (file == nullptr)
         return TUK_ERR_FILEOPEN;
     _LABEL label;
@@ -448,15 +465,13 @@ bool TUKLabelType::isVQDFile(char* const& path, FileReason* why)
     if (!hasVQDName(path))
         return false;
 
-    std::string folder;
-    if (makeUnpackFolder(folder, why) != TUK_OK)
-        return false;
     // The folder goes whatever happens below, a failed or partial unpack included.
-    LabelTypeUnpackFolder const cleanup(folder);
-    if (ZipPackage::unpack(path, folder.c_str(), ZipLimits(), nullptr, why) != TUK_OK)
+    WorkFolder const folder;
+    if (checkMade(folder, why) != TUK_OK)
         return false;
-    std::string const data = contentsFile(folder, "LabelData.bin");
-    void* file = RegularFile::fopenForReading(data.c_str(), why);
+    if (ZipPackage::unpack(path, folder.folder(), ZipLimits(), nullptr, why) != TUK_OK)
+        return false;
+    void* file = openContentsEntry(folder, "LabelData.bin", why);
     if (file == nullptr)
         return false;
     char magic[4] = {};

@@ -413,12 +413,23 @@ TUKSTATUS AppSettingManager::restoreApplPref(char* const& path)
 {
     if (path == nullptr)
         return TUK_ERR_FILEOPEN;
+    SettingsFile::Reader file(path);
+    return restoreApplPref(file);
+}
+
+TUKSTATUS AppSettingManager::restoreApplPref(const OpenFolder& folder, const std::string& name)
+{
+    SettingsFile::Reader file(folder, name);
+    return restoreApplPref(file);
+}
+
+TUKSTATUS AppSettingManager::restoreApplPref(SettingsFile::Reader& file)
+{
     ApplPrefSection factory;
     factory.flags = mSettingDialogInfoFactory;
     ApplPrefSection user;
     user.printMargin = mPrintMargin;
     user.flags = mSettingDialogInfo;
-    SettingsFile::Reader file(path);
     bool whole = false;
     const TUKSTATUS status = readApplPrefSections(file, factory, user, whole);
     if (status != TUK_OK)

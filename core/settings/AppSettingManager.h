@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+class OpenFolder;
 class Serializer;
 class TextProperty;
 class PictureProperty;
@@ -231,6 +232,9 @@ public:
     TUKSTATUS loadApplPref();
     TUKSTATUS saveApplPref();
     TUKSTATUS restoreApplPref(char* const& path);
+    // The same from the file name in a folder held open (a backup unpacked in a work folder), wherever its path
+    // leads now.
+    TUKSTATUS restoreApplPref(const OpenFolder& folder, const std::string& name);
     TUKSTATUS loadObjectPref();
     TUKSTATUS saveObjectPref();
     TUKSTATUS loadReturnAddress();
@@ -316,6 +320,7 @@ private:
     // whole: every field and record read, and no byte is left after them.
     static TUKSTATUS readApplPrefSections(SettingsFile::Reader& file, ApplPrefSection& factory, ApplPrefSection& user,
         bool& whole);
+    TUKSTATUS restoreApplPref(SettingsFile::Reader& file);
     // The saves above, with why a file did not take its settings.
     SettingsFile::Written storeApplPref();
     static TUKSTATUS savedWithReason(SettingsFile::Written done, FileReason* why)

@@ -205,6 +205,27 @@ Contents read(const std::string& path)
     return contents;
 }
 
+// The same read for the file name in a folder held open, wherever its path leads now.
+Contents readIn(const OpenFolder& folder, const std::string& name)
+{
+    Contents contents;
+    std::string bytes;
+    if (const FileStatus read = folder.readWhole(name, kLargest, bytes); !read) {
+        const int error = read.error().error;
+        if (error == EFBIG) {
+            contents.state = Contents::State::Read;
+            contents.cut = true;
+        } else if (error != ENOENT) {
+            contents.state = Contents::State::Unread;
+            contents.error = error;
+        }
+        return contents;
+    }
+    contents.state = Contents::State::Read;
+    contents.bytes = std::move(bytes);
+    return contents;
+}
+
 Written write(const std::string& path, HUXFILETYPE type, const std::function<TUKSTATUS(Serializer&)>& body)
 {
     std::string bytes;
@@ -261,6 +282,10 @@ FileResult<std::string> setAside(const std::string& path)
 }
 
 Reader::Reader(const std::string& path) : Reader(read(path))
+{
+}
+
+Reader::Reader(const OpenFolder& folder, const std::string& name) : Reader(readIn(folder, name))
 {
 }
 

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+class OpenFolder;
+
 namespace SettingsFile {
 
 // Relative paths below the application-setting folder.
@@ -76,6 +78,8 @@ class Reader {
 public:
     explicit Reader(const std::string& path);
     explicit Reader(Contents contents);
+    // The regular file name in a folder held open (a backup unpacked in a work folder), wherever its path leads now.
+    Reader(const OpenFolder& folder, const std::string& name);
     Reader(const Reader&) = delete;
     Reader& operator=(const Reader&) = delete;
 

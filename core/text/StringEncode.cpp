@@ -634,8 +634,18 @@ std::vector<std::shared_ptr<char>> StringEncode::getlines(char const* path, CHAR
         MemoryManager::free(data);
         return lines;
     }
-    StringEncode source(data, static_cast<unsigned int>(size), inCode);
+    lines = getlines(data, static_cast<unsigned int>(size), inCode, outCode);
     MemoryManager::free(data);
+    return lines;
+}
+
+std::vector<std::shared_ptr<char>> StringEncode::getlines(void const* data, unsigned int const& size,
+                                                          CHARCODE const& inCode, CHARCODE const& outCode)
+{
+    std::vector<std::shared_ptr<char>> lines;
+    if (data == nullptr || size == 0 || !isOutputCode(outCode))
+        return lines;
+    StringEncode source(const_cast<void*>(data), size, inCode);
     std::u32string const* text = source.getSrcString();
     if (text == nullptr)
         return lines;

@@ -72,6 +72,9 @@ public:
     // and for an output code of 0 or above 18.
     static std::vector<std::shared_ptr<char>> getlines(char const* path, CHARCODE const& inCode,
                                                        CHARCODE const& outCode);
+    // The same of size bytes of text already read.
+    static std::vector<std::shared_ptr<char>> getlines(void const* data, unsigned int const& size,
+                                                       CHARCODE const& inCode, CHARCODE const& outCode);
 
     // Encodes text in code without mark or terminator; false when a character cannot be represented or
     // the code is not an output code.

@@ -178,6 +178,50 @@ TEST_F(BackupRestoreTest, ABackupAndARestoreUseTheWorkFolderHeld)
     }
 }
 
+// The preferences a restore reads come from the work folder held: what took its path holds preferences of its own.
+TEST_F(BackupRestoreTest, ARestoreReadsThePreferencesInTheWorkFolderHeld)
+{
+    mManager->setPrintMargin(7);
+    ASSERT_EQ(mManager->saveApplPref(), TUK_OK);
+    const std::string decoy = readFile(mSettings / "Default/HUXApplPref.vqdf");
+    mManager->setPrintMargin(-3);
+    std::string path = packagePath("preferences.vqbk");
+    ASSERT_EQ(BackupRestore::backupSettingsData(text(path), BACKUPRESTOREFLAGS_PREFERENCES, 0), TUK_OK);
+    for (const bool link : {false, true}) {
+        SCOPED_TRACE(link ? "a link to another folder put at its path" : "another folder put at its path");
+        const fs::path other = mRoot / (link ? "other-linked" : "other-folder");
+        writeFile(other / "Contents/Default/HUXApplPref.vqdf", decoy);
+        writeFile(other / "Contents/Default/HUXObjectPref.vqdf", readFile(mSettings / "Default/HUXObjectPref.vqdf"));
+        std::vector<std::string> taken;
+        {
+            WorkFolder::AfterMakeForTests swapAway([&](const WorkFolder& work) {
+                std::error_code ec;
+                fs::rename(work.path(), work.path() + "-aside", ec);
+                EXPECT_FALSE(ec) << ec.message();
+                if (link)
+                    fs::create_directory_symlink(other, work.path(), ec);
+                else
+                    fs::copy(other, work.path(), fs::copy_options::recursive, ec);
+                EXPECT_FALSE(ec) << ec.message();
+                taken.push_back(work.path());
+            });
+            mManager->setPrintMargin(40);
+            EXPECT_EQ(BackupRestore::restoreSettingsData(text(path), BACKUPRESTOREFLAGS_PREFERENCES, 1), TUK_OK);
+        }
+        EXPECT_EQ(mManager->getPrintMargin(), -3) << "the preferences of the package, not the decoy's";
+        EXPECT_EQ(relaunch()->getPrintMargin(), -3);
+        mManager = AppSettingManager::GetInstance();
+        ASSERT_FALSE(taken.empty());
+        for (const std::string& at : taken) {
+            const fs::path seen = link ? other : fs::path(at);
+            EXPECT_TRUE(readFile(seen / "Contents/Default/HUXApplPref.vqdf") == decoy) << "left alone at " << at;
+            std::error_code ec;
+            fs::remove_all(at, ec);
+            fs::remove_all(at + "-aside", ec);
+        }
+    }
+}
+
 TEST_F(BackupRestoreTest, BackupRefusalsKeepAnOldPackage)
 {
     std::string path = packagePath("old.vqbk");

@@ -584,6 +584,88 @@ TEST_F(LinkedOpenTest, CallersDatabaseReceivesTheEmbeddedCopy)
     EXPECT_EQ(LabelManager::closeLabel(&label), TUK_OK);
 }
 
+// The embedded database goes into, and comes out of, the work folder held: a folder or link put at its path after
+// its making, holding a database of its own, neither takes the copy saved nor gives its own to the open.
+TEST_F(LinkedOpenTest, AWorkFolderSwappedAwayHoldsTheEmbeddedDatabase)
+{
+    namespace fs = std::filesystem;
+    const std::string decoy = readText(writeDatabase(path("decoy.vqdb"), "Decoy"));
+    const struct {
+        const char* why;
+        bool link; // a link to another folder at the path; else a folder
+    } swaps[] = {
+        {"another folder put at its path", false},
+        {"a link to another folder put at its path", true},
+    };
+    int n = 0;
+    for (const auto& swap : swaps) {
+        SCOPED_TRACE(swap.why);
+        const std::string other = path("other" + std::to_string(++n));
+        // Where the save writes its contents, and where the open unpacks the file's entries.
+        const std::vector<std::string> decoys = {
+            "Contents/Database.vqdb", "Contents/Label.bin", "Database.vqdb", "Label.bin"};
+        fs::create_directories(other + "/Contents");
+        for (const std::string& name : decoys)
+            writeText(other + "/" + name, name.ends_with(".vqdb") ? decoy : "a label that is not the one saved");
+        std::vector<std::string> taken;
+        std::vector<std::string> aside;
+        {
+            WorkFolder::AfterMakeForTests swapAway([&](const WorkFolder& work) {
+                const std::string moved = work.path() + "-aside";
+                EXPECT_EQ(::rename(work.path().c_str(), moved.c_str()), 0);
+                std::error_code ec;
+                if (swap.link)
+                    fs::create_directory_symlink(other, work.path(), ec);
+                else
+                    fs::copy(other, work.path(), fs::copy_options::recursive, ec);
+                EXPECT_FALSE(ec) << ec.message();
+                taken.push_back(work.path());
+                aside.push_back(moved);
+            });
+            const std::string file = saveLinked(nullptr);
+            EXPECT_EQ(zipNames(file), (std::vector<std::string>{"Contents/Database.vqdb", "Contents/Label.bin"}));
+            writeText(path("embedded.vqdb"), entryBytes(file, "Contents/Database.vqdb"));
+            Database embedded;
+            ASSERT_EQ(databases->load(path("embedded.vqdb").c_str(), &embedded), TUK_OK) << "the copy saved";
+            ASSERT_NE(embedded.getDatabaseTableAtIndex(0), nullptr);
+            EXPECT_STREQ(embedded.getDatabaseTableAtIndex(0)->getCell(0, 1u), "Ann");
+
+            DBOPENSTATE state = DBOPENSTATE_NONE;
+            ASSERT_NE(open(file, 1, &state), nullptr);
+            EXPECT_EQ(state, DBOPENSTATE_EMBEDDED_ONLY);
+            EXPECT_STREQ(currentCell(), "Ann") << "the current database from the copy opened";
+
+            Database own;
+            Database* slot = &own;
+            Label* label = open(file, 0, &state, &slot);
+            ASSERT_NE(label, nullptr);
+            ASSERT_NE(own.getDatabaseTableAtIndex(0), nullptr);
+            EXPECT_STREQ(own.getDatabaseTableAtIndex(0)->getCell(0, 1u), "Ann") << "the caller's from the copy opened";
+            EXPECT_EQ(LabelManager::closeLabel(&label), TUK_OK);
+        }
+        EXPECT_EQ(taken.size(), 3u) << "one work folder for the save, one for each open";
+        for (const std::string& at : taken) {
+            const std::string contents = swap.link ? other : at;
+            std::vector<std::string> names;
+            for (const auto& entry : fs::recursive_directory_iterator(contents))
+                names.push_back(fs::relative(entry.path(), contents).string());
+            std::sort(names.begin(), names.end());
+            std::vector<std::string> expected = decoys;
+            expected.push_back("Contents");
+            std::sort(expected.begin(), expected.end());
+            EXPECT_EQ(names, expected) << "nothing landed in " << at;
+            EXPECT_TRUE(readText(contents + "/Contents/Database.vqdb") == decoy) << "its database left alone";
+            EXPECT_TRUE(readText(contents + "/Database.vqdb") == decoy) << "its database left alone";
+            std::error_code ec;
+            fs::remove_all(at, ec);
+        }
+        for (const std::string& at : aside) {
+            std::error_code ec;
+            fs::remove_all(at, ec);
+        }
+    }
+}
+
 TEST_F(LabelManagerTest, NewLabelTakesTheInstalledType)
 {
     setCounters(9);

@@ -4,6 +4,8 @@
 
 #include <cstring>
 #include <filesystem>
+#include <map>
+#include <set>
 #include <unistd.h>
 
 using namespace labeltypetest;
@@ -180,6 +182,68 @@ TEST_F(LabelTypeTest, APackageIsWrittenInTheWorkFolderHeld)
         fs::remove_all(taken, ec);
         fs::remove_all(aside, ec);
         EXPECT_STREQ(load(file)->getModelName(), "LT-2");
+    }
+}
+
+// A package is unpacked into, and its names and label data read from, the work folder held: another folder or a
+// link to one put at its path after its making, holding contents of another type, gives nothing and takes nothing.
+TEST_F(LabelTypeTest, APackageIsReadInTheWorkFolderHeld)
+{
+    namespace fs = std::filesystem;
+    FakeSource source;
+    install("12348.vqd", makePackage("Held"));
+    std::string const data = labelDataBytes(makeLabel(), path("scratch.bin"));
+    std::string names;
+    for (std::string const& line : nameLines("Decoy"))
+        names += line + "\n";
+    std::map<std::string, std::string> const decoy = {
+        {"VQD_Contents/LabelData.bin", "DQW." + data.substr(4)}, // no label type's data
+        {"VQD_Contents/LabelName.txt", names},
+    };
+    std::string const package = packagePath("12348.vqd");
+    for (bool const link : {false, true}) {
+        SCOPED_TRACE(link ? "a link to another folder put at its path" : "another folder put at its path");
+        std::string const other = path(link ? "other-linked" : "other-folder");
+        for (auto const& [name, bytes] : decoy) {
+            fs::create_directories(fs::path(other + "/" + name).parent_path());
+            filestest::writeText(other + "/" + name, bytes);
+        }
+        std::vector<std::string> taken;
+        {
+            WorkFolder::AfterMakeForTests swapAway([&](WorkFolder const& work) {
+                std::error_code ec;
+                fs::rename(work.path(), work.path() + "-aside", ec);
+                EXPECT_FALSE(ec) << ec.message();
+                if (link)
+                    fs::create_directory_symlink(other, work.path(), ec);
+                else
+                    fs::copy(other, work.path(), fs::copy_options::recursive, ec);
+                EXPECT_FALSE(ec) << ec.message();
+                taken.push_back(work.path());
+            });
+            std::vector<char> text(package.begin(), package.end());
+            text.push_back('\0');
+            char* name = text.data();
+            EXPECT_TRUE(TUKLabelType::isVQDFile(name)) << "the data of the package checked";
+            auto type = load("12348.vqd");
+            EXPECT_STREQ(type->getModelName(), "Held");
+            EXPECT_EQ(type->getPaperSize().width, 331.0f);
+        }
+        EXPECT_EQ(taken.size(), 2u) << "one work folder for the check, one for the load";
+        for (std::string const& at : taken) {
+            std::string const seen = link ? other : at;
+            std::set<std::string> found;
+            for (auto const& entry : fs::recursive_directory_iterator(seen))
+                if (entry.is_regular_file())
+                    found.insert(fs::relative(entry.path(), seen).string());
+            EXPECT_EQ(found, (std::set<std::string>{"VQD_Contents/LabelData.bin", "VQD_Contents/LabelName.txt"}))
+                << "nothing landed in " << at;
+            for (auto const& [name, bytes] : decoy)
+                EXPECT_TRUE(filestest::readText(seen + "/" + name) == bytes) << name << " left alone";
+            std::error_code ec;
+            fs::remove_all(at, ec);
+            fs::remove_all(at + "-aside", ec);
+        }
     }
 }
 
