@@ -219,10 +219,16 @@ HomeFolders::Judged HomeFolders::refusedFolder()
         {"XDG_CACHE_HOME", cacheHome()},
         {"TMPDIR", isAbsolute(temp) ? std::string(temp) : std::string()},
     };
-    for (const auto& [variable, folder] : named)
-        if (!folder.empty())
-            if (Judged judged = judge(variable, folder); judged.refused())
-                return judged;
+    for (const auto& [variable, folder] : named) {
+        if (folder.empty())
+            continue;
+        Judged judged = judge(variable, folder);
+        // A runtime folder others may write in is passed over, as any runtime folder not the user's own and
+        // private is: nothing is read or made there, so it need not stop the start.
+        const bool passedOver = judged.refusal == Refusal::OpenToOthers && std::string(variable) == "XDG_RUNTIME_DIR";
+        if (judged.refused() && !passedOver)
+            return judged;
+    }
     // Read from the config folder, judged above.
     if (const std::string documents = userDir("XDG_DOCUMENTS_DIR", "Documents"); !documents.empty())
         if (Judged judged = judge("XDG_DOCUMENTS_DIR", documents); judged.refused())
