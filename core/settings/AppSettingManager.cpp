@@ -146,7 +146,7 @@ std::vector<AppSettingManager::SaveFailure> AppSettingManager::saveSettingFiles(
             continue;
         SettingsFile::Written done = (this->*file.save)();
         if (done.status == TUK_OK) {
-            written += done.unchanged ? 0 : 1;
+            ++written; // written, or holding this run's bytes already: its settings are on the disk either way
             continue;
         }
         SaveFailure failure;

@@ -214,8 +214,8 @@ public:
         std::string refusingFolder;
     };
     // Writes every settings file of this run, each whatever became of the others, and returns those that failed;
-    // saved, when given, is how many were written (a file that holds its bytes already is not written again). The
-    // files are not written again when this manager is deleted.
+    // saved, when given, is how many hold this run's settings (written, or holding its bytes already, which is not
+    // written again). The files are not written again when this manager is deleted.
     std::vector<SaveFailure> saveSettingFiles(int* saved = nullptr);
 
     // A settings file the start found damaged (bytes read and found wrong): its defaults stand in this run. The

@@ -899,7 +899,11 @@ TEST_P(SettingsAtQuitTest, SettingsThatCannotBeWrittenAtQuitAreReportedAndNothin
             const QStringList lines = r.text.split(QLatin1Char('\n'));
             EXPECT_EQ(lines.value(1), QDir::toNativeSeparators(settingFolder)) << "the folder, on a line of its own";
             EXPECT_EQ(lines.value(2), TukLocalizedString(o.reason).section(QLatin1Char('\n'), 0, 0));
-            EXPECT_TRUE(r.text.endsWith(TukLocalizedString("MESS_WHY_SETTINGSLOST"))) << r.text.toStdString();
+            // The files whose bytes did not change hold this run's settings already; those that changed are named.
+            const QString partly = TukLocalizedString("MESS_WHY_SETTINGSPARTLYLOST").section(QStringLiteral("%1"), 0, 0);
+            EXPECT_TRUE(r.text.contains(partly)) << r.text.toStdString();
+            EXPECT_TRUE(r.text.contains(QDir::toNativeSeparators(settingFolder + "/Recent/HUXRecentLabel.vqps")))
+                << "the recent labels changed with the save: " << r.text.toStdString();
             keepAlertPicture(r, QStringLiteral("alert-quit-settings-") + QLatin1String(o.reason), {});
         }
     EXPECT_EQ(savedTexts(label), QStringList{QStringLiteral("Kept at quit")}) << "the label is not lost";
