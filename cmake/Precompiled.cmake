@@ -8,12 +8,9 @@ set(VARNETTA_PCH_QT
   <QHBoxLayout> <QImage> <QLabel> <QLineEdit> <QList> <QMenu> <QObject> <QPainter> <QPainterPath> <QPointer>
   <QPushButton> <QRegularExpression> <QString> <QStringList> <QTimer> <QUndoStack> <QVBoxLayout> <QWidget>)
 
-# clang's precompiled header names the folder it was built in, so every source compiled with it would miss the
-# compiler cache in a clone in another folder; with the unity build's few units it saves little. clang builds
-# (the sanitizer and fuzz builds) go without.
-if(CMAKE_CXX_COMPILER_ID MATCHES "Clang" AND VARNETTA_UNITY)
-  set(VARNETTA_PCH OFF)
-endif()
+# clang's precompiled header names the folder it was built in, so in a clone in another folder the sanitizer
+# trees' interface sources miss the compiler cache. They keep it all the same: clang reads these headers in
+# about 7 s of CPU for each unit, the precompiled header in about 1.5.
 
 # The application library: Qt and the standard library.
 function(varnetta_precompile_qt target)
