@@ -31,6 +31,16 @@ function(varnetta_precompile_qt_tests target)
   varnetta_pch_cache_friendly(${target})
 endfunction()
 
+# The core's, the kits' and the memory tests: GoogleTest, the strings' printers and the standard library.
+function(varnetta_precompile_tests target)
+  if(NOT VARNETTA_PCH)
+    return()
+  endif()
+  target_precompile_headers(${target} PRIVATE <algorithm> <cstdint> <filesystem> <functional> <map> <memory>
+    <optional> <string> <vector> <gtest/gtest.h> <tests/support/TestPrinters.h>)
+  varnetta_pch_cache_friendly(${target})
+endfunction()
+
 # clang stamps the headers' times into the precompiled file, which no two clones share; the compiler cache
 # needs the stamp left out.
 function(varnetta_pch_cache_friendly target)
