@@ -8,12 +8,9 @@ set(VARNETTA_PCH_QT
   <QHBoxLayout> <QImage> <QLabel> <QLineEdit> <QList> <QMenu> <QObject> <QPainter> <QPainterPath> <QPointer>
   <QPushButton> <QRegularExpression> <QString> <QStringList> <QTimer> <QUndoStack> <QVBoxLayout> <QWidget>)
 
-# clang's precompiled header names the folder it was built in, so every source compiled with it would miss the
-# compiler cache in a clone in another folder; with the unity build's few units it saves little. clang builds
-# (the sanitizer and fuzz builds) go without.
-if(CMAKE_CXX_COMPILER_ID MATCHES "Clang" AND VARNETTA_UNITY)
-  set(VARNETTA_PCH OFF)
-endif()
+# clang's precompiled header names the folder it was built in, so in a clone in another folder the sanitizer
+# trees' interface sources miss the compiler cache. They keep it all the same: clang reads these headers in
+# about 7 s of CPU for each unit, the precompiled header in about 1.5.
 
 # The application library: Qt and the standard library.
 function(varnetta_precompile_qt target)
@@ -31,6 +28,16 @@ function(varnetta_precompile_qt_tests target)
   endif()
   target_precompile_headers(${target} PRIVATE ${VARNETTA_PCH_QT} <gtest/gtest.h> <QTest>
     <tests/support/TestPrinters.h>)
+  varnetta_pch_cache_friendly(${target})
+endfunction()
+
+# The core's, the kits' and the memory tests: GoogleTest, the strings' printers and the standard library.
+function(varnetta_precompile_tests target)
+  if(NOT VARNETTA_PCH)
+    return()
+  endif()
+  target_precompile_headers(${target} PRIVATE <algorithm> <cstdint> <filesystem> <functional> <map> <memory>
+    <optional> <string> <vector> <gtest/gtest.h> <tests/support/TestPrinters.h>)
   varnetta_pch_cache_friendly(${target})
 endfunction()
 
