@@ -38,12 +38,13 @@ protected:
         std::filesystem::remove_all(mDir, ec);
     }
 
-    // A folder below the test's folder, made with its parents, given to owner.
-    std::string folder(const std::string& name, uid_t owner = 0) const
+    // A folder below the test's folder, made with its parents, given to owner (the user running the test unless
+    // said).
+    std::string folder(const std::string& name, uid_t owner = ::geteuid()) const
     {
         const std::string path = mDir + "/" + name;
         std::filesystem::create_directories(path);
-        EXPECT_EQ(::chown(path.c_str(), owner, owner), 0) << path;
+        EXPECT_EQ(::chown(path.c_str(), owner, owner == ::geteuid() ? ::getegid() : owner), 0) << path;
         return path;
     }
 
