@@ -27,10 +27,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <optional>
-#include <pwd.h>
 #include <string>
 #include <unistd.h>
-#include <vector>
 
 namespace {
 std::function<void(const QString&)>& documentReceivedObserver()
@@ -64,25 +62,12 @@ QString startWriteReason(int error)
     return FileFailureText::forStartWrite(error);
 }
 
-// "name (user ID n)", or "user ID n" for a user the password database does not name.
-QString userNamed(uid_t uid)
-{
-    struct passwd entry {};
-    struct passwd* found = nullptr;
-    std::vector<char> buffer(16384);
-    const QString id = TukLocalizedString(TUK_KEY("STR_USERID")).arg(uid);
-    if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr
-        && found->pw_name != nullptr && found->pw_name[0] != '\0')
-        return QStringLiteral("%1 (%2)").arg(QString::fromLocal8Bit(found->pw_name), id);
-    return id;
-}
-
 // Names the lock file, what is in its place and what to do.
 void showUnusableLockAlert(const QString& path, InstanceLock::Reason reason, uid_t owner)
 {
     if (reason == InstanceLock::Reason::OtherUser) {
         TukUIAlert::showCriticalAlertFromKeyForPath(&TukBundle::mainBundle(), "MESS_CHECK", "MESS_ERR_INSTANCELOCK",
-            path, TukLocalizedString(TUK_KEY("MESS_WHY_OTHERUSERSCOPY")).arg(userNamed(owner)));
+            path, TukLocalizedString(TUK_KEY("MESS_WHY_OTHERUSERSCOPY")).arg(UserFolders::userNamed(owner)));
         return;
     }
     const char* why = TUK_KEY("MESS_WHY_LOCKPERMISSION");
@@ -339,13 +324,13 @@ int runApplication(QApplication& app, const QStringList& arguments, CoreLink& co
     case SingleInstance::Role::SharedFolder:
         TukUIAlert::showCriticalAlertFromKeyForPath(&TukBundle::mainBundle(), "MESS_CHECK", "MESS_ERR_INSTANCESHAREDFOLDER",
             instance.unusableLock(), instance.otherUser() == ::geteuid() ? TukLocalizedString(TUK_KEY("MESS_WHY_SHAREDFOLDER"))
-                : TukLocalizedString(TUK_KEY("MESS_WHY_OTHERUSERSFOLDER")).arg(userNamed(instance.otherUser())));
+                : TukLocalizedString(TUK_KEY("MESS_WHY_OTHERUSERSFOLDER")).arg(UserFolders::userNamed(instance.otherUser())));
         return 1;
     case SingleInstance::Role::OtherUsersCopy:
         TukUIAlert::showCriticalAlertFromKeyForPath(&TukBundle::mainBundle(), "MESS_CHECK", "MESS_ERR_INSTANCEOTHERUSER",
             instance.unusableLock(),
             TukLocalizedString(instance.otherUsersListener() ? TUK_KEY("MESS_WHY_OTHERUSERSLISTENER") : TUK_KEY("MESS_WHY_OTHERUSERSCOPY"))
-                .arg(userNamed(instance.otherUser())));
+                .arg(UserFolders::userNamed(instance.otherUser())));
         return 1;
     case SingleInstance::Role::RecordUnusable:
         showRecordAlert(TUK_KEY("MESS_ERR_INSTANCERECORD"), instance.unusableLock(), instance.unusableReason(), 0);

@@ -65,19 +65,6 @@ UserFolders::Unusable blockingFolder(const QString& folder, const QStringList& r
     return refusal == 0 ? UserFolders::Unusable{} : UserFolders::Unusable{child, parent, refusal};
 }
 
-// "name (user ID n)", or "user ID n" for a user the password database does not name.
-QString userCalled(uid_t uid)
-{
-    struct passwd entry {};
-    struct passwd* found = nullptr;
-    std::vector<char> buffer(16384);
-    const QString id = TukLocalizedString(TUK_KEY("STR_USERID")).arg(uid);
-    if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr
-        && found->pw_name != nullptr && found->pw_name[0] != '\0')
-        return QStringLiteral("%1 (%2)").arg(QString::fromLocal8Bit(found->pw_name), id);
-    return id;
-}
-
 } // namespace
 
 QStringList UserFolders::written()
@@ -128,7 +115,7 @@ UserFolders::RefusedFolder UserFolders::refusedFolder()
     if (!found.refused())
         return {};
     const QString variable = QString::fromLatin1(found.variable);
-    const QString self = userCalled(::geteuid());
+    const QString self = UserFolders::userNamed(::geteuid());
     // A path with "." or ".." is named as it was given: cleaned, it would read as the folder it does not lead to.
     const QString folder = found.refusal == HomeFolders::Refusal::DotName
         ? QFile::decodeName(QByteArray::fromStdString(found.folder))
@@ -153,7 +140,7 @@ UserFolders::RefusedFolder UserFolders::refusedFolder()
         return {folder, TUK_KEY("MESS_ERR_REFUSEDFOLDER"),
             TukLocalizedString(TUK_KEY("MESS_WHY_FOLDEROPENTOOTHERS")).arg(variable, self)};
     case HomeFolders::Refusal::Foreign: {
-        const QString owner = userCalled(found.owner);
+        const QString owner = UserFolders::userNamed(found.owner);
         const QString why = TukLocalizedString(TUK_KEY("MESS_WHY_FOREIGNOWNER")).arg(variable, owner, self);
         const QString todo = ::geteuid() == 0
             ? TukLocalizedString(TUK_KEY("MESS_DO_FOREIGNFOLDERSUPERUSER")).arg(owner)
@@ -218,4 +205,16 @@ UserFolders::Unusable UserFolders::firstUnusableWhy(const QStringList& folders)
 QString UserFolders::firstUnusable(const QStringList& folders)
 {
     return firstUnusableWhy(folders).folder;
+}
+
+QString UserFolders::userNamed(uid_t uid)
+{
+    struct passwd entry {};
+    struct passwd* found = nullptr;
+    std::vector<char> buffer(16384);
+    const QString id = TukLocalizedString(TUK_KEY("STR_USERID")).arg(uid);
+    if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr
+        && found->pw_name != nullptr && found->pw_name[0] != '\0')
+        return QStringLiteral("%1 (%2)").arg(QString::fromLocal8Bit(found->pw_name), id);
+    return id;
 }

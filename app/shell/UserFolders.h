@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <sys/types.h>
+
 namespace UserFolders {
 
 // The settings tree, the label folder and the configuration folder of the running user.
@@ -54,5 +56,8 @@ struct Unusable {
     int error = 0;
 };
 Unusable firstUnusableWhy(const QStringList& folders);
+
+// "name (user ID n)", or "user ID n" for a user the password database does not name.
+QString userNamed(uid_t uid);
 
 } // namespace UserFolders
