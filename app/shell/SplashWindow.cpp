@@ -28,6 +28,18 @@ QPixmap SplashWindow::loadImage(const QString& path)
     return pixmap;
 }
 
+int SplashWindow::sRunTime = 2000;
+
+void SplashWindow::setRunTime(int milliseconds)
+{
+    sRunTime = milliseconds;
+}
+
+void SplashWindow::run()
+{
+    run(sRunTime);
+}
+
 void SplashWindow::run(int milliseconds)
 {
     setWindowOpacity(0.0);

@@ -16,7 +16,11 @@ public:
     // Renders the splash picture (SVG) at its own size; an empty pixmap when it cannot be read.
     static QPixmap loadImage(const QString& path);
 
-    void run(int milliseconds = 2000);
+    // Shows the picture modally until it is hidden or the time has passed (two seconds unless set).
+    void run();
+    void run(int milliseconds);
+    // The test program shortens the picture's time: its runs wait on the window, not on the picture.
+    static void setRunTime(int milliseconds);
     void centeringWindow();
 
 protected:
@@ -26,4 +30,5 @@ protected:
 private:
     QPixmap mImage;
     QEventLoop* mLoop = nullptr;
+    static int sRunTime;
 };

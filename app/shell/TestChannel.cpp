@@ -10,6 +10,7 @@
 #include "app/print/TukPrintEntry.h"
 #include "app/shell/ApplicationMain.h"
 #include "app/shell/MainUIController.h"
+#include "app/shell/SplashWindow.h"
 #include "core/files/AtomicFile.h"
 #include "kit/usb/SysfsUsbEnumerator.h"
 
@@ -128,6 +129,8 @@ void installChannel(QObject& owner)
     }
     if (const char* usb = std::getenv("VARNETTA_TEST_USB_DEVICES"))
         PrintDLG::setUsbEnumerator(std::make_shared<usbkit::SysfsUsbEnumerator>(usb));
+    if (const char* splash = std::getenv("VARNETTA_TEST_SPLASH_MS"))
+        SplashWindow::setRunTime(std::atoi(splash));
     const char* mode = std::getenv("VARNETTA_TEST_QUIT_AFTER_SHOW");
     if (mode == nullptr)
         return;

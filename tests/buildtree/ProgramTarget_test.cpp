@@ -4,6 +4,7 @@
 // compiler cache serves it), and in an install prefix of their own: a program started from this build tree while
 // they run finds everything it needs. Run outside CTest they are skipped, as they need to know this build tree.
 #include "TestPaths.h"
+#include "support/ProgramHome.h"
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -45,19 +46,7 @@ ProcessRun run(const QString& program, const QStringList& arguments, const QProc
 // A new home whose XDG folders lie inside it, offscreen, with the hook that answers alerts and closes the window.
 QProcessEnvironment newHome(const QString& home)
 {
-    for (const char* sub : {"/config", "/data", "/cache", "/run"})
-        QDir().mkpath(home + sub);
-    QFile::setPermissions(home + "/run", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("HOME", home);
-    env.insert("XDG_CONFIG_HOME", home + "/config");
-    env.insert("XDG_DATA_HOME", home + "/data");
-    env.insert("XDG_CACHE_HOME", home + "/cache");
-    env.insert("XDG_RUNTIME_DIR", home + "/run");
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("VARNETTA_TEST_QUIT_AFTER_SHOW", "1");
-    env.remove("VARNETTA_SHARE_DIR");
-    return env;
+    return programhome::environment(home);
 }
 
 // A run that ended by itself with status 0; what it printed otherwise.

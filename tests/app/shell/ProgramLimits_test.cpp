@@ -2,6 +2,7 @@
 // start with few file handles or a small file-size limit; a refusal where no one sees a window.
 #include "TestPaths.h"
 #include "app/base/AppTestSupport.h"
+#include "support/ProgramHome.h"
 #include "support/Sanitizers.h"
 
 #include <gtest/gtest.h>
@@ -27,23 +28,7 @@ namespace {
 // A fresh home whose XDG folders are inside it, offscreen; hookMode sets the test channel's mode (null: none).
 QProcessEnvironment homeEnvironment(const QString& home, const char* hookMode = "1")
 {
-    for (const char* sub : {"/config", "/data", "/cache", "/run"})
-        QDir().mkpath(home + sub);
-    QFile::setPermissions(home + "/run", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("HOME", home);
-    env.insert("XDG_CONFIG_HOME", home + "/config");
-    env.insert("XDG_DATA_HOME", home + "/data");
-    env.insert("XDG_CACHE_HOME", home + "/cache");
-    env.insert("XDG_RUNTIME_DIR", home + "/run");
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    for (const QString& name : env.keys())
-        if (name.startsWith("VARNETTA_TEST_"))
-            env.remove(name);
-    if (hookMode != nullptr)
-        env.insert("VARNETTA_TEST_QUIT_AFTER_SHOW", hookMode);
-    env.remove("VARNETTA_SHARE_DIR");
-    return env;
+    return programhome::environment(home, hookMode);
 }
 
 struct Ended {
@@ -107,7 +92,8 @@ TEST(ShippedProgram, TakesNothingFromTheTestChannel)
     QFile withChannel(testProgram());
     ASSERT_TRUE(withChannel.open(QIODevice::ReadOnly)) << testProgram().toStdString();
     const QByteArray channelBytes = withChannel.readAll();
-    for (const char* name : {"VARNETTA_TEST_QUIT_AFTER_SHOW", "VARNETTA_TEST_SCREENSHOT", "VARNETTA_TEST_USB_DEVICES"}) {
+    for (const char* name : {"VARNETTA_TEST_QUIT_AFTER_SHOW", "VARNETTA_TEST_SCREENSHOT", "VARNETTA_TEST_USB_DEVICES",
+             "VARNETTA_TEST_SPLASH_MS"}) {
         EXPECT_TRUE(channelBytes.contains(name)) << name << ": the test build reads it";
         EXPECT_FALSE(bytes.contains(name)) << name << ": the shipped program reads it";
     }
@@ -127,6 +113,8 @@ TEST(ShippedProgram, TakesNothingFromTheTestChannel)
         SCOPED_TRACE(c.why);
         const QString home = apptest::freshFolder("shipped");
         QProcessEnvironment env = homeEnvironment(home, c.mode);
+        // Both show the start picture for its whole time, or the shipped program's wait would end inside it.
+        env.remove("VARNETTA_TEST_SPLASH_MS");
         const QString picture = home + "/shot.png";
         if (c.screenshot)
             env.insert("VARNETTA_TEST_SCREENSHOT", picture);

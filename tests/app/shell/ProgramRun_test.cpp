@@ -13,6 +13,7 @@
 #include "core/label/PictureProperty.h"
 #include "core/label/RootLabelObject.h"
 #include "support/FifoFeeder.h"
+#include "support/ProgramHome.h"
 #include "support/Sanitizers.h"
 
 #include <gtest/gtest.h>
@@ -54,21 +55,9 @@ struct ProcessRun {
 // The environment of a run in a fresh home whose XDG folders are inside it.
 QProcessEnvironment programEnvironment(const QString& home, const QString& shareDir, const char* hookMode = "1")
 {
-    for (const char* sub : {"/config", "/data", "/cache", "/run"})
-        QDir().mkpath(home + sub);
-    QFile::setPermissions(home + "/run", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("HOME", home);
-    env.insert("XDG_CONFIG_HOME", home + "/config");
-    env.insert("XDG_DATA_HOME", home + "/data");
-    env.insert("XDG_CACHE_HOME", home + "/cache");
-    env.insert("XDG_RUNTIME_DIR", home + "/run");
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("VARNETTA_TEST_QUIT_AFTER_SHOW", hookMode);
+    QProcessEnvironment env = programhome::environment(home, hookMode);
     if (!shareDir.isEmpty())
         env.insert("VARNETTA_SHARE_DIR", shareDir);
-    else
-        env.remove("VARNETTA_SHARE_DIR");
     return env;
 }
 
@@ -1051,7 +1040,10 @@ TEST(ProgramRun, ADocumentHandedToTheRunningCopyIsOpenedAfterItsWindowIsUp)
         QDir().mkpath(home);
         const QString label = shippingLabel(home);
         QProcess first;
-        first.setProcessEnvironment(programEnvironment(home, QString(), "hold"));
+        QProcessEnvironment firstEnvironment = programEnvironment(home, QString(), "hold");
+        if (whileStarting)
+            firstEnvironment.insert("VARNETTA_TEST_SPLASH_MS", "2000");
+        first.setProcessEnvironment(firstEnvironment);
         first.start(QString::fromUtf8(testpaths::appBinary()), {});
         ASSERT_TRUE(first.waitForStarted(10000));
         QString firstOut;

@@ -6,6 +6,7 @@
 #include "app/base/TukBundle.h"
 #include "app/print/PrivateCupsServer.h"
 #include "TestPaths.h"
+#include "support/ProgramHome.h"
 #include "support/Sanitizers.h"
 
 #include <gtest/gtest.h>
@@ -48,19 +49,12 @@ namespace {
 QProcessEnvironment homeEnvironment(const QString& home, const char* hookMode = "hold",
     const QString& runtime = QString())
 {
-    const QString run = runtime.isEmpty() ? home + "/run" : runtime;
-    for (const QString& sub : {home + "/config", home + "/data", home + "/cache", run})
-        QDir().mkpath(sub);
-    QFile::setPermissions(run, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("HOME", home);
-    env.insert("XDG_CONFIG_HOME", home + "/config");
-    env.insert("XDG_DATA_HOME", home + "/data");
-    env.insert("XDG_CACHE_HOME", home + "/cache");
-    env.insert("XDG_RUNTIME_DIR", run);
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("VARNETTA_TEST_QUIT_AFTER_SHOW", hookMode);
-    env.remove("VARNETTA_SHARE_DIR");
+    QProcessEnvironment env = programhome::environment(home, hookMode);
+    if (!runtime.isEmpty()) {
+        QDir().mkpath(runtime);
+        QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        env.insert("XDG_RUNTIME_DIR", runtime);
+    }
     return env;
 }
 
