@@ -31,6 +31,16 @@ function(varnetta_precompile_qt_tests target)
   varnetta_pch_cache_friendly(${target})
 endfunction()
 
+# The core: the standard library its sources include most, now that each is compiled alone.
+function(varnetta_precompile_core target)
+  if(NOT VARNETTA_PCH)
+    return()
+  endif()
+  target_precompile_headers(${target} PRIVATE <algorithm> <cstdint> <cstring> <functional> <memory> <optional>
+    <string> <vector>)
+  varnetta_pch_cache_friendly(${target})
+endfunction()
+
 # The core's, the kits' and the memory tests: GoogleTest, the strings' printers and the standard library.
 function(varnetta_precompile_tests target)
   if(NOT VARNETTA_PCH)

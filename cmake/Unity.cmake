@@ -4,14 +4,20 @@
 # and hits the compiler cache.
 option(VARNETTA_UNITY "Compile the interface and the test programs a few sources per unit" ON)
 set(VARNETTA_UNITY_SIZE 8 CACHE STRING "Sources per unit of the unity build")
+# The program's own libraries are built a source per object unless this is on: the file-call check
+# (scripts/check-file-calls.sh) reads the objects of a plain tree to tell which source calls what, so the test
+# command compiles the program once, not a second time for the check. The sanitizer tree, which the check does not
+# read, turns it on.
+option(VARNETTA_UNITY_PROGRAM "Compile the program's own libraries a few sources per unit too" OFF)
 
 # Call after every source of the target is added. Sources outside the project (generated ones) stay apart.
+# PROGRAM marks a library the program is linked from: it takes units only with VARNETTA_UNITY_PROGRAM.
 # With WRAP_TESTS, a test file (*_test.cpp) goes into a namespace of its own inside its unit: test files name
 # their helpers freely (build, post, click...), and what one file keeps to itself must not meet another's. Its
 # includes are read first, outside the namespace, so the file's own includes find them done.
 function(varnetta_unity target)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "WRAP_TESTS" "" "")
-  if(NOT VARNETTA_UNITY)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "WRAP_TESTS;PROGRAM" "" "")
+  if(NOT VARNETTA_UNITY OR (arg_PROGRAM AND NOT VARNETTA_UNITY_PROGRAM))
     return()
   endif()
   get_target_property(sources ${target} SOURCES)

@@ -119,5 +119,5 @@ varnetta_configure_sanitizer_tree() {
     return 2
   fi
   CC=clang CXX=clang++ cmake -S . -B "$1" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVARNETTA_SANITIZE=ON \
-    -DVARNETTA_FUZZ=ON -DVARNETTA_BUILD_BENCH=OFF -DVARNETTA_UNITY_SIZE=5 >/dev/null
+    -DVARNETTA_FUZZ=ON -DVARNETTA_BUILD_BENCH=OFF -DVARNETTA_UNITY_SIZE=5 -DVARNETTA_UNITY_PROGRAM=ON >/dev/null
 }

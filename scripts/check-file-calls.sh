@@ -4,17 +4,20 @@
 # file by its path anywhere else bypasses all of that.
 # The calls are read from the compiler, not from the text: every object file the program is linked from, outside
 # core/files, is asked for the functions it calls from elsewhere (nm -C -u), so that no alias, typedef, macro,
-# reference or parameter hides one. The objects come from a tree of their own built a source per object (no unity
-# units, no precompiled headers, no optimisation), so each names its source. A call by path fails the check unless
+# reference or parameter hides one. The objects are built a source per object, so each names its source: in the
+# build tree the test command built (whose program takes no unity units), or in a tree of their own made for the
+# check when there is none (no unity units, no optimisation). A call by path fails the check unless
 # the allow-list, scripts/file-calls-allowed.txt, names its source and symbol and says why it may stay; an entry
 # that allows nothing fails too, so the list says what the program holds.
 usage() {
   cat <<'EOF'
 usage: scripts/check-file-calls.sh [--build <folder>] [project folder]
-  Builds the program's objects a source each (in <build folder>/file-calls; the build folder is build in the
-  project, or the folder VARNETTA_BUILD_DIR names) and fails on every call that opens, makes, renames or removes
-  a file by its path outside core/files and is not in scripts/file-calls-allowed.txt.
-  --build <folder>  the tree for the objects itself (configured there when it is not yet)
+  Reads the program's objects, a source each, and fails on every call that opens, makes, renames or removes a
+  file by its path outside core/files and is not in scripts/file-calls-allowed.txt. The objects are those of the
+  build folder (build in the project, or the folder VARNETTA_BUILD_DIR names) when it is configured, else of
+  <build folder>/file-calls, configured and built for the check.
+  --build <folder>  the tree for the objects: a configured tree of the project whose program takes no unity
+                    units (VARNETTA_UNITY_PROGRAM off), used as it is, or a new folder, configured for the check
   The project folder defaults to this script's project. VARNETTA_CHECK_JOBS caps the compiles run at once
   (default: one per core).
 EOF
@@ -40,36 +43,42 @@ project=${project:-$(dirname "$0")/..}
 [ -d "$project" ] || { echo "check-file-calls: no such folder: $project" >&2; exit 2; }
 project=$(cd "$project" && pwd)
 cd "$project"
-tree=${tree:-${VARNETTA_BUILD_DIR:-build}/file-calls}
 for tool in cmake ninja nm python3; do
   command -v "$tool" >/dev/null || { echo "check-file-calls: $tool is missing (scripts/install-deps.sh installs it)"; exit 1; }
 done
 
-# The program's libraries only, without what the check does not read; a source each, with the precompiled
-# headers (which leave each object's calls its own source's). The autogen steps must not wait for every
-# target the program waits for (the resources, the rooms' links alone): only the objects are wanted.
+# A tree of the check's own: the program's libraries only, without what the check does not read; a source each,
+# with the precompiled headers (which leave each object's calls its own source's). The autogen steps must not wait
+# for every target the program waits for (the resources, the rooms' links alone): only the objects are wanted.
 settings=(-DCMAKE_BUILD_TYPE= -DVARNETTA_UNITY=OFF -DVARNETTA_PCH=ON -DVARNETTA_BUILD_TESTS=OFF
   -DVARNETTA_BUILD_BENCH=OFF -DVARNETTA_WERROR=OFF -DCMAKE_AUTOGEN_ORIGIN_DEPENDS=OFF)
-configured() {
-  local cache=$tree/CMakeCache.txt setting name value
-  [ -f "$cache" ] && [ -f "$tree/build.ninja" ] || return 1
-  grep -Fxq "CMAKE_HOME_DIRECTORY:INTERNAL=$project" "$cache" || return 1
-  for setting in "${settings[@]}"; do
-    name=${setting#-D}
-    value=${name#*=}
-    name=${name%%=*}
-    [ "$(grep -E "^$name:[A-Z]+=" "$cache" | head -1 | cut -d= -f2-)" = "$value" ] || return 1
-  done
+# A tree of this project: its program's objects a source each (1), several (2), or not configured here (0).
+objects_per_source() {
+  local cache=$1/CMakeCache.txt
+  [ -f "$cache" ] && [ -f "$1/build.ninja" ] && grep -Fxq "CMAKE_HOME_DIRECTORY:INTERNAL=$project" "$cache" ||
+    { echo 0; return; }
+  grep -Eq '^VARNETTA_UNITY:[A-Z]*=OFF$' "$cache" && { echo 1; return; }
+  # A tree configured before the setting existed takes its default now.
+  grep -Eq '^VARNETTA_UNITY_PROGRAM:[A-Z]*=' "$cache" || cmake -S . -B "$1" >/dev/null 2>&1 || true
+  if grep -Eq '^VARNETTA_UNITY_PROGRAM:[A-Z]*=OFF$' "$cache"; then echo 1; else echo 2; fi
 }
-if ! configured; then
-  mkdir -p "$tree"
-  if ! cmake -S . -B "$tree" -G Ninja "${settings[@]}" >"$tree/configure.log" 2>&1; then
-    cat "$tree/configure.log"
-    echo "check-file-calls: the tree $tree could not be configured"
-    exit 1
-  fi
-  rm -f "$tree/configure.log"
+if [ -z "$tree" ]; then
+  tree=${VARNETTA_BUILD_DIR:-build}
+  [ "$(objects_per_source "$tree")" = 1 ] || tree=$tree/file-calls
 fi
+case $(objects_per_source "$tree") in
+  1) ;;
+  2) echo "check-file-calls: $tree compiles the program a few sources per object (VARNETTA_UNITY_PROGRAM=ON), so" \
+       "a call cannot be told by its source: name the test command's tree or a new folder with --build" >&2
+     exit 1 ;;
+  *) mkdir -p "$tree"
+     if ! cmake -S . -B "$tree" -G Ninja "${settings[@]}" >"$tree/configure.log" 2>&1; then
+       cat "$tree/configure.log"
+       echo "check-file-calls: the tree $tree could not be configured"
+       exit 1
+     fi
+     rm -f "$tree/configure.log" ;;
+esac
 
 exec python3 - "$project" "$tree" <<'PYTHON'
 import json

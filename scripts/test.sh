@@ -2,7 +2,7 @@
 # Builds everything and runs every test, after installing what the machine lacks.
 # The printing tests talk to a private CUPS server started here (or by .ci/run) and stopped at the end.
 # After the build, the layer check reads the compiler's own dependency lists (scripts/check-layers.sh --deps), and
-# the file-call check the calls of the program's objects, built a source each in <build>/file-calls.
+# the file-call check the calls of the program's objects, which this build makes a source each.
 set -euo pipefail
 usage() {
   cat <<'USAGE'
@@ -31,7 +31,7 @@ varnetta_configure "$build"
   { echo "test.sh: CMAKE_BUILD_PARALLEL_LEVEL is not a number of jobs: $CMAKE_BUILD_PARALLEL_LEVEL" >&2; exit 2; }
 cmake --build "$build"
 ./scripts/check-layers.sh --deps "$build"
-./scripts/check-file-calls.sh --build "$build/file-calls"
+./scripts/check-file-calls.sh --build "$build"
 . ./scripts/cups-env.sh
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir "$build" --output-on-failure --parallel "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" --timeout 300

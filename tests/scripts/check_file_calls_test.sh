@@ -178,5 +178,29 @@ if ! check; then
   cat "$work/out"
 fi
 
-echo "check-file-calls: $failures failure(s) in ${#cases[@]} planted forms and 6 runs"
+# The test command's tree is read as it is, optimised: a configured tree whose program takes no unity units is
+# neither configured again nor given a tree of its own beside it. One whose program does is refused by name.
+printf '%s\n' '#include <cstdio>' 'std::FILE* planted(const char* path) { return std::fopen(path, "wb"); }' \
+  >"$tree/app/shell/Fopen.cpp"
+for row in 'plain|OFF|1|named' 'units|ON|1|refused'; do
+  IFS='|' read -r folder unity status what <<<"$row"
+  built=$work/$folder
+  cmake -S "$tree" -B "$built" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARNETTA_UNITY_PROGRAM=$unity \
+    >/dev/null 2>&1 || fail "$folder: the planted program is not configured"
+  # The refusal comes before any object is read: that tree is left unbuilt.
+  [ "$what" = refused ] || cmake --build "$built" >/dev/null 2>&1 || fail "$folder: the planted program does not build"
+  "$checker" --build "$built" "$tree" >"$work/out" 2>&1
+  got=$?
+  [ "$got" -eq "$status" ] || fail "$folder: status $got, not $status"
+  case $what in
+    named) grep -Fq 'app/shell/Fopen.cpp: calls fopen' "$work/out" || fail "$folder: the call is not named" ;;
+    refused) grep -Fq 'a few sources per object' "$work/out" || fail "$folder: not refused for its units" ;;
+  esac
+  [ ! -e "$built/file-calls" ] || fail "$folder: a tree of the check's own was made beside it"
+  grep -Fxq 'CMAKE_BUILD_TYPE:STRING=RelWithDebInfo' "$built/CMakeCache.txt" || fail "$folder: configured again"
+  [ "$failures" -eq 0 ] || cat "$work/out"
+done
+rm "$tree/app/shell/Fopen.cpp"
+
+echo "check-file-calls: $failures failure(s) in ${#cases[@]} planted forms and 8 runs"
 [ "$failures" -eq 0 ]
