@@ -52,6 +52,50 @@ varnetta_writable() {
   return 1
 }
 
+# The tree a build folder names. A folder inside the project is the tree itself. One outside it (for a clone this
+# user cannot write) becomes a view of the project: a link to each of the project's entries, and the tree in its
+# folder build, so the compiler is called with the paths of a build in the project (../app/..., -I..) and the
+# compiler cache of an earlier build of the same sources serves this one too.
+#   varnetta_tree <build folder>: prints the tree, making the view when the folder is outside the project
+varnetta_tree() {
+  case ${1:-} in
+    -h | --help) echo "usage: varnetta_tree <build folder>"; return 0 ;;
+    '' | -*) [ -z "${1:-}" ] || echo "varnetta_tree: not a build folder: $1" >&2
+      echo "usage: varnetta_tree <build folder>" >&2
+      return 2 ;;
+  esac
+  local dir=$1 full here entry name
+  full=$(realpath -m -- "$dir")
+  here=$(pwd -P)
+  case $full/ in
+    "$here"/*) printf '%s\n' "$dir"; return 0 ;;
+  esac
+  if [ ! -e "$full/.varnetta-view" ] && [ -n "$(ls -A "$full" 2>/dev/null)" ]; then
+    echo "The build folder $full holds files of its own (a build made before the folder held a view of the" \
+      "project?): name a new or empty folder, or remove it first." >&2
+    return 1
+  fi
+  mkdir -p "$full/build" || return 1
+  : >"$full/.varnetta-view"
+  # The project's entries as they are now: a link whose entry is gone goes, a new entry gets one.
+  for entry in "$full"/* "$full"/.[!.]*; do
+    [ ! -L "$entry" ] || [ -e "$entry" ] || rm -f "$entry"
+  done
+  for entry in "$here"/* "$here"/.[!.]*; do
+    [ -e "$entry" ] || [ -L "$entry" ] || continue
+    name=${entry##*/}
+    # The project's own build trees are not the view's.
+    case $name in build | build-*) continue ;; esac
+    ln -sfn "$entry" "$full/$name" || return 1
+  done
+  printf '%s\n' "$full/build"
+}
+
+# The project a tree is configured from: the view it lies in, or this project.
+varnetta_source() {
+  if [ -e "$(dirname "$1")/.varnetta-view" ]; then dirname "$1"; else pwd; fi
+}
+
 # Configures the tree unless it already is, from this project and with these values: configuring takes seconds,
 # and a configured tree reconfigures itself when a CMake file changes or a source is added (the build checks).
 #   varnetta_configure <build folder> [-D<name>=<value> ...]
@@ -74,7 +118,7 @@ varnetta_configure() {
   done
   local args=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARNETTA_WERROR=ON "$@")
   varnetta_configured "$dir" "${args[@]}" && return 0
-  cmake -S . -B "$dir" "${args[@]}" >/dev/null
+  cmake -S "$(varnetta_source "$dir")" -B "$dir" "${args[@]}" >/dev/null
 }
 
 # Whether the tree's cache holds this project, the generator and every -D value given.
@@ -83,7 +127,7 @@ varnetta_configured() {
   shift
   local cache=$dir/CMakeCache.txt
   [ -f "$cache" ] && [ -f "$dir/build.ninja" ] || return 1
-  grep -Fxq "CMAKE_HOME_DIRECTORY:INTERNAL=$PWD" "$cache" || return 1
+  grep -Fxq "CMAKE_HOME_DIRECTORY:INTERNAL=$(varnetta_source "$dir")" "$cache" || return 1
   local arg name value line
   while [ $# -gt 0 ]; do
     arg=$1

@@ -39,10 +39,28 @@ while [ $# -gt 0 ]; do
       shift ;;
   esac
 done
+given_project=$project
 project=${project:-$(dirname "$0")/..}
 [ -d "$project" ] || { echo "check-file-calls: no such folder: $project" >&2; exit 2; }
 project=$(cd "$project" && pwd)
 cd "$project"
+# A build folder outside the project holds a view of it and the tree in its folder build (scripts/build-env.sh,
+# varnetta_tree): its tree is configured from the view, which is then the project.
+if [ -z "$given_project" ]; then
+  given=${tree:-${VARNETTA_BUILD_DIR:-}}
+  view=""
+  if [ -n "$given" ] && [ -e "$given/.varnetta-view" ]; then
+    view=$given
+    [ -n "$tree" ] || tree=$given/build
+  elif [ -n "$given" ] && [ -e "$(dirname "$given")/.varnetta-view" ]; then
+    view=$(dirname "$given")
+  fi
+  if [ -n "$view" ]; then
+    tree=$(cd "$tree" 2>/dev/null && pwd || echo "$tree")
+    project=$(cd "$view" && pwd)
+    cd "$project"
+  fi
+fi
 for tool in cmake ninja nm python3; do
   command -v "$tool" >/dev/null || { echo "check-file-calls: $tool is missing (scripts/install-deps.sh installs it)"; exit 1; }
 done

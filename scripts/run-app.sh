@@ -37,6 +37,7 @@ build=${VARNETTA_BUILD_DIR:-build}
 varnetta_writable "$build" run-app.sh
 # Asks for root (through sudo) only when a package is missing.
 ./scripts/install-deps.sh
+build=$(varnetta_tree "$build")
 # The test command's configuration: running it afterwards compiles only the tests.
 varnetta_configure "$build"
 # Without --parallel, so that CMAKE_BUILD_PARALLEL_LEVEL, when set, chooses the jobs (ninja runs in parallel anyway).

@@ -25,13 +25,14 @@ build=${VARNETTA_BUILD_DIR:-build}
 varnetta_writable "$build" test.sh
 # Asks for root (through sudo) only when a package is missing.
 ./scripts/install-deps.sh
+build=$(varnetta_tree "$build")
 varnetta_configure "$build"
 # Without --parallel, so that CMAKE_BUILD_PARALLEL_LEVEL, when set, chooses the jobs (ninja runs in parallel anyway).
 [ -z "${CMAKE_BUILD_PARALLEL_LEVEL:-}" ] || [[ $CMAKE_BUILD_PARALLEL_LEVEL =~ ^[1-9][0-9]*$ ]] ||
   { echo "test.sh: CMAKE_BUILD_PARALLEL_LEVEL is not a number of jobs: $CMAKE_BUILD_PARALLEL_LEVEL" >&2; exit 2; }
 cmake --build "$build"
 ./scripts/check-layers.sh --deps "$build"
-./scripts/check-file-calls.sh --build "$build"
+./scripts/check-file-calls.sh --build "$build" "$(varnetta_source "$build")"
 . ./scripts/cups-env.sh
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir "$build" --output-on-failure --parallel "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" --timeout 300

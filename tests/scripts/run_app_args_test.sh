@@ -7,12 +7,12 @@ set -uo pipefail
 project=$(realpath "$1")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/tree/scripts" "$work/stubs" "$work/build/app" "$work/here"
+mkdir -p "$work/tree/scripts" "$work/stubs" "$work/tree/build/app" "$work/here"
 cp "$project"/scripts/{run-app.sh,build-env.sh} "$work/tree/scripts/"
 printf '#!/bin/sh\nexit 0\n' >"$work/tree/scripts/install-deps.sh"
 printf '#!/bin/sh\necho "cmake $* jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-}" >>"%s/calls.log"\n' "$work" >"$work/stubs/cmake"
-printf '#!/bin/sh\nfor a; do echo "arg: $a"; done >>"%s/calls.log"\n' "$work" >"$work/build/app/varnetta"
-chmod +x "$work/tree/scripts/install-deps.sh" "$work/stubs/cmake" "$work/build/app/varnetta"
+printf '#!/bin/sh\nfor a; do echo "arg: $a"; done >>"%s/calls.log"\n' "$work" >"$work/tree/build/app/varnetta"
+chmod +x "$work/tree/scripts/install-deps.sh" "$work/stubs/cmake" "$work/tree/build/app/varnetta"
 
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
@@ -20,8 +20,8 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 cases=(
   "-- -dash.vq sub/b.vq /abs/c.vq||0|arg: --;arg: $work/here/-dash.vq;arg: $work/here/sub/b.vq;arg: /abs/c.vq|"
   "a.vq -- -x.vq||0|arg: $work/here/a.vq;arg: --;arg: $work/here/-x.vq|"
-  "||0|cmake --build $work/build --target varnetta jobs=|"
-  "|CMAKE_BUILD_PARALLEL_LEVEL=3|0|cmake --build $work/build --target varnetta jobs=3|"
+  "||0|cmake --build build --target varnetta jobs=|"
+  "|CMAKE_BUILD_PARALLEL_LEVEL=3|0|cmake --build build --target varnetta jobs=3|"
   "|CMAKE_BUILD_PARALLEL_LEVEL=many|2||CMAKE_BUILD_PARALLEL_LEVEL is not a number of jobs: many"
   "-dash.vq||2||unknown option: -dash.vq"
 )
@@ -29,7 +29,7 @@ for row in "${cases[@]}"; do
   IFS='|' read -r arguments environment status holds says <<<"$row"
   read -ra words <<<"$arguments"
   rm -f "$work/calls.log"
-  out=$(cd "$work/here" && env -u CMAKE_BUILD_PARALLEL_LEVEL $environment VARNETTA_BUILD_DIR="$work/build" PATH="$work/stubs:$PATH" \
+  out=$(cd "$work/here" && env -u CMAKE_BUILD_PARALLEL_LEVEL -u VARNETTA_BUILD_DIR $environment PATH="$work/stubs:$PATH" \
     "$work/tree/scripts/run-app.sh" "${words[@]}" 2>&1)
   got=$?
   [ "$got" -eq "$status" ] || fail "run-app.sh $arguments ($environment): status $got, not $status: $out"

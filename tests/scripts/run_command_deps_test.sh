@@ -10,7 +10,7 @@ project=$(realpath "$1")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-mkdir -p "$work/tree/scripts" "$work/stubs" "$work/build/app"
+mkdir -p "$work/tree/scripts" "$work/stubs" "$work/tree/build/app"
 cp "$project"/scripts/{run-app.sh,test.sh,install-deps.sh,build-env.sh,cups-env.sh} "$work/tree/scripts/"
 # Each stand-in notes its call in calls.log.
 stub() {
@@ -26,8 +26,8 @@ stub sudo '[ "$1" = -n ] && exit "$FAKE_SUDO_N"; exit 0'
 stub apt-get 'exit 0'
 stub cmake 'exit 0'
 stub ctest 'exit 0'
-printf '#!/bin/sh\necho "program started" >>"%s/calls.log"\n' "$work" >"$work/build/app/varnetta"
-chmod +x "$work/build/app/varnetta"
+printf '#!/bin/sh\necho "program started" >>"%s/calls.log"\n' "$work" >"$work/tree/build/app/varnetta"
+chmod +x "$work/tree/build/app/varnetta"
 # The test command's print server.
 printf '#!/bin/sh\n[ "$1" = start ] && echo "export VARNETTA_CUPS_DIR=%s/cups"\nexit 0\n' "$work" \
   >"$work/tree/scripts/cups-test-server.sh"
@@ -58,9 +58,9 @@ for command in "${commands[@]}"; do
     IFS='|' read -r uid missing sudo_n expected must must_not why <<<"$row"
     must=${must//DONE/$done}
     rm -f "$work/calls.log"
-    if (cd "$work/tree" && env -u CUPS_SERVER -u VARNETTA_CUPS_DIR -u VARNETTA_CUPS_CAPTURE \
+    if (cd "$work/tree" && env -u CUPS_SERVER -u VARNETTA_BUILD_DIR -u VARNETTA_CUPS_DIR -u VARNETTA_CUPS_CAPTURE \
         FAKE_UID="$uid" FAKE_MISSING="$missing" FAKE_SUDO_N="$sudo_n" PATH="$work/stubs:$PATH" \
-        VARNETTA_BUILD_DIR="$work/build" "./scripts/$script" </dev/null >"$work/out" 2>&1); then
+        "./scripts/$script" </dev/null >"$work/out" 2>&1); then
       got=ok
     else
       got=fail

@@ -29,6 +29,8 @@ cases=(
   'varnetta_configure --bogus|2|--bogus'
   'varnetta_configure_sanitizer_tree --help|0|usage: varnetta_configure_sanitizer_tree'
   'varnetta_configure_sanitizer_tree --bogus|2|--bogus'
+  'varnetta_tree --help|0|usage: varnetta_tree'
+  'varnetta_tree --bogus|2|--bogus'
   'varnetta_writable --help|0|usage: varnetta_writable'
 )
 for row in "${cases[@]}"; do
