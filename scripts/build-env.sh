@@ -118,7 +118,10 @@ varnetta_configure() {
   done
   local args=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARNETTA_WERROR=ON "$@")
   varnetta_configured "$dir" "${args[@]}" && return 0
-  cmake -S "$(varnetta_source "$dir")" -B "$dir" "${args[@]}" >/dev/null
+  local source
+  source=$(varnetta_source "$dir")
+  [ "$source" != "$(pwd)" ] || source=.
+  cmake -S "$source" -B "$dir" "${args[@]}" >/dev/null
 }
 
 # Whether the tree's cache holds this project, the generator and every -D value given.

@@ -11,6 +11,7 @@ usage: scripts/sanitize.sh [build | run]
   Builds every test program and fuzz target under AddressSanitizer and UndefinedBehaviorSanitizer (in build-asan,
   or VARNETTA_ASAN_DIR) and runs each test program whole; "build" only builds the tree, "run" only runs its
   programs. The runs take scripts/whole-runs.sh's settings (VARNETTA_SHUFFLE_SEED, VARNETTA_WHOLE_RUN_LIMIT).
+  CMAKE_BUILD_PARALLEL_LEVEL: how many build jobs run at once (ninja's default: the cores and two).
 EOF
 }
 build=${VARNETTA_ASAN_DIR:-build-asan}
@@ -25,7 +26,8 @@ esac
 varnetta_writable "$build" "sanitize.sh${1:+ $1}" VARNETTA_ASAN_DIR
 if [ "$phase" != run ]; then
   varnetta_configure_sanitizer_tree "$build"
-  cmake --build "$build" --parallel
+  # Without --parallel, so that CMAKE_BUILD_PARALLEL_LEVEL, when set, chooses the jobs.
+  cmake --build "$build"
 fi
 [ "$phase" != build ] || exit 0
 . ./scripts/cups-env.sh

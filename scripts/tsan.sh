@@ -46,7 +46,7 @@ done
 . ./scripts/build-env.sh
 varnetta_writable "$build" "tsan.sh${*:+ $*}" VARNETTA_TSAN_DIR
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVARNETTA_TSAN=ON \
-  -DVARNETTA_BUILD_BENCH=OFF >/dev/null
+  -DVARNETTA_BUILD_BENCH=OFF -DVARNETTA_UNITY_PROGRAM=ON >/dev/null
 cmake --build "$build" --parallel "$jobs" --target "${targets[@]}"
 . ./scripts/cups-env.sh
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/scripts/tsan.supp"

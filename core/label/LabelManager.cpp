@@ -490,7 +490,8 @@ TUKSTATUS LabelManager::saveTemplateLabel(char* const& name, std::string* path)
         char* restored = hadPath ? keptPath.data() : nullptr;
         mLabel->setConnectDBPath(restored);
     }
-    if (status == TUK_OK && path)
+    // The file tried, also when the save failed: the message names it.
+    if (path)
         *path = file;
     return status;
 }

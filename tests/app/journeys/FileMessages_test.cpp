@@ -22,6 +22,7 @@
 #include <QListWidget>
 #include <QTableWidget>
 #include <QFile>
+#include <QFileInfo>
 #include <QMap>
 #include <QTimer>
 
@@ -355,9 +356,17 @@ TEST_F(FileMessagesTest, ATemplateThatCannotBeSavedSaysWhy)
             ASSERT_FALSE(alertRequests.isEmpty());
             EXPECT_EQ(alertRequests.last().textKey, QStringLiteral("MESS_ERR_FILESAVE"))
                 << alerts.join(", ").toStdString();
-            EXPECT_EQ(alertRequests.last().text.toStdString(),
-                (TukLocalizedString("MESS_ERR_FILESAVE") + QLatin1Char('\n') + TukLocalizedString(o.reason))
-                    .toStdString());
+            // The message, the file it could not write (the one saved before, or a new one in the folder), why.
+            const QStringList lines = alertRequests.last().text.split(QLatin1Char('\n'));
+            ASSERT_GE(lines.size(), 3) << alertRequests.last().text.toStdString();
+            EXPECT_EQ(lines[0], TukLocalizedString("MESS_ERR_FILESAVE"));
+            if (save.answers.isEmpty())
+                EXPECT_TRUE(lines[1].startsWith(folder + QStringLiteral("/USER_")) && lines[1].endsWith(".vq"))
+                    << lines[1].toStdString();
+            else
+                EXPECT_TRUE(before.contains(QFileInfo(lines[1]).fileName()) && QFileInfo(lines[1]).path() == folder)
+                    << lines[1].toStdString();
+            EXPECT_EQ(lines.mid(2).join(QLatin1Char('\n')), TukLocalizedString(o.reason));
             EXPECT_EQ(alertRequests.size(), save.answers.size() + 1) << alerts.join(", ").toStdString();
             EXPECT_TRUE(stayed) << "the dialog stays open for another try";
             EXPECT_EQ(templateFiles(), before) << "the templates are as they were, and no partial file stays";
