@@ -30,15 +30,15 @@ done
 
 # CI's own limits (.ci/run's steps).
 . "$project/scripts/ci-steps.sh"
-# step limit | seconds left to the run's end | the limit it must say
-steps=('1|600|1' '600|1|1')
+# step limit | seconds left to the run's end | the limit it must say (the shell's clock may tick once between)
+steps=('1|600|1' '600|2|[12]')
 for row in "${steps[@]}"; do
   IFS='|' read -r limit left said <<<"$row"
   ci_end=$((SECONDS + left))
   out=$(limited "$limit" sleep 60 2>&1)
   status=$?
   [ "$status" -eq 124 ] || fail "step limit $limit, $left s left: status $status, not 124"
-  grep -q "passed its time limit of $said s" <<<"$out" || fail "step limit $limit, $left s left: said: $out"
+  grep -Eq "passed its time limit of $said s" <<<"$out" || fail "step limit $limit, $left s left: said: $out"
 done
 ci_end=$((SECONDS + 600))
 out=$(limited 30 sh -c 'echo "$VARNETTA_STEP_END"')
