@@ -4,11 +4,10 @@
 # and hits the compiler cache.
 option(VARNETTA_UNITY "Compile the interface and the test programs a few sources per unit" ON)
 set(VARNETTA_UNITY_SIZE 8 CACHE STRING "Sources per unit of the unity build")
-# The program's own libraries are built a source per object unless this is on: the file-call check
-# (scripts/check-file-calls.sh) reads the objects of a plain tree to tell which source calls what, so the test
-# command compiles the program once, not a second time for the check. The sanitizer tree, which the check does not
-# read, turns it on.
-option(VARNETTA_UNITY_PROGRAM "Compile the program's own libraries a few sources per unit too" OFF)
+# The program's own libraries take units too unless this is off (a source per object, for editing one source at a
+# time). The file-call check (scripts/check-file-calls.sh) tells the sources of a unit's object apart by the line
+# of each call in the debug information.
+option(VARNETTA_UNITY_PROGRAM "Compile the program's own libraries a few sources per unit too" ON)
 
 # Call after every source of the target is added. Sources outside the project (generated ones) stay apart.
 # PROGRAM marks a library the program is linked from: it takes units only with VARNETTA_UNITY_PROGRAM.

@@ -4,20 +4,21 @@
 # file by its path anywhere else bypasses all of that.
 # The calls are read from the compiler, not from the text: every object file the program is linked from, outside
 # core/files, is asked for the functions it calls from elsewhere (nm -C -u), so that no alias, typedef, macro,
-# reference or parameter hides one. The objects are built a source per object, so each names its source: in the
-# build tree the test command built (whose program takes no unity units), or in a tree of their own made for the
-# check when there is none (no unity units, no optimisation). A call by path fails the check unless
+# reference or parameter hides one: in the build tree the test command built, or in a tree of their own made for
+# the check when there is none (a source per object, no optimisation). An object of a unity unit holds several
+# sources: each call is given to the source its line is in, read from the debug information (readelf's
+# relocations, addr2line's lines, inlined frames too). A call by path fails the check unless
 # the allow-list, scripts/file-calls-allowed.txt, names its source and symbol and says why it may stay; an entry
 # that allows nothing fails too, so the list says what the program holds.
 usage() {
   cat <<'EOF'
 usage: scripts/check-file-calls.sh [--build <folder>] [project folder]
-  Reads the program's objects, a source each, and fails on every call that opens, makes, renames or removes a
+  Reads the program's objects and fails on every call that opens, makes, renames or removes a
   file by its path outside core/files and is not in scripts/file-calls-allowed.txt. The objects are those of the
   build folder (build in the project, or the folder VARNETTA_BUILD_DIR names) when it is configured, else of
   <build folder>/file-calls, configured and built for the check.
-  --build <folder>  the tree for the objects: a configured tree of the project whose program takes no unity
-                    units (VARNETTA_UNITY_PROGRAM off), used as it is, or a new folder, configured for the check
+  --build <folder>  the tree for the objects: a configured tree of the project, used as it is (with debug
+                    information where the program takes unity units), or a new folder, configured for the check
   The project folder defaults to this script's project. VARNETTA_CHECK_JOBS caps the compiles run at once
   (default: one per core).
 EOF
@@ -61,7 +62,7 @@ if [ -z "$given_project" ]; then
     cd "$project"
   fi
 fi
-for tool in cmake ninja nm python3; do
+for tool in cmake ninja nm readelf addr2line python3; do
   command -v "$tool" >/dev/null || { echo "check-file-calls: $tool is missing (scripts/install-deps.sh installs it)"; exit 1; }
 done
 
@@ -70,33 +71,24 @@ done
 # for every target the program waits for (the resources, the rooms' links alone): only the objects are wanted.
 settings=(-DCMAKE_BUILD_TYPE= -DVARNETTA_UNITY=OFF -DVARNETTA_PCH=ON -DVARNETTA_BUILD_TESTS=OFF
   -DVARNETTA_BUILD_BENCH=OFF -DVARNETTA_WERROR=OFF -DCMAKE_AUTOGEN_ORIGIN_DEPENDS=OFF)
-# A tree of this project: its program's objects a source each (1), several (2), or not configured here (0).
-objects_per_source() {
+# Whether a folder holds a tree of this project, configured here.
+configured() {
   local cache=$1/CMakeCache.txt
-  [ -f "$cache" ] && [ -f "$1/build.ninja" ] && grep -Fxq "CMAKE_HOME_DIRECTORY:INTERNAL=$project" "$cache" ||
-    { echo 0; return; }
-  grep -Eq '^VARNETTA_UNITY:[A-Z]*=OFF$' "$cache" && { echo 1; return; }
-  # A tree configured before the setting existed takes its default now.
-  grep -Eq '^VARNETTA_UNITY_PROGRAM:[A-Z]*=' "$cache" || cmake -S . -B "$1" >/dev/null 2>&1 || true
-  if grep -Eq '^VARNETTA_UNITY_PROGRAM:[A-Z]*=OFF$' "$cache"; then echo 1; else echo 2; fi
+  [ -f "$cache" ] && [ -f "$1/build.ninja" ] && grep -Fxq "CMAKE_HOME_DIRECTORY:INTERNAL=$project" "$cache"
 }
 if [ -z "$tree" ]; then
   tree=${VARNETTA_BUILD_DIR:-build}
-  [ "$(objects_per_source "$tree")" = 1 ] || tree=$tree/file-calls
+  configured "$tree" || tree=$tree/file-calls
 fi
-case $(objects_per_source "$tree") in
-  1) ;;
-  2) echo "check-file-calls: $tree compiles the program a few sources per object (VARNETTA_UNITY_PROGRAM=ON), so" \
-       "a call cannot be told by its source: name the test command's tree or a new folder with --build" >&2
-     exit 1 ;;
-  *) mkdir -p "$tree"
-     if ! cmake -S . -B "$tree" -G Ninja "${settings[@]}" >"$tree/configure.log" 2>&1; then
-       cat "$tree/configure.log"
-       echo "check-file-calls: the tree $tree could not be configured"
-       exit 1
-     fi
-     rm -f "$tree/configure.log" ;;
-esac
+if ! configured "$tree"; then
+  mkdir -p "$tree"
+  if ! cmake -S . -B "$tree" -G Ninja "${settings[@]}" >"$tree/configure.log" 2>&1; then
+    cat "$tree/configure.log"
+    echo "check-file-calls: the tree $tree could not be configured"
+    exit 1
+  fi
+  rm -f "$tree/configure.log"
+fi
 
 exec python3 - "$project" "$tree" <<'PYTHON'
 import json
@@ -165,7 +157,18 @@ with open(os.path.join(tree, "compile_commands.json"), encoding="utf-8") as f:
             source = os.path.relpath(os.path.join(entry["directory"], entry["file"]), project)
             sources[os.path.normpath(os.path.relpath(os.path.join(entry["directory"], words[words.index("-o") + 1]),
                                                      tree))] = source
-objects = [o for o in objects if not sources.get(os.path.normpath(o), "").startswith(EXEMPT)]
+# A unity unit's object holds several sources, which the unit includes by their path from the project; its calls
+# are told apart by the line each comes from. Only the file module's own objects are left unread.
+units = {}
+for obj, source in sources.items():
+    path = os.path.join(project, source)
+    if os.path.basename(os.path.dirname(path)) == "unity" and not os.path.relpath(path, tree).startswith(".."):
+        with open(path, encoding="utf-8") as f:
+            included = re.findall(r'^#include "([^"]+\.cpp)"$', f.read(), re.M)
+        if included:
+            units[obj] = included
+objects = [o for o in objects if os.path.normpath(o) in units or
+           not sources.get(os.path.normpath(o), "").startswith(EXEMPT)]
 if not objects:
     sys.exit(f"check-file-calls: {tree} makes the program of no object, so there is nothing to read")
 
@@ -225,21 +228,133 @@ def by_path(symbol):
     return next((why for pattern, why in RULES if pattern.fullmatch(symbol)), None)
 
 
-# One nm for many objects: each line names its object.
+def code_path(path):
+    """A file named by the debug information, relative to the project when it lies in it."""
+    path = os.path.normpath(path)
+    if os.path.isabs(path):
+        return os.path.relpath(path, project) if not os.path.relpath(path, project).startswith("..") else path
+    # The project's folder is written "." in the debug information, and the tree's as it lies in the project
+    # (or "build" in a view's tree); a unit includes its sources by their path from the project.
+    inside = os.path.relpath(tree, project)
+    for prefix in (inside, "build"):
+        if path.startswith(prefix + os.sep):
+            return path[len(prefix) + 1:]
+    return path
+
+
+def has_lines(obj):
+    sections = run("readelf", "-SW", obj)
+    return sections.returncode == 0 and ".debug_line" in sections.stdout
+
+
+def unit_calls(obj, included, wanted, sources_of):
+    """Which of the unit's sources each wanted symbol is called from, by the debug information's line of each call
+    (the innermost frame that is one of the unit's sources, else the innermost in the project). A call from a
+    header's function the compiler kept out of line (a section of its own) is followed to that function's callers."""
+    relocations = run("readelf", "-rW", obj)
+    if relocations.returncode != 0:
+        sys.exit(f"check-file-calls: readelf failed on {obj}: {relocations.stderr.strip()}")
+    by_symbol = {}
+    section = None
+    for line in relocations.stdout.splitlines():
+        m = re.match(r"^Relocation section '\.rela?(\.[^']*)'", line)
+        if m:
+            section = m.group(1) if m.group(1).startswith(".text") else None
+            continue
+        fields = line.split()
+        if section and len(fields) >= 5 and re.fullmatch(r"[0-9a-f]+", fields[0]):
+            by_symbol.setdefault(fields[4], []).append((section, fields[0]))
+
+    def raw_chains(sites):
+        per_section = {}
+        for section, offset in sites:
+            per_section.setdefault(section, []).append(offset)
+        result = []
+        for section, offsets in per_section.items():
+            out = run("addr2line", "-a", "-i", "-e", obj, "-j", section, *["0x" + o for o in offsets])
+            frames, found = None, []
+            for line in out.stdout.splitlines():
+                if line.startswith("0x"):
+                    frames = []
+                    found.append(frames)
+                elif frames is not None:
+                    frames.append(code_path(line.rsplit(":", 1)[0].split(" (discriminator")[0]))
+            result += [(section, chain) for chain in found]
+        return result
+
+    # binutils' addr2line names the unit itself for a line of the line table's second file under DWARF 5 (the
+    # first is the unit): a line the unit's text cannot hold, as the unit has no code of its own unless the
+    # compiler repeats it there. Such a frame is that second file.
+    unit = os.path.join("unity", os.path.basename(sources_of[obj]))
+    second = None
+    table = run("readelf", "--debug-dump=rawline", obj).stdout
+    folders = dict(re.findall(r"^  (\d+)\t(?:\([^)]*\): )?(.+)$", table.split("The File Name Table")[0], re.M))
+    names = re.findall(r"^  (\d+)\t(\d+)\t(?:\([^)]*\): )?(.+)$", table.split("The File Name Table", 1)[-1], re.M)
+    entry = next(((d, n) for i, d, n in names if i == "1"), None)
+    if entry and entry[0] in folders:
+        second = code_path(os.path.join(folders[entry[0]], entry[1]))
+
+    def chains(sites):
+        return [(section, [second if second and f.endswith(os.sep + unit) else f for f in chain])
+                for section, chain in raw_chains(sites)]
+
+    found = {}
+    for raw, symbol in wanted.items():
+        targets, seen = [raw], set()
+        for _ in range(4):
+            callers = []
+            for target in targets:
+                for section, chain in chains(by_symbol.get(target, [])):
+                    # Not the tree's own files: a line in the unit's text is code the compiler made for it.
+                    own = [f for f in chain if f in included] or \
+                        [f for f in chain if not f.startswith(("..", "/", os.path.relpath(tree, project) + os.sep))]
+                    if own:
+                        found.setdefault(symbol, set()).add(own[0])
+                    elif section.startswith(".text.") and section[6:] not in seen:
+                        seen.add(section[6:])
+                        callers.append(section[6:])
+            if not callers:
+                break
+            targets = callers
+    return found
+
+
+# One nm for many objects: each line names its object. The mangled names are read beside the demangled ones, in
+# the same order, so a unit's relocations can be matched to them.
 calls = {}
 for start in range(0, len(objects), 200):
-    out = run("nm", "-C", "-u", "-A", *objects[start:start + 200])
-    if out.returncode != 0:
-        sys.exit(f"check-file-calls: nm failed: {out.stderr.strip()}")
-    for line in out.stdout.splitlines():
+    batch = objects[start:start + 200]
+    demangled = run("nm", "-C", "-u", "-A", *batch)
+    mangled = run("nm", "-u", "-A", *batch)
+    if demangled.returncode != 0 or mangled.returncode != 0:
+        sys.exit(f"check-file-calls: nm failed: {demangled.stderr.strip()}{mangled.stderr.strip()}")
+    per_unit = {}
+    for line, raw in zip(demangled.stdout.splitlines(), mangled.stdout.splitlines()):
         m = re.match(r"^(.*?):\s+U\s+(.*)$", line)
-        if not m:
+        r = re.match(r"^(.*?):\s+U\s+(.*)$", raw)
+        if not m or not r:
             continue
         symbol = re.sub(r"@.*$", "", m.group(2)).strip()
         why = by_path(symbol)
-        if why:
-            source = sources.get(os.path.normpath(m.group(1)), os.path.relpath(os.path.join(tree, m.group(1)), project))
-            calls.setdefault((source, symbol), why)
+        if not why:
+            continue
+        obj = os.path.normpath(m.group(1))
+        if obj in units:
+            per_unit.setdefault(obj, {})[re.sub(r"@.*$", "", r.group(2)).strip()] = symbol
+            continue
+        source = sources.get(obj, os.path.relpath(os.path.join(tree, m.group(1)), project))
+        calls.setdefault((source, symbol), why)
+    for obj, wanted in per_unit.items():
+        if not has_lines(obj):
+            sys.exit(f"check-file-calls: {obj} holds several sources and no debug information to tell their calls "
+                     f"apart: build {tree} with it (RelWithDebInfo, as the scripts configure) or give --build a new "
+                     f"folder")
+        found = unit_calls(obj, units[obj], wanted, sources)
+        for symbol in wanted.values():
+            # A symbol no call of the unit's code names (a pointer to it in data) is the unit's as a whole.
+            for source in found.get(symbol) or [f"{sources[obj]} (a unit of {', '.join(units[obj])})"]:
+                calls.setdefault((source, symbol), by_path(symbol))
+calls = {key: why for key, why in calls.items() if not key[0].startswith(EXEMPT)}
 
 errors = []
 allowed = []

@@ -2,7 +2,7 @@
 # Builds everything and runs every test, after installing what the machine lacks.
 # The printing tests talk to a private CUPS server started here (or by .ci/run) and stopped at the end.
 # After the build, the layer check reads the compiler's own dependency lists (scripts/check-layers.sh --deps), and
-# the file-call check the calls of the program's objects, which this build makes a source each.
+# the file-call check the calls of the program's objects that this build made.
 set -euo pipefail
 usage() {
   cat <<'USAGE'

@@ -56,7 +56,6 @@ for setting in CMAKE_BUILD_TYPE VARNETTA_WERROR VARNETTA_PCH VARNETTA_UNITY VARN
   case $setting in
     CMAKE_BUILD_TYPE) [ "$mine" = RelWithDebInfo ] ;;
     VARNETTA_WERROR) [ "$mine" = ON ] ;;
-    VARNETTA_UNITY_PROGRAM) [ "$mine" = OFF ] ;;
     *) [ "$mine" = ON ] ;;
   esac || { echo "the tests' tree is not configured as the test command configures it ($setting=$mine): skipped"
     exit 0; }

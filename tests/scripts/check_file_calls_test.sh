@@ -28,6 +28,26 @@ target_link_libraries(varnetta_shell PUBLIC varnetta_core Qt6::Widgets Qt6::Svg 
 add_executable(varnetta app/shell/main.cpp)
 target_link_libraries(varnetta PRIVATE varnetta_shell)
 add_executable(tool tools/Tool.cpp)
+# As the project's unity build: a unit in the tree's folder unity includes its sources by their path from the
+# project.
+option(PLANTED_UNITS "Compile each library in one unit" OFF)
+function(planted_unit target)
+  get_target_property(sources ${target} SOURCES)
+  set(text "")
+  foreach(source IN LISTS sources)
+    cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${PROJECT_SOURCE_DIR} OUTPUT_VARIABLE path)
+    cmake_path(RELATIVE_PATH path BASE_DIRECTORY ${PROJECT_SOURCE_DIR} OUTPUT_VARIABLE relative)
+    string(APPEND text "#include \"${relative}\"\n")
+  endforeach()
+  file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/unity/${target}_0.cpp CONTENT "${text}")
+  set_source_files_properties(${sources} TARGET_DIRECTORY ${target} PROPERTIES HEADER_FILE_ONLY ON)
+  target_sources(${target} PRIVATE ${CMAKE_BINARY_DIR}/unity/${target}_0.cpp)
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
+endfunction()
+if(PLANTED_UNITS)
+  planted_unit(varnetta_core)
+  planted_unit(varnetta_shell)
+endif()
 EOF
 echo 'int main() { return 0; }' >"$tree/app/shell/main.cpp"
 printf '%s\n' '#include <fcntl.h>' '#include <unistd.h>' \
@@ -178,29 +198,36 @@ if ! check; then
   cat "$work/out"
 fi
 
-# The test command's tree is read as it is, optimised: a configured tree whose program takes no unity units is
-# neither configured again nor given a tree of its own beside it. One whose program does is refused by name.
+# The test command's tree is read as it is, optimised, neither configured again nor given a tree of its own beside
+# it: a source per object, or the program in unity units, where each call is named by the source its line is in,
+# not by another source of its unit (the file module's, the allowed call's, the clean one's).
 printf '%s\n' '#include <cstdio>' 'std::FILE* planted(const char* path) { return std::fopen(path, "wb"); }' \
   >"$tree/app/shell/Fopen.cpp"
-for row in 'plain|OFF|1|named' 'units|ON|1|refused'; do
-  IFS='|' read -r folder unity status what <<<"$row"
+printf '%s\n' '#include <unistd.h>' 'int unlinker(const char* path) { return ::unlink(path); }' \
+  >"$tree/app/shell/Unlinker.cpp"
+for row in 'plain|OFF' 'units|ON'; do
+  IFS='|' read -r folder units <<<"$row"
   built=$work/$folder
-  cmake -S "$tree" -B "$built" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARNETTA_UNITY_PROGRAM=$unity \
+  cmake -S "$tree" -B "$built" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLANTED_UNITS=$units \
     >/dev/null 2>&1 || fail "$folder: the planted program is not configured"
-  # The refusal comes before any object is read: that tree is left unbuilt.
-  [ "$what" = refused ] || cmake --build "$built" >/dev/null 2>&1 || fail "$folder: the planted program does not build"
+  cmake --build "$built" >/dev/null 2>&1 || fail "$folder: the planted program does not build"
+  if [ "$units" = ON ] && [ ! -f "$built/unity/varnetta_shell_0.cpp" ]; then
+    fail "$folder: the program takes no unit"
+  fi
   "$checker" --build "$built" "$tree" >"$work/out" 2>&1
   got=$?
-  [ "$got" -eq "$status" ] || fail "$folder: status $got, not $status"
-  case $what in
-    named) grep -Fq 'app/shell/Fopen.cpp: calls fopen' "$work/out" || fail "$folder: the call is not named" ;;
-    refused) grep -Fq 'a few sources per object' "$work/out" || fail "$folder: not refused for its units" ;;
-  esac
+  [ "$got" -eq 1 ] || fail "$folder: status $got, not 1"
+  grep -Fq 'app/shell/Fopen.cpp: calls fopen' "$work/out" || fail "$folder: the fopen is not named by its source"
+  grep -Fq 'app/shell/Unlinker.cpp: calls unlink' "$work/out" || fail "$folder: the unlink is not named by its source"
+  for clean in app/shell/Allowed.cpp app/shell/Clean.cpp core/files/Files.cpp core/label/Label.cpp; do
+    grep -Fq "$clean" "$work/out" && fail "$folder: $clean is named, though it calls nothing the check may refuse"
+  done
+  grep -q 'allows nothing' "$work/out" && fail "$folder: the allowed call is not found in its source"
   [ ! -e "$built/file-calls" ] || fail "$folder: a tree of the check's own was made beside it"
   grep -Fxq 'CMAKE_BUILD_TYPE:STRING=RelWithDebInfo' "$built/CMakeCache.txt" || fail "$folder: configured again"
   [ "$failures" -eq 0 ] || cat "$work/out"
 done
-rm "$tree/app/shell/Fopen.cpp"
+rm "$tree/app/shell/Fopen.cpp" "$tree/app/shell/Unlinker.cpp"
 
 echo "check-file-calls: $failures failure(s) in ${#cases[@]} planted forms and 8 runs"
 [ "$failures" -eq 0 ]
