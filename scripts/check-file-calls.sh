@@ -291,7 +291,7 @@ def unit_calls(obj, included, wanted, sources_of):
     folders = dict(re.findall(r"^  (\d+)\t(?:\([^)]*\): )?(.+)$", table.split("The File Name Table")[0], re.M))
     names = re.findall(r"^  (\d+)\t(\d+)\t(?:\([^)]*\): )?(.+)$", table.split("The File Name Table", 1)[-1], re.M)
     entry = next(((d, n) for i, d, n in names if i == "1"), None)
-    if entry and entry[0] in folders:
+    if entry and entry[0] in folders and re.search(r"^  DWARF Version:\s+5$", table, re.M):
         second = code_path(os.path.join(folders[entry[0]], entry[1]))
 
     def chains(sites):
