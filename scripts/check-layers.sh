@@ -2,8 +2,9 @@
 # The application's folders depend one way: each may include its own folder and the folders below it, never a
 # folder above it or a peer. core/ and kit/ include nothing of the application (nor Qt), and neither do the core's
 # and the kit's tests. A folder of app/ that is no room fails too. The order is cmake/Rooms.cmake's.
-# The interface tests follow the same order by their folder (tests/app/<room>; the journeys and the window tests
-# are the shell's); for them "app/x/..." names either the room's sources or its test support, of the same room.
+# The interface tests follow the same order by their folder (tests/app/<room>; the journeys, the window tests and
+# the tests of the program's starts are the shell's); for them "app/x/..." names either the room's sources or its
+# test support, of the same room.
 # Below the shell, the core's managers are reached only through the services.
 #
 # Two ways to read the includes:
@@ -100,7 +101,8 @@ done
 for dir in tests/app/*/; do
   [ -d "$dir" ] || continue
   folder=$(basename "$dir")
-  if [ -z "${isroom[$folder]+set}" ] && [ "$folder" != journeys ] && [ "$folder" != window ]; then
+  if [ -z "${isroom[$folder]+set}" ] && [ "$folder" != journeys ] && [ "$folder" != window ] &&
+    [ "$folder" != program ]; then
     echo "tests/app/$folder: not a room of cmake/Rooms.cmake"
     offenders=$((offenders + 1))
   fi
@@ -177,8 +179,8 @@ if [ ${#folders[@]} -gt 0 ]; then
       if (file ~ /^tests\/app\//) {
         room = f[3]
         used = t[2]
-        if (room == "journeys" || room == "window") room = "shell"
-        if (used == "journeys" || used == "window") used = "shell"
+        if (room == "journeys" || room == "window" || room == "program") room = "shell"
+        if (used == "journeys" || used == "window" || used == "program") used = "shell"
         if (room == used || !(room in isroom)) next
         if (!(used in isroom)) print file ":" line ": " text " (app/" used " is not a room of cmake/Rooms.cmake)"
         else if (!((room, used) in below)) print file ":" line ": " text " (tests of " room " may not include " used ")"

@@ -39,7 +39,7 @@ def place(path):
 
 
 def room_of(folder):
-    return "shell" if folder in ("journeys", "window") else folder
+    return "shell" if folder in ("journeys", "window", "program") else folder
 
 
 def rule_of(source):

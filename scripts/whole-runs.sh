@@ -12,8 +12,9 @@ usage() {
   cat <<'EOF'
 usage: scripts/whole-runs.sh <build tree> [program ...]
   Runs the test programs of the build tree, each whole in one process in shuffled order, side by side.
-  program: core, kit, memory, app (the interface's programs, one per room) or a room's name (base canvas
-           editors dialogs panes print shell); core kit app memory by default.
+  program: core, kit, memory, app (the interface's programs: one per room, and the built program's starts) or
+           one of them by its room's name (base canvas editors dialogs panes print shell) or program; core kit
+           app memory by default.
   VARNETTA_SHUFFLE_SEED: the order's seed (1 to 99999; from the commit by default).
   VARNETTA_WHOLE_RUN_LIMIT: seconds each program may run (900 by default); past it the program is stopped and
            the test it was running and its threads' stacks are shown.
@@ -35,11 +36,11 @@ programs=("$@")
 [ ${#programs[@]} -gt 0 ] || programs=(core kit app memory)
 expanded=()
 for name in "${programs[@]}"; do
-  case " core kit memory app ${rooms[*]} " in
+  case " core kit memory app ${rooms[*]} program " in
     *" $name "*) ;;
     *) echo "whole-runs: no test program is called $name" >&2; usage >&2; exit 2 ;;
   esac
-  if [ "$name" = app ]; then expanded+=("${rooms[@]}"); else expanded+=("$name"); fi
+  if [ "$name" = app ]; then expanded+=("${rooms[@]}" program); else expanded+=("$name"); fi
 done
 programs=("${expanded[@]}")
 limit=${VARNETTA_WHOLE_RUN_LIMIT:-900}
@@ -121,7 +122,10 @@ failed=0
 for i in "${!pids[@]}"; do
   name=${names[$i]}
   if wait "${pids[$i]}"; then
-    echo "whole run of varnetta_${name}_tests (seed $seed): $(grep -E '^\[  PASSED  \]' "$logs/$name.log" | tail -1)"
+    # With gtest's own time, which shows which program held the step.
+    took=$(sed -nE 's/^\[==========\] .* ran\. \(([0-9]+) ms total\)$/\1/p' "$logs/$name.log" | tail -1)
+    echo "whole run of varnetta_${name}_tests (seed $seed): $(grep -E '^\[  PASSED  \]' "$logs/$name.log" |
+      tail -1)${took:+ in $((took / 1000)) s}"
   else
     failed=1
     echo "whole run of varnetta_${name}_tests (seed $seed) FAILED; rerun with VARNETTA_SHUFFLE_SEED=$seed:"

@@ -25,8 +25,8 @@ plant() {
     header "$root/app/$folder/Header.h"
     echo '#include "app/base/Header.h"' >"$root/app/$folder/Source.cpp"
   done
-  mkdir -p "$root"/tests/app/{canvas,shell,journeys,window/canvas}
-  for folder in canvas shell journeys window/canvas; do
+  mkdir -p "$root"/tests/app/{canvas,shell,journeys,program,window/canvas}
+  for folder in canvas shell journeys program window/canvas; do
     echo '#include "app/base/Header.h"' >"$root/tests/app/$folder/Source_test.cpp"
   done
   header "$root/tests/app/shell/Fixture.h"
@@ -90,6 +90,7 @@ cases=(
   'tests/app/window/canvas/Source_test.cpp|#include "app/shell/Fixture.h"|pass|pass|a window test is the shell'"'"'s'
   'tests/app/canvas/Source_test.cpp|#include "app/window/canvas/Header.h"|fail|-|a canvas test taking the window tests'"'"' support'
   'tests/app/journeys/Source_test.cpp|#include "app/shell/Header.h"|pass|pass|a journey is the shell'"'"'s'
+  'tests/app/program/Source_test.cpp|#include "app/shell/Fixture.h"|pass|pass|a test of the program'"'"'s starts is the shell'"'"'s'
   'core/label/Source.cpp|#define MENU_HEADER "app/shell/Header.h"\n#include MENU_HEADER|pass|fail|an include through a macro, which only the compiler expands'
   'core/label/Source.cpp|#include /* the menu enum */ "app/shell/Header.h"|fail|fail|a comment inside the include'
   'core/label/Source.cpp|/* the menu */ #include "app/shell/Header.h"|fail|fail|a comment before the hash'
