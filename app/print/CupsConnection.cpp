@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <chrono>
@@ -19,11 +20,14 @@
 
 namespace {
 
-// Called when a request has waited kTimeoutSeconds: 0 gives up.
+// Called when a request has waited its time: 0 gives up.
 int giveUp(http_t*, void*)
 {
     return 0;
 }
+
+// Read by the threads that connect off the window's.
+std::atomic<double> sTimeoutSeconds{CupsConnection::kTimeoutSeconds};
 
 // Why a connect to the local socket fails now: its errno, 0 when it connects.
 int localSocketError(const QByteArray& path)
@@ -78,7 +82,17 @@ CupsConnection::CupsConnection(const Server& server)
         mHttp = nullptr;
         return;
     }
-    httpSetTimeout(mHttp, kTimeoutSeconds, giveUp, nullptr);
+    httpSetTimeout(mHttp, sTimeoutSeconds.load(), giveUp, nullptr);
+}
+
+double CupsConnection::timeoutSeconds()
+{
+    return sTimeoutSeconds.load();
+}
+
+void CupsConnection::setTimeoutSeconds(double seconds)
+{
+    sTimeoutSeconds.store(seconds);
 }
 
 CupsConnection::~CupsConnection()

@@ -14,6 +14,10 @@ public:
     // Seconds a request may wait for the server's answer, and milliseconds a connect may take.
     static constexpr double kTimeoutSeconds = 5.0;
     static constexpr int kConnectMs = 5000;
+    // The wait for an answer that connections made from now on take: kTimeoutSeconds, unless a test that makes a
+    // server hang on purpose shortens it so as not to wait a user's time for every request it leaves unanswered.
+    static double timeoutSeconds();
+    static void setTimeoutSeconds(double seconds);
 
     // The server the calling thread would use (CUPS_SERVER, the client settings or the local socket).
     struct Server {

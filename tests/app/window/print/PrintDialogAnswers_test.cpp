@@ -11,6 +11,7 @@
 
 #include <cups/cups.h>
 
+#include <optional>
 #include <string>
 
 namespace {
@@ -107,6 +108,9 @@ TEST_F(PrintDialogAnswersTest, AnAnswerThatCannotBeGivenFailsByTheDialogsName)
             window->findChild<QLineEdit*>(QStringLiteral("copyEText"))->setText(QString::fromLatin1(c.copies));
             answers.press(window, "okButton");
         });
+        std::optional<printtest::ShortAnswerWaits> shortWaits;
+        if (c.server == hungPath.toUtf8())
+            shortWaits.emplace();
         cupsSetServer(c.server.constData());
         const int before = TukPrint::lastJobID();
         EXPECT_NONFATAL_FAILURE(ui->requestPrint(), c.failure);

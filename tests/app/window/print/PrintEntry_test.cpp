@@ -64,6 +64,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -357,6 +358,9 @@ TEST_F(PrintEntryTest, APrinterThatCannotBeReachedPrintsNothingAndSaysSo)
         QTimer drawn;
         QObject::connect(&drawn, &QTimer::timeout, [&ticks] { ++ticks; });
         drawn.start(100);
+        std::optional<printtest::ShortAnswerWaits> shortWaits;
+        if (c.server == hungPath.toUtf8())
+            shortWaits.emplace();
         cupsSetServer(c.server.constData());
         TukPrintEntry::labelPrintNotification(
             {{"PrinterURI", c.uri}, {"PrintMode", 1}, {"PrintCopies", 1}}, nullptr);
@@ -469,6 +473,9 @@ TEST_F(PrintEntryTest, ThePrintDialogGathersItsPrinterListWhileTheWindowKeepsDra
             click(window, "cancelButton");
         });
         watch.start(5);
+        std::optional<printtest::ShortAnswerWaits> shortWaits;
+        if (c.waits && !c.answers)
+            shortWaits.emplace();
         cupsSetServer(c.server.constData());
         const int before = TukPrint::lastJobID();
         ui->menuItemWithTag(207)->trigger();

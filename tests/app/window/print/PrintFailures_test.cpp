@@ -5,6 +5,7 @@
 #include "app/print/CupsTestQueue.h"
 #include "app/print/DialogAnswerer.h"
 #include "app/print/PrivateCupsServer.h"
+#include "app/window/print/SlowServers.h"
 #include "TestPaths.h"
 #include "app/shell/RealCoreFixture.h"
 #include "support/Sanitizers.h"
@@ -329,6 +330,7 @@ TEST_F(PrintFailuresTest, AServerSuspendedWhileThePagesAreDrawnSaysItDidNotAnswe
     answers.on(QStringLiteral("ProgressDLG"), [&](QWidget*) { EXPECT_EQ(::kill(second.pid(), SIGSTOP), 0); });
     answerPrintDialog(cupstest::kFamilyUsbQueue, 25);
     const int before = TukPrint::lastJobID();
+    const printtest::ShortAnswerWaits shortWaits;
     QStringList logged;
     {
         const QtMessages messages;

@@ -2,6 +2,8 @@
 // connection and never answers, and a relay to the running server that holds every request until released.
 #pragma once
 
+#include "app/print/CupsConnection.h"
+
 #include <QList>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -10,6 +12,19 @@
 #include <QString>
 
 namespace printtest {
+
+// While it lives, connections wait two seconds for an answer instead of the user's five: for a test that makes a
+// server hang on purpose, where every unanswered request would cost the full wait.
+class ShortAnswerWaits {
+public:
+    ShortAnswerWaits() : mBefore(CupsConnection::timeoutSeconds()) { CupsConnection::setTimeoutSeconds(2.0); }
+    ~ShortAnswerWaits() { CupsConnection::setTimeoutSeconds(mBefore); }
+    ShortAnswerWaits(const ShortAnswerWaits&) = delete;
+    ShortAnswerWaits& operator=(const ShortAnswerWaits&) = delete;
+
+private:
+    double mBefore;
+};
 
 // A listening socket that takes every connection and never answers: a print server that hangs.
 class HungServer {
