@@ -12,6 +12,8 @@ usage: scripts/test.sh
   (e.g. VARNETTA_BUILD_DIR=$HOME/varnetta-build scripts/test.sh, for a clone you cannot write).
   One test or a few: ctest --test-dir build -R <name> (see the README).
   CMAKE_BUILD_PARALLEL_LEVEL: how many build jobs and tests run at once (the cores by default).
+  VARNETTA_LEAVE_OUT: test programs whose tests are built but not run, by name, separated by spaces
+  (e.g. varnetta_memory_tests, which CI runs whole afterwards).
 USAGE
 }
 case ${1:-} in
@@ -19,6 +21,10 @@ case ${1:-} in
   -h|--help) usage; exit 0 ;;
   *) echo "test.sh: takes no arguments: $1" >&2; usage >&2; exit 2 ;;
 esac
+for program in ${VARNETTA_LEAVE_OUT:-}; do
+  [[ $program =~ ^varnetta_[a-z]+_tests$ ]] ||
+    { echo "test.sh: VARNETTA_LEAVE_OUT takes test programs (varnetta_<name>_tests): $program" >&2; exit 2; }
+done
 cd "$(dirname "$0")/.."
 build=${VARNETTA_BUILD_DIR:-build}
 . ./scripts/build-env.sh
@@ -35,4 +41,18 @@ cmake --build "$build"
 ./scripts/check-file-calls.sh --build "$build" "$(varnetta_source "$build")"
 . ./scripts/cups-env.sh
 export QT_QPA_PLATFORM=offscreen
-ctest --test-dir "$build" --output-on-failure --parallel "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" --timeout 300
+# A program is left out by its label (each program's tests carry its name); a name that labels no test is refused,
+# so that a typo does not quietly run everything.
+left_out=()
+if [ -n "${VARNETTA_LEAVE_OUT:-}" ]; then
+  labels=$(ctest --test-dir "$build" --print-labels | sed -n 's/^  //p')
+  names=()
+  for program in $VARNETTA_LEAVE_OUT; do
+    grep -Fxq -- "$program" <<<"$labels" ||
+      { echo "test.sh: VARNETTA_LEAVE_OUT names no test program: $program" >&2; exit 2; }
+    names+=("$program")
+  done
+  left_out=(--label-exclude "^($(IFS='|'; echo "${names[*]}"))\$")
+fi
+ctest --test-dir "$build" --output-on-failure --parallel "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" --timeout 300 \
+  "${left_out[@]}"

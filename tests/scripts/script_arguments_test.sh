@@ -19,6 +19,7 @@ cases=(
   'scripts/tsan.sh nowhere|2|nowhere'
   'scripts/run-app.sh --bogus|2|--bogus'
   'scripts/test.sh --bogus|2|--bogus'
+  'env VARNETTA_LEAVE_OUT=memory scripts/test.sh|2|: memory'
   'scripts/compile-db.sh --bogus|2|--bogus'
   'scripts/cups-test-server.sh --bogus|2|--bogus'
   'scripts/check-file-calls.sh --help|0|usage:'
