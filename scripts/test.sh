@@ -54,5 +54,7 @@ if [ -n "${VARNETTA_LEAVE_OUT:-}" ]; then
   done
   left_out=(--label-exclude "^($(IFS='|'; echo "${names[*]}"))\$")
 fi
+# Some tests start this script with stand-ins for ctest: the choice is this run's, not theirs.
+unset VARNETTA_LEAVE_OUT
 ctest --test-dir "$build" --output-on-failure --parallel "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" --timeout 300 \
   "${left_out[@]}"
