@@ -454,11 +454,37 @@ void becomeNobody()
         ::_exit(127);
 }
 
+// Nobody starts the program only where it may reach it: a build in a folder closed to others (root's home, a
+// folder made by mktemp) keeps it out. Gives the first such folder, or the program itself, or nothing.
+QString closedToNobody()
+{
+    const QString program = QFileInfo(QString::fromUtf8(testpaths::appBinary())).canonicalFilePath();
+    struct stat info {};
+    if (program.isEmpty() || ::stat(QFile::encodeName(program).constData(), &info) != 0 || (info.st_mode & S_IXOTH) == 0)
+        return program.isEmpty() ? QString::fromUtf8(testpaths::appBinary()) : program;
+    for (QString folder = QFileInfo(program).path();; folder = QFileInfo(folder).path()) {
+        if (::stat(QFile::encodeName(folder).constData(), &info) != 0 || (info.st_mode & S_IXOTH) == 0)
+            return folder;
+        if (folder == QLatin1String("/"))
+            return QString();
+    }
+}
+
+// For the superuser's cases that start the program as nobody.
+#define VARNETTA_SKIP_WHERE_NOBODY_CANNOT_REACH_THE_PROGRAM()                                                    \
+    do {                                                                                                         \
+        const QString closed = ::geteuid() == 0 ? closedToNobody() : QString();                                  \
+        if (!closed.isEmpty())                                                                                   \
+            GTEST_SKIP() << "nobody may not reach the program through " << closed.toStdString()                \
+                         << ": build in a folder others may enter to run the cases as another user";            \
+    } while (false)
+
 // A lock file that no running copy holds keeps no start out, whatever it holds and in either folder: one a power
 // loss left empty or half written, one of a copy that has ended, one whose process id now names another program
 // or a copy of Varnetta for other settings, one from before a restart.
 TEST(ProgramStarts, ALeftoverLockNoRunningCopyHoldsIsTakenOver)
 {
+    VARNETTA_SKIP_WHERE_NOBODY_CANNOT_REACH_THE_PROGRAM();
     VARNETTA_SKIP_QPROCESS_UNDER_TSAN();
     const QString root = apptest::freshFolder("leftoverlock");
     QProcess otherProgram;
@@ -531,6 +557,7 @@ TEST(ProgramStarts, ALeftoverLockNoRunningCopyHoldsIsTakenOver)
 // holds no lock at all: see ARuntimeFolderOpenToOthersIsNotUsedForTheLock.)
 TEST(ProgramStarts, ALockThatCannotBeTakenIsNamedWithWhatToDo)
 {
+    VARNETTA_SKIP_WHERE_NOBODY_CANNOT_REACH_THE_PROGRAM();
     VARNETTA_SKIP_QPROCESS_UNDER_TSAN();
     enum class InItsPlace { Folder, Pipe, UnreadableFile };
     const struct {
@@ -744,6 +771,7 @@ TEST(ProgramStarts, AStartHandsNothingToAnotherUsersCopy)
 // folder (a lock this user may not even open) keeps no start out.
 TEST(ProgramStarts, ARuntimeFolderOpenToOthersIsNotUsedForTheLock)
 {
+    VARNETTA_SKIP_WHERE_NOBODY_CANNOT_REACH_THE_PROGRAM();
     VARNETTA_SKIP_QPROCESS_UNDER_TSAN();
     const struct {
         mode_t mode;
@@ -986,6 +1014,7 @@ TEST(ProgramStarts, AFirstStartOnAFullDiskSaysSoAndALaterStartCompletesTheCopy)
 // read nor remove: the window settings are written through a copy of their own, so such a file holds nothing up.
 TEST(ProgramStarts, ALockBesideTheWindowSettingsThatCannotBeTakenHoldsNothingUp)
 {
+    VARNETTA_SKIP_WHERE_NOBODY_CANNOT_REACH_THE_PROGRAM();
     VARNETTA_SKIP_QPROCESS_UNDER_TSAN();
     const struct {
         bool folderInItsPlace;
@@ -1033,6 +1062,7 @@ TEST(ProgramStarts, ALockBesideTheWindowSettingsThatCannotBeTakenHoldsNothingUp)
 // of nobody's with a third user's link.
 TEST(ProgramStarts, AnotherUsersLinkInTheCourseOfTheProgramsFoldersIsNamedAndNothingGoesThroughIt)
 {
+    VARNETTA_SKIP_WHERE_NOBODY_CANNOT_REACH_THE_PROGRAM();
     VARNETTA_SKIP_QPROCESS_UNDER_TSAN();
     if (::geteuid() != 0)
         GTEST_SKIP() << "only the superuser can give a link to another user";
@@ -1122,6 +1152,7 @@ QStringList entriesWithOwners(const QString& folder)
 // with a third user's folder.
 TEST(ProgramStarts, AFolderOfAnotherUserInTheEnvironmentIsNamedAndNothingIsMadeThere)
 {
+    VARNETTA_SKIP_WHERE_NOBODY_CANNOT_REACH_THE_PROGRAM();
     VARNETTA_SKIP_QPROCESS_UNDER_TSAN();
     if (::geteuid() != 0)
         GTEST_SKIP() << "only the superuser can give a folder to another user";
@@ -1297,6 +1328,7 @@ TEST(ProgramStarts, TheWorkFolderGoesToTheRuntimeFolderOnlyWhenItIsPrivate)
 // Documents folder that the user's user-dirs file places outside the home. Run by nobody.
 TEST(ProgramStarts, TheUsersOwnAndRootsFoldersServeWhereverTheEnvironmentPlacesThem)
 {
+    VARNETTA_SKIP_WHERE_NOBODY_CANNOT_REACH_THE_PROGRAM();
     VARNETTA_SKIP_QPROCESS_UNDER_TSAN();
     if (::geteuid() != 0)
         GTEST_SKIP() << "only the superuser can run the program as another user";
@@ -1538,6 +1570,7 @@ TEST(ProgramStarts, ADamagedSettingsFileIsKeptBesideAndNamed)
 // over with those defaults. Run by nobody where the superuser would read any file.
 TEST(ProgramStarts, ASettingsFileThatDoesNotReadIsNamedAndLeftAsItIs)
 {
+    VARNETTA_SKIP_WHERE_NOBODY_CANNOT_REACH_THE_PROGRAM();
     VARNETTA_SKIP_QPROCESS_UNDER_TSAN();
     const char* const settingsUnread = "MESS_ERR_SETTINGSUNREAD";
     const struct {
@@ -1782,6 +1815,7 @@ QString words(const char* key)
 // could not make and says why, from the folder that refused it. It said "could not be created or written to" alone.
 TEST(ProgramStarts, AUserFolderThatCannotBeMadeSaysWhy)
 {
+    VARNETTA_SKIP_WHERE_NOBODY_CANNOT_REACH_THE_PROGRAM();
     VARNETTA_SKIP_QPROCESS_UNDER_TSAN();
     const bool asNobody = ::geteuid() == 0; // the superuser writes in a read-only folder anyway
     const QString home = asNobody ? nobodysHome() : apptest::freshFolder("readonlydata");

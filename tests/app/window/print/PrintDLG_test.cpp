@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QTest>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -281,6 +282,9 @@ TEST_F(PrintDialogTest, AnEmptyListSaysWhyInTheWindow)
         dialogtest::runDialog(dialog, [&] {
             auto* popup = child<QComboBox>(dialog.window(), "printerPopup");
             auto* message = child<QLabel>(dialog.window(), "printerMessage");
+            // A loaded machine shows the dialog looking before the server's list has come: the case is the list's.
+            const QString looking = TukLocalizedString("STR_PRINTER_LOOKING");
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !message->isVisible() || message->text() != looking; }, 30000));
             EXPECT_EQ(message->isVisible() ? message->text() : QString(), c.message);
             EXPECT_EQ(popup->count() > 0, c.message.isEmpty());
             EXPECT_EQ(child<QPushButton>(dialog.window(), "okButton")->isEnabled(), popup->count() > 0);
