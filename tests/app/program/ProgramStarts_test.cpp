@@ -1910,3 +1910,5 @@ TEST(ProgramStarts, APipeOrDeviceIsCalledWhatItIs)
 }
 
 } // namespace
+
+#undef VARNETTA_SKIP_WHERE_NOBODY_CANNOT_REACH_THE_PROGRAM
