@@ -37,7 +37,8 @@ fuzz_one() {
   # is of wall time, which a loaded machine stretches for a fuzzer at a lower priority (a first input that makes the
   # settings took 11 s in CI with the other cores busy): half a minute more than the fuzzer's time, inside the outer.
   timeout --signal=ABRT --kill-after=30 $((seconds * 2 + 60)) "$build/fuzz/$name" -max_total_time="$seconds" \
-      -timeout=$((seconds + 30)) -max_len=65536 -rss_limit_mb=2048 -artifact_prefix="$work/" "$work" "$seeds" 2>"$work/log" ||
+      -timeout=$((seconds + 30)) -max_len=65536 -rss_limit_mb=2048 -artifact_prefix="$work/" "$work" "$seeds" \
+      2>"$work/log" ||
     status=$?
   if [ "$status" -eq 0 ]; then
     echo "fuzzed $name for ${seconds}s"
